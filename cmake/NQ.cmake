@@ -1,0 +1,52 @@
+# Shared build rules: warnings as errors in our own code, one library per folder,
+# one test program per tests/<folder>/test_*.cpp file.
+
+function(nq_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+endfunction()
+
+# nq_folder_library(<name> [QT] [EXCLUDE <files...>] DEPS <libs...>)
+# Builds every .cpp of the calling folder (but the excluded ones, such as a program's
+# main.cpp) into the static library <name>.
+function(nq_folder_library name)
+  cmake_parse_arguments(A "QT" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(ex ${A_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  # A folder that has no code yet still gives a library, so its users link.
+  set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+  if(NOT EXISTS ${empty})
+    file(WRITE ${empty} "// folder library anchor\n")
+  endif()
+  list(APPEND sources ${empty})
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  if(A_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_precompile_headers(${name} PRIVATE <QtWidgets/QtWidgets>)
+  endif()
+  nq_warnings(${name})
+endfunction()
+
+# nq_tests(<folder> DEPS <libs...>): one GoogleTest program per test_*.cpp in tests/<folder>.
+function(nq_tests folder)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+  foreach(src ${tests})
+    get_filename_component(stem ${src} NAME_WE)
+    set(target ${folder}_${stem})
+    add_executable(${target} ${src} ${helpers})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock nq_test_main)
+    target_compile_definitions(${target} PRIVATE
+      NQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NQ_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    nq_warnings(${target})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -1,0 +1,71 @@
+// The engine's only window on the operating system: a file handle with positioned
+// reads and writes, size, truncate, flush to disk, and byte-range locks.
+//
+// Locks are per handle, not per process: on Linux they are open-file-description
+// (OFD) locks, so closing another handle of the same file in this process does not
+// drop them (plain POSIX record locks would); on Windows LockFileEx gives the same.
+// Nothing above this file knows which platform it runs on.
+#pragma once
+
+#include "xbase/result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace xb {
+
+enum class OpenMode { ReadOnly, ReadWrite };
+enum class LockKind { Shared, Exclusive };
+
+class OsFile {
+public:
+    OsFile() = default;
+    ~OsFile();
+    OsFile(OsFile&& other) noexcept;
+    OsFile& operator=(OsFile&& other) noexcept;
+    OsFile(const OsFile&) = delete;
+    OsFile& operator=(const OsFile&) = delete;
+
+    // Opens an existing file.
+    static Result<OsFile> open(const std::string& path, OpenMode mode);
+    // Creates a new file; fails when it exists already (two seats creating the same
+    // file at once: exactly one of them succeeds).
+    static Result<OsFile> createNew(const std::string& path);
+
+    bool isOpen() const;
+    const std::string& path() const { return path_; }
+    void close();
+
+    // Reads up to n bytes at offset; *got receives how many were read (short at end of file).
+    Status readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) const;
+    // Reads exactly n bytes or fails.
+    Status readExact(std::uint64_t offset, void* buffer, std::size_t n) const;
+    Status writeAt(std::uint64_t offset, const void* buffer, std::size_t n);
+    Result<std::uint64_t> size() const;
+    Status truncate(std::uint64_t length);
+    Status sync();
+
+    // Locks bytes [offset, offset+length). Waits up to timeoutMs milliseconds for a
+    // conflicting lock held by another handle to go (0: try once). A handle may
+    // change its own lock from shared to exclusive and back.
+    Status lock(std::uint64_t offset, std::uint64_t length, LockKind kind, int timeoutMs);
+    // True when the range could be locked now (the lock is not kept).
+    bool tryLock(std::uint64_t offset, std::uint64_t length, LockKind kind);
+    Status unlock(std::uint64_t offset, std::uint64_t length);
+
+private:
+    std::string path_;
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
+// File-system helpers the engine needs besides open files.
+bool fileExists(const std::string& path);
+Status removeFile(const std::string& path);
+Status renameFile(const std::string& from, const std::string& to);
+
+} // namespace xb
