@@ -1,8 +1,10 @@
 #include "platform/ini_file.h"
 #include "platform/text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -171,4 +173,41 @@ TEST_F(IniFileTest, DeletesKeysAndSections)
         "ServerName = D:\\자료\\ \r\n"
         "AppName=\"  포인트  \"\r\n"
         "\r\n")));
+}
+
+// Run by the test below in child processes: writes its own keys into a shared file.
+TEST(IniFileWriter, DISABLED_WritesItsKeys)
+{
+    const QString path = qEnvironmentVariable("NQ_INI_PATH");
+    const QString section = qEnvironmentVariable("NQ_INI_SECTION");
+    IniFile ini(path);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(ini.writeInteger(section, QStringLiteral("K%1").arg(i), i));
+}
+
+// NQRun and NQCaller write the same files: writers of different keys must not
+// drop each other's keys.
+TEST_F(IniFileTest, ProgramsWritingAtOnceKeepEachOthersKeys)
+{
+    const QStringList sections = {"CoinMain", "YearData", "CallList"};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QString& section : sections) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NQ_INI_PATH", path);
+        env.insert("NQ_INI_SECTION", section);
+        child->setProcessEnvironment(env);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_also_run_disabled_tests", "--gtest_filter=IniFileWriter.DISABLED_WritesItsKeys"});
+        children.push_back(std::move(child));
+    }
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(60000));
+        EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+    }
+    IniFile ini(path);
+    for (const QString& section : sections) {
+        EXPECT_EQ(ini.keys(section).size(), 40) << section.toStdString();
+        EXPECT_EQ(ini.readInteger(section, "K39", -1), 39);
+    }
 }
