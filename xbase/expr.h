@@ -1,0 +1,78 @@
+// xBase expressions: index keys and filters. An expression is compiled once from
+// its text against a table's field list (field names resolved to offset, width and
+// type, every type checked), then evaluated many times straight from the raw record
+// bytes. Compilation is where every error shows (a Korean message naming the
+// problem and its position); evaluation never fails and never crashes, whatever
+// the record bytes hold.
+//
+// Text values are code page 949 bytes (widths count bytes, as in the fields).
+// Text comparison follows Unicode code point order, the order of the index keys,
+// so a filter and an index scope agree on Korean text.
+#pragma once
+
+#include "xbase/result.h"
+#include "xbase/schema.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xb {
+
+enum class ValueType { Character, Numeric, Logical, Date };
+
+struct Value {
+    ValueType type = ValueType::Character;
+    std::string text;       // Character: code page 949 bytes; Date: "YYYYMMDD" ("        " when empty)
+    double number = 0;      // Numeric
+    bool logical = false;   // Logical
+};
+
+// One record as stored: the deletion flag byte, then the fields in order.
+struct RecordRef {
+    std::string_view bytes;
+    std::uint32_t recNo = 0;
+};
+
+namespace expr_detail {
+struct Node;
+}
+
+class Expression {
+public:
+    // An empty expression (nothing compiled): evaluates to an empty value, never true.
+    Expression() = default;
+    bool valid() const { return root_ != nullptr; }
+
+    // Compiles UTF-8 expression text. Errors: unknown field or function, wrong
+    // argument count or type, unbalanced parentheses or quotes, trailing text.
+    static Result<Expression> compile(std::string_view utf8Text, const FieldList& fields);
+
+    ValueType type() const;
+    // Result width: bytes for Character (the index key length), 8 for Date,
+    // the display width for Numeric, 1 for Logical.
+    int width() const;
+    // Decimals of a Numeric result (e.g. of a numeric field), else 0.
+    int decimals() const;
+    const std::string& text() const { return text_; }
+
+    Value evaluate(const RecordRef& record) const;
+    // Logical result; a non-Logical expression counts as false.
+    bool isTrue(const RecordRef& record) const;
+
+private:
+    std::shared_ptr<const expr_detail::Node> root_;   // immutable tree, shared by copies
+    std::string text_;
+    // Work buffers of the nodes that build text, one per such node. Each copy has its
+    // own, so one Expression object is evaluated by one thread at a time.
+    mutable std::vector<std::string> scratch_;
+};
+
+// A string literal for expression text that always evaluates to exactly this text
+// (UTF-8 in, UTF-8 out), whatever quotes, brackets or operators it holds. Every
+// filter built from typed or stored text puts that text in through this.
+std::string quoteLiteral(std::string_view utf8);
+
+} // namespace xb
