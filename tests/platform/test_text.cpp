@@ -32,3 +32,8 @@ TEST(Text, ConvertsToAndFromCodePage949)
     EXPECT_EQ(cp949Length(QStringLiteral("홍길동a")), 7);
     EXPECT_EQ(toCp949(QStringLiteral("a\U0001F600")), QByteArray("a?"));   // no counterpart
 }
+
+TEST(Text, UpperCasesOnlyLettersAToZ)
+{
+    EXPECT_EQ(upperCaseAscii(QStringLiteral("d:\\자료 data\\é")), QStringLiteral("D:\\자료 DATA\\é"));
+}
