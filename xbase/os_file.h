@@ -64,8 +64,13 @@ private:
 };
 
 // File-system helpers the engine needs besides open files.
+int currentProcessId();
 bool fileExists(const std::string& path);
 Status removeFile(const std::string& path);
 Status renameFile(const std::string& from, const std::string& to);
+// Gives the finished file `from` the name `to` only when no file has that name yet
+// (then `from` is gone); fails, leaving both as they are, when `to` exists. Two
+// seats publishing the same name at once: exactly one succeeds.
+Status publishNew(const std::string& from, const std::string& to);
 
 } // namespace xb
