@@ -212,30 +212,54 @@ std::string buildDbfHeader(const DbfLayout& layout, std::uint32_t recordCount, s
 
 Result<DbfFile> DbfFile::open(const std::string& path, bool exclusive, int timeoutMs)
 {
-    auto file = OsFile::open(path, OpenMode::ReadWrite);
-    if (!file)
-        return file.status();
     DbfFile dbf;
-    dbf.file_ = std::move(*file);
-    if (exclusive) {
-        if (!dbf.file_.lock(kOpenLock, 1, LockKind::Exclusive, 0))
-            return Status::failure("다른 사용자가 테이블을 사용 중이어서 단독으로 열 수 없습니다 (" + path + ")");
-    } else if (!dbf.file_.lock(kOpenLock, 1, LockKind::Shared, timeoutMs)) {
-        return Status::failure("다른 사용자가 테이블을 단독으로 사용 중입니다 (" + path + ")");
+    // A pack puts a new file in the table's place while others wait for the open
+    // lock: whoever then gets the lock of the old file opens again.
+    for (int attempt = 0;; ++attempt) {
+        auto file = OsFile::open(path, OpenMode::ReadWrite);
+        if (!file)
+            return file.status();
+        dbf.file_ = std::move(*file);
+        if (exclusive) {
+            if (!dbf.file_.lock(kOpenLock, 1, LockKind::Exclusive, 0))
+                return Status::failure("다른 사용자가 테이블을 사용 중이어서 단독으로 열 수 없습니다 (" + path + ")");
+        } else if (!dbf.file_.lock(kOpenLock, 1, LockKind::Shared, timeoutMs)) {
+            return Status::failure("다른 사용자가 테이블을 단독으로 사용 중입니다 (" + path + ")");
+        }
+        if (dbf.file_.isFileAt(path) || attempt == 10)
+            break;
     }
-    auto size = dbf.file_.size();
+    dbf.path_ = path;
+    if (Status s = dbf.readLayout(); !s)
+        return s;
+    return dbf;
+}
+
+Result<DbfFile> DbfFile::adopt(OsFile file, const std::string& path)
+{
+    DbfFile dbf;
+    dbf.file_ = std::move(file);
+    dbf.path_ = path;
+    if (Status s = dbf.readLayout(); !s)
+        return s;
+    return dbf;
+}
+
+Status DbfFile::readLayout()
+{
+    auto size = file_.size();
     if (!size)
         return size.status();
     // The header is at most 32 bytes per field of a record that holds at most
     // 65535 bytes: read what there is of the first 64 KB and let the parser judge.
     std::string head(std::min<std::uint64_t>(*size, 65536 + 64), '\0');
-    if (Status s = dbf.file_.readExact(0, head.data(), head.size()); !s)
+    if (Status s = file_.readExact(0, head.data(), head.size()); !s)
         return s;
-    auto layout = parseDbfHeader(head, path);
+    auto layout = parseDbfHeader(head, path_);
     if (!layout)
         return layout.status();
-    dbf.layout_ = std::move(*layout);
-    return dbf;
+    layout_ = std::move(*layout);
+    return {};
 }
 
 Result<bool> DbfFile::create(const std::string& path, const DbfLayout& layout)
@@ -297,7 +321,8 @@ Status DbfFile::writeRecord(std::uint32_t recNo, std::string_view bytes)
     return file_.writeAt(at, bytes.data(), bytes.size());
 }
 
-Result<std::uint32_t> DbfFile::appendRecord(std::string_view bytes, int timeoutMs)
+Result<std::uint32_t> DbfFile::appendRecord(std::string_view bytes, int timeoutMs,
+                                            const std::function<Status(std::uint32_t)>& beforeWrite)
 {
     if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
         return Status::failure("다른 사용자가 레코드를 추가하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
@@ -320,6 +345,14 @@ Result<std::uint32_t> DbfFile::appendRecord(std::string_view bytes, int timeoutM
     if (count == 0xFFFFFFFFu)
         return Status::failure("테이블이 가득 찼습니다 (" + path() + ")");
     const std::uint32_t recNo = count + 1;
+    if (Status s = lockRecord(recNo, timeoutMs); !s)
+        return s;
+    if (beforeWrite) {
+        if (Status s = beforeWrite(recNo); !s) {
+            unlockRecord(recNo);
+            return s;
+        }
+    }
 
     // Order of writes: the record and the end mark first, the header's count last.
     // A writer killed in between leaves the old count, so the table opens as it was.
@@ -331,8 +364,6 @@ Result<std::uint32_t> DbfFile::appendRecord(std::string_view bytes, int timeoutM
     putDate(header, today());
     put32(header + 3, recNo);
     if (Status s = file_.writeAt(1, header, sizeof header); !s)
-        return s;
-    if (Status s = lockRecord(recNo, timeoutMs); !s)
         return s;
     return recNo;
 }

@@ -28,6 +28,7 @@
 #include "xbase/schema.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,11 +65,14 @@ public:
     // timeoutMs for an exclusive holder; an exclusive open fails at once while any
     // other seat has the table open.
     static Result<DbfFile> open(const std::string& path, bool exclusive, int timeoutMs);
+    // Takes over a handle of a finished table file (a packed copy that already holds
+    // the exclusive open lock) that now lives at path.
+    static Result<DbfFile> adopt(OsFile file, const std::string& path);
     // Writes a new empty table at path (exclusive create; see Table::create).
     static Result<bool> create(const std::string& path, const DbfLayout& layout);
 
     const DbfLayout& layout() const { return layout_; }
-    const std::string& path() const { return file_.path(); }
+    const std::string& path() const { return path_; }
     OsFile& file() { return file_; }
 
     // The record count as the header says now, limited to the records the file
@@ -80,7 +84,10 @@ public:
     // Appends under the header lock (waiting up to timeoutMs): the record count is
     // read again under the lock, the record and end mark written, then the header.
     // The new record is locked for this handle before the header lock is dropped.
-    Result<std::uint32_t> appendRecord(std::string_view bytes, int timeoutMs);
+    // beforeWrite runs under the header lock once the new number is known (the work
+    // area puts the record's keys in the index there); when it fails nothing is written.
+    Result<std::uint32_t> appendRecord(std::string_view bytes, int timeoutMs,
+                                       const std::function<Status(std::uint32_t)>& beforeWrite = {});
     // Sets the header's count (and date): zap and pack, exclusive only.
     Status writeRecordCount(std::uint32_t count);
 
@@ -88,7 +95,10 @@ public:
     Status unlockRecord(std::uint32_t recNo);
 
 private:
+    Status readLayout();
+
     OsFile file_;
+    std::string path_;
     DbfLayout layout_;
 };
 

@@ -208,6 +208,14 @@ Status OsFile::unlock(std::uint64_t offset, std::uint64_t length)
     return {};
 }
 
+bool OsFile::isFileAt(const std::string& path) const
+{
+    struct stat mine {};
+    struct stat there {};
+    return ::fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev
+        && mine.st_ino == there.st_ino;
+}
+
 int currentProcessId() { return static_cast<int>(::getpid()); }
 
 bool fileExists(const std::string& path)

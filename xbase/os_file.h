@@ -54,6 +54,9 @@ public:
     bool tryLock(std::uint64_t offset, std::uint64_t length, LockKind kind);
     Status unlock(std::uint64_t offset, std::uint64_t length);
 
+    // True when path names this very file (not a file put in its place since).
+    bool isFileAt(const std::string& path) const;
+
 private:
     std::string path_;
 #ifdef _WIN32
