@@ -1,18 +1,12 @@
 #include "common/data_folder.h"
 
 #include "common/app_folders.h"
+#include "common/routines_text.h"
 #include "platform/path_resolver.h"
+#include "platform/text.h"
 
 namespace nq {
 namespace {
-
-// The empty date mask of the masked input: a field that was never filled in.
-const QString kEmptyDateMask = QStringLiteral("    .  .  ");
-
-bool isBlankFolder(const QString& value)
-{
-    return value.trimmed().isEmpty() || value == kEmptyDateMask;
-}
 
 QString dataLogFolder()
 {
@@ -42,7 +36,7 @@ QString GetDataFolder()
     QString folder = programFolder();
     if (folderExists(settingsFolder()))
         folder = programUserIni().readString(QString::fromLatin1(kServerSection), QStringLiteral("ServerName"), folder);
-    if (isBlankFolder(folder))
+    if (IsBlank(folder))
         folder = programFolder();
     return folder;
 }
@@ -70,7 +64,7 @@ TServerInformation GetServerInformation()
         // trailing separator still counts, as it always did.
         QString server = info.ServerName;
         server.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        info.IsServerSeat = server.toUpper() == programFolder().toUpper();
+        info.IsServerSeat = upperCaseAscii(server) == upperCaseAscii(programFolder());
     }
     return info;
 }

@@ -1,8 +1,12 @@
 #include "common/settings_files.h"
 
 #include "common/app_folders.h"
+#include "common/messages.h"
+#include "common/routines_numbers.h"
+#include "common/routines_text.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
+#include "platform/text.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -20,7 +24,6 @@ const QString kPositionFile = QStringLiteral("KVPOSITION.INI");
 const QString kStringFile = QStringLiteral("KVSTRING.INI");
 const QString kFoundFile = QStringLiteral("KVFOUND.INI");
 const QString kColorFile = QStringLiteral("KVCOLOR.INI");
-const QString kEmptyDateMask = QStringLiteral("    .  .  ");
 
 constexpr int kDefaultHeight = 640;
 constexpr int kDefaultWidth = 1022;
@@ -37,33 +40,11 @@ IniFile settingsIni(const QString& name)
     return IniFile(settingsFile(name));
 }
 
-// Whole number of a stored text: the trimmed text up to its first '.', a leading
-// '-' or digit kept, of the rest only the digits; 0 when nothing is left.
+// A stored number as the windows read it: lenient, 0 for anything unreadable.
 int valInt(const QString& text)
 {
-    QString s = text.trimmed();
-    const qsizetype dot = s.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        s.truncate(dot);
-    QString digits;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (i == 0 && c == QLatin1Char('-')))
-            digits += c;
-    }
-    bool ok = false;
-    const qlonglong v = digits.toLongLong(&ok);
-    if (!ok || v > INT_MAX || v < INT_MIN)
-        return 0;
-    return static_cast<int>(v);
-}
-
-QString upperAscii(QString s)
-{
-    for (QChar& c : s)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return s;
+    const long long v = ValInt(text);
+    return (v > INT_MAX || v < INT_MIN) ? 0 : static_cast<int>(v);
 }
 
 int readIntOr(const IniFile& ini, const QString& section, const QString& key, int fallback)
@@ -128,8 +109,11 @@ bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, in
     if (!window)
         return true;
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
-    const WindowPlace place = readWindowPlace(windowKey, defaultTop, defaultLeft, window->size(), screenSize);
+    if (!screen) {   // nothing to place the window on: it stays where it is
+        ShowMessageOK(QStringLiteral("화면크기 설정에 문제가 발생하였습니다 [ xReadPosition ]"));
+        return true;
+    }
+    const WindowPlace place = readWindowPlace(windowKey, defaultTop, defaultLeft, window->size(), screen->size());
     window->move(place.left, place.top);
     if (isSizeable(window))
         window->resize(place.width, place.height);
@@ -208,9 +192,9 @@ QString ReadStringSetting(const QString& section, const QString& key, const QStr
 {
     ensureSettingsFolder();
     QString fallback = defaultValue;
-    if (fallback.trimmed().isEmpty() || fallback == kEmptyDateMask)
+    if (IsBlank(fallback))
         fallback = QStringLiteral("_");
-    const QString value = upperAscii(settingsIni(kStringFile).readString(section, key, fallback));
+    const QString value = upperCaseAscii(settingsIni(kStringFile).readString(section, key, fallback));
     if (key == QLatin1String("SORT") && value == QLatin1String("0"))
         return QStringLiteral("1");
     return value;

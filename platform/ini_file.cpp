@@ -2,9 +2,13 @@
 
 #include "platform/path_resolver.h"
 #include "platform/text.h"
+#include "xbase/os_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <functional>
 
 #include <climits>
 #include <optional>
@@ -81,7 +85,7 @@ Line makeLine(const QString& text)
 std::vector<Line> readLines(const QString& path)
 {
     std::vector<Line> lines;
-    QFile file(resolvePath(path));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return lines;
     const QByteArray all = file.readAll();
@@ -102,7 +106,7 @@ std::vector<Line> readLines(const QString& path)
 
 bool writeLines(const QString& path, const std::vector<Line>& lines)
 {
-    QSaveFile file(resolvePath(path));
+    QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -205,13 +209,63 @@ std::optional<int> parseInteger(const QString& text)
     return static_cast<int>(v);
 }
 
+// Serialises the read-change-write of one settings file among the programs (and the
+// PCs sharing a data folder), so that two writers of different keys both keep their
+// key. The file itself is replaced on every write, so the lock lives on a small
+// companion file beside it. Without the lock (a folder that refuses it) the write
+// still goes ahead: a lost race costs one key, a refused write would cost it always.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& resolvedPath)
+    {
+        const QFileInfo info(resolvedPath);
+        const std::string lockPath =
+            QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock")).toStdString();
+        xb::Result<xb::OsFile> opened = xb::OsFile::open(lockPath, xb::OpenMode::ReadWrite);
+        if (!opened)
+            opened = xb::OsFile::createNew(lockPath);
+        if (!opened)   // another writer created it in between
+            opened = xb::OsFile::open(lockPath, xb::OpenMode::ReadWrite);
+        if (!opened)
+            return;
+        file_ = std::move(*opened);
+        locked_ = file_.lock(0, 1, xb::LockKind::Exclusive, kWaitMs).ok();
+    }
+    ~WriteLock()
+    {
+        if (locked_)
+            file_.unlock(0, 1);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    static constexpr int kWaitMs = 5000;
+    xb::OsFile file_;
+    bool locked_ = false;
+};
+
+// Reads the file, lets `change` edit its lines and writes it back, under the lock.
+// `change` returns false when there is nothing to write.
+bool modify(const QString& path, const std::function<bool(std::vector<Line>&)>& change)
+{
+    const QString resolved = resolvePath(path);
+    if (!QFileInfo(QFileInfo(resolved).path()).isDir())
+        return false;
+    WriteLock lock(resolved);
+    std::vector<Line> lines = readLines(resolved);
+    if (!change(lines))
+        return true;
+    return writeLines(resolved, lines);
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 std::optional<QString> IniFile::find(const QString& section, const QString& key) const
 {
-    const std::vector<Line> lines = readLines(path_);
+    const std::vector<Line> lines = readLines(resolvePath(path_));
     const std::size_t at = findEntry(lines, findSection(lines, section), key);
     if (at == std::string::npos)
         return std::nullopt;
@@ -233,24 +287,25 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    std::vector<Line> lines = readLines(path_);
-    const SectionRange range = findSection(lines, section);
-    const std::size_t at = findEntry(lines, range, key);
-    if (at != std::string::npos) {
-        lines[at] = makeLine(lines[at].name + QLatin1Char('=') + oneLine(value));
-    } else if (range.found) {
-        std::size_t insertAt = range.end;
-        while (insertAt > range.header + 1 && isBlankLine(lines[insertAt - 1]))
-            --insertAt;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                     makeLine(key + QLatin1Char('=') + oneLine(value)));
-    } else {
-        if (!lines.empty() && !isBlankLine(lines.back()))
-            lines.push_back(Line{});
-        lines.push_back(makeLine(QLatin1Char('[') + section + QLatin1Char(']')));
-        lines.push_back(makeLine(key + QLatin1Char('=') + oneLine(value)));
-    }
-    return writeLines(path_, lines);
+    return modify(path_, [&](std::vector<Line>& lines) {
+        const SectionRange range = findSection(lines, section);
+        const std::size_t at = findEntry(lines, range, key);
+        if (at != std::string::npos) {
+            lines[at] = makeLine(lines[at].name + QLatin1Char('=') + oneLine(value));
+        } else if (range.found) {
+            std::size_t insertAt = range.end;
+            while (insertAt > range.header + 1 && isBlankLine(lines[insertAt - 1]))
+                --insertAt;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                         makeLine(key + QLatin1Char('=') + oneLine(value)));
+        } else {
+            if (!lines.empty() && !isBlankLine(lines.back()))
+                lines.push_back(Line{});
+            lines.push_back(makeLine(QLatin1Char('[') + section + QLatin1Char(']')));
+            lines.push_back(makeLine(key + QLatin1Char('=') + oneLine(value)));
+        }
+        return true;
+    });
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -260,13 +315,13 @@ bool IniFile::writeInteger(const QString& section, const QString& key, int value
 
 bool IniFile::sectionExists(const QString& section) const
 {
-    return findSection(readLines(path_), section).found;
+    return findSection(readLines(resolvePath(path_)), section).found;
 }
 
 QStringList IniFile::sections() const
 {
     QStringList names;
-    for (const Line& line : readLines(path_))
+    for (const Line& line : readLines(resolvePath(path_)))
         if (line.kind == Line::Section)
             names << line.name;
     return names;
@@ -274,7 +329,7 @@ QStringList IniFile::sections() const
 
 QStringList IniFile::keys(const QString& section) const
 {
-    const std::vector<Line> lines = readLines(path_);
+    const std::vector<Line> lines = readLines(resolvePath(path_));
     const SectionRange range = findSection(lines, section);
     QStringList names;
     if (range.found)
@@ -286,26 +341,28 @@ QStringList IniFile::keys(const QString& section) const
 
 bool IniFile::deleteKey(const QString& section, const QString& key)
 {
-    std::vector<Line> lines = readLines(path_);
-    const std::size_t at = findEntry(lines, findSection(lines, section), key);
-    if (at == std::string::npos)
+    return modify(path_, [&](std::vector<Line>& lines) {
+        const std::size_t at = findEntry(lines, findSection(lines, section), key);
+        if (at == std::string::npos)
+            return false;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
         return true;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
-    return writeLines(path_, lines);
+    });
 }
 
 bool IniFile::eraseSection(const QString& section)
 {
-    std::vector<Line> lines = readLines(path_);
-    const SectionRange range = findSection(lines, section);
-    if (!range.found)
+    return modify(path_, [&](std::vector<Line>& lines) {
+        const SectionRange range = findSection(lines, section);
+        if (!range.found)
+            return false;
+        std::size_t end = range.end;
+        while (end > range.header + 1 && range.end < lines.size() && isBlankLine(lines[end - 1]))
+            --end;   // keep the blank lines that separate it from the next section
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),
+                    lines.begin() + static_cast<std::ptrdiff_t>(end));
         return true;
-    std::size_t end = range.end;
-    while (end > range.header + 1 && range.end < lines.size() && isBlankLine(lines[end - 1]))
-        --end;   // keep the blank lines that separate it from the next section
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),
-                lines.begin() + static_cast<std::ptrdiff_t>(end));
-    return writeLines(path_, lines);
+    });
 }
 
 } // namespace nq

@@ -68,4 +68,12 @@ QString padLeftToBytes(const QString& text, int width_)
     return fromCp949(toByteArray(xb::cp949::padLeft(bytesOf(text), width(width_))));
 }
 
+QString upperCaseAscii(QString text)
+{
+    for (QChar& c : text)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return text;
+}
+
 } // namespace nq

@@ -25,6 +25,9 @@ QString cutToBytes(const QString& text, int maxBytes);
 QString padRightToBytes(const QString& text, int width);
 QString padLeftToBytes(const QString& text, int width);
 
+// Letters a-z upper-cased; every other character (Korean included) unchanged.
+QString upperCaseAscii(QString text);
+
 // The same on raw code page 949 bytes, for code that already holds bytes.
 QByteArray cutBytes(const QByteArray& cp949, int maxBytes);
 
