@@ -1,0 +1,90 @@
+// The per-PC settings files of the windows, in the settings folder (LOG beside the
+// program): window places (KVPOSITION.INI), grid layouts (one file per window key),
+// option strings (KVSTRING.INI), remembered search fields (KVFOUND.INI) and the form
+// colour (KVCOLOR.INI). Every routine opens, reads or writes, and closes the file.
+// A window's key is, as a rule, its form name without the leading "Form".
+#pragma once
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+class QWidget;
+
+namespace nq {
+
+// ---- window places: KVPOSITION.INI, one section per window key ----
+
+struct WindowPlace {
+    int top = 0;
+    int left = 0;
+    int height = 0;
+    int width = 0;
+};
+
+// The place a window gets: the stored one (missing TOP/LEFT keep the defaults,
+// missing HEIGHT/WIDTH take 640/1022; when the settings folder is missing, the
+// defaults and currentSize), moved back on a screen of screenSize.
+WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaultLeft,
+                            QSize currentSize, QSize screenSize);
+
+// Places the window as readWindowPlace says; only a window with a sizeable border
+// takes the height and width. Always returns true.
+bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, int defaultLeft);
+
+// Writes TOP and LEFT from the arguments and HEIGHT, WIDTH of the window.
+bool xWritePosition(QWidget* window, const QString& windowKey, int top, int left);
+bool writeWindowPlace(const QString& windowKey, const WindowPlace& place);
+
+// ---- grid layouts: <window key>.INI ----
+
+enum class ColumnAlign { Left, Right, Center };
+
+struct GridColumn {
+    QString fieldName;
+    int width = 0;
+    ColumnAlign align = ColumnAlign::Left;
+};
+
+// What a data-aware grid keeps of its layout: its columns in order, and its font
+// (the title font takes the same name and size).
+struct GridLayout {
+    QVector<GridColumn> columns;
+    int fontSize = 9;
+    QString fontName = QStringLiteral("굴림체");
+};
+
+// Applies the saved layout to `grid` (columns only when STA is "GO"; the font in
+// every case) and sets STA to "GO".
+bool LoadGridLayout(const QString& windowKey, GridLayout& grid);
+
+// Writes FLD, LEN and ALI of every column and FSIZE, FNAME.
+bool SaveGridLayout(const QString& windowKey, const GridLayout& grid);
+
+// Sets STA to "NO": the next LoadGridLayout skips the saved columns once.
+bool ResetGridLayout(const QString& windowKey);
+
+// ---- option strings: KVSTRING.INI ----
+
+// The value upper-cased (a-z only); a blank default reads as "_"; a SORT of "0"
+// reads as "1".
+QString ReadStringSetting(const QString& section, const QString& key, const QString& defaultValue);
+bool WriteStringSetting(const QString& section, const QString& key, const QString& value);
+
+// ---- remembered search fields: KVFOUND.INI, section SET ----
+
+int ReadFoundChoice(const QString& key);
+bool WriteFoundChoice(const QString& key, int value);
+
+// ---- form colour: KVCOLOR.INI, section COLOR ----
+
+// The background colour for a window being shown (mode "2" hands out the next of
+// twelve rotation colours on every call).
+QColor GetFormColor();
+
+// Colours as stored: the Windows colour value $00BBGGRR.
+QColor colorFromWindowsValue(quint32 value);
+quint32 windowsValueFromColor(const QColor& color);
+
+} // namespace nq

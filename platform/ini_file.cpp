@@ -1,0 +1,368 @@
+#include "platform/ini_file.h"
+
+#include "platform/path_resolver.h"
+#include "platform/text.h"
+#include "xbase/os_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <functional>
+
+#include <climits>
+#include <optional>
+#include <string>
+
+#include <vector>
+
+namespace nq {
+namespace {
+
+// One line of the file: its bytes as read (written back untouched unless changed)
+// and what it means.
+struct Line {
+    enum Kind { Other, Section, Entry } kind = Other;
+    QByteArray raw;
+    QString name;    // section name, or key of an entry
+    QString value;   // entry value, trimmed as the profile functions trim it
+};
+
+bool isBlankChar(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && isBlankChar(s[begin]))
+        ++begin;
+    while (end > begin && isBlankChar(s[end - 1]))
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+QString unquote(const QString& value)
+{
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+Line parseLine(const QByteArray& raw)
+{
+    Line line;
+    line.raw = raw;
+    const QString text = trimBlanks(fromCp949(raw));
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        line.kind = Line::Section;
+        line.name = trimBlanks(text.mid(1, close < 0 ? -1 : close - 1));
+        return line;
+    }
+    if (text.startsWith(QLatin1Char(';')))
+        return line;
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    if (eq > 0) {
+        line.kind = Line::Entry;
+        line.name = trimBlanks(text.left(eq));
+        line.value = unquote(trimBlanks(text.mid(eq + 1)));
+    }
+    return line;
+}
+
+Line makeLine(const QString& text)
+{
+    return parseLine(toCp949(text));
+}
+
+// The lines of the file, or an empty list when it cannot be read.
+std::vector<Line> readLines(const QString& path)
+{
+    std::vector<Line> lines;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    const QByteArray all = file.readAll();
+    file.close();
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0)
+            end = all.size();
+        QByteArray raw = all.mid(start, end - start);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        lines.push_back(parseLine(raw));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool writeLines(const QString& path, const std::vector<Line>& lines)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray all;
+    for (const Line& line : lines) {
+        all += line.raw;
+        all += "\r\n";
+    }
+    if (file.write(all) != all.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Where a section's lines are: header at `header`, its lines up to (not including) `end`.
+struct SectionRange {
+    std::size_t header = 0;
+    std::size_t end = 0;
+    bool found = false;
+};
+
+SectionRange findSection(const std::vector<Line>& lines, const QString& section)
+{
+    SectionRange range;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != Line::Section)
+            continue;
+        if (range.found) {
+            range.end = i;
+            return range;
+        }
+        if (sameName(lines[i].name, section)) {
+            range.found = true;
+            range.header = i;
+        }
+    }
+    range.end = lines.size();
+    return range;
+}
+
+// Index of the key's line inside the section, or npos.
+std::size_t findEntry(const std::vector<Line>& lines, const SectionRange& range, const QString& key)
+{
+    if (!range.found)
+        return std::string::npos;
+    for (std::size_t i = range.header + 1; i < range.end; ++i)
+        if (lines[i].kind == Line::Entry && sameName(lines[i].name, key))
+            return i;
+    return std::string::npos;
+}
+
+bool isBlankLine(const Line& line)
+{
+    return line.kind == Line::Other && trimBlanks(fromCp949(line.raw)).isEmpty();
+}
+
+// A value is one line: line breaks in it would start new entries in the file.
+QString oneLine(QString value)
+{
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return value;
+}
+
+// Whole-number text as the profile readers accept it: optional sign, decimal digits,
+// or hexadecimal after "$" or "0x".
+std::optional<int> parseInteger(const QString& text)
+{
+    QString s = text;
+    bool negative = false;
+    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
+        negative = s.front() == QLatin1Char('-');
+        s.remove(0, 1);
+    }
+    int base = 10;
+    if (s.startsWith(QLatin1Char('$'))) {
+        base = 16;
+        s.remove(0, 1);
+    } else if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        s.remove(0, 2);
+    }
+    if (s.isEmpty() || s.startsWith(QLatin1Char('+')) || s.startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong magnitude = s.toLongLong(&ok, base);
+    if (!ok)
+        return std::nullopt;
+    const qlonglong v = negative ? -magnitude : magnitude;
+    if (base == 16 && !negative && v > 0x7FFFFFFFLL && v <= 0xFFFFFFFFLL)
+        return static_cast<int>(static_cast<quint32>(v));   // "$FFFFFFFF" is -1, as a 32-bit value
+    if (v < INT_MIN || v > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// Serialises the read-change-write of one settings file among the programs (and the
+// PCs sharing a data folder), so that two writers of different keys both keep their
+// key. The file itself is replaced on every write, so the lock lives on a small
+// companion file beside it. Without the lock (a folder that refuses it) the write
+// still goes ahead: a lost race costs one key, a refused write would cost it always.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& resolvedPath)
+    {
+        const QFileInfo info(resolvedPath);
+        const std::string lockPath =
+            QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock")).toStdString();
+        xb::Result<xb::OsFile> opened = xb::OsFile::open(lockPath, xb::OpenMode::ReadWrite);
+        if (!opened)
+            opened = xb::OsFile::createNew(lockPath);
+        if (!opened)   // another writer created it in between
+            opened = xb::OsFile::open(lockPath, xb::OpenMode::ReadWrite);
+        if (!opened)
+            return;
+        file_ = std::move(*opened);
+        locked_ = file_.lock(0, 1, xb::LockKind::Exclusive, kWaitMs).ok();
+    }
+    ~WriteLock()
+    {
+        if (locked_)
+            file_.unlock(0, 1);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    static constexpr int kWaitMs = 5000;
+    xb::OsFile file_;
+    bool locked_ = false;
+};
+
+// Reads the file, lets `change` edit its lines and writes it back, under the lock.
+// `change` returns false when there is nothing to write.
+bool modify(const QString& path, const std::function<bool(std::vector<Line>&)>& change)
+{
+    const QString resolved = resolvePath(path);
+    if (!QFileInfo(QFileInfo(resolved).path()).isDir())
+        return false;
+    WriteLock lock(resolved);
+    std::vector<Line> lines = readLines(resolved);
+    if (!change(lines))
+        return true;
+    return writeLines(resolved, lines);
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+std::optional<QString> IniFile::find(const QString& section, const QString& key) const
+{
+    const std::vector<Line> lines = readLines(resolvePath(path_));
+    const std::size_t at = findEntry(lines, findSection(lines, section), key);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return lines[at].value;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    return find(section, key).value_or(defaultValue);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    const std::optional<QString> text = find(section, key);
+    if (!text)
+        return defaultValue;
+    return parseInteger(*text).value_or(defaultValue);
+}
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    return modify(path_, [&](std::vector<Line>& lines) {
+        const SectionRange range = findSection(lines, section);
+        const std::size_t at = findEntry(lines, range, key);
+        if (at != std::string::npos) {
+            lines[at] = makeLine(lines[at].name + QLatin1Char('=') + oneLine(value));
+        } else if (range.found) {
+            std::size_t insertAt = range.end;
+            while (insertAt > range.header + 1 && isBlankLine(lines[insertAt - 1]))
+                --insertAt;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                         makeLine(key + QLatin1Char('=') + oneLine(value)));
+        } else {
+            if (!lines.empty() && !isBlankLine(lines.back()))
+                lines.push_back(Line{});
+            lines.push_back(makeLine(QLatin1Char('[') + section + QLatin1Char(']')));
+            lines.push_back(makeLine(key + QLatin1Char('=') + oneLine(value)));
+        }
+        return true;
+    });
+}
+
+bool IniFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::sectionExists(const QString& section) const
+{
+    return findSection(readLines(resolvePath(path_)), section).found;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList names;
+    for (const Line& line : readLines(resolvePath(path_)))
+        if (line.kind == Line::Section)
+            names << line.name;
+    return names;
+}
+
+QStringList IniFile::keys(const QString& section) const
+{
+    const std::vector<Line> lines = readLines(resolvePath(path_));
+    const SectionRange range = findSection(lines, section);
+    QStringList names;
+    if (range.found)
+        for (std::size_t i = range.header + 1; i < range.end; ++i)
+            if (lines[i].kind == Line::Entry)
+                names << lines[i].name;
+    return names;
+}
+
+bool IniFile::deleteKey(const QString& section, const QString& key)
+{
+    return modify(path_, [&](std::vector<Line>& lines) {
+        const std::size_t at = findEntry(lines, findSection(lines, section), key);
+        if (at == std::string::npos)
+            return false;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+        return true;
+    });
+}
+
+bool IniFile::eraseSection(const QString& section)
+{
+    return modify(path_, [&](std::vector<Line>& lines) {
+        const SectionRange range = findSection(lines, section);
+        if (!range.found)
+            return false;
+        std::size_t end = range.end;
+        while (end > range.header + 1 && range.end < lines.size() && isBlankLine(lines[end - 1]))
+            --end;   // keep the blank lines that separate it from the next section
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),
+                    lines.begin() + static_cast<std::ptrdiff_t>(end));
+        return true;
+    });
+}
+
+} // namespace nq

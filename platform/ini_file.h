@@ -1,0 +1,55 @@
+// INI files with the semantics of the Windows profile functions, which the
+// settings files of both programs rely on:
+//   - text on disk is code page 949 (lines end in CRLF when we write them);
+//   - section and key names compare without regard to case, first match wins;
+//   - every call opens, reads or writes, and closes the file: nothing is cached,
+//     because NQRun and NQCaller share these files;
+//   - a missing file, section or key gives the caller's default; a key present
+//     with an empty value reads as empty;
+//   - values are trimmed of blanks and tabs, and one pair of enclosing quotes
+//     ('...' or "...") is dropped;
+//   - a write changes only its own line: other sections, keys, comments and the
+//     order stay; a new key goes after the last entry of its section, a new
+//     section at the end of the file;
+//   - a write goes to a temporary file in the same folder that is renamed over
+//     the old one, so a crash never leaves half a settings file.
+// The path goes through the case-insensitive resolver on every call. A write into a
+// folder that does not exist fails (returns false), as it does on Windows.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace nq {
+
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& path() const { return path_; }
+
+    // The value, or nothing when the file, section or key is missing.
+    std::optional<QString> find(const QString& section, const QString& key) const;
+
+    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+
+    // The value as a decimal integer (leading '+'/'-' allowed, "$1A" and "0x1A" as
+    // hexadecimal); the default when missing or not a whole number.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    bool writeInteger(const QString& section, const QString& key, int value);
+
+    bool sectionExists(const QString& section) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;   // in file order, as written
+
+    bool deleteKey(const QString& section, const QString& key);
+    bool eraseSection(const QString& section);
+
+private:
+    QString path_;
+};
+
+} // namespace nq

@@ -1,0 +1,41 @@
+#include "support/temp_program_folder.h"
+
+#include "common/app_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace nq::test {
+
+TempProgramFolder::TempProgramFolder()
+{
+    setProgramFolder(dir_.path());
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    setProgramFolder(QString());
+}
+
+QString TempProgramFolder::path() const
+{
+    return dir_.path() + QLatin1Char('/');
+}
+
+void TempProgramFolder::writeFile(const QString& relative, const QByteArray& bytes) const
+{
+    const QString full = dir_.filePath(relative);
+    QDir().mkpath(QFileInfo(full).path());
+    QFile file(full);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QByteArray TempProgramFolder::readFile(const QString& relative) const
+{
+    QFile file(dir_.filePath(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace nq::test

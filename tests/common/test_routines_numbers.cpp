@@ -1,0 +1,121 @@
+#include "common/routines_numbers.h"
+#include "common/routines_phones.h"
+
+#include <gtest/gtest.h>
+
+using namespace nq;
+
+TEST(RoutinesNumbers, ParsesWhatUsersType)
+{
+    EXPECT_EQ(DigitsOnly("02-555 1234", false), "025551234");
+    EXPECT_EQ(DigitsOnly("abc", false), "0");
+    EXPECT_EQ(DigitsOnly(" -1,234", true), "-1234");
+    struct IntCase { const char* text; long long value; };
+    for (const IntCase c : {IntCase{"", 0}, IntCase{"    .  .  ", 0}, IntCase{" 1,234 ", 1234},
+                            IntCase{"-12.9", -12}, IntCase{"12-3", 123}, IntCase{"-", 0},
+                            IntCase{"abc", 0}, IntCase{"x12", 12}, IntCase{"99999999999999999999", 0}})
+        EXPECT_EQ(ValInt(c.text), c.value) << c.text;
+    EXPECT_DOUBLE_EQ(ValFloat("1,234.5"), 1234.5);
+    EXPECT_DOUBLE_EQ(ValFloat("abc"), 0);
+}
+
+TEST(RoutinesNumbers, FormatsByMask)
+{
+    struct Case { const char* value; const char* mask; const char* expect; };
+    const Case cases[] = {
+        {"7654321", "999,999,999", "  7,654,321"},
+        {"-4321", "999,999", " -4,321"},
+        {"0", "999,999", "      0"},
+        {"12345678", "99,999", "45,678"},          // digits beyond the mask are dropped
+        {"20140305", "9999.99.99", "2014.03.05"},
+        {"2014.03.05", "9999.99.99", "2014.03.05"}, // a point in the value is consumed
+        {"1230", "99:99", "12:30"},
+        {"0101234", "999-9999", "010-1234"},
+        {"", "9999.99.99", ""},
+        {"12", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatByMask(c.value, c.mask), c.expect) << c.value << " / " << c.mask;
+}
+
+TEST(RoutinesNumbers, NextCodeCountsTheNumericTail)
+{
+    struct Case { const char* code; const char* next; };
+    for (const Case c : {Case{"", "1"}, Case{"        12", "13"}, Case{"A0099", "A0100"}, Case{"A99", "A100"},
+                         Case{"ABC", "BC1"}, Case{" ABC", "ABC1"}, Case{"0009", "0010"}, Case{"99", "100"},
+                         Case{"X12345678901", "X12345678902"}, Case{"3000000000", "3000000001"}})
+        EXPECT_EQ(NextCode(c.code), c.next) << c.code;
+}
+
+TEST(RoutinesNumbers, AmountsInKoreanWords)
+{
+    struct Case { long long amount; const char* words; };
+    for (const Case c : {Case{1500, "천오백"}, Case{10005, "일만오"}, Case{2000000, "이백만"}, Case{10000000, "천만"},
+                         Case{0, "영"}, Case{-30, "-삼십"}, Case{110000, "십일만"}, Case{111, "백십일"},
+                         Case{100000000, "일억"}, Case{1000000000, "일십억"}, Case{1200000000, "일십이억"},
+                         Case{1000000000LL * 10, "일백억"}, Case{1000010000, "일십억일만"}})
+        EXPECT_EQ(AmountInWords(c.amount), c.words) << c.amount;
+}
+
+TEST(RoutinesNumbers, VatIsTheEleventhOfTheGrossAmount)
+{
+    for (long long gross : {0LL, 1LL, 10LL, 11LL, 1000LL, 1100LL, 123456789LL, 5000000000LL})
+        EXPECT_EQ(VatOfGross(gross, 10), gross / 11) << gross;
+    EXPECT_EQ(VatOfGross(1000, 5), 90);
+}
+
+TEST(RoutinesPhones, LaysOutPhoneNumbers)
+{
+    struct Case { const char* text; const char* expect; };
+    const Case cases[] = {
+        {"0255550000", "02  -5555-0000"}, {"025550000", "02  -555-0000"},
+        {"01055550000", "010-5555-0000"}, {"0105550000", "010-555-0000"}, {"011555000", "011-555-000"},
+        {"0315550000", "031 -555-0000"}, {"03155550000", "031 -5555-0000"},
+        {"050555550000", "0505 -5555-0000"}, {"55550000", "55550000"}, {"5555-0000", "5555-0000"},
+        {"(02) 555-0000", "02  -555-0000"}, {"0255550000123", "02  -5555-0000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPhoneNumber(c.text), c.expect) << c.text;
+}
+
+TEST(RoutinesPhones, SplitsKoreanAddresses)
+{
+    struct Case { const char* address; const char* admin; const char* detail; };
+    const Case cases[] = {
+        {"서울시 강남구 역삼동 123-4 삼성빌딩", "서울시 강남구 역삼동", "123-4 삼성빌딩"},
+        {"강남구 역삼동 55", "강남구 역삼동", "55"},
+        {"경기도 화성시 향남읍 1", "경기도 화성시 향남읍", "1"},
+        {"전라남도 해남군 해남읍 구교리 10", "전라남도 해남군 해남읍 구교리", "10"},
+        {"Seoul Gangnam 123", "Seoul Gangnam 123", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitAddress(c.address, 1), c.admin) << c.address;
+        EXPECT_EQ(SplitAddress(c.address, 2), c.detail) << c.address;
+    }
+    // Without unit words the cut falls at 40 bytes, never inside a character.
+    const QString plain = QString("가").repeated(25);
+    EXPECT_EQ(SplitAddress(plain, 1), QString("가").repeated(20));
+    EXPECT_EQ(SplitAddress(plain, 2), QString("가").repeated(5));
+}
+
+TEST(RoutinesPhones, ChecksBusinessNumbers)
+{
+    for (const char* valid : {"123-45-67891", "2208162517", "104-81-00000", "000-00-00000", "", " - - "})
+        EXPECT_TRUE(IsValidBusinessNo(valid)) << valid;
+    for (const char* invalid : {"123-45-67890", "220816251", "22081625170", "12a4567891"})
+        EXPECT_FALSE(IsValidBusinessNo(invalid)) << invalid;
+}
+
+TEST(RoutinesPhones, CutsTheMobileNumberOutOfACallersText)
+{
+    QString rest, mobile;
+    CutMobileNumber("홍길동 02-555-0000 010-1234-5678", rest, mobile);
+    EXPECT_EQ(mobile, "010-1234-5678");
+    EXPECT_EQ(rest, "02-555-0000");
+    CutMobileNumber("011-222-3333 / 019-444-5555x", rest, mobile); // the last prefix wins
+    EXPECT_EQ(mobile, "019-444-5555");
+    EXPECT_EQ(rest, "011-222-3333 / x");
+    CutMobileNumber("031-555-0000", rest, mobile);
+    EXPECT_EQ(mobile, "");
+    EXPECT_EQ(rest, "031-555-0000");
+}

@@ -1,0 +1,11 @@
+#include "xbase/environment.h"
+
+namespace xb {
+
+Environment& environment()
+{
+    static Environment env;
+    return env;
+}
+
+} // namespace xb

@@ -1,0 +1,196 @@
+// The index file of a table, <table>.NSX: every tag of the table in one file, one
+// B+tree per tag. This file owns the layout, the trees, the cache of pages and the
+// lock protocol between seats; it knows nothing of records or expressions (callers
+// hand it encoded keys, see index_key.h). It must never trust a page it has not
+// checked, and never leave a half-made change that looks whole.
+//
+// Layout (all integers little-endian, but the record number inside an entry, which
+// is big-endian so that one memcmp orders a whole entry):
+//
+//   Header, the first kHeaderPages pages (only headerLength bytes are used):
+//     0  magic "NQ-NSX\x1A\0"         8 bytes
+//     8  version (1)                   u16     10 reserved u16
+//     12 page size                     u32     (4096)
+//     16 header pages                  u32     (pages before the first tree page)
+//     20 header length                 u32     (bytes used, checksum included)
+//     24 change counter                u64     (bumped by every change)
+//     32 write in progress             u32     (1 while a change is being written)
+//     36 page count                    u32     (pages in the file, header included)
+//     40 free list head                u32     (0: none)
+//     44 free page count               u32
+//     48 tag count                     u16     50..63 reserved
+//     64 tag directory, one record per tag, in creation order:
+//          name length u8, name (1-10 bytes), expression length u16, expression,
+//          flags u8 (bit 0: descending), key type u8 ('C' or 'N'), key length u16,
+//          root page u32, entry count u32
+//     then CRC-32 of every header byte before it, u32.
+//
+//   Tree pages (page size bytes each, numbered from 0 at the start of the file):
+//     0  type u8 (1 leaf, 2 branch, 3 free)   1 reserved u8   2 entry count u16
+//     4  this page's number u32
+//     8  previous leaf u32    12 next leaf (or next free page) u32    (0: none)
+//     16 CRC-32 of bytes 0-15 and of the entries in use, u32
+//     20 entries, sorted:
+//          leaf:   key (key length bytes), record number u32 big-endian
+//          branch: key, record number u32 big-endian, child page u32
+//        A branch entry is the lowest entry its child's subtree may hold; the first
+//        one of a branch stands for everything below the second.
+//
+// Descending tags store every key byte complemented, so the tree is always ascending
+// inside; cursors take and give plain keys in the tag's order. Entries with equal
+// keys are ordered by record number.
+//
+// Sharing: one byte at kLockOffset (past any real file size) is the index file's
+// lock. A writer holds it exclusively for one change (or one batch of changes),
+// sets "write in progress" and bumps the counter before it writes a page, and clears
+// the flag and bumps the counter again after the last page. A reader holds it shared
+// for one operation and drops its cached pages when the counter moved. A file found
+// with the flag set (a writer died mid-change) is damaged: open() and every later
+// operation report it, and the work area rebuilds the index.
+#pragma once
+
+#include "xbase/os_file.h"
+#include "xbase/result.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xb {
+
+enum class KeyType : char { Character = 'C', Numeric = 'N' };
+
+struct TagInfo {
+    std::string name;        // 1-10 characters
+    std::string expression;  // the key expression as the caller writes it
+    bool descending = false;
+    KeyType keyType = KeyType::Character;
+    int keyLength = 0;       // bytes of one encoded key (see index_key.h), 1-512
+};
+
+// How a seat opens the index file.
+//   ReadOnly:  reads only, shared with others (shared lock per operation).
+//   Shared:    reads and writes, shared with others (locks per operation).
+//   Exclusive: this handle keeps the file's lock for as long as it is open; nobody
+//              else can read or write meanwhile, and no per-operation locking is done.
+enum class NsxAccess { ReadOnly, Shared, Exclusive };
+
+// The entries of a tag for a bulk build: keys of one fixed length, in any order.
+class KeyList {
+public:
+    explicit KeyList(int keyLength) : keyLength_(keyLength) {}
+    void reserve(std::size_t count);
+    // The key must be keyLength bytes; a key of another length makes addTag() fail.
+    void add(std::string_view key, std::uint32_t recNo);
+    std::size_t size() const { return recNos_.size(); }
+    int keyLength() const { return keyLength_; }
+
+private:
+    friend class NsxFile;
+    int keyLength_;
+    bool wrongLength_ = false;
+    std::string keys_;                  // size() keys back to back
+    std::vector<std::uint32_t> recNos_;
+};
+
+class NsxFile;
+
+// A position in one tag. Cheap to copy; the file must outlive it. After another seat
+// (or this one) changed the file, the cursor finds its place again by its key and
+// record number: on the same entry, or on the entry after it when that one is gone.
+class NsxCursor {
+public:
+    // Stands on the first entry >= prefix (in tag order) and tells whether that entry
+    // starts with the prefix (false also when it ran off the end: then !valid()).
+    Result<bool> seek(std::string_view prefix);
+    // Stands on the first entry >= (key, recNo); true when it is exactly that entry.
+    Result<bool> seekEntry(std::string_view key, std::uint32_t recNo);
+    Status first();
+    Status last();
+    Status next();   // past the last entry: !valid()
+    Status prev();   // before the first entry: !valid()
+
+    bool valid() const { return valid_; }
+    const std::string& key() const { return key_; }     // plain key, as encoded by index_key.h
+    std::uint32_t recNo() const { return recNo_; }
+    int tag() const { return tag_; }
+
+private:
+    friend class NsxFile;
+    NsxCursor(NsxFile* file, int tag) : file_(file), tag_(tag) {}
+
+    NsxFile* file_ = nullptr;
+    int tag_ = 0;
+    bool valid_ = false;
+    std::string key_;             // plain key of the current entry
+    std::uint32_t recNo_ = 0;
+    std::uint32_t leaf_ = 0;      // where it was found, trusted while the counter holds
+    int slot_ = 0;
+    std::uint64_t counter_ = 0;
+};
+
+class NsxFile {
+public:
+    static constexpr std::uint32_t kPageSize = 4096;
+    static constexpr std::uint32_t kHeaderPages = 4;
+    static constexpr int kMaxTags = 64;
+    static constexpr int kMaxKeyLength = 512;
+    static constexpr std::uint64_t kLockOffset = 0x7FFFFFF0ull;
+
+    ~NsxFile();
+    NsxFile(const NsxFile&) = delete;
+    NsxFile& operator=(const NsxFile&) = delete;
+
+    // Opens an existing index file and checks its header (magic, version, sizes,
+    // checksum, unfinished change). A file that fails is an error with a message.
+    static Result<std::unique_ptr<NsxFile>> open(const std::string& path, NsxAccess access);
+    // Makes an empty index file (no tags), replacing one that exists: call it only
+    // when no other seat can have the file open (the table is opened exclusively).
+    static Result<std::unique_ptr<NsxFile>> create(const std::string& path,
+                                                   NsxAccess access = NsxAccess::Exclusive);
+
+    const std::string& path() const;
+    NsxAccess access() const { return access_; }
+    // Milliseconds to wait for another seat's lock (default 60 s).
+    void setLockTimeout(int ms) { lockTimeoutMs_ = ms; }
+
+    // The tags in creation order; tag numbers in the calls below index this list.
+    const std::vector<TagInfo>& tags() const { return tags_; }
+    // Tag number by name, without regard to case; -1 when there is none.
+    int findTag(std::string_view name) const;
+    // Entries in a tag now.
+    Result<std::uint64_t> entryCount(int tag);
+
+    // Adds a tag built from these entries (sorted here; keys of info.keyLength bytes).
+    Status addTag(const TagInfo& info, KeyList entries);
+
+    // Keeps a tag up to date. key: encoded, exactly the tag's key length.
+    // remove() fails (and changes nothing) when the entry is not there.
+    Status insert(int tag, std::string_view key, std::uint32_t recNo);
+    Status remove(int tag, std::string_view key, std::uint32_t recNo);
+
+    // Groups several inserts and removes (say, every tag of one appended record) into
+    // one change: one lock, one write-in-progress span. Calls may nest.
+    Status beginChange();
+    Status endChange();
+
+    NsxCursor cursor(int tag) { return NsxCursor(this, tag); }
+
+    // Full structural check: header, every page's checksum, key order within and
+    // across pages, leaf links both ways, entry counts, every page used exactly once.
+    Status verify();
+
+private:
+    friend class NsxCursor;
+    struct Impl;
+    explicit NsxFile(NsxAccess access);
+
+    NsxAccess access_;
+    int lockTimeoutMs_ = 60000;
+    std::vector<TagInfo> tags_;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace xb

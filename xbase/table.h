@@ -1,0 +1,149 @@
+// The work area: one open table as the programs see it. It joins the DBF file,
+// its memo file and its index file, keeps the current record, the order, filter
+// and scope, and follows the sharing rules between seats.
+//
+// All text in and out is UTF-8; code page 949 only on disk. Field widths count
+// code page 949 bytes: a value that does not fit is cut at a character boundary.
+//
+// Sharing: any number of seats open a table shared; an exclusive open fails at
+// once while another seat has it open. A changed record is written by commit()
+// (or by moving to another record); changing a record takes its lock first,
+// waiting up to the environment's time-out. Every positioning reads the record
+// from disk again, so a seat never works on another seat's stale data.
+#pragma once
+
+#include "xbase/result.h"
+#include "xbase/schema.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace xb {
+
+enum class ShareMode { Shared, Exclusive };
+enum class CommitLevel { Normal, Full };  // Full: flushed to disk at each commit
+
+class Table {
+public:
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Creates an empty table (the DBF, and the SMT memo file when a field is a memo).
+    // true: this call created it; false: the table existed already and was left as
+    // it is (of two seats creating the same table at once, exactly one creates it).
+    static Result<bool> create(const std::string& dbfPath, const FieldList& fields);
+
+    // Opens an existing table. The DBF name and its companions (.NSX, .SMT) are found
+    // in their folder without regard to case. A missing, damaged or foreign index file
+    // is set aside (hasIndex() false, indexProblem() says why), never trusted.
+    static Result<std::unique_ptr<Table>> open(const std::string& dbfPath, ShareMode mode = ShareMode::Shared);
+
+    // The openers' routine: opens the table shared with an index holding exactly
+    // these tags in this order. When the index is missing, damaged, has other tags,
+    // or rebuild is asked, the table is opened exclusively and the index built anew;
+    // when another seat has the table open, a missing or unusable index is an error,
+    // and a rebuild request is dropped (the old index stays). Order 1 is selected.
+    static Result<std::unique_ptr<Table>> openIndexed(const std::string& dbfPath, const TagList& tags,
+                                                      bool rebuild, CommitLevel level = CommitLevel::Normal);
+
+    const std::string& path() const;
+    ShareMode shareMode() const;
+
+    // Fields. fieldIndex finds a name without regard to case; -1 when there is none.
+    const FieldList& fields() const;
+    int fieldCount() const;
+    const FieldDef& field(int index) const;
+    int fieldIndex(std::string_view name) const;
+
+    // Index tags. Orders: 0 = record order, 1..n = the tags in creation order.
+    bool hasIndex() const;
+    const std::string& indexProblem() const;
+    TagList tags() const;
+    Status createIndex(const TagList& tags);   // exclusive only: a new index file with these tags
+    Status rebuildIndex();                      // exclusive only: the same tags built again from the records
+    Status setOrder(int order);
+    Status setOrder(std::string_view tagName);  // without regard to case
+    int order() const;
+
+    // Filter: an xBase logical expression; one that does not compile is an error and
+    // leaves the previous filter in force. Scope: the keys of the current order from
+    // top to bottom (prefixes, as seek takes them); cleared when the order changes.
+    Status setFilter(std::string_view expression);
+    void clearFilter();
+    const std::string& filter() const;
+    Status setScope(std::string_view top, std::string_view bottom);
+    void clearScope();
+
+    // Navigation in the current order, past deleted records (environment) and the
+    // filter and scope. At the end eof() is true and the table stands on no record.
+    Status goTop();
+    Status goBottom();
+    Status skip(std::int64_t count = 1);
+    Status go(std::uint32_t recNo);            // physical record number, whatever order, filter or deletion
+    bool eof() const;
+    bool bof() const;
+    std::uint32_t recNo() const;               // 0 when on no record
+    std::uint32_t recordCount();               // physical count, read again from disk
+
+    // Seek in the current tag: text is a key prefix; a number seeks a numeric key.
+    // true when found; when not found and soft seek is on it stands on the next key
+    // (else at the end). Errors (no order, I/O) come back as failures.
+    Result<bool> seek(std::string_view text);
+    Result<bool> seek(double number);
+    bool found() const;
+
+    // Field values of the current record. By index or by name (an unknown name reads
+    // as empty). getString is the value as stored (trailing blanks kept, numbers as
+    // their digits, dates "YYYYMMDD", logicals "T"/"F"/" ").
+    std::string getString(int field) const;
+    std::string getString(std::string_view name) const;
+    double getNumber(int field) const;
+    double getNumber(std::string_view name) const;
+    std::int64_t getInt64(int field) const;
+    std::int64_t getInt64(std::string_view name) const;
+    bool getLogical(int field) const;
+    bool getLogical(std::string_view name) const;
+    Result<std::string> getMemo(int field) const;
+    Result<std::string> getMemo(std::string_view name) const;
+    bool deleted() const;
+    // The raw record as on disk (deletion flag, then the fields), for expressions.
+    std::string_view recordBytes() const;
+
+    // Changing the current record. The first change locks the record (waiting up to
+    // the time-out); the change is written by commit() or when the table moves.
+    // Text is cut at a character boundary to the field width; a number that does not
+    // fit its width is an error.
+    Status putString(int field, std::string_view utf8);
+    Status putString(std::string_view name, std::string_view utf8);
+    Status putNumber(int field, double value);
+    Status putNumber(std::string_view name, double value);
+    Status putInt64(int field, std::int64_t value);
+    Status putInt64(std::string_view name, std::int64_t value);
+    Status putLogical(int field, bool value);
+    Status putLogical(std::string_view name, bool value);
+    Status putMemo(int field, std::string_view utf8);
+    Status putMemo(std::string_view name, std::string_view utf8);
+
+    Status lockRecord();                       // the current record; waits up to the time-out
+    Status unlockRecord();                     // commits a pending change first
+    bool recordLocked() const;
+    Status append();                           // a blank record at the end: locked and current
+    Status deleteRecord();
+    Status recall();
+    Status commit();                           // writes the pending change of the current record
+    void setCommitLevel(CommitLevel level);
+    CommitLevel commitLevel() const;
+
+    Status pack();                             // exclusive only: removes deleted records for good
+    Status zap();                              // exclusive only: removes every record
+
+private:
+    struct Impl;
+    explicit Table(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace xb
