@@ -19,9 +19,9 @@ void TxDBReport::RunReport()
     dialogLoop([&] {
         if (!isOutputTarget(true))
             return;
-        if (Job->Range == QLatin1String("처음부터"))
+        if (Job->Range == QStringLiteral("처음부터"))
             runRecords(std::nullopt);
-        else if (Job->Range == QLatin1String("현재이하"))
+        else if (Job->Range == QStringLiteral("현재이하"))
             runRecords(remembered);
     });
 }

@@ -11,13 +11,13 @@ void TxDBReport2::RunReport()
     dialogLoop([&] {
         if (!isOutputTarget(false))
             return;
-        if (Job->Range == QLatin1String("처음부터")) {
+        if (Job->Range == QStringLiteral("처음부터")) {
             records_->goTop();
             printRange(records_->recNo(), false);
-        } else if (Job->Range == QLatin1String("현재위치")) {
+        } else if (Job->Range == QStringLiteral("현재위치")) {
             records_->goTo(remembered);
             printRange(remembered, true);
-        } else if (Job->Range == QLatin1String("현재이하")) {
+        } else if (Job->Range == QStringLiteral("현재이하")) {
             records_->goTo(remembered);
             printRange(remembered, false);
         }

@@ -109,7 +109,23 @@ void PainterCanvas::drawText(int x, int y, const QString& text)
 {
     if (!painter_)
         return;
-    painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), text);
+    // Blanks are not drawn as glyphs: each run of other characters goes to where the
+    // fixed-pitch line puts it, so text taken from a PDF has no stray characters
+    // where the font maps its blank oddly.
+    const QFontMetrics metrics = painter_->fontMetrics();
+    const int baseline = y + metrics.ascent();
+    qsizetype start = 0;
+    while (start < text.size()) {
+        while (start < text.size() && text[start] == QLatin1Char(' '))
+            ++start;
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char(' '))
+            ++end;
+        if (end > start)
+            painter_->drawText(QPoint(x + metrics.horizontalAdvance(text.left(start)), baseline),
+                               text.mid(start, end - start));
+        start = end;
+    }
 }
 
 // --- SystemPrinters

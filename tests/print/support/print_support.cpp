@@ -18,6 +18,7 @@ ScriptedDialog::ScriptedDialog(QList<DialogAnswer> answers, PrintSettings printS
 {
     SetPageSetupRunner([this](TxPrtOn& job, const QString&) {
         ++shown;
+        excelOffered = job.ExcelAllowed;
         const DialogAnswer answer = answers_.isEmpty() ? DialogAnswer{QStringLiteral("EXIT")} : answers_.takeFirst();
         PrintSettings s = settings;
         ApplyPresets(job, s);

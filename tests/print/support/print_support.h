@@ -47,6 +47,7 @@ public:
     explicit ScriptedDialog(QList<DialogAnswer> answers, PrintSettings settings = {});
     ~ScriptedDialog();
     int shown = 0;
+    bool excelOffered = false; // what the last job offered
     PrintSettings settings;
 
 private:

@@ -1,0 +1,130 @@
+// The print job dialog: saved settings, presets, the page without printers, the
+// refused character grid, and the template editor.
+#include "print/prt_page_setup.h"
+#include "print/prt_on.h"
+
+#include "common/messages.h"
+#include "platform/ini_file.h"
+#include "platform/shell_service.h"
+#include "common/app_folders.h"
+#include "support/print_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+class PageSetupDialog : public ::testing::Test {
+protected:
+    IniFile printIni() const { return IniFile(settingsFile(QStringLiteral("KVPRINT.INI"))); }
+
+    TempProgramFolder program;
+    MessageRecorder messages;
+    RecordingShellService shell;
+    TxPrtOn job;
+};
+
+} // namespace
+
+TEST_F(PageSetupDialog, PresetsAreGreyedAndSavedWithAllFifteenKeys)
+{
+    job.FontSize = 7;
+    job.LPI = 11;
+    job.LeftMargin = -1;
+    job.CPI = QStringLiteral("0"); // not above "0": the saved value stays in charge
+    TFormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#93"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral(" 인쇄작업 KVPRT#93"));
+    EXPECT_FALSE(dialog.fontSizeBox()->isEnabled());
+    EXPECT_FALSE(dialog.lpiBox()->isEnabled());
+    EXPECT_EQ(dialog.leftMarginBox()->value(), 0);
+    EXPECT_FALSE(dialog.leftMarginBox()->isEnabled());
+    EXPECT_TRUE(dialog.cpiBox()->isEnabled());
+    EXPECT_EQ(dialog.rangeBox()->currentText(), QStringLiteral("처음부터"));
+    EXPECT_FALSE(dialog.rangeBox()->isEnabled());
+    EXPECT_FALSE(dialog.excelButton()->isEnabled());
+    EXPECT_FALSE(dialog.editButton()->isEnabled()); // no template in the data folder
+
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F6);
+    EXPECT_EQ(dialog.Target(), QStringLiteral("SCR"));
+    const IniFile ini = printIni();
+    EXPECT_EQ(ini.keys(QStringLiteral("KVPRT#93")).size(), 15);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("KVPRT#93"), QStringLiteral("FONTSIZE"), 0), 7);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("KVPRT#93"), QStringLiteral("LPI"), 0), 11);
+    EXPECT_EQ(ini.readString(QStringLiteral("KVPRT#93"), QStringLiteral("FONTNAME"), {}), QStringLiteral("굴림체"));
+}
+
+TEST_F(PageSetupDialog, WithoutPrintersThePageIsTheFallbackAndPrintingIsRefused)
+{
+    RecordingPrinters none({});
+    SetPrinters(&none);
+    TFormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#93"));
+    EXPECT_EQ(dialog.capacityLabel()->text(), QStringLiteral("  90 Line   93 Char"));
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F5);
+    EXPECT_EQ(dialog.Target(), QStringLiteral("EXIT"));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("현재 설치되어있는 프린터가 없으므로 프린터로의 인쇄는 불가능합니다"));
+    dialog.TakeChoices(job);
+    EXPECT_EQ(job.LinesPerPage, 90);
+    EXPECT_EQ(job.CharsPerLine, 93);
+    EXPECT_EQ(job.UsableLines, 90);
+    SetPrinters(nullptr);
+}
+
+TEST_F(PageSetupDialog, ACharacterGridOfZeroIsRefusedWithAMessage)
+{
+    for (const char* cpi : {"0", "abc"}) {
+        messages.clear();
+        TFormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#94"));
+        dialog.show();
+        dialog.cpiBox()->setCurrentText(QString::fromLatin1(cpi));
+        QTest::keyClick(&dialog, Qt::Key_F6);
+        EXPECT_EQ(messages.count(), 1) << cpi;
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open to correct the spacing";
+        dialog.cpiBox()->setCurrentText(QStringLiteral("15"));
+        QTest::keyClick(&dialog, Qt::Key_F6);
+        EXPECT_EQ(dialog.Target(), QStringLiteral("SCR"));
+        dialog.TakeChoices(job);
+        EXPECT_EQ(job.CharsPerLine, 116);
+    }
+}
+
+TEST_F(PageSetupDialog, TemplateEditorGetsThePathAsAnArgument)
+{
+    const QString data = program.path() + QStringLiteral("DATA");
+    program.writeFile(QStringLiteral("DATA/Sys/kvprt#95.txt"), "x");
+    SetDataFolder(data);
+    TFormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#95"));
+    ASSERT_TRUE(dialog.editButton()->isEnabled());
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F8);
+    EXPECT_EQ(dialog.Target(), QStringLiteral("EXIT"));
+    ASSERT_EQ(shell.requests.size(), 1);
+    EXPECT_TRUE(shell.requests[0].target.endsWith(QStringLiteral("/Sys/kvprt#95.txt"))) << qPrintable(shell.requests[0].target);
+}
+
+TEST_F(PageSetupDialog, PrinterSetupToLandscapeStoresOrientation2)
+{
+    RecordingPrinters printers({QStringLiteral("First"), QStringLiteral("Second")});
+    printers.setupPrinter = QStringLiteral("Second");
+    printers.setupLandscape = true;
+    SetPrinters(&printers);
+    TFormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#96"));
+    dialog.show();
+    dialog.printerButton()->click();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.Target(), QStringLiteral("EXIT"));
+    dialog.TakeChoices(job);
+    EXPECT_EQ(job.PrinterName, QStringLiteral("Second"));
+    EXPECT_TRUE(job.PrinterLandscape);
+    EXPECT_EQ(printIni().readInteger(QStringLiteral("KVPRT#96"), QStringLiteral("ORIENTATIONS"), 0), 2);
+    EXPECT_EQ(printIni().readInteger(QStringLiteral("KVPRT#96"), QStringLiteral("PRINTERINDEX"), 0), 1);
+    SetPrinters(nullptr);
+}
