@@ -1,5 +1,6 @@
 #include "common/routines_text.h"
 
+#include "platform/text.h"
 #include "xbase/cp949.h"
 
 #include <QPlainTextEdit>
@@ -9,17 +10,18 @@
 namespace nq {
 namespace {
 
+// Byte-level work happens on code page 949 bytes; the engine's helpers walk them.
 using Bytes = std::string;
 
 Bytes toBytes(const QString& text)
 {
-    return xb::cp949::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()),
-                                                    static_cast<std::size_t>(text.size())));
+    const QByteArray bytes = toCp949(text);
+    return Bytes(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 QString fromBytes(std::string_view bytes)
 {
-    return QString::fromStdU16String(xb::cp949::toUtf16(bytes));
+    return fromCp949(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 // The byte a fill character stands for: itself when it is one byte, else a blank.
@@ -150,7 +152,7 @@ QString ReplaceAll(const QString& text, const QString& find, const QString& repl
 
 int TextLength(const QString& text)
 {
-    return static_cast<int>(toBytes(text).size());
+    return cp949Length(text);
 }
 
 bool IsAllDigits(const QString& text)

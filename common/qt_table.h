@@ -1,0 +1,107 @@
+// A data set as the windows hold it: where the table lives (folder and table file),
+// how it is to be opened (shared or exclusive, commit level), and, once open, the
+// engine's work area with QString in and out. The openers fill and open it; the
+// windows read and write fields through it. Nothing here knows a table's layout.
+#pragma once
+
+#include "xbase/result.h"
+#include "xbase/schema.h"
+#include "xbase/table.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace nq {
+
+class QtTable {
+public:
+    QtTable() = default;
+    QtTable(const QtTable&) = delete;
+    QtTable& operator=(const QtTable&) = delete;
+    ~QtTable();
+
+    // Where and how. Changing these does not touch an open table.
+    void setFolder(const QString& folder) { folder_ = folder; }
+    const QString& folder() const { return folder_; }
+    void setTableName(const QString& file) { tableName_ = file; }
+    const QString& tableName() const { return tableName_; }
+    void setExclusive(bool exclusive) { exclusive_ = exclusive; }
+    bool exclusive() const { return exclusive_; }
+    void setCommitLevel(xb::CommitLevel level);
+    xb::CommitLevel commitLevel() const { return commitLevel_; }
+
+    // The table file on disk: folder + table name, found without regard to case.
+    QString path() const;
+
+    // Opens the table as it is (no index handling), shared or exclusive.
+    xb::Status open();
+    // Opens it shared with an index holding exactly these tags (built when missing,
+    // damaged or when rebuild is asked and the table can be had exclusively), then
+    // selects the given order and stands on its first record.
+    xb::Status openIndexed(const xb::TagList& tags, bool rebuild, int order = 1);
+    void close();
+    bool isOpen() const { return table_ != nullptr; }
+
+    // The engine's work area, for what the adapter does not wrap. Only while open.
+    xb::Table& engine() { return *table_; }
+    const xb::Table& engine() const { return *table_; }
+
+    // Orders, filter and scope.
+    xb::Status setOrder(int order);
+    xb::Status setOrder(const QString& tagName);
+    int order() const;
+    xb::Status setFilter(const QString& expression);
+    void clearFilter();
+    QString filter() const;
+    xb::Status setScope(const QString& top, const QString& bottom);
+    void clearScope();
+
+    // Navigation.
+    xb::Status goTop();
+    xb::Status goBottom();
+    xb::Status skip(std::int64_t count = 1);
+    xb::Status go(std::uint32_t recNo);
+    bool eof() const;
+    bool bof() const;
+    std::uint32_t recNo() const;
+    std::uint32_t recordCount();
+    xb::Result<bool> seek(const QString& key);
+    xb::Result<bool> seek(double number);
+    bool found() const;
+
+    // Field values of the current record (an unknown field reads as empty).
+    QString text(const QString& field) const;          // as stored, trailing blanks kept
+    QString trimmed(const QString& field) const;       // without surrounding blanks
+    std::int64_t integer(const QString& field) const;
+    double number(const QString& field) const;
+    QString memo(const QString& field) const;          // empty when it cannot be read
+    bool deleted() const;
+
+    // Changes; text is cut at a character boundary to the field width.
+    xb::Status setText(const QString& field, const QString& value);
+    xb::Status setInteger(const QString& field, std::int64_t value);
+    xb::Status setNumber(const QString& field, double value);
+    xb::Status setMemo(const QString& field, const QString& value);
+    xb::Status lockRecord();
+    xb::Status unlockRecord();
+    xb::Status append();
+    xb::Status deleteRecord();
+    xb::Status recall();
+    xb::Status commit();
+    xb::Status pack();
+    xb::Status zap();
+
+private:
+    QString folder_;
+    QString tableName_;
+    bool exclusive_ = false;
+    xb::CommitLevel commitLevel_ = xb::CommitLevel::Normal;
+    std::unique_ptr<xb::Table> table_;
+};
+
+// An engine message as the windows show it.
+QString messageOf(const xb::Status& status);
+
+} // namespace nq

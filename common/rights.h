@@ -1,0 +1,40 @@
+// The current user of this PC and the user's rights.
+//
+// The user's name, id and six rights live in section PASS of the per-PC KVSTRING.INI
+// (written by the login); PassNoUse in the data folder's LOG/KVUSER.INI turns the whole
+// login off, and then every right is granted. Nothing is cached: every call reads
+// the files again, so a change takes effect at the next check. Missing files or keys
+// give a user "사용자" with id "ZENTUQ" and every right.
+//
+// Windows enable their buttons by these tests when they enter their viewing state
+// (add by CanAdd, change by CanChange, delete by CanDelete, reports by CanPrint,
+// settings by CanAdmin); guarded menu entries show ShowNoAdminRight or
+// ShowNoMoneyRight when the test fails.
+#pragma once
+
+#include <QString>
+
+namespace nq {
+
+// True when the data folder's PassNoUse is exactly "Y" (the default).
+bool IsLoginOff();
+
+// The current user's name (NAME, default "사용자") and id (ID, default "ZENTUQ"),
+// upper-cased as all option strings are read.
+QString GetUserName();
+QString GetUserID();
+
+// A right is granted when the login is off, or its key is anything but "N" (after
+// upper-casing, so "n" denies too).
+bool CanAdd();           // ADD
+bool CanChange();        // REP
+bool CanDelete();        // DEL
+bool CanPrint();         // PRT
+bool CanAdmin();         // SUP: users, server settings, system check, backup, restore
+bool CanUseMoneyBooks(); // COS: cash, bank, loan and card books
+
+// The refusal messages (information box); always true.
+bool ShowNoAdminRight();
+bool ShowNoMoneyRight();
+
+} // namespace nq

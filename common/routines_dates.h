@@ -1,0 +1,44 @@
+// Date and time texts as the tables store them: dates "YYYY.MM.DD", times "HH:MM" or
+// "HH:MM:SS". "Today" comes from the programs' clock (platform/clock.h).
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace nq {
+
+// The weekday letters, Sunday first.
+inline constexpr const char16_t* kWeekdayLetters = u"일월화수목금토";
+
+// "YYYY.MM.DD".
+QString DateToDotText(const QDate& date);
+
+// The date of a "YYYY.MM.DD" text; a day beyond the month's end is clamped to it.
+// Never fails: a text that names no date gives today.
+QDate DotTextToDate(const QString& text);
+
+int YearOfDate(const QDate& date);
+int MonthOfDate(const QDate& date);
+int DayOfDate(const QDate& date);
+
+// The one-letter weekday of the date from "일월화수목금토".
+QString WeekdayLetter(const QDate& date);
+
+// The two-digit day count of the month of a text beginning "YYYY.MM" (Gregorian leap
+// years: 2000 has 29 February days, 1900 and 2100 have 28); empty for a month
+// outside 1..12.
+QString DaysInMonthText(const QString& text);
+
+// Free date input ("3월5일", "3.5", "2014-3-5", "14.03.05", "2014.03") as "YYYY.MM.DD",
+// the current year filled in where it is missing; input no rule fits comes back as
+// it was passed in.
+QString NormalizeDateText(const QString& text);
+
+// "HH:MM:SS" from start to end, over midnight when the end is earlier; "12:00:00"
+// when either time is shorter than four characters.
+QString ElapsedTime(const QString& start, const QString& end);
+
+// "HH:MM:SS" of a minus b (no wrap at midnight).
+QString TimeDiff(const QString& a, const QString& b);
+
+} // namespace nq

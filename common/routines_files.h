@@ -1,0 +1,58 @@
+// File, web and system routines: folder listings, memo text files, help pages and
+// the registration of outside components. Paths go through the case-insensitive
+// resolver, so "MEMO\1.TXT" finds memo/1.txt.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QPlainTextEdit;
+
+namespace nq {
+
+// One entry of a folder listing.
+struct DirectoryEntry {
+    QString Name; // the file name cut or padded with blanks to exactly 32 bytes
+    qint64 Size = 0;
+    QString Date; // "YYYY.MM.DD"
+    QString Time; // "HH:MM"
+    QString Kind; // "D" folder, "F" file
+};
+using aDirectory = QVector<DirectoryEntry>;
+
+// Every file and folder matching the mask ("C:\DATA\*.DBF"; wildcards compared
+// without regard to case), "." and ".." included, in the order the file system gives
+// them; empty files are left out. The list is replaced.
+void ListDirectory(const QString& maskWithPath, aDirectory& entries);
+
+// Writes the memo's lines as a code page 949 text file (CR LF after each line),
+// creating the file's folder when it is missing, and returns true. An empty memo
+// writes nothing and returns false, but removes an older file, so a memo that was
+// cleared stays cleared. A failing write leaves the old file as it was.
+bool SaveMemoFile(const QStringList& lines, const QString& path);
+bool SaveMemoFile(const QPlainTextEdit& memo, const QString& path);
+
+// Loads the file into the memo, or empties the memo when there is no file. Always true.
+bool LoadMemoFile(QPlainTextEdit& memo, const QString& path);
+
+// Loads the file's lines; true when it has at least one. A missing file empties the
+// list and gives false.
+bool LoadListFile(QStringList& lines, const QString& path);
+
+// Asks the shell to open a help page of the maker's web site: kind "h" opens
+// "/manualRoom" + page, any other kind "/zivaDizu/upgrade/co/" + page + ".htm". The site
+// ("http://host") is the setting HelpSite of section WEB in the per-PC KVUSER.INI.
+// When no site is set or the page cannot be opened, the information box says so.
+// Always true.
+bool OpenHelpPage(const QString& page, const QString& kind);
+
+// The help page's address, empty when no site is set.
+QString helpPageUrl(const QString& page, const QString& kind);
+
+// Registration of an outside component library. This platform has no component
+// registry: a missing file is reported as missing, any other as not registrable;
+// the result is false either way.
+bool RegisterComServer(const QString& path);
+
+} // namespace nq

@@ -1,0 +1,64 @@
+#include "common/routines_dates.h"
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace nq;
+
+namespace {
+const QDateTime kWednesday(QDate(2014, 3, 5), QTime(10, 20, 30));
+}
+
+TEST(RoutinesDates, DotTextsAndWeekdays)
+{
+    EXPECT_EQ(DateToDotText(QDate(2014, 3, 5)), "2014.03.05");
+    EXPECT_EQ(WeekdayLetter(QDate(2014, 3, 5)), "수");
+    EXPECT_EQ(WeekdayLetter(QDate(2014, 3, 9)), "일");
+    EXPECT_EQ(WeekdayLetter(QDate(2014, 3, 8)), "토");
+    const QDate d(2014, 3, 5);
+    EXPECT_EQ(YearOfDate(d) * 10000 + MonthOfDate(d) * 100 + DayOfDate(d), 20140305);
+}
+
+TEST(RoutinesDates, MonthLengthsFollowTheGregorianLeapRule)
+{
+    struct Case { const char* text; const char* days; };
+    for (const Case c : {Case{"2014.02", "28"}, Case{"2016.02.10", "29"}, Case{"1900.02", "28"}, Case{"2000.02", "29"},
+                         Case{"2100.02", "28"}, Case{"2014.12", "31"}, Case{"2014.04", "30"}, Case{"2014.13", ""},
+                         Case{"2014.00", ""}})
+        EXPECT_EQ(DaysInMonthText(c.text), c.days) << c.text;
+}
+
+TEST(RoutinesDates, DotTextToDateClampsTheDayAndFallsBackToToday)
+{
+    ScopedFixedClock clock(kWednesday);
+    struct Case { const char* text; QDate date; };
+    for (const Case& c : {Case{"2014.02.30", QDate(2014, 2, 28)}, Case{"2016.02.29", QDate(2016, 2, 29)},
+                          Case{"2100.02.29", QDate(2100, 2, 28)}, Case{"2014.04.31", QDate(2014, 4, 30)},
+                          Case{"2014.13.01", QDate(2014, 3, 5)}, Case{"", QDate(2014, 3, 5)},
+                          Case{"    .  .  ", QDate(2014, 3, 5)}, Case{"2014.01.00", QDate(2014, 3, 5)}})
+        EXPECT_EQ(DotTextToDate(c.text), c.date) << c.text;
+}
+
+TEST(RoutinesDates, NormalizesFreeDateInput)
+{
+    ScopedFixedClock clock(kWednesday);
+    struct Case { const char* text; const char* expect; };
+    const Case cases[] = {
+        {"3월5일", "2014.03.05"}, {"3.5", "2014.03.05"}, {"3.15", "2014.03.15"}, {"12.5", "2014.12.05"},
+        {"12/25", "2014.12.25"}, {"2013-03", "2013.03.01"}, {"2013.03.", "2013.03.01"}, {"13.03.05", "2013.03.05"},
+        {"2013.3.5", "2013.03.05"}, {"2013/3/25", "2013.03.25"}, {"2013.03.5", "2013.03.05"},
+        {"2013년3월5일", "2013.03.05"}, {" 2013.03.05 ", "2013.03.05"},
+        {"14-12-5", "14-12-5"}, {"abc", "abc"}, {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormalizeDateText(c.text), c.expect) << c.text;
+}
+
+TEST(RoutinesDates, TimeDifferences)
+{
+    EXPECT_EQ(ElapsedTime("23:30", "00:15"), "00:45:00");
+    EXPECT_EQ(ElapsedTime("09:00", "17:30:15"), "08:30:15");
+    EXPECT_EQ(ElapsedTime("9", "10:00"), "12:00:00");
+    EXPECT_EQ(TimeDiff("10:00:00", "09:30:30"), "00:29:30");
+    EXPECT_EQ(TimeDiff("23:59:59", "00:00:00"), "23:59:59");
+}
