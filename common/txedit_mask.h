@@ -1,0 +1,118 @@
+// The edit-mask engine behind TxEdit, as plain logic (no widget): parsing of the
+// three-field mask "mask;save-literals;blank", the masked text with its input and
+// literal positions, typing, blanking, pasting and validation.
+//
+// Positions count code page 949 bytes, as every width in the stored data does: a
+// Hangul character fills two consecutive input positions, and no operation ever
+// leaves half of one behind.
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <vector>
+
+namespace nq {
+
+// Bytes a character takes in code page 949: 1 for ASCII, 2 for a double-byte
+// character, 0 for one that code page 949 cannot hold.
+int cp949Width(QChar ch);
+
+class EditMask {
+public:
+    enum class LetterCase { Keep, Upper, Lower };
+
+    struct Position {
+        QChar directive;   // input directive (L l A a C c 0 9 #); null for a literal
+        QChar literal;     // the literal shown (first half of a double-byte literal)
+        bool literalTrail = false;   // second byte of a double-byte literal
+        LetterCase letterCase = LetterCase::Keep;
+    };
+
+    EditMask() = default;
+    explicit EditMask(const QString& format);
+
+    bool isEmpty() const { return positions_.empty(); }
+    int size() const { return int(positions_.size()); }   // the character count, in bytes
+    bool rightAligned() const { return rightAligned_; }
+    bool saveLiterals() const { return saveLiterals_; }
+    QChar blank() const { return blank_; }
+
+    const Position& at(int pos) const { return positions_[std::size_t(pos)]; }
+    bool isInput(int pos) const { return pos >= 0 && pos < size() && !at(pos).directive.isNull(); }
+    bool isRequired(int pos) const;
+    bool accepts(int pos, QChar ch) const;
+
+    // The first input position at or after pos (size() when none).
+    int nextInput(int pos) const;
+    // The last input position before pos (-1 when none).
+    int previousInput(int pos) const;
+
+private:
+    std::vector<Position> positions_;
+    bool rightAligned_ = false;
+    bool saveLiterals_ = true;
+    QChar blank_ = QLatin1Char('_');
+};
+
+class MaskedText {
+public:
+    enum class Typed { Entered, SkippedLiteral, Refused };
+
+    explicit MaskedText(const EditMask& mask = EditMask());
+
+    const EditMask& mask() const { return mask_; }
+
+    // The text as shown: unfilled input positions hold the blank character.
+    QString display() const;
+    // The value: blanks read as spaces; literals kept when the mask saves them,
+    // otherwise only the input characters with trailing blanks (leading ones for a
+    // right-aligned mask) dropped.
+    QString text() const;
+    // The input characters only, blanks as spaces, trimmed as text() trims them.
+    QString inputCharacters() const;
+
+    // Sets the value: with saved literals it is aligned to the mask subfield by
+    // subfield; otherwise its characters fill the input positions in order.
+    void setText(const QString& value);
+    void setInputCharacters(const QString& characters);
+
+    // Types one character at caret; on success caret moves to the next input position.
+    Typed type(int& caret, QChar ch);
+    // Blanks the input positions in [from, to), widened to whole characters.
+    void blank(int from, int to);
+    // Feeds text through the mask from caret; characters the mask refuses leave a
+    // blank position. Returns the caret behind the pasted text.
+    int paste(int caret, const QString& text);
+    // The shown characters of [from, to).
+    QString slice(int from, int to) const;
+
+    // The position where the character covering pos starts.
+    int characterStart(int pos) const;
+    // Bytes of the character at pos (1 or 2).
+    int characterWidth(int pos) const;
+    // Where a caret at pos rests: on a character start, off literals, at most size().
+    int caretAt(int pos) const;
+
+    // Index in display() of a position, and back.
+    int indexOf(int pos) const;
+    int positionOf(int index) const;
+
+    // The first required position that is not filled, or -1.
+    int firstInvalid() const;
+
+private:
+    struct Cell {
+        QChar ch;
+        bool trail = false;   // second byte of a double-byte character
+    };
+
+    void put(int pos, QChar ch, int width);
+    void clearCharacterAt(int pos);
+    QChar shaped(int pos, QChar ch) const;
+    bool fits(int pos, QChar ch, int width) const;
+
+    EditMask mask_;
+    std::vector<Cell> cells_;
+};
+
+} // namespace nq
