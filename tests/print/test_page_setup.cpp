@@ -128,3 +128,14 @@ TEST_F(PageSetupDialog, PrinterSetupToLandscapeStoresOrientation2)
     EXPECT_EQ(printIni().readInteger(QStringLiteral("KVPRT#96"), QStringLiteral("PRINTERINDEX"), 0), 1);
     SetPrinters(nullptr);
 }
+
+TEST_F(PageSetupDialog, AutoStartPressesStartByItself)
+{
+    RecordingPrinters printers({QStringLiteral("Recorder")});
+    SetPrinters(&printers);
+    job.AutoStart = true;
+    RunPrintJobDialog(job, QStringLiteral("KVPRT#97"));
+    EXPECT_EQ(job.Target, QStringLiteral("PRT"));
+    EXPECT_EQ(job.PrinterName, QStringLiteral("Recorder"));
+    SetPrinters(nullptr);
+}

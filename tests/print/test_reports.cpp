@@ -328,3 +328,15 @@ TEST_F(Drivers, WalkOnlyOpensNoTargetAndAPrinterThatFailsIsReported)
     EXPECT_EQ(report.starts, 0);
     EXPECT_EQ(messages.lastText(), QStringLiteral("프린터를 사용할 수 없습니다"));
 }
+
+TEST_F(Drivers, EndOfTableHookGoesOnFromTheFirstRecordOrEndsTheCopy)
+{
+    ScriptedDialog dialog({{QStringLiteral("PRT")}}, sixLinesPerInch());
+    ListReport report(2);
+    int asked = 0;
+    report.driver.OnEndOfTable = [&] { return ++asked == 1; }; // one more pass, then stop
+    report.driver.RunReport();
+    EXPECT_EQ(asked, 2);
+    // The hook ends the copy itself: no footer is printed.
+    EXPECT_EQ(page(1), QStringList{QStringLiteral("머리 1")} + details(1, 2) + details(1, 2));
+}
