@@ -192,6 +192,12 @@ public:
     Status beginChange();
     Status endChange();
 
+    // Groups several reads (say, the skips that fill one screen) under one shared lock:
+    // each read alone costs a lock, a look at the counter and an unlock. Calls nest,
+    // and a change may not start inside one.
+    Status beginRead();
+    void endRead();
+
     NsxCursor cursor(int tag) { return NsxCursor(this, tag); }
 
     // Full structural check: header, every page's checksum, key order within and

@@ -159,6 +159,7 @@ void Pager::discardChange()
 {
     dirty_.clear();
     headerDirty_ = false;
+    markedWriting_ = false;
     dropCache();
 }
 
@@ -260,11 +261,20 @@ Status Pager::writePages()
     return writeRun();
 }
 
-Status Pager::flush()
+// Before the first page of a change reaches the file, the file says so.
+Status Pager::markWriting()
 {
+    if (markedWriting_)
+        return {};
     header_.writing = true;
     ++header_.counter;
-    if (Status s = writeHeader(); !s)
+    markedWriting_ = true;
+    return writeHeader();
+}
+
+Status Pager::flush()
+{
+    if (Status s = markWriting(); !s)
         return s;
     if (Status s = writePages(); !s)
         return s;
@@ -274,6 +284,19 @@ Status Pager::flush()
         return s;
     dirty_.clear();
     headerDirty_ = false;
+    markedWriting_ = false;
+    return {};
+}
+
+Status Pager::appendPages(const unsigned char* pages, std::uint32_t count)
+{
+    if (Status s = markWriting(); !s)
+        return s;
+    const std::uint64_t offset = static_cast<std::uint64_t>(header_.pageCount) * header_.pageSize;
+    if (Status s = file_.writeAt(offset, pages, static_cast<std::size_t>(count) * header_.pageSize); !s)
+        return s;
+    header_.pageCount += count;
+    headerChanged();
     return {};
 }
 

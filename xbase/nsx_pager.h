@@ -50,6 +50,9 @@ public:
     void touch(Page* page);
     Result<Page*> allocate(PageType type, int entrySize);
     void release(Page* page);
+    // Writes sealed pages straight to the end of the file, past the cache (bulk builds);
+    // the first gets the number header().pageCount had before.
+    Status appendPages(const unsigned char* pages, std::uint32_t count);
 
     // Damage report naming the file.
     Status damaged(const std::string& why) const;
@@ -67,6 +70,7 @@ private:
     Status refresh();
     Status loadHeader();
     Status writeHeader();
+    Status markWriting();
     Status writePages();
     Status flush();
     void discardChange();
@@ -80,6 +84,7 @@ private:
     std::unordered_map<std::uint32_t, std::unique_ptr<Page>> cache_;
     std::set<std::uint32_t> dirty_;
     bool headerDirty_ = false;
+    bool markedWriting_ = false;   // the file says "write in progress" for this write
     int depth_ = 0;
     bool inWrite_ = false;
     bool failed_ = false;
