@@ -135,6 +135,11 @@ Status NsxFile::endChange()
     return impl_->pager->endWrite();
 }
 
+Status NsxFile::writeAhead()
+{
+    return impl_->pager->writeAhead();
+}
+
 Status NsxFile::beginRead()
 {
     return impl_->pager->beginRead();

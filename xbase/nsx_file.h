@@ -191,6 +191,10 @@ public:
     // one change: one lock, one write-in-progress span. Calls may nest.
     Status beginChange();
     Status endChange();
+    // Inside a change: writes it out now, leaving the file marked "write in progress"
+    // until endChange(). The work area writes the record in between, so a process
+    // killed there leaves an index that says it is damaged instead of a stale one.
+    Status writeAhead();
 
     // Groups several reads (say, the skips that fill one screen) under one shared lock:
     // each read alone costs a lock, a look at the counter and an unlock. Calls nest,

@@ -155,11 +155,28 @@ Status Pager::endWrite()
     return s;
 }
 
+Status Pager::writeAhead()
+{
+    if (!inWrite_)
+        return Status::failure("색인 변경 중이 아닙니다: " + path());
+    if (dirty_.empty() && !headerDirty_)
+        return {};
+    if (Status s = markWriting(); !s)
+        return s;
+    if (Status s = writePages(); !s)
+        return s;
+    dirty_.clear();
+    headerDirty_ = true;   // the closing header (mark cleared) is written when the write ends
+    return {};
+}
+
 void Pager::discardChange()
 {
+    // After writeAhead() the file stays marked "write in progress": its pages were
+    // partly written, so it is damaged and must be rebuilt, never trusted.
+    markedWriting_ = false;
     dirty_.clear();
     headerDirty_ = false;
-    markedWriting_ = false;
     dropCache();
 }
 

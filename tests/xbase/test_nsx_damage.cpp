@@ -1,5 +1,6 @@
 // Bad index files: whatever their bytes, opening, checking, walking and changing them
 // gives answers or Korean error messages, never a crash, a hang or a wrong tree trusted.
+#include "nsx_exercise.h"
 #include "nsx_test_support.h"
 
 #include "xbase/index_key.h"
@@ -71,46 +72,6 @@ void resealPage(std::string& bytes, std::size_t page)
     const std::size_t used = static_cast<std::size_t>(nsx::get16(p + 2)) * nsx::get16(p + 4);
     if (24 + used <= kPage)
         nsx::put32(p + 20, crc32(p + 24, used, crc32(p, 20)));
-}
-
-// Everything a seat may do with a file: nothing may crash or hang; a file that passes
-// verify() must walk in order with the counts it claims.
-void exercise(const std::string& path)
-{
-    auto opened = NsxFile::open(path, NsxAccess::Shared, 100);
-    if (!opened) {
-        EXPECT_FALSE(opened.message().empty());
-        return;
-    }
-    NsxFile& file = **opened;
-    const bool sound = file.verify().ok();
-    for (int tag = 0; tag < static_cast<int>(file.tags().size()); ++tag) {
-        const TagInfo& info = file.tags()[static_cast<std::size_t>(tag)];
-        NsxCursor cursor = file.cursor(tag);
-        std::string previous;
-        std::uint64_t walked = 0;
-        bool failed = !cursor.first().ok();
-        while (!failed && cursor.valid() && walked < 5000) { // a sound file here has 800 entries a tag
-            if (sound && walked > 0) {
-                EXPECT_TRUE(info.descending ? previous >= cursor.key() : previous <= cursor.key());
-            }
-            previous = cursor.key();
-            ++walked;
-            failed = !cursor.next().ok();
-        }
-        if (sound) {
-            EXPECT_FALSE(failed);
-            EXPECT_EQ(walked, *file.entryCount(tag));
-        }
-        (void)cursor.last();
-        (void)cursor.prev();
-        (void)cursor.seek(std::string(3, 'A'));
-        const std::string key(static_cast<std::size_t>(info.keyLength), 'k');
-        if (file.insert(tag, key, 4242).ok()) {
-            (void)file.remove(tag, key, 4242);
-        }
-    }
-    (void)file.verify();
 }
 
 } // namespace
@@ -197,6 +158,6 @@ TEST(NsxDamage, MutatedFilesNeverCrashOrHang)
         }
         writeAll(path, bytes);
         SCOPED_TRACE(round);
-        exercise(path);
+        EXPECT_EQ(exerciseIndexFile(path), "");
     }
 }
