@@ -140,6 +140,16 @@ Status NsxFile::writeAhead()
     return impl_->pager->writeAhead();
 }
 
+Status NsxFile::beginRead()
+{
+    return impl_->pager->beginRead();
+}
+
+void NsxFile::endRead()
+{
+    impl_->pager->endRead();
+}
+
 // One change: the work inside a write; a failure after pages were touched throws
 // the whole write away rather than leave half of it.
 template <class Work>
@@ -166,20 +176,21 @@ Status NsxFile::addTag(const TagInfo& info, KeyList entries)
         return Status::failure("색인 파일에 태그를 더 넣을 수 없습니다: " + info.name);
     if (entries.keyLength() != info.keyLength || entries.wrongLength_)
         return Status::failure("키 길이가 태그와 다릅니다: " + info.name);
-    auto sorted = nsx::sortEntries(entries.keys_, entries.recNos_, info.keyLength, info.descending);
+    if (info.descending)
+        nsx::flipKey(reinterpret_cast<unsigned char*>(entries.keys_.data()), entries.keys_.size());
+    auto sorted = nsx::sortEntries(entries.keys_, entries.recNos_, info.keyLength);
     if (!sorted)
         return Status::failure(sorted.message() + ": " + info.name);
-    entries = KeyList(0); // the sorted copy is all that is needed now
     Status s = change([&]() -> Status {
         Pager& pager = *impl_->pager;
         nsx::Header probe = pager.header();
         probe.tags.push_back({info, 0, 0});
         if (probe.encode().size() > probe.headerBytes())
             return Status::failure("색인 파일의 태그 목록이 너무 큽니다: " + info.name);
-        auto root = Tree::build(pager, info.keyLength + 4, *sorted);
+        auto root = Tree::build(pager, *sorted);
         if (!root)
             return root.status();
-        pager.header().tags.push_back({info, *root, static_cast<std::uint32_t>(sorted->size() / (info.keyLength + 4))});
+        pager.header().tags.push_back({info, *root, static_cast<std::uint32_t>(sorted->size())});
         pager.headerChanged();
         return {};
     });

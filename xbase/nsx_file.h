@@ -196,6 +196,12 @@ public:
     // killed there leaves an index that says it is damaged instead of a stale one.
     Status writeAhead();
 
+    // Groups several reads (say, the skips that fill one screen) under one shared lock:
+    // each read alone costs a lock, a look at the counter and an unlock. Calls nest,
+    // and a change may not start inside one.
+    Status beginRead();
+    void endRead();
+
     NsxCursor cursor(int tag) { return NsxCursor(this, tag); }
 
     // Full structural check: header, every page's checksum, key order within and

@@ -6,7 +6,7 @@ namespace xb::nsx {
 
 void Page::format(PageType type, int entrySize, std::uint32_t number)
 {
-    std::memset(bytes_.data(), 0, kEntriesAt);
+    std::memset(bytes_, 0, kEntriesAt);
     bytes_[kTypeAt] = static_cast<unsigned char>(type);
     put16(&bytes_[kEntrySizeAt], static_cast<std::uint16_t>(entrySize));
     put32(&bytes_[kNumberAt], number);
@@ -67,7 +67,7 @@ void Page::moveTail(int from, Page& to)
 
 std::uint32_t Page::checksum() const
 {
-    const std::uint32_t head = crc32(bytes_.data(), kCrcAt);
+    const std::uint32_t head = crc32(bytes_, kCrcAt);
     return crc32(&bytes_[kEntriesAt], static_cast<std::size_t>(count()) * entrySize(), head);
 }
 

@@ -20,11 +20,16 @@ constexpr std::size_t kTypeAt = 0, kCountAt = 2, kEntrySizeAt = 4, kNumberAt = 8
 
 class Page {
 public:
-    explicit Page(std::uint32_t size) : bytes_(size) {}
+    // A page of its own, zero-filled.
+    explicit Page(std::uint32_t size) : owned_(size), bytes_(owned_.data()), size_(size) {}
+    // A page laid over someone else's bytes (bulk builds fill a run of pages in place).
+    Page(unsigned char* bytes, std::uint32_t size) : bytes_(bytes), size_(size) {}
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
 
-    unsigned char* data() { return bytes_.data(); }
-    const unsigned char* data() const { return bytes_.data(); }
-    std::uint32_t size() const { return static_cast<std::uint32_t>(bytes_.size()); }
+    unsigned char* data() { return bytes_; }
+    const unsigned char* data() const { return bytes_; }
+    std::uint32_t size() const { return size_; }
 
     PageType type() const { return static_cast<PageType>(bytes_[kTypeAt]); }
     bool isLeaf() const { return type() == PageType::Leaf; }
@@ -64,7 +69,9 @@ public:
 
 private:
     std::uint32_t checksum() const;
-    std::vector<unsigned char> bytes_;
+    std::vector<unsigned char> owned_;
+    unsigned char* bytes_;
+    std::uint32_t size_;
 };
 
 } // namespace xb::nsx

@@ -161,13 +161,8 @@ Status Pager::writeAhead()
         return Status::failure("색인 변경 중이 아닙니다: " + path());
     if (dirty_.empty() && !headerDirty_)
         return {};
-    if (!markedWriting_) {
-        header_.writing = true;
-        ++header_.counter;
-        if (Status s = writeHeader(); !s)
-            return s;
-        markedWriting_ = true;
-    }
+    if (Status s = markWriting(); !s)
+        return s;
     if (Status s = writePages(); !s)
         return s;
     dirty_.clear();
@@ -283,23 +278,42 @@ Status Pager::writePages()
     return writeRun();
 }
 
+// Before the first page of a change reaches the file, the file says so.
+Status Pager::markWriting()
+{
+    if (markedWriting_)
+        return {};
+    header_.writing = true;
+    ++header_.counter;
+    markedWriting_ = true;
+    return writeHeader();
+}
+
 Status Pager::flush()
 {
-    if (!markedWriting_) {
-        header_.writing = true;
-        ++header_.counter;
-        if (Status s = writeHeader(); !s)
-            return s;
-    }
+    if (Status s = markWriting(); !s)
+        return s;
     if (Status s = writePages(); !s)
         return s;
-    markedWriting_ = false;
     header_.writing = false;
     ++header_.counter;
     if (Status s = writeHeader(); !s)
         return s;
     dirty_.clear();
     headerDirty_ = false;
+    markedWriting_ = false;
+    return {};
+}
+
+Status Pager::appendPages(const unsigned char* pages, std::uint32_t count)
+{
+    if (Status s = markWriting(); !s)
+        return s;
+    const std::uint64_t offset = static_cast<std::uint64_t>(header_.pageCount) * header_.pageSize;
+    if (Status s = file_.writeAt(offset, pages, static_cast<std::size_t>(count) * header_.pageSize); !s)
+        return s;
+    header_.pageCount += count;
+    headerChanged();
     return {};
 }
 

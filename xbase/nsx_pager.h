@@ -54,6 +54,9 @@ public:
     void touch(Page* page);
     Result<Page*> allocate(PageType type, int entrySize);
     void release(Page* page);
+    // Writes sealed pages straight to the end of the file, past the cache (bulk builds);
+    // the first gets the number header().pageCount had before.
+    Status appendPages(const unsigned char* pages, std::uint32_t count);
 
     // Damage report naming the file.
     Status damaged(const std::string& why) const;
@@ -71,6 +74,7 @@ private:
     Status refresh();
     Status loadHeader();
     Status writeHeader();
+    Status markWriting();
     Status writePages();
     Status flush();
     void discardChange();
@@ -84,10 +88,11 @@ private:
     std::unordered_map<std::uint32_t, std::unique_ptr<Page>> cache_;
     std::set<std::uint32_t> dirty_;
     bool headerDirty_ = false;
+    bool markedWriting_ = false;   // the file says "write in progress" for this write
+                                   // (pages written ahead, or a bulk build under way)
     int depth_ = 0;
     bool inWrite_ = false;
     bool failed_ = false;
-    bool markedWriting_ = false;   // writeAhead() left the file marked "write in progress"
     std::uint64_t generation_ = 1;
 };
 

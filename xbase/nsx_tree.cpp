@@ -317,60 +317,74 @@ Status Tree::remove(const unsigned char* entry)
     }
 }
 
-Result<std::uint32_t> Tree::build(Pager& pager, int entrySize, std::string_view sorted)
-{
-    const auto size = static_cast<std::size_t>(entrySize);
-    std::size_t count = sorted.size() / size;
-    if (count == 0) { // an empty tree is one empty leaf
-        auto leaf = pager.allocate(PageType::Leaf, entrySize);
-        if (!leaf)
-            return leaf.status();
-        return (*leaf)->number();
-    }
-    std::string level;                 // branch entries of the pages just built
-    Page* previous = nullptr;
-    std::size_t done = 0;
-    while (done < count) { // leaves, linked both ways
-        auto p = pager.allocate(PageType::Leaf, entrySize);
-        if (!p)
-            return p.status();
-        Page* leaf = *p;
-        const std::size_t take = std::min(count - done, static_cast<std::size_t>(leaf->capacity()));
-        std::memcpy(leaf->entry(0), sorted.data() + done * size, take * size);
-        leaf->setCount(static_cast<int>(take));
-        if (previous) {
-            previous->setNext(leaf->number());
-            leaf->setPrev(previous->number());
-        }
-        level.append(sorted.data() + done * size, size);
-        unsigned char child[4];
-        put32(child, leaf->number());
-        level.append(reinterpret_cast<const char*>(child), 4);
-        done += take;
-        previous = leaf;
-    }
+namespace {
 
-    const std::size_t branchSize = size + 4;
-    while (level.size() > branchSize) {
-        std::string upper;
-        count = level.size() / branchSize;
-        for (done = 0; done < count;) {
-            auto p = pager.allocate(PageType::Branch, entrySize + 4);
-            if (!p)
-                return p.status();
-            Page* branch = *p;
-            const std::size_t take = std::min(count - done, static_cast<std::size_t>(branch->capacity()));
-            std::memcpy(branch->entry(0), level.data() + done * branchSize, take * branchSize);
-            branch->setCount(static_cast<int>(take));
-            upper.append(level.data() + done * branchSize, size);
-            unsigned char child[4];
-            put32(child, branch->number());
-            upper.append(reinterpret_cast<const char*>(child), 4);
-            done += take;
+// Writes one level of a bulk build: `count` entries, given one at a time by
+// fill(i, destination), into full pages appended to the file in runs. Returns the
+// branch entries of the level above: each page's first entry and its number.
+template <class Fill>
+Result<std::string> writeLevel(Pager& pager, PageType type, int entrySize, std::size_t count, Fill fill)
+{
+    constexpr std::uint32_t kRun = 64;
+    const std::uint32_t pageSize = pager.header().pageSize;
+    const std::uint32_t first = pager.header().pageCount;
+    const auto size = static_cast<std::size_t>(entrySize);
+    const std::size_t order = type == PageType::Leaf ? size : size - 4;
+    const std::size_t perPage = (pageSize - kEntriesAt) / size;
+    const std::size_t pages = std::max<std::size_t>(1, (count + perPage - 1) / perPage);
+    std::vector<unsigned char> run(static_cast<std::size_t>(std::min<std::size_t>(pages, kRun)) * pageSize);
+    std::string upper;
+    std::size_t done = 0;
+    for (std::size_t p = 0; p < pages; ++p) {
+        const auto number = static_cast<std::uint32_t>(first + p);
+        Page page(run.data() + (p % kRun) * pageSize, pageSize);
+        page.format(type, entrySize, number);
+        if (type == PageType::Leaf) {
+            page.setPrev(p > 0 ? number - 1 : 0);
+            page.setNext(p + 1 < pages ? number + 1 : 0);
         }
-        level = std::move(upper);
+        const std::size_t take = std::min(perPage, count - done);
+        for (std::size_t j = 0; j < take; ++j)
+            fill(done + j, page.entry(static_cast<int>(j)));
+        page.setCount(static_cast<int>(take));
+        upper.append(reinterpret_cast<const char*>(page.entry(0)), order);
+        unsigned char child[4];
+        put32(child, number);
+        upper.append(reinterpret_cast<const char*>(child), 4);
+        page.seal();
+        done += take;
+        if (p % kRun == kRun - 1 || p + 1 == pages) {
+            if (Status s = pager.appendPages(run.data(), static_cast<std::uint32_t>(p % kRun + 1)); !s)
+                return s;
+        }
     }
-    return get32(reinterpret_cast<const unsigned char*>(level.data()) + size);
+    return upper;
+}
+
+} // namespace
+
+void SortedEntries::write(std::size_t i, unsigned char* entry) const
+{
+    const auto length = static_cast<std::size_t>(keyLength);
+    const std::uint32_t index = order[i].index;
+    std::memcpy(entry, keys + index * length, length);
+    putBe32(entry + length, recNos[index]);
+}
+
+Result<std::uint32_t> Tree::build(Pager& pager, const SortedEntries& entries)
+{
+    const int entrySize = entries.keyLength + 4;
+    auto level = writeLevel(pager, PageType::Leaf, entrySize, entries.size(),
+                            [&](std::size_t i, unsigned char* to) { entries.write(i, to); });
+    const auto branchSize = static_cast<std::size_t>(entrySize) + 4;
+    while (level && level->size() > branchSize) {
+        const std::string below = std::move(*level);
+        level = writeLevel(pager, PageType::Branch, entrySize + 4, below.size() / branchSize,
+                           [&](std::size_t i, unsigned char* to) { std::memcpy(to, below.data() + i * branchSize, branchSize); });
+    }
+    if (!level)
+        return level.status();
+    return get32(reinterpret_cast<const unsigned char*>(level->data()) + entrySize);
 }
 
 struct Tree::VerifyState {
@@ -436,42 +450,36 @@ Status Tree::verify(std::vector<char>& used)
     return {};
 }
 
-Result<std::string> sortEntries(std::string_view keys, const std::vector<std::uint32_t>& recNos, int keyLength,
-                                bool descending)
+Result<SortedEntries> sortEntries(std::string_view keys, const std::vector<std::uint32_t>& recNos, int keyLength)
 {
-    const auto keySize = static_cast<std::size_t>(keyLength);
-    const std::size_t size = keySize + 4;
+    const auto length = static_cast<std::size_t>(keyLength);
     const std::size_t count = recNos.size();
-    std::string entries(count * size, '\0');
-    auto* base = reinterpret_cast<unsigned char*>(entries.data());
-    // Sorting pairs of (first eight bytes, index) keeps most comparisons to one integer.
-    struct Item {
-        std::uint64_t head;
-        std::uint32_t index;
-    };
-    std::vector<Item> items(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        unsigned char* e = base + i * size;
-        std::memcpy(e, keys.data() + i * keySize, keySize);
-        if (descending)
-            flipKey(e, keySize);
-        putBe32(e + keySize, recNos[i]);
+    const auto* base = reinterpret_cast<const unsigned char*>(keys.data());
+    using Item = SortedEntries::Item;
+    SortedEntries sorted{base, recNos.data(), keyLength, std::vector<Item>(count)};
+    std::vector<Item>& items = sorted.order;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const unsigned char* key = base + i * length;
         std::uint64_t head = 0;
         for (std::size_t b = 0; b < 8; ++b)
-            head = head << 8 | (b < size ? e[b] : 0);
-        items[i] = {head, static_cast<std::uint32_t>(i)};
+            head = head << 8 | (b < length ? key[b] : 0);
+        items[i] = {head, i};
     }
-    const std::size_t rest = size > 8 ? size - 8 : 0;
-    const auto less = [&](const Item& a, const Item& b) {
+    // Most comparisons end at the heads; ties go on with the rest of the key, then
+    // the record number.
+    const std::size_t rest = length > 8 ? length - 8 : 0;
+    const auto compare = [&](const Item& a, const Item& b) {
         if (a.head != b.head)
-            return a.head < b.head;
-        return rest && std::memcmp(base + a.index * size + 8, base + b.index * size + 8, rest) < 0;
+            return a.head < b.head ? -1 : 1;
+        if (rest) {
+            if (int c = std::memcmp(base + a.index * length + 8, base + b.index * length + 8, rest))
+                return c;
+        }
+        return recNos[a.index] < recNos[b.index] ? -1 : recNos[a.index] > recNos[b.index] ? 1 : 0;
     };
-    std::sort(items.begin(), items.end(), less);
-    std::string sorted(count * size, '\0');
-    for (std::size_t i = 0; i < count; ++i) {
-        std::memcpy(sorted.data() + i * size, base + items[i].index * size, size);
-        if (i > 0 && std::memcmp(sorted.data() + (i - 1) * size, sorted.data() + i * size, size) == 0)
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return compare(a, b) < 0; });
+    for (std::size_t i = 1; i < count; ++i) {
+        if (compare(items[i - 1], items[i]) == 0)
             return Status::failure("같은 항목이 두 번 있습니다 (레코드 " + std::to_string(recNos[items[i].index]) + ")");
     }
     return sorted;

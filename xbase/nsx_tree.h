@@ -40,9 +40,8 @@ public:
     // Checks the whole tree; marks its pages in `used`.
     Status verify(std::vector<char>& used);
 
-    // Builds a tree from sorted, distinct stored entries (entrySize bytes each, back to
-    // back) and returns its root page.
-    static Result<std::uint32_t> build(Pager& pager, int entrySize, std::string_view sorted);
+    // Builds a tree from sorted, distinct entries (see SortedEntries) and returns its root page.
+    static Result<std::uint32_t> build(Pager& pager, const struct SortedEntries& entries);
 
 private:
     struct Step {
@@ -69,10 +68,24 @@ private:
     int entrySize_;
 };
 
-// Stored entries of a bulk build, sorted: keys (complemented when descending) with
-// their record numbers. Fails on an entry given twice.
-Result<std::string> sortEntries(std::string_view keys, const std::vector<std::uint32_t>& recNos,
-                                int keyLength, bool descending);
+// The entries of a bulk build in order: keys as stored (complemented when descending)
+// back to back, their record numbers, and the order to take them in.
+struct SortedEntries {
+    struct Item {
+        std::uint64_t head;   // the first eight key bytes, for quick comparisons
+        std::uint32_t index;  // of the key and record number
+    };
+    const unsigned char* keys = nullptr;
+    const std::uint32_t* recNos = nullptr;
+    int keyLength = 0;
+    std::vector<Item> order;
+    std::size_t size() const { return order.size(); }
+    void write(std::size_t i, unsigned char* entry) const;   // keyLength + 4 bytes
+};
+
+// Sorts the keys (stored form, keyLength bytes each) with their record numbers. Fails
+// on an entry given twice.
+Result<SortedEntries> sortEntries(std::string_view keys, const std::vector<std::uint32_t>& recNos, int keyLength);
 
 // A key as stored from a key in tag order, and back (the same operation).
 void flipKey(unsigned char* key, std::size_t length);

@@ -204,6 +204,16 @@ TEST(Nsx, CursorFindsItsPlaceAfterChanges)
     EXPECT_FALSE(*found);
     EXPECT_EQ(cursor.recNo(), 202u);
     EXPECT_FALSE((*reader)->insert(0, encodeNumericKey(1), 1).ok()); // read-only handle
+
+    // A read span keeps writers out until it ends; then the cursor sees their change.
+    ASSERT_TRUE((*reader)->beginRead().ok());
+    ASSERT_TRUE(cursor.first().ok());
+    writer->setLockTimeout(50);
+    EXPECT_FALSE(writer->insert(0, encodeNumericKey(0), 1000).ok());
+    (*reader)->endRead();
+    ASSERT_TRUE(writer->insert(0, encodeNumericKey(0), 1000).ok());
+    ASSERT_TRUE(cursor.prev().ok());
+    EXPECT_EQ(cursor.recNo(), 1000u);
 }
 
 TEST(Nsx, ExclusiveHandleKeepsOthersOut)

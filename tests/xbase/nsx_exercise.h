@@ -1,0 +1,45 @@
+// Everything a seat may do with an index file of unknown bytes, for the damage test
+// and the fuzz target: nothing may crash or hang, and a file that passes verify()
+// must walk in order with the counts it claims. Returns what went wrong, or "".
+#pragma once
+
+#include "xbase/nsx_file.h"
+
+#include <string>
+
+namespace nsxtest {
+
+inline std::string exerciseIndexFile(const std::string& path)
+{
+    auto opened = xb::NsxFile::open(path, xb::NsxAccess::Shared, 100);
+    if (!opened)
+        return opened.message().empty() ? "open failed without a message" : "";
+    xb::NsxFile& file = **opened;
+    const bool sound = file.verify().ok();
+    for (int tag = 0; tag < static_cast<int>(file.tags().size()); ++tag) {
+        const xb::TagInfo& info = file.tags()[static_cast<std::size_t>(tag)];
+        xb::NsxCursor cursor = file.cursor(tag);
+        std::string previous;
+        std::uint64_t walked = 0;
+        bool failed = !cursor.first().ok();
+        while (!failed && cursor.valid() && walked < 5000) { // the files tried hold fewer entries
+            if (sound && walked > 0 && (info.descending ? previous < cursor.key() : previous > cursor.key()))
+                return "a verified tag walks out of order: " + info.name;
+            previous = cursor.key();
+            ++walked;
+            failed = !cursor.next().ok();
+        }
+        if (sound && (failed || walked != *file.entryCount(tag)))
+            return "a verified tag does not walk to its count: " + info.name;
+        (void)cursor.last();
+        (void)cursor.prev();
+        (void)cursor.seek(std::string(3, 'A'));
+        const std::string key(static_cast<std::size_t>(info.keyLength), 'k');
+        if (file.insert(tag, key, 4242).ok())
+            (void)file.remove(tag, key, 4242);
+    }
+    (void)file.verify();
+    return "";
+}
+
+} // namespace nsxtest
