@@ -135,6 +135,11 @@ Status NsxFile::endChange()
     return impl_->pager->endWrite();
 }
 
+Status NsxFile::writeAhead()
+{
+    return impl_->pager->writeAhead();
+}
+
 // One change: the work inside a write; a failure after pages were touched throws
 // the whole write away rather than leave half of it.
 template <class Work>

@@ -191,6 +191,10 @@ public:
     // one change: one lock, one write-in-progress span. Calls may nest.
     Status beginChange();
     Status endChange();
+    // Inside a change: writes it out now, leaving the file marked "write in progress"
+    // until endChange(). The work area writes the record in between, so a process
+    // killed there leaves an index that says it is damaged instead of a stale one.
+    Status writeAhead();
 
     NsxCursor cursor(int tag) { return NsxCursor(this, tag); }
 

@@ -155,8 +155,31 @@ Status Pager::endWrite()
     return s;
 }
 
+Status Pager::writeAhead()
+{
+    if (!inWrite_)
+        return Status::failure("색인 변경 중이 아닙니다: " + path());
+    if (dirty_.empty() && !headerDirty_)
+        return {};
+    if (!markedWriting_) {
+        header_.writing = true;
+        ++header_.counter;
+        if (Status s = writeHeader(); !s)
+            return s;
+        markedWriting_ = true;
+    }
+    if (Status s = writePages(); !s)
+        return s;
+    dirty_.clear();
+    headerDirty_ = true;   // the closing header (mark cleared) is written when the write ends
+    return {};
+}
+
 void Pager::discardChange()
 {
+    // After writeAhead() the file stays marked "write in progress": its pages were
+    // partly written, so it is damaged and must be rebuilt, never trusted.
+    markedWriting_ = false;
     dirty_.clear();
     headerDirty_ = false;
     dropCache();
@@ -262,12 +285,15 @@ Status Pager::writePages()
 
 Status Pager::flush()
 {
-    header_.writing = true;
-    ++header_.counter;
-    if (Status s = writeHeader(); !s)
-        return s;
+    if (!markedWriting_) {
+        header_.writing = true;
+        ++header_.counter;
+        if (Status s = writeHeader(); !s)
+            return s;
+    }
     if (Status s = writePages(); !s)
         return s;
+    markedWriting_ = false;
     header_.writing = false;
     ++header_.counter;
     if (Status s = writeHeader(); !s)

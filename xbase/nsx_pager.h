@@ -36,6 +36,10 @@ public:
     Status endWrite();
     void failWrite() { failed_ = true; }
     bool writing() const { return inWrite_; }
+    // Inside a write: writes the changed pages now and leaves the file marked "write
+    // in progress" until the write ends, so whatever the caller writes to other files
+    // meanwhile is covered by the mark (a writer killed there leaves a damaged index).
+    Status writeAhead();
 
     // Moves whenever what was read may have changed (here or by another seat).
     std::uint64_t generation() const { return generation_; }
@@ -83,6 +87,7 @@ private:
     int depth_ = 0;
     bool inWrite_ = false;
     bool failed_ = false;
+    bool markedWriting_ = false;   // writeAhead() left the file marked "write in progress"
     std::uint64_t generation_ = 1;
 };
 

@@ -7,11 +7,12 @@
 //   only then the header's record count (dbf_file.cpp). A writer killed before the
 //   count is written leaves the table as it was (a record past the count is never
 //   shown and the next append overwrites it).
-// - A change of a record is written inside one index change: the keys first, then
-//   the record. The index file marks itself "write in progress" from its first page
-//   write until the end of the change, so a writer killed anywhere in between
-//   leaves an index that declares itself damaged, and the next exclusive open
-//   rebuilds it from the records, which are whole.
+// - A change of a record is written inside one index change: the index pages are
+//   written ahead with the index file marked "write in progress", then the record,
+//   then the mark is cleared. A writer killed anywhere in between leaves an index
+//   that declares itself damaged (never one that silently disagrees with the
+//   records), and the next exclusive open rebuilds it from the records, which are
+//   whole. The same holds for the blank record's keys in an append.
 // - Memo values go to new blocks before the record that references them.
 #include "xbase/table.h"
 
@@ -390,6 +391,9 @@ struct Table::Impl {
         if (smt)
             if (Status s = smt->file().sync(); !s)
                 return s;
+        if (nsx)
+            if (Status s = nsx->sync(); !s)
+                return s;
         return dbf.file().sync();
     }
 
@@ -409,6 +413,9 @@ struct Table::Impl {
                 if (Status st = nsx->insert(static_cast<int>(i), after, recNo); !st)
                     return st;
             }
+            if (nsx)
+                if (Status st = nsx->writeAhead(); !st)
+                    return st;
             return dbf.writeRecord(recNo, record);
         });
         if (!s)
@@ -1124,10 +1131,12 @@ Status Table::append()
     Result<std::uint32_t> added = std::uint32_t(0);
     Status s = d->inIndexChange([&]() -> Status {
         added = d->dbf.appendRecord(blank, lockTimeout(), [&](std::uint32_t n) -> Status {
-            for (std::size_t i = 0; d->nsx && i < d->tags.size(); ++i)
+            if (!d->nsx)
+                return {};
+            for (std::size_t i = 0; i < d->tags.size(); ++i)
                 if (Status st = d->nsx->insert(static_cast<int>(i), keyOf(d->tags[i], blank, n), n); !st)
                     return st;
-            return {};
+            return d->nsx->writeAhead();
         });
         return added ? Status() : added.status();
     });
