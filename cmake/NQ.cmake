@@ -3,6 +3,11 @@
 
 function(nq_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  # GCC 12 reports overlaps that cannot happen inside libstdc++'s inlined string code
+  # at -O3 (the Release build of ./run); they stay warnings there, not errors.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
 endfunction()
 
 # nq_folder_library(<name> [QT] [EXCLUDE <files...>] DEPS <libs...>)
