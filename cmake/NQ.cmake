@@ -2,12 +2,8 @@
 # one test program per tests/<folder>/test_*.cpp file.
 
 function(nq_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
-  # GCC 12 reports overlaps that cannot happen inside libstdc++'s inlined string code
-  # at -O3 (the Release build of ./run); they stay warnings there, not errors.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-error=restrict)
-  endif()
+  # -Wrestrict: GCC 12 reports false positives inside std::string at -O3.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
 endfunction()
 
 # nq_folder_library(<name> [QT] [EXCLUDE <files...>] DEPS <libs...>)
