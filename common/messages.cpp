@@ -32,6 +32,10 @@ class ScreenMessageSink : public MessageSink {
 public:
     bool present(const MessageRequest& request) override
     {
+        // Nobody can click a box on the offscreen platform (tests): waiting would hang
+        // the test until its time-out, so stop at once and say which box it was.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            qFatal("Message box shown without a MessageRecorder: %s", qPrintable(request.text));
         if (request.kind == MessageKind::Question) {
             FormKVMessageYN box(request.text, request.caption);
             return box.exec() == QDialog::Accepted;

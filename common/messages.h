@@ -19,7 +19,8 @@
 //     EXPECT_EQ(messages.lastText(), "삭제되었습니다.");
 //
 // Every test whose code can reach a message box must hold a MessageRecorder: under the
-// offscreen platform a real modal box would wait for a click that never comes. A
+// offscreen platform a real modal box would wait for a click that never comes, so
+// there the on-screen sink stops the program with the box's text instead. A
 // question asked while the queue is empty is answered "no" (as closing the box would)
 // and counted in unansweredQuestions(), so a test can assert that none was missed.
 #pragma once

@@ -99,3 +99,9 @@ TEST(Messages, KeysAnswerTheBoxes)
     closed.close(); // the window's close box answers no
     EXPECT_EQ(closed.result(), QDialog::Rejected);
 }
+
+TEST(MessagesDeathTest, ABoxNobodyRecordsStopsTheTestAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ShowMessageOK("forgotten box"), "without a MessageRecorder: forgotten box");
+}
