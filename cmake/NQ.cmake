@@ -30,18 +30,26 @@ function(nq_folder_library name)
   nq_warnings(${name})
 endfunction()
 
-# nq_tests(<folder> DEPS <libs...>): one GoogleTest program per test_*.cpp in tests/<folder>.
+# nq_tests(<folder> DEPS <libs...> [SUPPORT <folders...>]): one GoogleTest program per
+# test_*.cpp in tests/<folder>, with the helpers of its support/ folder and of the
+# support/ folders of the named test folders (included as "support/<name>.h").
 function(nq_tests folder)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SUPPORT" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+  set(support_dirs)
+  foreach(other ${A_SUPPORT})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/../${other}/support/*.cpp)
+    list(APPEND helpers ${more})
+    list(APPEND support_dirs ${CMAKE_CURRENT_SOURCE_DIR}/../${other})
+  endforeach()
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
     set(target ${folder}_${stem})
     add_executable(${target} ${src} ${helpers})
     set_target_properties(${target} PROPERTIES AUTOMOC ON
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
-    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${support_dirs})
     target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock nq_test_main)
     target_compile_definitions(${target} PRIVATE
       NQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NQ_BINARY_DIR="${CMAKE_BINARY_DIR}")

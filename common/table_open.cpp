@@ -4,7 +4,10 @@
 #include "common/data_folder.h"
 #include "common/qt_table.h"
 #include "common/table_registry.h"
+#include "platform/clock.h"
 #include "platform/path_resolver.h"
+#include "xbase/environment.h"
+#include "xbase/expr_environment.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -38,6 +41,16 @@ const xb::TagList& zipcodeTags()
 }
 
 } // namespace
+
+void SetUpTableEngine()
+{
+    xb::Environment& env = xb::environment();
+    env.deletedHidden = true;
+    env.softSeek = true;
+    env.lockTimeoutMs = 60000;
+    xb::setDateEpoch(1910);
+    xb::setTodayHook([] { return currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString(); });
+}
 
 xb::CommitLevel CommitLevelFor(bool fullCommit)
 {

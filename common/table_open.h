@@ -20,6 +20,11 @@ namespace nq {
 class QtTable;
 struct TableDef;
 
+// The table engine's settings for every table of the program, set once at start-up:
+// deleted records hidden, soft seek, 60-second record locks, two-digit years from
+// 1910, and date() in filters following the program's clock.
+void SetUpTableEngine();
+
 // Opens any registered table the standard way; what the named openers and the
 // system check use.
 xb::Status OpenRegisteredTable(const TableDef& def, const QString& folder, QtTable& table, bool fullCommit,

@@ -27,14 +27,17 @@
 //
 //   Tree pages (page size bytes each, numbered from 0 at the start of the file):
 //     0  type u8 (1 leaf, 2 branch, 3 free)   1 reserved u8   2 entry count u16
-//     4  this page's number u32
-//     8  previous leaf u32    12 next leaf (or next free page) u32    (0: none)
-//     16 CRC-32 of bytes 0-15 and of the entries in use, u32
-//     20 entries, sorted:
+//     4  entry size u16 (leaf: key length + 4, branch: key length + 8, free: 0)
+//     6  reserved u16   8 this page's number u32
+//     12 previous leaf u32    16 next leaf (or next free page) u32    (0: none)
+//     20 CRC-32 of bytes 0-19 and of the entries in use, u32
+//     24 entries, sorted:
 //          leaf:   key (key length bytes), record number u32 big-endian
 //          branch: key, record number u32 big-endian, child page u32
 //        A branch entry is the lowest entry its child's subtree may hold; the first
 //        one of a branch stands for everything below the second.
+//   A tree page left empty by removals is freed (unlinked, put on the free list);
+//   pages are never merged, so a tree stays valid but may hold underfull pages.
 //
 // Descending tags store every key byte complemented, so the tree is always ascending
 // inside; cursors take and give plain keys in the tag's order. Entries with equal
@@ -59,6 +62,12 @@
 #include <vector>
 
 namespace xb {
+
+namespace nsx {
+struct Position;
+class Tree;
+class Pager;
+} // namespace nsx
 
 enum class KeyType : char { Character = 'C', Numeric = 'N' };
 
@@ -120,15 +129,20 @@ public:
 private:
     friend class NsxFile;
     NsxCursor(NsxFile* file, int tag) : file_(file), tag_(tag) {}
+    template <class Move>
+    Result<bool> run(Move move);
+    Result<bool> standAt(Result<nsx::Position> at, const std::string* exact);
+    Result<nsx::Position> place(bool* exact);
+    Status step(bool forward);
 
     NsxFile* file_ = nullptr;
     int tag_ = 0;
     bool valid_ = false;
     std::string key_;             // plain key of the current entry
     std::uint32_t recNo_ = 0;
-    std::uint32_t leaf_ = 0;      // where it was found, trusted while the counter holds
+    std::uint32_t leaf_ = 0;      // where it was found, trusted while the generation holds
     int slot_ = 0;
-    std::uint64_t counter_ = 0;
+    std::uint64_t generation_ = 0;
 };
 
 class NsxFile {
@@ -145,16 +159,18 @@ public:
 
     // Opens an existing index file and checks its header (magic, version, sizes,
     // checksum, unfinished change). A file that fails is an error with a message.
-    static Result<std::unique_ptr<NsxFile>> open(const std::string& path, NsxAccess access);
+    // lockTimeoutMs: how long to wait for another seat's lock, here and later.
+    static Result<std::unique_ptr<NsxFile>> open(const std::string& path, NsxAccess access,
+                                                 int lockTimeoutMs = 60000);
     // Makes an empty index file (no tags), replacing one that exists: call it only
     // when no other seat can have the file open (the table is opened exclusively).
     static Result<std::unique_ptr<NsxFile>> create(const std::string& path,
-                                                   NsxAccess access = NsxAccess::Exclusive);
+                                                   NsxAccess access = NsxAccess::Exclusive,
+                                                   int lockTimeoutMs = 60000);
 
     const std::string& path() const;
     NsxAccess access() const { return access_; }
-    // Milliseconds to wait for another seat's lock (default 60 s).
-    void setLockTimeout(int ms) { lockTimeoutMs_ = ms; }
+    void setLockTimeout(int ms);
 
     // The tags in creation order; tag numbers in the calls below index this list.
     const std::vector<TagInfo>& tags() const { return tags_; }
@@ -175,6 +191,10 @@ public:
     // one change: one lock, one write-in-progress span. Calls may nest.
     Status beginChange();
     Status endChange();
+    // Inside a change: writes it out now, leaving the file marked "write in progress"
+    // until endChange(). The work area writes the record in between, so a process
+    // killed there leaves an index that says it is damaged instead of a stale one.
+    Status writeAhead();
 
     NsxCursor cursor(int tag) { return NsxCursor(this, tag); }
 
@@ -182,13 +202,21 @@ public:
     // across pages, leaf links both ways, entry counts, every page used exactly once.
     Status verify();
 
+    // Flushes the file to disk (commit level "full").
+    Status sync();
+
 private:
     friend class NsxCursor;
     struct Impl;
     explicit NsxFile(NsxAccess access);
+    static Result<std::unique_ptr<NsxFile>> adopt(Result<std::unique_ptr<nsx::Pager>> pager, NsxAccess access);
+    void syncTags();
+    Status checkTag(int tag) const;
+    Status update(int tag, std::string_view key, std::uint32_t recNo, bool adding);
+    template <class Work>
+    Status change(Work work);
 
     NsxAccess access_;
-    int lockTimeoutMs_ = 60000;
     std::vector<TagInfo> tags_;
     std::unique_ptr<Impl> impl_;
 };

@@ -7,6 +7,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -207,6 +208,16 @@ Status OsFile::unlock(std::uint64_t offset, std::uint64_t length)
     return {};
 }
 
+bool OsFile::isFileAt(const std::string& path) const
+{
+    struct stat mine {};
+    struct stat there {};
+    return ::fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev
+        && mine.st_ino == there.st_ino;
+}
+
+int currentProcessId() { return static_cast<int>(::getpid()); }
+
 bool fileExists(const std::string& path)
 {
     struct stat st {};
@@ -225,6 +236,19 @@ Status renameFile(const std::string& from, const std::string& to)
     if (::rename(from.c_str(), to.c_str()) != 0)
         return Status::failure(errorText("파일 이름을 바꿀 수 없습니다", from));
     return {};
+}
+
+Status publishNew(const std::string& from, const std::string& to)
+{
+    // A hard link fails when the name exists, atomically, also on most network
+    // shares; where links are not supported a no-replace rename does the same.
+    if (::link(from.c_str(), to.c_str()) == 0)
+        return removeFile(from);
+    if (errno == EEXIST)
+        return Status::failure(errorText("파일이 이미 있습니다", to));
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    return Status::failure(errorText("파일을 만들 수 없습니다", to));
 }
 
 #else // _WIN32

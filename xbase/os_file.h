@@ -54,6 +54,9 @@ public:
     bool tryLock(std::uint64_t offset, std::uint64_t length, LockKind kind);
     Status unlock(std::uint64_t offset, std::uint64_t length);
 
+    // True when path names this very file (not a file put in its place since).
+    bool isFileAt(const std::string& path) const;
+
 private:
     std::string path_;
 #ifdef _WIN32
@@ -64,8 +67,13 @@ private:
 };
 
 // File-system helpers the engine needs besides open files.
+int currentProcessId();
 bool fileExists(const std::string& path);
 Status removeFile(const std::string& path);
 Status renameFile(const std::string& from, const std::string& to);
+// Gives the finished file `from` the name `to` only when no file has that name yet
+// (then `from` is gone); fails, leaving both as they are, when `to` exists. Two
+// seats publishing the same name at once: exactly one succeeds.
+Status publishNew(const std::string& from, const std::string& to);
 
 } // namespace xb

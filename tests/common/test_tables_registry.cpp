@@ -1,7 +1,11 @@
 // The table registry: one entry per table, in the order the system check walks
 // them, with the tags and layouts the modules rely on.
 #include "common/customer_tables.h"
+#include "common/table_open.h"
 #include "common/table_registry.h"
+#include "platform/clock.h"
+#include "xbase/environment.h"
+#include "xbase/expr_environment.h"
 #include "support/table_fixture.h"
 
 #include <algorithm>
@@ -82,3 +86,17 @@ TEST(TableRegistry, EveryTagOfAKnownLayoutNamesItsFields)
     }
 }
 
+
+TEST(TableEngine, SetUpOnceForTheProgram)
+{
+    xb::environment().lockTimeoutMs = 5;
+    xb::setDateEpoch(1900);
+    SetUpTableEngine();
+    EXPECT_TRUE(xb::environment().deletedHidden);
+    EXPECT_TRUE(xb::environment().softSeek);
+    EXPECT_EQ(xb::environment().lockTimeoutMs, 60000);
+    EXPECT_EQ(xb::dateEpoch(), 1910);
+    ScopedFixedClock clock(QDateTime(QDate(2014, 3, 5), QTime(9, 30)));
+    EXPECT_EQ(xb::today(), "20140305");
+    xb::setTodayHook({});
+}

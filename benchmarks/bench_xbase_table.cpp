@@ -1,0 +1,221 @@
+// The table engine on a customer-shaped table of 100,000 rows: appends with 3 and
+// with 18 tags, seeks, skips through an order, a "$" filter scan over the search
+// key, tag builds and opening the table. Run the Release build:
+//   build-release/benchmarks/bin/bench_xbase_table
+#include "xbase/environment.h"
+#include "xbase/expr.h"
+#include "xbase/table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+using namespace xb;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+FieldList customerFields()
+{
+    auto c = [](const char* name, int width) { return FieldDef { name, FieldType::Character, width, 0 }; };
+    auto n = [](const char* name, int width) { return FieldDef { name, FieldType::Numeric, width, 0 }; };
+    return {
+        c("NQM01", 14), n("NQM02", 9), n("NQM03", 9), n("NQM04", 4), c("NQM05", 14), c("NQM06", 20),
+        c("NQM07", 30), c("NQM08", 10), c("NQM09", 30), c("KVM01", 30), c("KVM02", 14), c("KVM03", 2),
+        c("KVM04", 10), c("KVM05", 10), c("KVM07", 10), c("KVM12", 14), c("KVM18", 34), c("KVM27", 14),
+        c("KVM31", 7), c("KVM32", 40), c("KVM33", 40), c("KVM34", 14), c("KVM39", 1), c("KVM49", 1),
+        c("KVM65", 80), c("KVM66", 70), { "KVM88", FieldType::Memo, 10, 0 }, c("KVM99", 4),
+    };
+}
+
+TagList threeTags() { return { { "KVM05", "KVM05", false }, { "KVM01", "KVM01", false }, { "KVM65", "KVM65", false } }; }
+
+TagList eighteenTags()
+{
+    TagList tags;
+    for (const char* f : { "NQM01", "NQM02", "NQM05", "NQM09", "KVM01", "KVM02", "KVM04", "KVM05", "KVM07", "KVM12",
+                           "KVM18", "KVM27", "KVM31", "KVM34", "KVM65", "KVM66", "KVM99" })
+        tags.push_back({ f, f, false });
+    tags.push_back({ "NQM03", "NQM03", true });
+    return tags;
+}
+
+// Realistic rows: Korean names from common surnames and syllables, mobile phones,
+// Seoul addresses, and the search keys built from them.
+class Customers {
+public:
+    explicit Customers(unsigned seed) : random_(seed) {}
+
+    std::string name()
+    {
+        static const char* surnames[] = { "김", "이", "박", "최", "정", "강", "조", "윤", "장", "임", "한", "오", "서", "신", "권", "황" };
+        static const char* syllables[] = { "민", "서", "지", "현", "준", "수", "영", "호", "은", "진", "하", "우", "연", "성", "희", "동", "경", "미", "재", "혜" };
+        return std::string(surnames[random_() % 16]) + syllables[random_() % 20] + syllables[random_() % 20];
+    }
+    std::string phone() { return "010-" + std::to_string(1000 + random_() % 9000) + "-" + std::to_string(1000 + random_() % 9000); }
+
+    void fill(Table& t, int number)
+    {
+        const std::string nm = name(), mobile = phone(), home = "02-" + std::to_string(300 + random_() % 700) + "-" + std::to_string(1000 + random_() % 9000);
+        std::string key = nm + mobile + home;
+        std::erase(key, '-');
+        std::string no = std::to_string(number);
+        t.putString("KVM05", std::string(10 - no.size(), ' ') + no);
+        t.putString("KVM01", nm);
+        t.putString("KVM12", mobile);
+        t.putString("KVM27", home);
+        t.putString("KVM32", "서울특별시 강남구 역삼동");
+        t.putString("KVM33", std::to_string(random_() % 900) + "번지 " + std::to_string(random_() % 20) + "호");
+        t.putString("KVM65", key);
+        t.putString("KVM66", "서울특별시강남구역삼동");
+        t.putString("NQM01", "M" + no);
+        t.putInt64("NQM02", random_() % 1000000);
+        t.putInt64("NQM03", random_() % 100000);
+        t.putString("KVM07", "2024.05.01");
+        t.putString("KVM49", "1");
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+std::string scratch(const std::string& name)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("bench-xbase-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+// The 100,000-row table with three tags, made once.
+const std::string& bigTable()
+{
+    static const std::string path = [] {
+        const std::string p = scratch("NQM.DBF");
+        Table::create(p, customerFields());
+        {
+            auto t = Table::open(p, ShareMode::Exclusive);
+            Customers rows(1);
+            for (int i = 1; i <= kRows; ++i) {
+                (*t)->append();
+                rows.fill(**t, i);
+            }
+            (*t)->commit();
+            (*t)->createIndex(threeTags());
+        }
+        return p;
+    }();
+    return path;
+}
+
+void appendRows(benchmark::State& state, const TagList& tags)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string p = scratch("APPEND.DBF");
+        std::filesystem::remove(p);
+        std::filesystem::remove(scratch("APPEND.SMT"));
+        std::filesystem::remove(scratch("APPEND.NSX"));
+        Table::create(p, customerFields());
+        auto t = Table::openIndexed(p, tags, false);
+        Customers rows(2);
+        state.ResumeTiming();
+        for (int i = 1; i <= state.range(0); ++i) {
+            (*t)->append();
+            rows.fill(**t, i);
+            (*t)->commit();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_AppendWith3Tags(benchmark::State& state) { appendRows(state, threeTags()); }
+BENCHMARK(BM_AppendWith3Tags)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_AppendWith18Tags(benchmark::State& state) { appendRows(state, eighteenTags()); }
+BENCHMARK(BM_AppendWith18Tags)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SeekByKey(benchmark::State& state)
+{
+    auto t = Table::open(bigTable());
+    (*t)->setOrder("KVM05");
+    std::mt19937 random(3);
+    for (auto _ : state) {
+        const std::string no = std::to_string(1 + random() % kRows);
+        auto found = (*t)->seek(std::string(10 - no.size(), ' ') + no);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_SeekByKey)->Unit(benchmark::kMicrosecond);
+
+void BM_SkipThroughOrder(benchmark::State& state)
+{
+    auto t = Table::open(bigTable());
+    (*t)->setOrder("KVM01");
+    (*t)->goTop();
+    for (auto _ : state) {
+        (*t)->skip();
+        if ((*t)->eof())
+            (*t)->goTop();
+    }
+}
+BENCHMARK(BM_SkipThroughOrder)->Unit(benchmark::kMicrosecond);
+
+// A containment filter over the search key, walked from top to end: time per
+// 1,000 rows is the figure to watch.
+void BM_FilterScanPer1000Rows(benchmark::State& state)
+{
+    auto t = Table::open(bigTable());
+    (*t)->setFilter(quoteLiteral("01012") + " $ KVM65");
+    for (auto _ : state) {
+        int matches = 0;
+        for ((*t)->goTop(); !(*t)->eof(); (*t)->skip())
+            ++matches;
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["ms_per_1000_rows"] = benchmark::Counter(
+        double(kRows) / 1000.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FilterScanPer1000Rows)->Unit(benchmark::kMillisecond);
+
+void BM_BuildOneTag(benchmark::State& state)
+{
+    auto t = Table::open(bigTable(), ShareMode::Exclusive);
+    for (auto _ : state)
+        (*t)->createIndex({ { "KVM01", "KVM01", false } });
+    (*t)->createIndex(threeTags());
+}
+BENCHMARK(BM_BuildOneTag)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildAll18Tags(benchmark::State& state)
+{
+    auto t = Table::open(bigTable(), ShareMode::Exclusive);
+    for (auto _ : state)
+        (*t)->createIndex(eighteenTags());
+    (*t)->createIndex(threeTags());
+}
+BENCHMARK(BM_RebuildAll18Tags)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_OpenTable(benchmark::State& state)
+{
+    bigTable();
+    for (auto _ : state) {
+        auto t = Table::open(bigTable());
+        benchmark::DoNotOptimize(t);
+    }
+}
+BENCHMARK(BM_OpenTable)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::filesystem::remove_all(std::filesystem::path(scratch("x")).parent_path());
+    return 0;
+}

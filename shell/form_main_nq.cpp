@@ -1,0 +1,106 @@
+#include "shell/form_main_nq.h"
+
+#include "common/rights.h"
+#include "platform/clock.h"
+#include "xbase/environment.h"
+#include "xbase/expr_environment.h"
+
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QShowEvent>
+#include <QToolBar>
+
+namespace nq {
+namespace {
+
+constexpr int kClientWidth = 1014;
+constexpr int kToolBarHeight = 36;
+
+// The engine settings every table of the program runs under. Key order needs no
+// setting: the engine always orders Hangul in dictionary order.
+void setUpTableEngine()
+{
+    xb::Environment& env = xb::environment();
+    env.deletedHidden = true;
+    env.softSeek = true;
+    env.lockTimeoutMs = 60000;
+    xb::setDateEpoch(1910);
+    xb::setTodayHook([] { return currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString(); });
+}
+
+} // namespace
+
+namespace {
+QString& storedApplicationTitle()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
+void setApplicationTitle(const QString& title)
+{
+    storedApplicationTitle() = title;
+    // The platform learns it as the application name, not the display name: Qt
+    // appends a display name to every window title, and captions must stay as built.
+    // (An empty name falls back to the program file's name there.)
+    QCoreApplication::setApplicationName(title);
+}
+
+QString applicationTitle()
+{
+    return storedApplicationTitle();
+}
+
+FormMainNQ::FormMainNQ(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FormMainNQ"));
+    setWindowTitle(QStringLiteral("포인트"));
+    setToolTip(QStringLiteral("원하시는 작업을 선택하세요."));
+    MainMenu1 = menuBar();
+    ToolBar2 = new QToolBar(this);
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setMovable(false);
+    ToolBar2->setFloatable(false);
+    ToolBar2->setFixedHeight(kToolBarHeight);
+    addToolBar(Qt::TopToolBarArea, ToolBar2);
+    resize(designedSize());
+    move(0, 0);
+}
+
+QSize FormMainNQ::designedSize() const
+{
+    return {kClientWidth, MainMenu1->sizeHint().height() + kToolBarHeight};
+}
+
+void FormMainNQ::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    setUpTableEngine();
+    StartUp();
+}
+
+bool FormMainNQ::StartUp()
+{
+    const StartUpSettings settings = readStartUpSettings();
+    DataFolder = settings.ServerName;
+    const QString title = windowTitleOf(settings);
+    setApplicationTitle(title);
+    setWindowTitle(mainCaption(settings, currentDate(), GetUserName()));
+    if (settings.DispFullMode == u"1") {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        resize(designedSize());
+        move(0, 0);
+    }
+    // Once renamed, the wording stays until the program is started again.
+    if (const std::optional<QString> word = companyWord())
+        Wording = CompanyWording::forWord(*word);
+    return true;
+}
+
+} // namespace nq

@@ -1,0 +1,17 @@
+// NQRun: the program entry. Sets the application title, creates the main window
+// and then the module windows, and runs the message loop until the main window
+// is closed.
+#include "shell/form_main_nq.h"
+#include "shell/module_windows.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    nq::setApplicationTitle(QStringLiteral("포인트관리"));
+    nq::FormMainNQ main;
+    nq::ModuleWindows modules(main);
+    main.show();
+    return app.exec();
+}

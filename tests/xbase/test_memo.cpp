@@ -1,0 +1,173 @@
+// SMT memo files: the layout other programs share with us, long Korean texts,
+// and references that point nowhere.
+#include "support/engine_support.h"
+#include "xbase/cp949.h"
+#include "xbase/smt_file.h"
+#include "xbase/table.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace xb;
+using xbtest::readAll;
+using xbtest::ScratchDir;
+using xbtest::writeAll;
+
+namespace {
+
+std::uint32_t le32(const std::string& s, std::size_t at)
+{
+    return std::uint32_t(std::uint8_t(s[at])) | std::uint32_t(std::uint8_t(s[at + 1])) << 8
+        | std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
+}
+
+struct MemoTable {
+    ScratchDir dir;
+    std::string dbf = dir.file("M.DBF");
+    std::string smt = dir.file("M.SMT");
+    MemoTable() { EXPECT_TRUE(*Table::create(dbf, xbtest::sampleFields())); }
+    std::unique_ptr<Table> open()
+    {
+        auto t = Table::open(dbf);
+        EXPECT_TRUE(t) << t.message();
+        return t ? std::move(*t) : nullptr;
+    }
+    // Where the memo field lies in record 1.
+    std::size_t memoFieldAt() const { return 32 * 8 + 1 + 1 + 20 + 14 + 10 + 12 + 8 + 1; }
+};
+
+} // namespace
+
+TEST(Memo, LayoutOfFileAndField)
+{
+    MemoTable m;
+    EXPECT_EQ(std::uint8_t(readAll(m.dbf)[0]), 0xE5) << "version byte of a table with an SMT memo file";
+    const std::string empty = readAll(m.smt);
+    ASSERT_EQ(empty.size(), 512u);
+    EXPECT_EQ(le32(empty, 0), 16u) << "first free block right after the 512-byte header";
+    EXPECT_EQ(le32(empty, 4), 32u) << "block size";
+
+    const std::string text = "고객 메모: 010-1234-5678로 연락 바람. " + std::string(40, 'x');
+    {
+        auto t = m.open();
+        ASSERT_TRUE(t->append());
+        ASSERT_TRUE(t->putMemo("NOTE", text));
+        ASSERT_TRUE(t->commit());
+    }
+    const std::string smt = readAll(m.smt);
+    const std::string stored = cp949::fromUtf8(text);
+    const std::uint32_t blocks = static_cast<std::uint32_t>((stored.size() + 31) / 32);
+    EXPECT_EQ(le32(smt, 0), 16 + blocks);
+    EXPECT_EQ(smt.size(), 512 + blocks * 32u);
+    EXPECT_EQ(smt.substr(512, stored.size()), stored);
+
+    const std::string field = readAll(m.dbf).substr(m.memoFieldAt(), 10);
+    EXPECT_EQ(std::uint8_t(field[0]) | std::uint8_t(field[1]) << 8, 1) << "type: text";
+    EXPECT_EQ(le32(field, 2), stored.size());
+    EXPECT_EQ(le32(field, 6), 16u);
+
+    auto t = m.open();
+    ASSERT_EQ(t->recNo(), 1u);
+    EXPECT_EQ(*t->getMemo("note"), text);
+    EXPECT_EQ(t->getString("NOTE"), text);
+}
+
+TEST(Memo, ReplacedValueGoesToNewBlocksAndEmptyIsBlank)
+{
+    MemoTable m;
+    auto t = m.open();
+    ASSERT_TRUE(t->append());
+    ASSERT_TRUE(t->putMemo("NOTE", "첫 번째"));
+    ASSERT_TRUE(t->commit());
+    ASSERT_TRUE(t->putMemo("NOTE", "두 번째 값"));
+    ASSERT_TRUE(t->commit());
+    EXPECT_EQ(*t->getMemo("NOTE"), "두 번째 값");
+    ASSERT_TRUE(t->putMemo("NOTE", ""));
+    ASSERT_TRUE(t->commit());
+    EXPECT_EQ(*t->getMemo("NOTE"), "");
+    EXPECT_EQ(readAll(m.dbf).substr(m.memoFieldAt(), 10), std::string(10, ' '));
+}
+
+TEST(Memo, BadReferencesAndFilesGiveMessages)
+{
+    MemoTable m;
+    {
+        auto t = m.open();
+        ASSERT_TRUE(t->append());
+        ASSERT_TRUE(t->putMemo("NOTE", "some text"));
+        ASSERT_TRUE(t->commit());
+    }
+    const std::string dbf = readAll(m.dbf);
+    struct Case {
+        const char* name;
+        std::size_t fieldByte;
+        char value;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "block past the end", 9, 0x7F, "파일 끝" },
+        { "length past the end", 5, 0x10, "파일 끝" },
+        { "foreign value type", 0, 6, "형식" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string b = dbf;
+        b[m.memoFieldAt() + c.fieldByte] = c.value;
+        writeAll(m.dbf, b);
+        auto t = m.open();
+        auto memo = t->getMemo("NOTE");
+        ASSERT_FALSE(memo);
+        EXPECT_NE(memo.message().find(c.message), std::string::npos) << memo.message();
+        EXPECT_EQ(t->getString("NOTE"), "");
+    }
+    writeAll(m.dbf, dbf);
+
+    // A memo file cut short or with a nonsense block size: the table still opens,
+    // the memo reads give the message.
+    writeAll(m.smt, "short");
+    auto t = m.open();
+    ASSERT_TRUE(t);
+    auto memo = t->getMemo("NOTE");
+    ASSERT_FALSE(memo);
+    EXPECT_NE(memo.message().find("메모 파일"), std::string::npos) << memo.message();
+    EXPECT_FALSE(t->putMemo("NOTE", "x"));
+    EXPECT_EQ(t->getString("NAME"), std::string(20, ' '));
+}
+
+TEST(Memo, ReferenceFuzzNeverCrashes)
+{
+    MemoTable m;
+    {
+        auto t = m.open();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(t->append());
+            ASSERT_TRUE(t->putMemo("NOTE", std::string(50 * (i + 1), 'a' + i)));
+            ASSERT_TRUE(t->commit());
+        }
+    }
+    const std::string dbf = readAll(m.dbf);
+    const std::string smt = readAll(m.smt);
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::string b = dbf;
+        std::string s = smt;
+        for (int i = 0; i < 3; ++i)
+            b[m.memoFieldAt() + random() % 10] = static_cast<char>(random() & 0xFF);
+        if (round % 3 == 0)
+            s[random() % 8] = static_cast<char>(random() & 0xFF);
+        if (round % 7 == 0)
+            s.resize(random() % s.size());
+        writeAll(m.dbf, b);
+        writeAll(m.smt, s);
+        auto t = Table::open(m.dbf);
+        ASSERT_TRUE(t) << t.message();
+        for (int r = 1; r <= 3; ++r) {
+            ASSERT_TRUE((*t)->go(r));
+            auto memo = (*t)->getMemo("NOTE");
+            if (!memo) {
+                EXPECT_FALSE(memo.message().empty());
+            }
+        }
+    }
+}

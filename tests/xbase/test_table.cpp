@@ -1,0 +1,209 @@
+// The work area in record order: navigation past deleted records, locks between
+// two handles (as between two seats), exclusive work, pack and zap.
+#include "support/engine_support.h"
+#include "xbase/environment.h"
+#include "xbase/table.h"
+
+#include <gtest/gtest.h>
+
+using namespace xb;
+using xbtest::ScratchDir;
+
+namespace {
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = environment();
+        environment().lockTimeoutMs = 200;
+        ASSERT_TRUE(*Table::create(path, xbtest::sampleFields()));
+    }
+    void TearDown() override { environment() = saved_; }
+
+    std::unique_ptr<Table> open(ShareMode mode = ShareMode::Shared)
+    {
+        auto t = Table::open(path, mode);
+        EXPECT_TRUE(t) << t.message();
+        return t ? std::move(*t) : nullptr;
+    }
+
+    // Appends records named by the letters of names; '*' after a letter deletes it.
+    void fill(Table& t, const std::string& names)
+    {
+        for (char c : names) {
+            if (c == '*') {
+                ASSERT_TRUE(t.deleteRecord());
+                ASSERT_TRUE(t.commit());
+                continue;
+            }
+            ASSERT_TRUE(t.append());
+            ASSERT_TRUE(t.putString("NAME", std::string(1, c)));
+            ASSERT_TRUE(t.commit());
+        }
+    }
+
+    // The names met walking from the top to the end.
+    static std::string walk(Table& t)
+    {
+        std::string seen;
+        EXPECT_TRUE(t.goTop());
+        while (!t.eof()) {
+            seen += t.getString("NAME").substr(0, 1);
+            EXPECT_TRUE(t.skip());
+        }
+        return seen;
+    }
+
+    ScratchDir dir;
+    std::string path = dir.file("T.DBF");
+    Environment saved_;
+};
+
+} // namespace
+
+TEST_F(TableTest, NavigationSkipsDeletedRecords)
+{
+    auto t = open();
+    EXPECT_TRUE(t->eof());
+    EXPECT_TRUE(t->bof());
+    fill(*t, "AB*CD*E");
+    EXPECT_EQ(walk(*t), "ACE");
+    EXPECT_EQ(t->recordCount(), 5u);
+
+    ASSERT_TRUE(t->goBottom());
+    EXPECT_EQ(t->recNo(), 5u);
+    ASSERT_TRUE(t->skip(-1));
+    EXPECT_EQ(t->recNo(), 3u);
+    ASSERT_TRUE(t->skip(-5));
+    EXPECT_TRUE(t->bof());
+    EXPECT_EQ(t->recNo(), 1u);
+    ASSERT_TRUE(t->skip(2));
+    EXPECT_EQ(t->recNo(), 5u);
+    ASSERT_TRUE(t->skip(1));
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->recNo(), 0u);
+    EXPECT_EQ(t->getString("NAME"), std::string(20, ' '));
+    ASSERT_TRUE(t->skip(-1));
+    EXPECT_EQ(t->recNo(), 5u);
+
+    ASSERT_TRUE(t->go(2));   // go() stands on a deleted record all the same
+    EXPECT_TRUE(t->deleted());
+    ASSERT_TRUE(t->recall());
+    ASSERT_TRUE(t->commit());
+    EXPECT_EQ(walk(*t), "ABCE");
+
+    environment().deletedHidden = false;
+    EXPECT_EQ(walk(*t), "ABCDE");
+}
+
+TEST_F(TableTest, AnotherHandleSeesChangesAtOnce)
+{
+    auto writer = open();
+    auto reader = open();
+    fill(*writer, "AB");
+    EXPECT_EQ(walk(*reader), "AB") << "records appended elsewhere are seen when walking past the known end";
+    ASSERT_TRUE(reader->goTop());
+    ASSERT_TRUE(writer->go(1));
+    ASSERT_TRUE(writer->putString("NAME", "Z"));
+    ASSERT_TRUE(writer->commit());
+    ASSERT_TRUE(reader->go(1));
+    EXPECT_EQ(reader->getString("NAME").substr(0, 1), "Z");
+    fill(*writer, "C");
+    ASSERT_TRUE(reader->goBottom());
+    EXPECT_EQ(reader->recNo(), 3u);
+}
+
+TEST_F(TableTest, RecordLocksBetweenHandles)
+{
+    auto first = open();
+    auto second = open();
+    fill(*first, "AB");
+    ASSERT_TRUE(first->go(1));
+    ASSERT_TRUE(first->lockRecord());
+    ASSERT_TRUE(second->go(1));
+    Status refused = second->lockRecord();
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.message().find("사용 중인 레코드"), std::string::npos) << refused.message();
+    EXPECT_FALSE(second->putString("NAME", "X")) << "a change takes the lock first";
+    ASSERT_TRUE(second->go(2));
+    EXPECT_TRUE(second->putString("NAME", "Y"));
+    ASSERT_TRUE(second->commit());
+    EXPECT_FALSE(second->recordLocked()) << "a lock taken by a change ends with its commit";
+
+    // A change of the locked record is made to what is on disk when the lock is got.
+    ASSERT_TRUE(first->putString("PHONE", "010"));
+    ASSERT_TRUE(first->unlockRecord());
+    ASSERT_TRUE(second->go(1));
+    ASSERT_TRUE(second->putInt64("POINTS", 5));
+    ASSERT_TRUE(second->commit());
+    ASSERT_TRUE(first->go(1));
+    EXPECT_EQ(first->getString("PHONE").substr(0, 3), "010");
+    EXPECT_EQ(first->getInt64("POINTS"), 5);
+}
+
+TEST_F(TableTest, ExclusiveOpenAndExclusiveWork)
+{
+    {
+        auto shared = open();
+        auto alone = Table::open(path, ShareMode::Exclusive);
+        ASSERT_FALSE(alone);
+        EXPECT_NE(alone.message().find("단독"), std::string::npos) << alone.message();
+        EXPECT_FALSE(shared->pack());
+        EXPECT_FALSE(shared->zap());
+        EXPECT_FALSE(shared->createIndex(xbtest::sampleTags()));
+    }
+    auto alone = open(ShareMode::Exclusive);
+    ASSERT_TRUE(alone);
+    auto other = Table::open(path, ShareMode::Shared);
+    EXPECT_FALSE(other) << "nobody opens a table another seat holds exclusively";
+}
+
+TEST_F(TableTest, PackAndZap)
+{
+    {
+        auto t = open();
+        fill(*t, "A*BC*D*");
+        ASSERT_TRUE(t->go(1));
+        ASSERT_TRUE(t->putMemo("NOTE", "메모는 남는다"));
+        ASSERT_TRUE(t->commit());
+    }
+    auto t = open(ShareMode::Exclusive);
+    ASSERT_TRUE(t->pack());
+    EXPECT_EQ(t->recordCount(), 1u);
+    EXPECT_EQ(walk(*t), "B");
+    ASSERT_TRUE(t->goTop());
+    EXPECT_EQ(*t->getMemo("NOTE"), "");
+    ASSERT_TRUE(t->zap());
+    EXPECT_EQ(t->recordCount(), 0u);
+    EXPECT_TRUE(t->eof());
+    fill(*t, "Q");
+    t.reset();
+    auto again = open();
+    EXPECT_EQ(walk(*again), "Q");
+}
+
+TEST_F(TableTest, CreateRaceMakesOneTable)
+{
+    // Eight processes create the same new table at once: one creates it, the
+    // others find it and open it.
+    const std::string racePath = dir.file("RACE.DBF");
+    std::vector<int> children;
+    for (int i = 0; i < 8; ++i)
+        children.push_back(xbtest::startChild([&] {
+            auto made = Table::create(racePath, xbtest::sampleFields());
+            if (!made)
+                return 2;
+            auto t = Table::open(racePath);
+            if (!t || (*t)->fieldCount() != 7)
+                return 3;
+            return *made ? 10 : 11;
+        }));
+    int creators = 0;
+    for (int pid : children) {
+        const int code = xbtest::waitChild(pid);
+        EXPECT_TRUE(code == 10 || code == 11) << code;
+        creators += code == 10;
+    }
+    EXPECT_EQ(creators, 1);
+}

@@ -1,0 +1,391 @@
+#include "xbase/dbf_file.h"
+
+#include "xbase/expr_environment.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+
+namespace xb {
+namespace {
+
+constexpr std::size_t kDescriptorSize = 32;
+constexpr std::uint8_t kTerminator = 0x0D;
+constexpr char kEndMark = 0x1A;
+
+std::uint32_t le32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
+void put32(char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void put16(char* p, std::uint32_t v)
+{
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+Status bad(const std::string& fileName, const std::string& what)
+{
+    return Status::failure("테이블 파일이 손상되었습니다 (" + fileName + "): " + what);
+}
+
+// The date bytes of the header: year-1900, month, day.
+void putDate(char* p, std::string_view yyyymmdd)
+{
+    auto num = [&](std::size_t pos, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = pos; i < pos + n && i < yyyymmdd.size(); ++i)
+            v = v * 10 + (std::isdigit(static_cast<unsigned char>(yyyymmdd[i])) ? yyyymmdd[i] - '0' : 0);
+        return v;
+    };
+    p[0] = static_cast<char>(std::clamp(num(0, 4) - 1900, 0, 255));
+    p[1] = static_cast<char>(std::clamp(num(4, 2), 1, 12));
+    p[2] = static_cast<char>(std::clamp(num(6, 2), 1, 31));
+}
+
+bool validName(const std::string& name)
+{
+    if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0])))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+std::string upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+} // namespace
+
+bool DbfLayout::hasMemo() const
+{
+    return std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == FieldType::Memo; });
+}
+
+Result<DbfLayout> parseDbfHeader(std::string_view bytes, const std::string& fileName)
+{
+    if (bytes.size() < kDescriptorSize + 1)
+        return bad(fileName, "헤더가 짧습니다");
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    DbfLayout layout;
+    layout.version = b[0];
+    layout.headerLength = le16(b + 8);
+    layout.recordLength = le16(b + 10);
+    if (layout.headerLength < kDescriptorSize + 1)
+        return bad(fileName, "헤더 길이가 잘못되었습니다");
+    if (bytes.size() < layout.headerLength)
+        return bad(fileName, "파일이 헤더 길이보다 짧습니다");
+    if (layout.recordLength < 2)
+        return bad(fileName, "레코드 길이가 잘못되었습니다");
+
+    std::uint32_t offset = 1;
+    std::set<std::string> names;
+    std::size_t pos = kDescriptorSize;
+    for (;; pos += kDescriptorSize) {
+        if (pos >= layout.headerLength)
+            return bad(fileName, "필드 목록의 끝 표시(0x0D)가 없습니다");
+        if (b[pos] == kTerminator)
+            break;
+        if (pos + kDescriptorSize > layout.headerLength)
+            return bad(fileName, "필드 정의가 헤더 밖으로 넘칩니다");
+        const unsigned char* d = b + pos;
+        FieldDef f;
+        std::size_t n = 0;
+        while (n < 11 && d[n] != 0)
+            ++n;
+        f.name = upper(std::string(reinterpret_cast<const char*>(d), n));
+        while (!f.name.empty() && f.name.back() == ' ')
+            f.name.pop_back();
+        if (f.name.empty())
+            return bad(fileName, "이름 없는 필드가 있습니다");
+        if (!names.insert(f.name).second)
+            return bad(fileName, "필드 이름 " + f.name + " 이(가) 두 번 나옵니다");
+        const char type = static_cast<char>(std::toupper(d[11]));
+        f.width = d[16];
+        f.decimals = d[17];
+        switch (type) {
+        case 'C':
+            f.type = FieldType::Character;
+            f.width += f.decimals * 256;   // wide character fields keep the high byte here
+            f.decimals = 0;
+            break;
+        case 'N':
+        case 'F':
+            f.type = FieldType::Numeric;
+            break;
+        case 'M':
+            f.type = FieldType::Memo;
+            f.decimals = 0;
+            break;
+        case 'D':
+            f.type = FieldType::Date;
+            f.decimals = 0;
+            break;
+        case 'L':
+            f.type = FieldType::Logical;
+            f.decimals = 0;
+            break;
+        default:
+            return bad(fileName, "필드 " + f.name + " 의 형식 '" + std::string(1, static_cast<char>(d[11]))
+                                     + "' 은(는) 지원하지 않습니다");
+        }
+        if (f.width <= 0)
+            return bad(fileName, "필드 " + f.name + " 의 폭이 0입니다");
+        layout.offsets.push_back(offset);
+        offset += static_cast<std::uint32_t>(f.width);
+        layout.fields.push_back(std::move(f));
+    }
+    if (layout.fields.empty())
+        return bad(fileName, "필드가 하나도 없습니다");
+    if (offset != layout.recordLength)
+        return bad(fileName, "필드 폭의 합(" + std::to_string(offset) + ")이 레코드 길이("
+                                 + std::to_string(layout.recordLength) + ")와 다릅니다");
+    return layout;
+}
+
+Result<DbfLayout> layoutForFields(const FieldList& fields)
+{
+    if (fields.empty())
+        return Status::failure("필드가 없는 테이블은 만들 수 없습니다");
+    DbfLayout layout;
+    std::set<std::string> names;
+    std::uint32_t offset = 1;
+    for (FieldDef f : fields) {
+        f.name = upper(f.name);
+        if (!validName(f.name))
+            return Status::failure("필드 이름이 잘못되었습니다: " + f.name);
+        if (!names.insert(f.name).second)
+            return Status::failure("필드 이름이 두 번 나옵니다: " + f.name);
+        bool ok = true;
+        switch (f.type) {
+        case FieldType::Character: ok = f.width >= 1 && f.width <= 65535; f.decimals = 0; break;
+        case FieldType::Numeric: ok = f.width >= 1 && f.width <= 20 && f.decimals >= 0 && (f.decimals == 0 || f.decimals <= f.width - 2); break;
+        case FieldType::Memo: f.width = 10; f.decimals = 0; break;
+        case FieldType::Date: f.width = 8; f.decimals = 0; break;
+        case FieldType::Logical: f.width = 1; f.decimals = 0; break;
+        }
+        if (!ok)
+            return Status::failure("필드 " + f.name + " 의 폭이 잘못되었습니다");
+        layout.offsets.push_back(offset);
+        offset += static_cast<std::uint32_t>(f.width);
+        layout.fields.push_back(std::move(f));
+    }
+    if (offset > 65535)
+        return Status::failure("레코드 길이가 65535 바이트를 넘습니다");
+    layout.recordLength = offset;
+    layout.headerLength = static_cast<std::uint32_t>(kDescriptorSize * (fields.size() + 1) + 1);
+    layout.version = layout.hasMemo() ? 0xE5 : 0x03;
+    return layout;
+}
+
+std::string buildDbfHeader(const DbfLayout& layout, std::uint32_t recordCount, std::string_view yyyymmdd)
+{
+    std::string h(layout.headerLength, '\0');
+    h[0] = static_cast<char>(layout.version);
+    putDate(&h[1], yyyymmdd);
+    put32(&h[4], recordCount);
+    put16(&h[8], layout.headerLength);
+    put16(&h[10], layout.recordLength);
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+        const FieldDef& f = layout.fields[i];
+        char* d = &h[kDescriptorSize * (i + 1)];
+        std::memcpy(d, f.name.data(), std::min<std::size_t>(f.name.size(), 10));
+        d[11] = static_cast<char>(f.type);
+        if (f.type == FieldType::Character) {
+            d[16] = static_cast<char>(f.width & 0xFF);
+            d[17] = static_cast<char>((f.width >> 8) & 0xFF);
+        } else {
+            d[16] = static_cast<char>(f.width);
+            d[17] = static_cast<char>(f.decimals);
+        }
+    }
+    h[kDescriptorSize * (layout.fields.size() + 1)] = static_cast<char>(kTerminator);
+    return h;
+}
+
+Result<DbfFile> DbfFile::open(const std::string& path, bool exclusive, int timeoutMs)
+{
+    DbfFile dbf;
+    // A pack puts a new file in the table's place while others wait for the open
+    // lock: whoever then gets the lock of the old file opens again.
+    for (int attempt = 0;; ++attempt) {
+        auto file = OsFile::open(path, OpenMode::ReadWrite);
+        if (!file)
+            return file.status();
+        dbf.file_ = std::move(*file);
+        if (exclusive) {
+            if (!dbf.file_.lock(kOpenLock, 1, LockKind::Exclusive, 0))
+                return Status::failure("다른 사용자가 테이블을 사용 중이어서 단독으로 열 수 없습니다 (" + path + ")");
+        } else if (!dbf.file_.lock(kOpenLock, 1, LockKind::Shared, timeoutMs)) {
+            return Status::failure("다른 사용자가 테이블을 단독으로 사용 중입니다 (" + path + ")");
+        }
+        if (dbf.file_.isFileAt(path) || attempt == 10)
+            break;
+    }
+    dbf.path_ = path;
+    if (Status s = dbf.readLayout(); !s)
+        return s;
+    return dbf;
+}
+
+Result<DbfFile> DbfFile::adopt(OsFile file, const std::string& path)
+{
+    DbfFile dbf;
+    dbf.file_ = std::move(file);
+    dbf.path_ = path;
+    if (Status s = dbf.readLayout(); !s)
+        return s;
+    return dbf;
+}
+
+Status DbfFile::readLayout()
+{
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    // The header is at most 32 bytes per field of a record that holds at most
+    // 65535 bytes: read what there is of the first 64 KB and let the parser judge.
+    std::string head(std::min<std::uint64_t>(*size, 65536 + 64), '\0');
+    if (Status s = file_.readExact(0, head.data(), head.size()); !s)
+        return s;
+    auto layout = parseDbfHeader(head, path_);
+    if (!layout)
+        return layout.status();
+    layout_ = std::move(*layout);
+    return {};
+}
+
+Result<bool> DbfFile::create(const std::string& path, const DbfLayout& layout)
+{
+    if (fileExists(path))
+        return false;
+    // Written whole under a private name, then published under the table's name
+    // only if no other seat got there first: nobody ever opens a half-made table.
+    const std::string temp = path + ".new" + std::to_string(currentProcessId());
+    auto file = OsFile::createNew(temp);
+    if (!file) {
+        removeFile(temp);
+        file = OsFile::createNew(temp);
+        if (!file)
+            return file.status();
+    }
+    std::string bytes = buildDbfHeader(layout, 0, today());
+    bytes.push_back(kEndMark);
+    Status s = file->writeAt(0, bytes.data(), bytes.size());
+    if (s)
+        s = file->sync();
+    file->close();
+    if (s) {
+        s = publishNew(temp, path);
+        if (!s && fileExists(path)) {
+            removeFile(temp);
+            return false;
+        }
+    }
+    if (!s) {
+        removeFile(temp);
+        return s;
+    }
+    return true;
+}
+
+Result<std::uint32_t> DbfFile::readRecordCount()
+{
+    unsigned char count[4];
+    if (Status s = file_.readExact(4, count, 4); !s)
+        return s;
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    const std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(le32(count), whole));
+}
+
+Status DbfFile::readRecords(std::uint32_t recNo, std::uint32_t count, std::string& out)
+{
+    out.resize(std::size_t(count) * layout_.recordLength);
+    const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * layout_.recordLength;
+    return file_.readExact(at, out.data(), out.size());
+}
+
+Status DbfFile::writeRecord(std::uint32_t recNo, std::string_view bytes)
+{
+    const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * layout_.recordLength;
+    return file_.writeAt(at, bytes.data(), bytes.size());
+}
+
+Result<std::uint32_t> DbfFile::appendRecord(std::string_view bytes, int timeoutMs,
+                                            const std::function<Status(std::uint32_t)>& beforeWrite)
+{
+    if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
+        return Status::failure("다른 사용자가 레코드를 추가하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
+    struct Unlock {
+        OsFile& f;
+        ~Unlock() { f.unlock(kHeaderLock, 1); }
+    } unlock { file_ };
+
+    unsigned char raw[4];
+    if (Status s = file_.readExact(4, raw, 4); !s)
+        return s;
+    // A record past the header's count is the remnant of an append that was cut
+    // off before its header write: it was never part of the table and is overwritten.
+    std::uint32_t count = le32(raw);
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    const std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
+    count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, whole));
+    if (count == 0xFFFFFFFFu)
+        return Status::failure("테이블이 가득 찼습니다 (" + path() + ")");
+    const std::uint32_t recNo = count + 1;
+    if (Status s = lockRecord(recNo, timeoutMs); !s)
+        return s;
+    if (beforeWrite) {
+        if (Status s = beforeWrite(recNo); !s) {
+            unlockRecord(recNo);
+            return s;
+        }
+    }
+
+    // Order of writes: the record and the end mark first, the header's count last.
+    // A writer killed in between leaves the old count, so the table opens as it was.
+    std::string data(bytes);
+    data.push_back(kEndMark);
+    if (Status s = writeRecord(recNo, data); !s)
+        return s;
+    char header[7];
+    putDate(header, today());
+    put32(header + 3, recNo);
+    if (Status s = file_.writeAt(1, header, sizeof header); !s)
+        return s;
+    return recNo;
+}
+
+Status DbfFile::writeRecordCount(std::uint32_t count)
+{
+    char header[7];
+    putDate(header, today());
+    put32(header + 3, count);
+    return file_.writeAt(1, header, sizeof header);
+}
+
+Status DbfFile::lockRecord(std::uint32_t recNo, int timeoutMs)
+{
+    if (Status s = file_.lock(kRecordLockBase + recNo, 1, LockKind::Exclusive, timeoutMs); !s)
+        return Status::failure("다른 사용자가 사용 중인 레코드입니다 (" + std::to_string(recNo) + "번)");
+    return {};
+}
+
+Status DbfFile::unlockRecord(std::uint32_t recNo)
+{
+    return file_.unlock(kRecordLockBase + recNo, 1);
+}
+
+} // namespace xb

@@ -1,0 +1,105 @@
+// The DBF file: header, field descriptors and fixed-length records, in the
+// dBase III layout every xBase program reads:
+//
+//   header   0  version byte (0x03 plain, 0xE5 with an SMT memo file)
+//            1  date of the last change: year-1900, month, day (one byte each)
+//            4  record count (uint32, little-endian)
+//            8  header length (uint16): where the first record starts
+//           10  record length (uint16): the deletion flag byte plus every field
+//           12  reserved (20 bytes)
+//           32  one 32-byte descriptor per field: name (11 bytes, zero-padded),
+//               type letter, 4 unused bytes, width, decimals, 14 reserved bytes
+//               (a character field wider than 255 keeps the high byte of its width
+//               in the decimals byte); then the terminator 0x0D
+//   records  each starts with ' ' (live) or '*' (deleted); after the last one
+//            the end mark 0x1A.
+//
+// This file reads and writes those bytes and owns the byte-range locks between
+// seats on the DBF. It knows nothing of memo contents, indexes or field values.
+//
+// Locks live far beyond any real file offset, so they never block reading or
+// writing data: one byte for the open mode (shared openers hold it shared, an
+// exclusive opener holds it exclusive), one byte for the header (held while a
+// record is appended), and one byte per record number.
+#pragma once
+
+#include "xbase/os_file.h"
+#include "xbase/result.h"
+#include "xbase/schema.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xb {
+
+struct DbfLayout {
+    std::uint8_t version = 0x03;
+    std::uint32_t headerLength = 0;
+    std::uint32_t recordLength = 0;
+    FieldList fields;
+    std::vector<std::uint32_t> offsets;   // where each field starts in a record (the flag is byte 0)
+    bool hasMemo() const;
+};
+
+// Reads a header (at least its first headerLength bytes, or all the file has).
+// A header that does not add up is an error naming the fault.
+Result<DbfLayout> parseDbfHeader(std::string_view bytes, const std::string& fileName);
+
+// Checks a field list for a new table (names, types, widths); the layout it gives.
+Result<DbfLayout> layoutForFields(const FieldList& fields);
+
+// The header bytes of a table with this layout and record count, dated yyyymmdd.
+std::string buildDbfHeader(const DbfLayout& layout, std::uint32_t recordCount, std::string_view yyyymmdd);
+
+class DbfFile {
+public:
+    static constexpr std::uint64_t kLockBase = 0x4000000000000000ULL;
+    static constexpr std::uint64_t kOpenLock = kLockBase;
+    static constexpr std::uint64_t kHeaderLock = kLockBase + 1;
+    static constexpr std::uint64_t kRecordLockBase = kLockBase + 16;
+
+    // Opens and checks the header. Takes the open lock: shared openers wait up to
+    // timeoutMs for an exclusive holder; an exclusive open fails at once while any
+    // other seat has the table open.
+    static Result<DbfFile> open(const std::string& path, bool exclusive, int timeoutMs);
+    // Takes over a handle of a finished table file (a packed copy that already holds
+    // the exclusive open lock) that now lives at path.
+    static Result<DbfFile> adopt(OsFile file, const std::string& path);
+    // Writes a new empty table at path (exclusive create; see Table::create).
+    static Result<bool> create(const std::string& path, const DbfLayout& layout);
+
+    const DbfLayout& layout() const { return layout_; }
+    const std::string& path() const { return path_; }
+    OsFile& file() { return file_; }
+
+    // The record count as the header says now, limited to the records the file
+    // holds whole (a torn last record of a killed writer is never shown).
+    Result<std::uint32_t> readRecordCount();
+    // Reads count records from recNo on into out (count * recordLength bytes).
+    Status readRecords(std::uint32_t recNo, std::uint32_t count, std::string& out);
+    Status writeRecord(std::uint32_t recNo, std::string_view bytes);
+    // Appends under the header lock (waiting up to timeoutMs): the record count is
+    // read again under the lock, the record and end mark written, then the header.
+    // The new record is locked for this handle before the header lock is dropped.
+    // beforeWrite runs under the header lock once the new number is known (the work
+    // area puts the record's keys in the index there); when it fails nothing is written.
+    Result<std::uint32_t> appendRecord(std::string_view bytes, int timeoutMs,
+                                       const std::function<Status(std::uint32_t)>& beforeWrite = {});
+    // Sets the header's count (and date): zap and pack, exclusive only.
+    Status writeRecordCount(std::uint32_t count);
+
+    Status lockRecord(std::uint32_t recNo, int timeoutMs);
+    Status unlockRecord(std::uint32_t recNo);
+
+private:
+    Status readLayout();
+
+    OsFile file_;
+    std::string path_;
+    DbfLayout layout_;
+};
+
+} // namespace xb

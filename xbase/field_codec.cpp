@@ -1,0 +1,146 @@
+#include "xbase/field_codec.h"
+
+#include "xbase/cp949.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace xb::field_codec {
+namespace {
+
+std::string_view raw(std::string_view record, const Slot& slot)
+{
+    if (slot.offset + static_cast<std::size_t>(slot.field.width) > record.size())
+        return {};
+    return record.substr(slot.offset, static_cast<std::size_t>(slot.field.width));
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
+void store(std::string& record, const Slot& slot, std::string_view bytes)
+{
+    std::memcpy(record.data() + slot.offset, bytes.data(), bytes.size());
+}
+
+Status storeRightAligned(std::string& record, const Slot& slot, std::string_view digits)
+{
+    if (digits.size() > static_cast<std::size_t>(slot.field.width))
+        return Status::failure("숫자 " + std::string(digits) + " 이(가) 필드 " + slot.field.name + " 의 폭("
+                               + std::to_string(slot.field.width) + ")을 넘습니다");
+    store(record, slot, cp949::padLeft(digits, static_cast<std::size_t>(slot.field.width)));
+    return {};
+}
+
+} // namespace
+
+std::string getText(std::string_view record, const Slot& slot)
+{
+    const std::string_view bytes = raw(record, slot);
+    if (slot.field.type == FieldType::Character)
+        return cp949::toUtf8(bytes);
+    return std::string(bytes);
+}
+
+double getNumber(std::string_view record, const Slot& slot)
+{
+    const std::string_view t = trimmed(raw(record, slot));
+    double value = 0;
+    const char* begin = t.data();
+    if (!t.empty() && *begin == '+')
+        ++begin;
+    const auto r = std::from_chars(begin, t.data() + t.size(), value);
+    return r.ec == std::errc() ? value : 0;
+}
+
+std::int64_t getInt64(std::string_view record, const Slot& slot)
+{
+    const std::string_view t = trimmed(raw(record, slot));
+    std::int64_t value = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (r.ec == std::errc() && r.ptr == t.data() + t.size())
+        return value;
+    return static_cast<std::int64_t>(std::llround(getNumber(record, slot)));
+}
+
+bool getLogical(std::string_view record, const Slot& slot)
+{
+    const std::string_view b = raw(record, slot);
+    return !b.empty() && (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y');
+}
+
+Status putNumber(std::string& record, const Slot& slot, double value)
+{
+    if (!std::isfinite(value))
+        return Status::failure("필드 " + slot.field.name + " 에 넣을 수 없는 숫자입니다");
+    char buffer[400];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, slot.field.decimals);
+    if (r.ec != std::errc())
+        return Status::failure("필드 " + slot.field.name + " 에 넣을 수 없는 숫자입니다");
+    std::string_view digits(buffer, static_cast<std::size_t>(r.ptr - buffer));
+    if (digits.starts_with('-') && digits.find_first_not_of("-0.") == std::string_view::npos)
+        digits.remove_prefix(1);   // no "-0.00" for a value that rounds to zero
+    return storeRightAligned(record, slot, digits);
+}
+
+Status putInt64(std::string& record, const Slot& slot, std::int64_t value)
+{
+    if (slot.field.type != FieldType::Numeric)
+        return putText(record, slot, std::to_string(value));
+    std::string digits = std::to_string(value);
+    if (slot.field.decimals > 0)
+        digits += "." + std::string(static_cast<std::size_t>(slot.field.decimals), '0');
+    return storeRightAligned(record, slot, digits);
+}
+
+Status putLogical(std::string& record, const Slot& slot, bool value)
+{
+    if (slot.field.type != FieldType::Logical)
+        return putText(record, slot, value ? "T" : "F");
+    store(record, slot, value ? "T" : "F");
+    return {};
+}
+
+Status putText(std::string& record, const Slot& slot, std::string_view utf8)
+{
+    const auto width = static_cast<std::size_t>(slot.field.width);
+    switch (slot.field.type) {
+    case FieldType::Numeric: {
+        const std::string_view t = trimmed(utf8);
+        if (t.empty()) {
+            store(record, slot, std::string(width, ' '));
+            return {};
+        }
+        std::int64_t whole = 0;
+        if (auto r = std::from_chars(t.data(), t.data() + t.size(), whole); r.ec == std::errc() && r.ptr == t.data() + t.size())
+            return putInt64(record, slot, whole);
+        double value = 0;
+        if (auto r = std::from_chars(t.data(), t.data() + t.size(), value); r.ec == std::errc() && r.ptr == t.data() + t.size())
+            return putNumber(record, slot, value);
+        return Status::failure("필드 " + slot.field.name + " 에는 숫자만 넣을 수 있습니다: " + std::string(utf8));
+    }
+    case FieldType::Logical: {
+        const char c = utf8.empty() ? ' ' : utf8[0];
+        const bool yes = c == 'T' || c == 't' || c == 'Y' || c == 'y';
+        const bool no = c == 'F' || c == 'f' || c == 'N' || c == 'n';
+        store(record, slot, yes ? "T" : no ? "F" : " ");
+        return {};
+    }
+    case FieldType::Memo:
+        return Status::failure("메모 필드 " + slot.field.name + " 는 메모로 저장해야 합니다");
+    case FieldType::Character:
+    case FieldType::Date:
+        store(record, slot, cp949::padRight(cp949::fromUtf8(utf8), width));
+        return {};
+    }
+    return {};
+}
+
+} // namespace xb::field_codec

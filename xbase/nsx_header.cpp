@@ -1,0 +1,188 @@
+#include "xbase/nsx_header.h"
+
+#include "xbase/nsx_bytes.h"
+#include "xbase/nsx_checksum.h"
+
+#include <cstring>
+
+namespace xb::nsx {
+namespace {
+
+constexpr char kMagic[8] = {'N', 'Q', '-', 'N', 'S', 'X', '\x1A', '\0'};
+constexpr std::uint16_t kVersion = 1;
+
+const unsigned char* bytesOf(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+Status damaged(const std::string& why) { return Status::failure("색인 파일이 손상되었습니다 (" + why + ")"); }
+
+// Reads the tag directory; every length is checked against what is left.
+class DirectoryReader {
+public:
+    explicit DirectoryReader(std::string_view bytes) : bytes_(bytes) {}
+    bool take(std::size_t n, std::string_view* out)
+    {
+        if (bytes_.size() - pos_ < n)
+            return false;
+        *out = bytes_.substr(pos_, n);
+        pos_ += n;
+        return true;
+    }
+    bool u8(unsigned* v)
+    {
+        std::string_view b;
+        if (!take(1, &b))
+            return false;
+        *v = static_cast<unsigned char>(b[0]);
+        return true;
+    }
+    bool u16(unsigned* v)
+    {
+        std::string_view b;
+        if (!take(2, &b))
+            return false;
+        *v = get16(bytesOf(b));
+        return true;
+    }
+    bool u32(std::uint32_t* v)
+    {
+        std::string_view b;
+        if (!take(4, &b))
+            return false;
+        *v = get32(bytesOf(b));
+        return true;
+    }
+    bool atEnd() const { return pos_ == bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+bool readTag(DirectoryReader& in, TagRecord* tag)
+{
+    unsigned nameLength, expressionLength, flags, keyType, keyLength;
+    std::string_view name, expression;
+    if (!in.u8(&nameLength) || !in.take(nameLength, &name) || !in.u16(&expressionLength)
+        || !in.take(expressionLength, &expression) || !in.u8(&flags) || !in.u8(&keyType)
+        || !in.u16(&keyLength) || !in.u32(&tag->root) || !in.u32(&tag->entries))
+        return false;
+    tag->info.name = std::string(name);
+    tag->info.expression = std::string(expression);
+    tag->info.descending = (flags & 1) != 0;
+    tag->info.keyType = static_cast<KeyType>(keyType);
+    tag->info.keyLength = static_cast<int>(keyLength);
+    return flags <= 1 && checkTagInfo(tag->info).ok();
+}
+
+} // namespace
+
+Status checkTagInfo(const TagInfo& info)
+{
+    if (info.name.empty() || info.name.size() > 10)
+        return Status::failure("태그 이름은 1-10자여야 합니다: " + info.name);
+    if (info.expression.size() > kMaxExpressionLength)
+        return Status::failure("태그의 키 식이 너무 깁니다: " + info.name);
+    if (info.keyType != KeyType::Character && info.keyType != KeyType::Numeric)
+        return Status::failure("태그의 키 종류가 잘못되었습니다: " + info.name);
+    if (info.keyLength < 1 || info.keyLength > NsxFile::kMaxKeyLength
+        || (info.keyType == KeyType::Numeric && info.keyLength != 8))
+        return Status::failure("태그의 키 길이가 잘못되었습니다: " + info.name);
+    return {};
+}
+
+std::string Header::encode() const
+{
+    std::string out(kControlSize, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(out.data());
+    std::memcpy(p, kMagic, sizeof kMagic);
+    put16(p + 8, kVersion);
+    put32(p + 12, pageSize);
+    put32(p + 16, headerPages);
+    put64(p + 24, counter);
+    put32(p + 32, writing ? 1 : 0);
+    put32(p + 36, pageCount);
+    put32(p + 40, freeHead);
+    put32(p + 44, freeCount);
+    put16(p + 48, static_cast<std::uint16_t>(tags.size()));
+    unsigned char word[4];
+    const auto append = [&](const void* data, std::size_t n) { out.append(static_cast<const char*>(data), n); };
+    for (const TagRecord& tag : tags) {
+        out.push_back(static_cast<char>(tag.info.name.size()));
+        out += tag.info.name;
+        put16(word, static_cast<std::uint16_t>(tag.info.expression.size()));
+        append(word, 2);
+        out += tag.info.expression;
+        out.push_back(tag.info.descending ? 1 : 0);
+        out.push_back(static_cast<char>(tag.info.keyType));
+        put16(word, static_cast<std::uint16_t>(tag.info.keyLength));
+        append(word, 2);
+        put32(word, tag.root);
+        append(word, 4);
+        put32(word, tag.entries);
+        append(word, 4);
+    }
+    put32(reinterpret_cast<unsigned char*>(out.data()) + 20, static_cast<std::uint32_t>(out.size() + 4));
+    put32(word, crc32(out.data(), out.size()));
+    append(word, 4);
+    return out;
+}
+
+bool Header::peek(std::string_view bytes, std::uint64_t* counter, bool* writing)
+{
+    if (bytes.size() < kControlSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return false;
+    *counter = get64(bytesOf(bytes) + 24);
+    *writing = get32(bytesOf(bytes) + 32) != 0;
+    return true;
+}
+
+Result<Header> Header::decode(std::string_view bytes)
+{
+    if (bytes.empty())
+        return Status::failure("색인 파일이 비어 있습니다");
+    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return Status::failure("NSX 색인 파일이 아닙니다");
+    if (bytes.size() < kControlSize)
+        return damaged("머리말이 잘렸음");
+    const unsigned char* p = bytesOf(bytes);
+    if (get16(p + 8) != kVersion)
+        return Status::failure("지원하지 않는 색인 파일 버전입니다");
+    Header h;
+    h.pageSize = get32(p + 12);
+    h.headerPages = get32(p + 16);
+    const std::uint32_t length = get32(p + 20);
+    if (h.pageSize != NsxFile::kPageSize || h.headerPages != NsxFile::kHeaderPages)
+        return damaged("페이지 크기가 잘못됨");
+    if (length < kControlSize + 4 || length > h.headerBytes())
+        return damaged("머리말 길이가 잘못됨");
+    if (bytes.size() < length)
+        return damaged("머리말이 잘렸음");
+    if (get32(p + length - 4) != crc32(p, length - 4))
+        return damaged("머리말 검사합이 맞지 않음");
+    h.counter = get64(p + 24);
+    h.writing = get32(p + 32) != 0;
+    h.pageCount = get32(p + 36);
+    h.freeHead = get32(p + 40);
+    h.freeCount = get32(p + 44);
+    if (h.writing)
+        return damaged("쓰기가 끝나지 않은 변경이 있음");
+    if (h.pageCount < h.headerPages || h.freeCount >= h.pageCount
+        || (h.freeHead != 0 && (h.freeHead < h.headerPages || h.freeHead >= h.pageCount))
+        || ((h.freeHead == 0) != (h.freeCount == 0)))
+        return damaged("페이지 수가 잘못됨");
+    const unsigned tagCount = get16(p + 48);
+    if (tagCount > NsxFile::kMaxTags)
+        return damaged("태그 수가 잘못됨");
+    DirectoryReader in(bytes.substr(kControlSize, length - 4 - kControlSize));
+    for (unsigned i = 0; i < tagCount; ++i) {
+        TagRecord tag;
+        if (!readTag(in, &tag) || tag.root < h.headerPages || tag.root >= h.pageCount)
+            return damaged("태그 목록이 잘못됨");
+        h.tags.push_back(std::move(tag));
+    }
+    if (!in.atEnd())
+        return damaged("태그 목록이 잘못됨");
+    return h;
+}
+
+} // namespace xb::nsx

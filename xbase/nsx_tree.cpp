@@ -1,0 +1,480 @@
+#include "xbase/nsx_tree.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace xb::nsx {
+namespace {
+
+constexpr int kMaxDepth = 32;
+
+} // namespace
+
+void flipKey(unsigned char* key, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        key[i] = static_cast<unsigned char>(~key[i]);
+}
+
+Tree::Tree(Pager& pager, int tag)
+    : pager_(pager), tag_(tag), entrySize_(pager.header().tags[static_cast<std::size_t>(tag)].info.keyLength + 4)
+{
+}
+
+TagRecord& Tree::record()
+{
+    return pager_.header().tags[static_cast<std::size_t>(tag_)];
+}
+
+// A page of this tree: a leaf or a branch with this tag's entry size.
+Result<Page*> Tree::treePage(std::uint32_t number)
+{
+    auto p = pager_.page(number);
+    if (!p)
+        return p;
+    const Page* page = *p;
+    const bool fits = (page->type() == PageType::Leaf && page->entrySize() == entrySize_)
+        || (page->type() == PageType::Branch && page->entrySize() == entrySize_ + 4 && page->count() > 0);
+    if (!fits)
+        return pager_.damaged("태그 " + record().info.name + "의 페이지 " + std::to_string(number) + "이(가) 잘못됨");
+    return p;
+}
+
+Result<Page*> Tree::descend(const unsigned char* entry, std::vector<Step>* path)
+{
+    std::uint32_t number = record().root;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        auto p = treePage(number);
+        if (!p || (*p)->isLeaf())
+            return p;
+        const int slot = (*p)->childSlot(entry);
+        if (path)
+            path->push_back({*p, slot});
+        number = (*p)->child(slot);
+    }
+    return pager_.damaged("태그 " + record().info.name + "의 트리가 너무 깊음");
+}
+
+Result<Page*> Tree::edgeLeaf(bool rightmost)
+{
+    std::uint32_t number = record().root;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        auto p = treePage(number);
+        if (!p || (*p)->isLeaf())
+            return p;
+        number = (*p)->child(rightmost ? (*p)->count() - 1 : 0);
+    }
+    return pager_.damaged("태그 " + record().info.name + "의 트리가 너무 깊음");
+}
+
+// The leaf a link points to; nullptr when the link is empty.
+Result<Page*> Tree::linkedLeaf(std::uint32_t number)
+{
+    if (number == 0)
+        return static_cast<Page*>(nullptr);
+    auto p = treePage(number);
+    if (p && !(*p)->isLeaf())
+        return pager_.damaged("잎 페이지 연결이 잘못됨");
+    return p;
+}
+
+// The first entry at or after (leaf, slot) going forward, or at or before it going
+// backward (slot may be -1 or count()), across leaves.
+Result<Position> Tree::settle(Page* leaf, int slot, bool forward)
+{
+    for (std::uint32_t steps = 0; forward ? slot >= leaf->count() : slot < 0; ++steps) {
+        if (steps > pager_.header().pageCount)
+            return pager_.damaged("잎 페이지 연결이 돌고 있음");
+        auto p = linkedLeaf(forward ? leaf->next() : leaf->prev());
+        if (!p)
+            return p.status();
+        if (!*p)
+            return Position{};
+        leaf = *p;
+        slot = forward ? 0 : leaf->count() - 1;
+    }
+    return Position{leaf->number(), slot};
+}
+
+Result<Position> Tree::lowerBound(const unsigned char* entry)
+{
+    auto leaf = descend(entry, nullptr);
+    if (!leaf)
+        return leaf.status();
+    return settle(*leaf, (*leaf)->lowerBound(entry), true);
+}
+
+Result<Position> Tree::first()
+{
+    auto leaf = edgeLeaf(false);
+    if (!leaf)
+        return leaf.status();
+    return settle(*leaf, 0, true);
+}
+
+Result<Position> Tree::last()
+{
+    auto leaf = edgeLeaf(true);
+    if (!leaf)
+        return leaf.status();
+    return settle(*leaf, (*leaf)->count() - 1, false);
+}
+
+Result<Position> Tree::next(Position at)
+{
+    if (!at.valid())
+        return Position{};
+    auto leaf = treePage(at.leaf);
+    if (!leaf)
+        return leaf.status();
+    return settle(*leaf, at.slot + 1, true);
+}
+
+Result<Position> Tree::prev(Position at)
+{
+    if (!at.valid())
+        return last();
+    auto leaf = treePage(at.leaf);
+    if (!leaf)
+        return leaf.status();
+    return settle(*leaf, at.slot - 1, false);
+}
+
+Result<const unsigned char*> Tree::entryAt(Position at)
+{
+    auto leaf = treePage(at.leaf);
+    if (!leaf)
+        return leaf.status();
+    if (!(*leaf)->isLeaf() || at.slot < 0 || at.slot >= (*leaf)->count())
+        return pager_.damaged("커서 위치가 잘못됨");
+    return static_cast<const unsigned char*>((*leaf)->entry(at.slot));
+}
+
+// Splits a full page while adding an entry; returns the new right-hand page. A page
+// that grows at its end (keys arriving in order) keeps its entries and the new page
+// starts with the new entry alone, so such pages stay full.
+Result<Page*> Tree::splitInsert(Page* page, int slot, const unsigned char* entry)
+{
+    auto after = page->isLeaf() ? linkedLeaf(page->next()) : Result<Page*>(nullptr);
+    if (!after)
+        return after;
+    auto fresh = pager_.allocate(page->type(), page->entrySize());
+    if (!fresh)
+        return fresh;
+    Page* right = *fresh;
+    const int cut = slot == page->count() ? slot : page->count() / 2;
+    page->moveTail(cut, *right);
+    if (slot < cut)
+        page->insertAt(slot, entry);
+    else
+        right->insertAt(slot - cut, entry);
+    if (page->isLeaf()) {
+        right->setPrev(page->number());
+        right->setNext(page->next());
+        if (*after) {
+            (*after)->setPrev(right->number());
+            pager_.touch(*after);
+        }
+        page->setNext(right->number());
+    }
+    pager_.touch(page);
+    return right;
+}
+
+// After `left` split off `right`, enters right's first entry in the parents,
+// splitting them in turn, and grows a new root when the old root split.
+Status Tree::insertIntoParents(std::vector<Step>& path, Page* left, Page* right)
+{
+    std::vector<unsigned char> branchEntry(static_cast<std::size_t>(entrySize_) + 4);
+    for (;;) {
+        std::memcpy(branchEntry.data(), right->entry(0), static_cast<std::size_t>(entrySize_));
+        put32(branchEntry.data() + entrySize_, right->number());
+        if (path.empty())
+            break;
+        Step step = path.back();
+        path.pop_back();
+        if (!step.page->full()) {
+            step.page->insertAt(step.slot + 1, branchEntry.data());
+            pager_.touch(step.page);
+            return {};
+        }
+        auto split = splitInsert(step.page, step.slot + 1, branchEntry.data());
+        if (!split)
+            return split.status();
+        left = step.page;
+        right = *split;
+    }
+    auto root = pager_.allocate(PageType::Branch, entrySize_ + 4);
+    if (!root)
+        return root.status();
+    std::vector<unsigned char> lowest(branchEntry.size(), 0);
+    if (left->count() > 0)
+        std::memcpy(lowest.data(), left->entry(0), static_cast<std::size_t>(entrySize_));
+    put32(lowest.data() + entrySize_, left->number());
+    (*root)->insertAt(0, lowest.data());
+    (*root)->insertAt(1, branchEntry.data());
+    record().root = (*root)->number();
+    pager_.headerChanged();
+    return {};
+}
+
+// The leaf where the entry is (present) or would be (absent), its slot there, and
+// the branches above; a failure when the entry is not as expected.
+Result<Tree::Step> Tree::find(const unsigned char* entry, std::vector<Step>* path, bool present)
+{
+    auto found = descend(entry, path);
+    if (!found)
+        return found.status();
+    Page* leaf = *found;
+    const int slot = leaf->lowerBound(entry);
+    const bool there =
+        slot < leaf->count() && std::memcmp(leaf->entry(slot), entry, static_cast<std::size_t>(entrySize_)) == 0;
+    if (there != present)
+        return Status::failure((present ? "색인에 없는 항목입니다 (태그 " : "색인에 이미 있는 항목입니다 (태그 ")
+                               + record().info.name + ")");
+    return Step{leaf, slot};
+}
+
+Status Tree::insert(const unsigned char* entry)
+{
+    std::vector<Step> path;
+    auto found = find(entry, &path, false);
+    if (!found)
+        return found.status();
+    Page* leaf = found->page;
+    const int slot = found->slot;
+    ++record().entries;
+    pager_.headerChanged();
+    if (!leaf->full()) {
+        leaf->insertAt(slot, entry);
+        pager_.touch(leaf);
+        return {};
+    }
+    auto right = splitInsert(leaf, slot, entry);
+    if (!right)
+        return right.status();
+    return insertIntoParents(path, leaf, *right);
+}
+
+Status Tree::unlinkLeaf(Page* leaf)
+{
+    auto before = linkedLeaf(leaf->prev());
+    if (!before)
+        return before.status();
+    auto after = linkedLeaf(leaf->next());
+    if (!after)
+        return after.status();
+    if (*before) {
+        (*before)->setNext(leaf->next());
+        pager_.touch(*before);
+    }
+    if (*after) {
+        (*after)->setPrev(leaf->prev());
+        pager_.touch(*after);
+    }
+    pager_.release(leaf);
+    return {};
+}
+
+// Removes the entry; a leaf left empty leaves the tree (and so may its parents), and
+// a root with a single child gives way to that child. Other pages may stay underfull.
+Status Tree::remove(const unsigned char* entry)
+{
+    std::vector<Step> path;
+    auto found = find(entry, &path, true);
+    if (!found)
+        return found.status();
+    Page* leaf = found->page;
+    leaf->removeAt(found->slot);
+    pager_.touch(leaf);
+    --record().entries;
+    pager_.headerChanged();
+    if (leaf->count() > 0 || path.empty())
+        return {};
+    if (Status s = unlinkLeaf(leaf); !s)
+        return s;
+    while (!path.empty()) {
+        Step step = path.back();
+        path.pop_back();
+        step.page->removeAt(step.slot);
+        pager_.touch(step.page);
+        if (step.page->count() > 0)
+            break;
+        if (path.empty()) { // the root lost its last child: it becomes an empty leaf
+            step.page->format(PageType::Leaf, entrySize_, step.page->number());
+            return {};
+        }
+        pager_.release(step.page);
+    }
+    for (;;) {
+        auto root = treePage(record().root);
+        if (!root)
+            return root.status();
+        if ((*root)->isLeaf() || (*root)->count() > 1)
+            return {};
+        record().root = (*root)->child(0);
+        pager_.release(*root);
+    }
+}
+
+Result<std::uint32_t> Tree::build(Pager& pager, int entrySize, std::string_view sorted)
+{
+    const auto size = static_cast<std::size_t>(entrySize);
+    std::size_t count = sorted.size() / size;
+    if (count == 0) { // an empty tree is one empty leaf
+        auto leaf = pager.allocate(PageType::Leaf, entrySize);
+        if (!leaf)
+            return leaf.status();
+        return (*leaf)->number();
+    }
+    std::string level;                 // branch entries of the pages just built
+    Page* previous = nullptr;
+    std::size_t done = 0;
+    while (done < count) { // leaves, linked both ways
+        auto p = pager.allocate(PageType::Leaf, entrySize);
+        if (!p)
+            return p.status();
+        Page* leaf = *p;
+        const std::size_t take = std::min(count - done, static_cast<std::size_t>(leaf->capacity()));
+        std::memcpy(leaf->entry(0), sorted.data() + done * size, take * size);
+        leaf->setCount(static_cast<int>(take));
+        if (previous) {
+            previous->setNext(leaf->number());
+            leaf->setPrev(previous->number());
+        }
+        level.append(sorted.data() + done * size, size);
+        unsigned char child[4];
+        put32(child, leaf->number());
+        level.append(reinterpret_cast<const char*>(child), 4);
+        done += take;
+        previous = leaf;
+    }
+
+    const std::size_t branchSize = size + 4;
+    while (level.size() > branchSize) {
+        std::string upper;
+        count = level.size() / branchSize;
+        for (done = 0; done < count;) {
+            auto p = pager.allocate(PageType::Branch, entrySize + 4);
+            if (!p)
+                return p.status();
+            Page* branch = *p;
+            const std::size_t take = std::min(count - done, static_cast<std::size_t>(branch->capacity()));
+            std::memcpy(branch->entry(0), level.data() + done * branchSize, take * branchSize);
+            branch->setCount(static_cast<int>(take));
+            upper.append(level.data() + done * branchSize, size);
+            unsigned char child[4];
+            put32(child, branch->number());
+            upper.append(reinterpret_cast<const char*>(child), 4);
+            done += take;
+        }
+        level = std::move(upper);
+    }
+    return get32(reinterpret_cast<const unsigned char*>(level.data()) + size);
+}
+
+struct Tree::VerifyState {
+    std::vector<char>& used;
+    int leafDepth = -1;
+    std::uint32_t previousLeaf = 0;
+    std::uint32_t expectedNext = 0;   // what the previous leaf says comes next
+    std::uint64_t entries = 0;
+};
+
+Status Tree::verifyPage(std::uint32_t number, int depth, const unsigned char* low, const unsigned char* high,
+                        VerifyState& state)
+{
+    const std::string where = "태그 " + record().info.name + ", 페이지 " + std::to_string(number);
+    if (depth >= kMaxDepth)
+        return pager_.damaged(where + ": 트리가 너무 깊음");
+    if (number >= state.used.size() || state.used[number])
+        return pager_.damaged(where + ": 페이지가 두 번 쓰임");
+    state.used[number] = 1;
+    auto p = treePage(number);
+    if (!p)
+        return p.status();
+    Page* page = *p;
+    const auto order = static_cast<std::size_t>(entrySize_);
+    if (page->count() == 0 && number != record().root)
+        return pager_.damaged(where + ": 빈 페이지");
+    for (int i = page->isLeaf() ? 0 : 1; i < page->count(); ++i) {
+        const unsigned char* e = page->entry(i);
+        if ((i > 0 && (page->isLeaf() || i > 1) && std::memcmp(page->entry(i - 1), e, order) >= 0)
+            || (low && std::memcmp(e, low, order) < 0) || (high && std::memcmp(e, high, order) >= 0))
+            return pager_.damaged(where + ": 키 순서가 어긋남");
+    }
+    if (page->isLeaf()) {
+        if (state.leafDepth >= 0 && state.leafDepth != depth)
+            return pager_.damaged(where + ": 잎 페이지 깊이가 다름");
+        state.leafDepth = depth;
+        if (page->prev() != state.previousLeaf || (state.previousLeaf != 0 && state.expectedNext != number))
+            return pager_.damaged(where + ": 잎 페이지 연결이 어긋남");
+        state.previousLeaf = number;
+        state.expectedNext = page->next();
+        state.entries += static_cast<std::uint64_t>(page->count());
+        return {};
+    }
+    for (int i = 0; i < page->count(); ++i) {
+        const unsigned char* childLow = i == 0 ? low : page->entry(i);
+        const unsigned char* childHigh = i + 1 < page->count() ? page->entry(i + 1) : high;
+        if (Status s = verifyPage(page->child(i), depth + 1, childLow, childHigh, state); !s)
+            return s;
+    }
+    return {};
+}
+
+Status Tree::verify(std::vector<char>& used)
+{
+    VerifyState state{used};
+    if (Status s = verifyPage(record().root, 0, nullptr, nullptr, state); !s)
+        return s;
+    const std::string where = "태그 " + record().info.name;
+    if (state.expectedNext != 0)
+        return pager_.damaged(where + ": 마지막 잎 페이지 연결이 어긋남");
+    if (state.entries != record().entries)
+        return pager_.damaged(where + ": 항목 수가 맞지 않음");
+    return {};
+}
+
+Result<std::string> sortEntries(std::string_view keys, const std::vector<std::uint32_t>& recNos, int keyLength,
+                                bool descending)
+{
+    const auto keySize = static_cast<std::size_t>(keyLength);
+    const std::size_t size = keySize + 4;
+    const std::size_t count = recNos.size();
+    std::string entries(count * size, '\0');
+    auto* base = reinterpret_cast<unsigned char*>(entries.data());
+    // Sorting pairs of (first eight bytes, index) keeps most comparisons to one integer.
+    struct Item {
+        std::uint64_t head;
+        std::uint32_t index;
+    };
+    std::vector<Item> items(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char* e = base + i * size;
+        std::memcpy(e, keys.data() + i * keySize, keySize);
+        if (descending)
+            flipKey(e, keySize);
+        putBe32(e + keySize, recNos[i]);
+        std::uint64_t head = 0;
+        for (std::size_t b = 0; b < 8; ++b)
+            head = head << 8 | (b < size ? e[b] : 0);
+        items[i] = {head, static_cast<std::uint32_t>(i)};
+    }
+    const std::size_t rest = size > 8 ? size - 8 : 0;
+    const auto less = [&](const Item& a, const Item& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        return rest && std::memcmp(base + a.index * size + 8, base + b.index * size + 8, rest) < 0;
+    };
+    std::sort(items.begin(), items.end(), less);
+    std::string sorted(count * size, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(sorted.data() + i * size, base + items[i].index * size, size);
+        if (i > 0 && std::memcmp(sorted.data() + (i - 1) * size, sorted.data() + i * size, size) == 0)
+            return Status::failure("같은 항목이 두 번 있습니다 (레코드 " + std::to_string(recNos[items[i].index]) + ")");
+    }
+    return sorted;
+}
+
+} // namespace xb::nsx

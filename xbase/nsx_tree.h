@@ -1,0 +1,80 @@
+// The B+tree of one tag over the pager: descent, insert with splits, remove that
+// frees empty pages, walking leaf to leaf, bulk building from sorted entries, and
+// the structural check. Entries here are stored entries: the key as stored (already
+// complemented for descending tags) followed by the record number, big-endian.
+#pragma once
+
+#include "xbase/nsx_pager.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xb::nsx {
+
+// Where a cursor stands: a leaf and a slot in it; leaf 0 is "no entry".
+struct Position {
+    std::uint32_t leaf = 0;
+    int slot = 0;
+    bool valid() const { return leaf != 0; }
+};
+
+class Tree {
+public:
+    Tree(Pager& pager, int tag);
+
+    int entrySize() const { return entrySize_; }
+
+    // remove() and a duplicate insert() fail before they change anything.
+    Status insert(const unsigned char* entry);
+    Status remove(const unsigned char* entry);
+
+    Result<Position> lowerBound(const unsigned char* entry);   // first entry >= this one
+    Result<Position> first();
+    Result<Position> last();
+    Result<Position> next(Position at);
+    Result<Position> prev(Position at);   // from "no entry": the last entry
+    // The stored entry at a position.
+    Result<const unsigned char*> entryAt(Position at);
+
+    // Checks the whole tree; marks its pages in `used`.
+    Status verify(std::vector<char>& used);
+
+    // Builds a tree from sorted, distinct stored entries (entrySize bytes each, back to
+    // back) and returns its root page.
+    static Result<std::uint32_t> build(Pager& pager, int entrySize, std::string_view sorted);
+
+private:
+    struct Step {
+        Page* page;
+        int slot;
+    };
+    struct VerifyState;
+
+    TagRecord& record();
+    Result<Page*> treePage(std::uint32_t number);
+    Result<Page*> descend(const unsigned char* entry, std::vector<Step>* path);
+    Result<Page*> edgeLeaf(bool rightmost);
+    Result<Page*> linkedLeaf(std::uint32_t number);
+    Result<Position> settle(Page* leaf, int slot, bool forward);
+    Result<Step> find(const unsigned char* entry, std::vector<Step>* path, bool present);
+    Result<Page*> splitInsert(Page* page, int slot, const unsigned char* entry);
+    Status insertIntoParents(std::vector<Step>& path, Page* left, Page* right);
+    Status unlinkLeaf(Page* leaf);
+    Status verifyPage(std::uint32_t number, int depth, const unsigned char* low, const unsigned char* high,
+                      VerifyState& state);
+
+    Pager& pager_;
+    int tag_;
+    int entrySize_;
+};
+
+// Stored entries of a bulk build, sorted: keys (complemented when descending) with
+// their record numbers. Fails on an entry given twice.
+Result<std::string> sortEntries(std::string_view keys, const std::vector<std::uint32_t>& recNos,
+                                int keyLength, bool descending);
+
+// A key as stored from a key in tag order, and back (the same operation).
+void flipKey(unsigned char* key, std::size_t length);
+
+} // namespace xb::nsx

@@ -1,0 +1,155 @@
+#include "xbase/smt_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace xb {
+namespace {
+
+constexpr std::uint32_t kHeaderSize = 512;
+constexpr std::uint16_t kTextType = 1;
+constexpr std::uint32_t kMaxBlockSize = 65536;
+
+std::uint32_t le32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+void put32(char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+Status damaged(const std::string& path, const std::string& what)
+{
+    return Status::failure("메모 파일이 손상되었습니다 (" + path + "): " + what);
+}
+
+} // namespace
+
+MemoRef MemoRef::fromField(std::string_view b)
+{
+    MemoRef ref;
+    if (b.size() < 10 || b.find_first_not_of(' ') == std::string_view::npos)
+        return ref;
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    ref.type = static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    ref.length = le32(p + 2);
+    ref.block = le32(p + 6);
+    return ref;
+}
+
+std::string MemoRef::toField() const
+{
+    if (empty())
+        return std::string(10, ' ');
+    std::string f(10, '\0');
+    f[0] = static_cast<char>(type & 0xFF);
+    f[1] = static_cast<char>(type >> 8);
+    put32(&f[2], length);
+    put32(&f[6], block);
+    return f;
+}
+
+std::string SmtFile::headerBytes()
+{
+    std::string h(kHeaderSize, '\0');
+    put32(&h[0], kHeaderSize / kDefaultBlockSize);
+    put32(&h[4], kDefaultBlockSize);
+    std::memcpy(&h[8], "SixMemo", 7);
+    return h;
+}
+
+Status SmtFile::create(const std::string& path)
+{
+    auto file = OsFile::createNew(path);
+    if (!file)
+        return file.status();
+    const std::string h = headerBytes();
+    if (Status s = file->writeAt(0, h.data(), h.size()); !s)
+        return s;
+    return file->sync();
+}
+
+Result<SmtFile> SmtFile::open(const std::string& path)
+{
+    auto file = OsFile::open(path, OpenMode::ReadWrite);
+    if (!file)
+        return file.status();
+    unsigned char h[8];
+    std::size_t got = 0;
+    if (Status s = file->readAt(0, h, sizeof h, &got); !s)
+        return s;
+    if (got < sizeof h)
+        return damaged(path, "헤더가 짧습니다");
+    const std::uint32_t blockSize = le32(h + 4);
+    if (blockSize == 0 || blockSize > kMaxBlockSize)
+        return damaged(path, "블록 크기가 잘못되었습니다");
+    SmtFile smt;
+    smt.file_ = std::move(*file);
+    smt.blockSize_ = blockSize;
+    return smt;
+}
+
+Result<std::string> SmtFile::read(const MemoRef& ref) const
+{
+    if (ref.empty())
+        return std::string();
+    if (ref.type != kTextType)
+        return damaged(path(), "지원하지 않는 메모 형식 " + std::to_string(ref.type));
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    const std::uint64_t at = std::uint64_t(ref.block) * blockSize_;
+    if (ref.block == 0 || at < kHeaderSize || at + ref.length > *size)
+        return damaged(path(), "메모 참조가 파일 끝을 넘습니다");
+    std::string bytes(ref.length, '\0');
+    if (Status s = file_.readExact(at, bytes.data(), bytes.size()); !s)
+        return s;
+    return bytes;
+}
+
+Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs)
+{
+    MemoRef ref;
+    if (bytes.empty())
+        return ref;
+    if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
+        return Status::failure("다른 사용자가 메모를 저장하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
+    struct Unlock {
+        OsFile& f;
+        ~Unlock() { f.unlock(kHeaderLock, 1); }
+    } unlock { file_ };
+
+    unsigned char raw[4];
+    if (Status s = file_.readExact(0, raw, 4); !s)
+        return s;
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    // Never write below the end of what is there: a header whose next-block number
+    // lags behind the file (a writer killed before its header write) must not lead
+    // to overwriting blocks that another record may already reference.
+    const std::uint64_t endBlock = (*size + blockSize_ - 1) / blockSize_;
+    const std::uint64_t first = std::max<std::uint64_t>({le32(raw), endBlock, kHeaderSize / blockSize_});
+    const std::uint64_t blocks = (bytes.size() + blockSize_ - 1) / blockSize_;
+    if (first + blocks > 0xFFFFFFFFULL)
+        return Status::failure("메모 파일이 가득 찼습니다 (" + path() + ")");
+
+    // The value first (padded to whole blocks), then the header: a writer killed in
+    // between leaves only unused blocks behind.
+    std::string data(bytes);
+    data.resize(blocks * blockSize_, '\0');
+    if (Status s = file_.writeAt(first * blockSize_, data.data(), data.size()); !s)
+        return s;
+    char next[4];
+    put32(next, static_cast<std::uint32_t>(first + blocks));
+    if (Status s = file_.writeAt(0, next, 4); !s)
+        return s;
+    ref.type = kTextType;
+    ref.length = static_cast<std::uint32_t>(bytes.size());
+    ref.block = static_cast<std::uint32_t>(first);
+    return ref;
+}
+
+} // namespace xb
