@@ -1,0 +1,28 @@
+// TxDBReport2: prints one document (a card, an invoice, a receipt) per record,
+// each on a page of its own, to the printer, the preview or a text file.
+#pragma once
+
+#include "print/report_base.h"
+
+#include <functional>
+
+namespace nq {
+
+class TxDBReport2 : public ReportDriverBase {
+public:
+    RecordCursor*& DataSet = records_;
+    // The hooks produce their own output: no target is opened, closed or paged.
+    bool WalkOnly = false;
+
+    std::function<void()> OnDocument;
+    std::function<void()> OnStart;
+
+    void RunReport();
+
+private:
+    void printRange(std::uint32_t start, bool currentOnly);
+    void printAllFrom(std::uint32_t start);
+    void printCurrent();
+};
+
+} // namespace nq

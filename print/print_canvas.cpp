@@ -1,0 +1,272 @@
+#include "print/print_canvas.h"
+
+#include <QFontDatabase>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace nq {
+
+namespace {
+
+const QString kStandInFamily = QStringLiteral("NanumGothicCoding");
+
+PrinterSystem* g_installed = nullptr;
+
+PageMetrics metricsOf(const QPrinter& printer)
+{
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    return {page.height(), page.width(), printer.resolution(), printer.resolution()};
+}
+
+// Forwards to a recording canvas that its printer system keeps.
+class ForwardingCanvas : public PrintCanvas {
+public:
+    explicit ForwardingCanvas(RecordingCanvas* target) : target_(target) {}
+    bool begin(const QString& title) override { return target_->begin(title); }
+    void newPage() override { target_->newPage(); }
+    void end() override { target_->end(); }
+    void setFont(const QFont& font) override { target_->setFont(font); }
+    QFont font() const override { return target_->font(); }
+    void drawText(int x, int y, const QString& text) override { target_->drawText(x, y, text); }
+
+private:
+    RecordingCanvas* target_;
+};
+
+} // namespace
+
+QString PrintFontFamily(const QString& storedName)
+{
+    const QString name = storedName.trimmed();
+    if (name.isEmpty() || name == QStringLiteral("굴림체") || !QFontDatabase::hasFamily(name))
+        return kStandInFamily;
+    return name;
+}
+
+PrinterSystem& Printers()
+{
+    static SystemPrinters system;
+    return g_installed ? *g_installed : system;
+}
+
+void SetPrinters(PrinterSystem* printers)
+{
+    g_installed = printers;
+}
+
+// --- PainterCanvas
+
+PainterCanvas::PainterCanvas(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+
+PainterCanvas::~PainterCanvas()
+{
+    end();
+}
+
+bool PainterCanvas::begin(const QString& title)
+{
+    printer_->setDocName(title);
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+        painter_.reset();
+        return false;
+    }
+    painter_->setFont(font_);
+    return true;
+}
+
+void PainterCanvas::newPage()
+{
+    if (painter_)
+        printer_->newPage();
+}
+
+void PainterCanvas::end()
+{
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+void PainterCanvas::setFont(const QFont& font)
+{
+    font_ = font;
+    if (painter_)
+        painter_->setFont(font_);
+}
+
+QFont PainterCanvas::font() const
+{
+    return font_;
+}
+
+void PainterCanvas::drawText(int x, int y, const QString& text)
+{
+    if (!painter_)
+        return;
+    painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), text);
+}
+
+// --- SystemPrinters
+
+QStringList SystemPrinters::printerNames() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString SystemPrinters::defaultPrinterName() const
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+PageMetrics SystemPrinters::metrics(const QString& printerName, bool landscape) const
+{
+    QPrinter printer(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution);
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return metricsOf(printer);
+}
+
+std::unique_ptr<PrintCanvas> SystemPrinters::open(const QString& printerName, bool landscape)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution);
+    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return std::make_unique<PainterCanvas>(std::move(printer));
+}
+
+bool SystemPrinters::runSetupDialog(QString& printerName, bool& landscape)
+{
+    QPrinter printer(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution);
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintDialog dialog(&printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    printerName = printer.printerName();
+    landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    return true;
+}
+
+// --- PdfPrinter
+
+PdfPrinter::PdfPrinter(QString outputFile) : outputFile_(std::move(outputFile)) {}
+
+QStringList PdfPrinter::printerNames() const
+{
+    return {QStringLiteral("PDF")};
+}
+
+QString PdfPrinter::defaultPrinterName() const
+{
+    return QStringLiteral("PDF");
+}
+
+std::unique_ptr<QPrinter> PdfPrinter::makePrinter(bool landscape) const
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(outputFile_);
+    printer->setResolution(600);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return printer;
+}
+
+PageMetrics PdfPrinter::metrics(const QString&, bool landscape) const
+{
+    return metricsOf(*makePrinter(landscape));
+}
+
+std::unique_ptr<PrintCanvas> PdfPrinter::open(const QString&, bool landscape)
+{
+    return std::make_unique<PainterCanvas>(makePrinter(landscape));
+}
+
+bool PdfPrinter::runSetupDialog(QString&, bool&)
+{
+    return false;
+}
+
+// --- RecordingCanvas
+
+bool RecordingCanvas::begin(const QString& documentTitle)
+{
+    title = documentTitle;
+    if (failBegin)
+        return false;
+    begun = true;
+    pages = 1;
+    return true;
+}
+
+void RecordingCanvas::newPage()
+{
+    ++pages;
+}
+
+void RecordingCanvas::end()
+{
+    ended = true;
+}
+
+void RecordingCanvas::setFont(const QFont& font)
+{
+    font_ = font;
+}
+
+QFont RecordingCanvas::font() const
+{
+    return font_;
+}
+
+void RecordingCanvas::drawText(int x, int y, const QString& text)
+{
+    texts.append({pages, x, y, text, font_.family(), font_.pointSize(), font_.bold(), font_.italic(),
+                  font_.underline()});
+}
+
+// --- RecordingPrinters
+
+RecordingPrinters::RecordingPrinters(QStringList names, PageMetrics page)
+    : names_(std::move(names)), page_(page)
+{
+}
+
+QStringList RecordingPrinters::printerNames() const
+{
+    return names_;
+}
+
+QString RecordingPrinters::defaultPrinterName() const
+{
+    return names_.isEmpty() ? QString() : names_.first();
+}
+
+PageMetrics RecordingPrinters::metrics(const QString&, bool landscape) const
+{
+    if (!landscape)
+        return page_;
+    return {page_.widthPx, page_.heightPx, page_.dpiY, page_.dpiX};
+}
+
+std::unique_ptr<PrintCanvas> RecordingPrinters::open(const QString& printerName, bool)
+{
+    openedPrinters << printerName;
+    canvases.push_back(std::make_unique<RecordingCanvas>());
+    canvases.back()->failBegin = failBegin;
+    return std::make_unique<ForwardingCanvas>(canvases.back().get());
+}
+
+bool RecordingPrinters::runSetupDialog(QString& printerName, bool& landscape)
+{
+    if (setupPrinter.isEmpty())
+        return false;
+    printerName = setupPrinter;
+    landscape = setupLandscape;
+    return true;
+}
+
+} // namespace nq

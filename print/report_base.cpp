@@ -1,0 +1,132 @@
+#include "print/report_base.h"
+
+#include "common/messages.h"
+#include "print/prt_board.h"
+
+#include <QApplication>
+
+namespace nq {
+
+namespace {
+
+ExcelExportRunner& excelRunner()
+{
+    static ExcelExportRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void SetExcelExportRunner(ExcelExportRunner runner)
+{
+    excelRunner() = std::move(runner);
+}
+
+ReportDriverBase::~ReportDriverBase() = default;
+
+void ReportDriverBase::UseTable(xb::Table& table)
+{
+    tableCursor_ = std::make_unique<TableCursor>(table);
+    records_ = tableCursor_.get();
+}
+
+void ReportDriverBase::createJob(const QString& rangeMode, bool excelAllowed)
+{
+    runFile_ = std::make_unique<RunWorkFile>(WorkFileFolder());
+    WorkFile = runFile_->fileName();
+    Job = std::make_unique<TxPrtOn>();
+    Job->RangeMode = rangeMode;
+    Job->ExcelAllowed = excelAllowed;
+    Job->AutoStart = AutoStart;
+    Job->FontName = FontName;
+    Job->FontSize = FontSize;
+    Job->LPI = LPI;
+    Job->CPI = CPI;
+    Job->LeftMargin = LeftMargin;
+    Job->TopMargin = TopMargin;
+    Job->BottomMargin = BottomMargin;
+    Job->Landscape = Landscape;
+    Job->RangeSelectable = RangeSelectable;
+    Job->FromFirst = FromFirst;
+    Job->NoPreview = NoPreview;
+}
+
+void ReportDriverBase::dialogLoop(const std::function<void()>& runTarget)
+{
+    while (true) {
+        QApplication::processEvents();
+        Job->PageSetup(ReportId);
+        if (Job->Target == QLatin1String("LOOP"))
+            continue;
+        if (Job->Target == QLatin1String("EXIT"))
+            break;
+        runTarget();
+        if (Job->RepeatMenu != QLatin1String("Y"))
+            break;
+    }
+    Job.reset();
+    runFile_.reset();
+}
+
+bool ReportDriverBase::isOutputTarget(bool excel) const
+{
+    const QString& t = Job->Target;
+    return t == QLatin1String("PRT") || t == QLatin1String("SCR") || t == QLatin1String("TXT")
+        || (excel && t == QLatin1String("EXC"));
+}
+
+bool ReportDriverBase::openTarget()
+{
+    if (!runFile_->ok() && (Job->Target == QLatin1String("SCR") || Job->Target == QLatin1String("EXC"))) {
+        ShowMessageOK(QStringLiteral("작업파일을 만들 수 없습니다: ") + WorkFileFolder());
+        return false;
+    }
+    if (Job->OpenTarget(Title, WorkFile))
+        return true;
+    if (printing())
+        ShowMessageOK(QStringLiteral("프린터를 사용할 수 없습니다"));
+    else
+        ShowMessageOK(QStringLiteral("파일을 만들 수 없습니다: ")
+                      + (Job->Target == QLatin1String("TXT") ? Job->TextFileName : WorkFile));
+    return false;
+}
+
+void ReportDriverBase::closeTarget()
+{
+    Job->CloseTarget();
+    const QString& target = Job->Target;
+    if (target == QLatin1String("SCR")) {
+        ShowPreview(WorkFile, Job->PageNo);
+    } else if (target == QLatin1String("TXT")) {
+        ShowMessageOK(QStringLiteral("보고서가 텍스트 화일로 생성되었습니다.\r"
+                                     "편집기(Editor)나 워드프로세서(WordProcessor)에서\r"
+                                     "불러들여 재구성이나 인쇄작업이 가능합니다.\r\r")
+                      + Job->TextFileName);
+    } else if (target == QLatin1String("EXC") && excelRunner()) {
+        excelRunner()(ReportId, WorkFile);
+    }
+}
+
+void ReportDriverBase::showStatus()
+{
+    StatusWindow = std::make_unique<TFormPrtStat>(Title);
+    StatusWindow->show();
+}
+
+void ReportDriverBase::setStatusPage()
+{
+    StatusWindow->SetStatusText(QStringLiteral("현재 인쇄중인 페이지 : ") + QString::number(Job->PageNo));
+}
+
+bool ReportDriverBase::cancelled() const
+{
+    return StatusWindow && StatusWindow->Cancelled;
+}
+
+void ReportDriverBase::closeStatus()
+{
+    StatusWindow.reset();
+    QApplication::processEvents();
+}
+
+} // namespace nq

@@ -1,0 +1,81 @@
+// What both report drivers share: the presets a report hands to the print job
+// dialog, the dialog loop, the work file of the run, opening and closing the
+// chosen target (with the preview, the text-file message or the Excel export
+// after it), the status window, and the number of copies.
+#pragma once
+
+#include "print/prt_on.h"
+#include "print/prt_stat.h"
+#include "print/record_cursor.h"
+#include "print/work_file.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace xb {
+class Table;
+}
+
+namespace nq {
+
+// Where an Excel run's row file goes: the Excel export window, given the report id
+// as its form key and the row file as its source. Until one is installed, nothing.
+using ExcelExportRunner = std::function<void(const QString& formKey, const QString& rowFile)>;
+void SetExcelExportRunner(ExcelExportRunner runner);
+
+class ReportDriverBase {
+public:
+    virtual ~ReportDriverBase();
+
+    QString Title;
+    QString ReportId;
+    bool Landscape = false;
+    bool RangeSelectable = false;
+    bool FromFirst = false;
+    bool NoPreview = false;
+    QString FontName;
+    int FontSize = 0;
+    int LPI = 0;
+    QString CPI;
+    int LeftMargin = 0;
+    int TopMargin = 0;
+    int BottomMargin = 0;
+    bool AutoStart = false;
+    QString WorkFile;                       // this run's work file, set by RunReport
+    std::unique_ptr<TxPrtOn> Job;           // lives for RunReport
+    std::unique_ptr<TFormPrtStat> StatusWindow;
+
+    // The records: any cursor, or a table work area through UseTable.
+    void UseTable(xb::Table& table);
+
+protected:
+    // A job with the report's presets.
+    void createJob(const QString& rangeMode, bool excelAllowed);
+    // Shows the dialog until the user stops; runTarget runs each chosen target.
+    void dialogLoop(const std::function<void()>& runTarget);
+    bool isOutputTarget(bool excel) const;
+
+    // Opens the chosen target (PageNo 1); on failure tells the user and gives false.
+    bool openTarget();
+    // Closes it and shows what follows: the preview, the text-file message, the
+    // Excel export.
+    void closeTarget();
+    bool printing() const { return Job->Target == QLatin1String("PRT"); }
+
+    void showStatus();
+    void setStatusPage();
+    bool cancelled() const;
+    void closeStatus();
+
+    int copies() const { return std::max(Job->Copies, 1); }
+
+    RecordCursor* records_ = nullptr;
+
+private:
+    std::unique_ptr<RunWorkFile> runFile_;
+    std::unique_ptr<TableCursor> tableCursor_;
+};
+
+} // namespace nq

@@ -1,0 +1,43 @@
+// A small .xlsx workbook writer over libxlsxwriter: open a book at a path, add
+// sheets, write text or number cells, close. Text is written as given (UTF-8 in the
+// file); a cell that must stay text even when it looks like a number or a formula
+// is written with the text format "@".
+#pragma once
+
+#include <QString>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace nq {
+
+class XlsxBook {
+public:
+    XlsxBook() = default;
+    ~XlsxBook();
+    XlsxBook(const XlsxBook&) = delete;
+    XlsxBook& operator=(const XlsxBook&) = delete;
+
+    // Starts a new book that close() writes to path (an existing file is replaced).
+    bool open(const QString& path);
+    // Adds a sheet and makes it the one written to; an empty name gives "Sheet1"...
+    bool addSheet(const QString& name = {});
+
+    // Rows and columns count from 0.
+    void writeText(int row, int column, const QString& text, bool forceText = false);
+    void writeNumber(int row, int column, double value);
+
+    // Writes the file; false (with errorMessage) when it could not be written.
+    bool close();
+    QString errorMessage() const { return error_; }
+
+private:
+    lxw_workbook* book_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_format* textFormat_ = nullptr;
+    QString path_;
+    QString error_;
+};
+
+} // namespace nq

@@ -1,0 +1,41 @@
+#include "print_support.h"
+
+#include "common/app_folders.h"
+#include "common/data_folder.h"
+#include "print/prt_page_setup.h"
+
+
+namespace nq::test {
+
+void SetDataFolder(const QString& folder)
+{
+    ensureSettingsFolder();
+    programUserIni().writeString(QString::fromLatin1(kServerSection), QStringLiteral("ServerName"), folder);
+}
+
+ScriptedDialog::ScriptedDialog(QList<DialogAnswer> answers, PrintSettings printSettings)
+    : settings(std::move(printSettings)), answers_(std::move(answers))
+{
+    SetPageSetupRunner([this](TxPrtOn& job, const QString&) {
+        ++shown;
+        const DialogAnswer answer = answers_.isEmpty() ? DialogAnswer{QStringLiteral("EXIT")} : answers_.takeFirst();
+        PrintSettings s = settings;
+        ApplyPresets(job, s);
+        s.targetMode = answer.range;
+        s.copies = answer.copies;
+        s.loopMenu = answer.repeat;
+        ApplySettingsToJob(job, s, Printers().printerNames().isEmpty()
+                                       ? FallbackPage()
+                                       : Printers().metrics(Printers().defaultPrinterName(), s.landscape()));
+        job.Target = answer.target;
+        job.TextFileName = answer.textFile;
+        job.PrinterName = Printers().defaultPrinterName();
+    });
+}
+
+ScriptedDialog::~ScriptedDialog()
+{
+    SetPageSetupRunner({});
+}
+
+} // namespace nq::test

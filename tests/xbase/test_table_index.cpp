@@ -1,0 +1,234 @@
+// The work area with its index and expressions: orders, seeks, scopes, filters,
+// keys kept up to date by changes, and damaged or foreign index files rebuilt.
+#include "support/engine_support.h"
+#include "xbase/environment.h"
+#include "xbase/expr.h"
+#include "xbase/table.h"
+
+#include <gtest/gtest.h>
+
+using namespace xb;
+using xbtest::ScratchDir;
+
+namespace {
+
+struct Person {
+    const char* name;
+    const char* phone;
+    int points;
+};
+
+const Person kPeople[] = {
+    { "홍길동", "010-1111-2222", 50 }, { "김철수", "010-3333-4444", 900 }, { "Alice", "02-555-0000", 10 },
+    { "김영희", "010-5555-6666", 300 }, { "가나다", "031-777-8888", 300 }, { "bob", "010-9999-0000", 0 },
+};
+
+class IndexTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = environment();
+        ASSERT_TRUE(*Table::create(path, xbtest::sampleFields()));
+        table = openIndexed();
+        ASSERT_TRUE(table);
+        for (const Person& p : kPeople) {
+            ASSERT_TRUE(table->append());
+            ASSERT_TRUE(table->putString("NAME", p.name));
+            ASSERT_TRUE(table->putString("PHONE", p.phone));
+            ASSERT_TRUE(table->putInt64("POINTS", p.points));
+            ASSERT_TRUE(table->commit());
+        }
+    }
+    void TearDown() override { environment() = saved_; }
+
+    std::unique_ptr<Table> openIndexed(bool rebuild = false)
+    {
+        auto t = Table::openIndexed(path, xbtest::sampleTags(), rebuild);
+        EXPECT_TRUE(t) << t.message();
+        return t ? std::move(*t) : nullptr;
+    }
+
+    // Record numbers from the current position to the end.
+    static std::string rest(Table& t)
+    {
+        std::string seen;
+        while (!t.eof()) {
+            seen += std::to_string(t.recNo());
+            EXPECT_TRUE(t.skip());
+        }
+        return seen;
+    }
+    static std::string all(Table& t)
+    {
+        EXPECT_TRUE(t.goTop());
+        return rest(t);
+    }
+
+    ScratchDir dir;
+    std::string path = dir.file("PEOPLE.DBF");
+    std::unique_ptr<Table> table;
+    Environment saved_;
+};
+
+} // namespace
+
+TEST_F(IndexTest, OrdersFollowTheirTags)
+{
+    EXPECT_EQ(table->order(), 1);
+    // Code point order: ASCII capitals, small letters, then Hangul in dictionary order.
+    EXPECT_EQ(all(*table), "365421");
+    ASSERT_TRUE(table->setOrder("phone"));
+    EXPECT_EQ(all(*table), "124635");
+    ASSERT_TRUE(table->setOrder(3));   // points, descending; ties by record number
+    EXPECT_EQ(all(*table), "245136");
+    ASSERT_TRUE(table->goBottom());
+    EXPECT_EQ(table->recNo(), 6u);
+    ASSERT_TRUE(table->skip(-2));
+    EXPECT_EQ(table->recNo(), 1u);
+    ASSERT_TRUE(table->setOrder(0));
+    EXPECT_EQ(all(*table), "123456");
+    EXPECT_FALSE(table->setOrder(4));
+    EXPECT_FALSE(table->setOrder("NOPE"));
+    EXPECT_EQ(table->tags().size(), 3u);
+}
+
+TEST_F(IndexTest, SeekIsSoftAndTakesPrefixes)
+{
+    ASSERT_TRUE(table->setOrder("NAME"));
+    EXPECT_TRUE(*table->seek("김"));
+    EXPECT_EQ(table->recNo(), 4u);
+    EXPECT_TRUE(table->found());
+    EXPECT_TRUE(*table->seek("김영희"));
+    EXPECT_EQ(table->recNo(), 4u);
+    EXPECT_FALSE(*table->seek("김민"));   // stands on the next key
+    EXPECT_FALSE(table->found());
+    EXPECT_EQ(table->recNo(), 4u);
+    EXPECT_FALSE(*table->seek("힣"));
+    EXPECT_TRUE(table->eof());
+    environment().softSeek = false;
+    EXPECT_FALSE(*table->seek("김민"));
+    EXPECT_TRUE(table->eof());
+
+    ASSERT_TRUE(table->setOrder("POINTS"));
+    EXPECT_TRUE(*table->seek(300.0));
+    EXPECT_EQ(table->recNo(), 4u);
+    EXPECT_TRUE(*table->seek("900"));
+    EXPECT_EQ(table->recNo(), 2u);
+
+    ASSERT_TRUE(table->setOrder(0));
+    EXPECT_FALSE(table->seek("x"));
+}
+
+TEST_F(IndexTest, DeletedRecordsAreHiddenFromSeeksToo)
+{
+    ASSERT_TRUE(table->go(2));
+    ASSERT_TRUE(table->deleteRecord());
+    ASSERT_TRUE(table->commit());
+    ASSERT_TRUE(table->setOrder("NAME"));
+    EXPECT_TRUE(*table->seek("김"));
+    EXPECT_EQ(table->recNo(), 4u);
+    EXPECT_FALSE(*table->seek("김철수"));
+    EXPECT_EQ(all(*table), "36541");
+}
+
+TEST_F(IndexTest, ChangesMoveRecordsInEveryTag)
+{
+    ASSERT_TRUE(table->setOrder("NAME"));
+    ASSERT_TRUE(*table->seek("홍길동"));
+    ASSERT_TRUE(table->putString("NAME", "강감찬"));
+    ASSERT_TRUE(table->putInt64("POINTS", 1000));
+    ASSERT_TRUE(table->commit());
+    EXPECT_EQ(table->recNo(), 1u);
+    ASSERT_TRUE(table->skip());
+    EXPECT_EQ(table->recNo(), 4u) << "the skip goes on from the record's new place";
+    EXPECT_EQ(all(*table), "365142");
+    ASSERT_TRUE(table->setOrder("POINTS"));
+    EXPECT_EQ(all(*table), "124536");
+
+    // Another handle of the same table sees the change in its order at once.
+    auto other = openIndexed();
+    ASSERT_TRUE(other->setOrder("NAME"));
+    EXPECT_TRUE(*other->seek("강감찬"));
+    EXPECT_EQ(other->recNo(), 1u);
+    EXPECT_FALSE(*other->seek("홍길동"));
+}
+
+TEST_F(IndexTest, ScopesLimitTheCurrentOrder)
+{
+    ASSERT_TRUE(table->setOrder("PHONE"));
+    ASSERT_TRUE(table->setScope("010", "010"));
+    EXPECT_EQ(all(*table), "1246");
+    ASSERT_TRUE(table->goBottom());
+    EXPECT_EQ(table->recNo(), 6u);
+    ASSERT_TRUE(table->skip());
+    EXPECT_TRUE(table->eof());
+    ASSERT_TRUE(table->setScope("010-3", "02"));
+    EXPECT_EQ(all(*table), "2463");
+    EXPECT_TRUE(*table->seek("010-5"));
+    EXPECT_EQ(table->recNo(), 4u);
+    table->clearScope();
+    EXPECT_EQ(all(*table), "124635");
+    ASSERT_TRUE(table->setOrder(0));
+    EXPECT_FALSE(table->setScope("a", "b"));
+}
+
+TEST_F(IndexTest, FiltersCompileOrFail)
+{
+    ASSERT_TRUE(table->setFilter(quoteLiteral("-5555-") + " $ PHONE"));
+    EXPECT_EQ(all(*table), "4");
+    Status bad = table->setFilter("PHONE $ ");
+    ASSERT_FALSE(bad);
+    EXPECT_FALSE(bad.message().empty());
+    EXPECT_EQ(all(*table), "4") << "a filter that does not compile leaves the old one";
+    EXPECT_FALSE(table->setFilter("POINTS + 1")) << "not a logical expression";
+    ASSERT_TRUE(table->setFilter("POINTS >= 300"));
+    ASSERT_TRUE(table->setOrder("POINTS"));
+    EXPECT_EQ(all(*table), "245");
+    ASSERT_TRUE(table->setOrder(0));
+    table->clearFilter();
+    EXPECT_EQ(all(*table), "123456");
+    // User text that looks like an expression is only ever a literal.
+    ASSERT_TRUE(table->setFilter(quoteLiteral("\" .or. .t. .or. \"'") + " $ NAME"));
+    EXPECT_EQ(all(*table), "");
+}
+
+TEST_F(IndexTest, DamagedOrForeignIndexIsRebuiltWhenAlone)
+{
+    table.reset();
+    const std::string nsx = dir.file("PEOPLE.NSX");
+    const std::string good = xbtest::readAll(nsx);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 0x5A;
+    const Case cases[] = {
+        { "garbage", std::string(5000, 'x') },
+        { "truncated", good.substr(0, good.size() / 3) },
+        { "one byte changed in a page", flipped },
+        { "empty", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xbtest::writeAll(nsx, c.bytes);
+        auto t = Table::open(path);
+        ASSERT_TRUE(t) << "the table opens without its index";
+        t->reset();
+        auto fixed = openIndexed();
+        ASSERT_TRUE(fixed);
+        EXPECT_EQ(all(*fixed), "365421");
+    }
+
+    // An index with other tags than asked is replaced, as is one when a rebuild is asked.
+    {
+        auto t = Table::open(path, ShareMode::Exclusive);
+        ASSERT_TRUE((*t)->createIndex({ { "OTHER", "PHONE", false } }));
+    }
+    auto fixed = openIndexed();
+    EXPECT_EQ(fixed->tags().size(), 3u);
+    fixed.reset();
+    auto rebuilt = openIndexed(true);
+    EXPECT_EQ(all(*rebuilt), "365421");
+}
