@@ -36,6 +36,15 @@ std::size_t countFrom(double value, std::size_t limit)
     return value >= static_cast<double>(limit) ? limit : static_cast<std::size_t>(value);
 }
 
+// A whole number within [low, high] from any double, NaN and infinities included.
+int clampToInt(double value, int low, int high)
+{
+    if (!(value >= low)) {
+        return low;
+    }
+    return value >= high ? high : static_cast<int>(value);
+}
+
 std::optional<double> constantArgument(const Call& call, std::size_t index, int slotCount)
 {
     return call.has(index) ? constantNumber(call.argument(index), slotCount) : std::nullopt;
@@ -96,7 +105,7 @@ int widthCappedByCount(const Call& call, int slotCount)
 int strWidth(const Call& call, int slotCount)
 {
     if (const auto width = constantArgument(call, 1, slotCount)) {
-        return static_cast<int>(std::clamp(*width, 1.0, 255.0));
+        return clampToInt(*width, 1, 255);
     }
     return call.has(1) ? unknownWidth : call.argument(0).width;
 }
@@ -107,8 +116,7 @@ std::string_view strText(const Call& call, const EvalContext& context)
     const double width = call.has(1) ? call.numberOf(1, context) : value.width;
     const double decimals = call.has(2) ? call.numberOf(2, context) : (call.has(1) ? 0 : value.decimals);
     std::string& out = call.buffer(context);
-    expr_text::formatNumber(value.number(context), static_cast<int>(std::clamp(width, 1.0, 255.0)),
-                            static_cast<int>(std::clamp(decimals, 0.0, 15.0)), out);
+    expr_text::formatNumber(value.number(context), clampToInt(width, 1, 255), clampToInt(decimals, 0, 15), out);
     return out;
 }
 

@@ -219,7 +219,11 @@ private:
         }
         token_.kind = TokenKind::Number;
         token_.spelling = text_.substr(start, pos_ - start);
-        std::from_chars(token_.spelling.data(), token_.spelling.data() + token_.spelling.size(), token_.number);
+        const auto [end, error] =
+            std::from_chars(token_.spelling.data(), token_.spelling.data() + token_.spelling.size(), token_.number);
+        if (error != std::errc() || end != token_.spelling.data() + token_.spelling.size()) {
+            fail(start, "숫자가 너무 큽니다: " + std::string(token_.spelling));
+        }
     }
 
     void lexText(char closing)

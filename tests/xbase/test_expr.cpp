@@ -166,7 +166,10 @@ TEST_F(ExprTest, NumberFunctions)
         {"str(3.456,6,2)", "C:  3.46"}, {"str(-2.5,4)", "C:  -3"}, {"str(2.5,3)", "C:  3"},
         {"str(1.005,5,2)", "C: 1.01"}, {"str(123456,4)", "C:****"}, {"str(-0.4,3)", "C:  0"},
         {"str(NQM03,7,0)", "C:   1000"}, {"str(AMT)", "C:     12.50"}, {"str(7)", "C:         7"},
-        {"str(1/3,10,4)", "C:    0.3333"}, {"val('  12.5abc')", "N:12.5"}, {"val('abc')", "N:0"},
+        {"str(1/3,10,4)", "C:    0.3333"},
+        {"str(val(replicate('9',400)),5)", "C:*****"},
+        {"str(5, val(replicate('9',400)) - val(replicate('9',400)))", "C:5"},
+        {"val('  12.5abc')", "N:12.5"}, {"val('abc')", "N:0"},
         {"val('-3')", "N:-3"}, {"val('')", "N:0"}, {"val('1.2.3')", "N:1.2"},
         {"empty('')", "L:T"}, {"empty('  ')", "L:T"}, {"empty('a')", "L:F"}, {"empty(0)", "L:T"},
         {"empty(.F.)", "L:T"}, {"empty(BIRTH)", "L:F"}, {"empty(ctod(''))", "L:T"}, {"empty(MEMO)", "L:T"},
@@ -285,6 +288,7 @@ TEST_F(ExprTest, MalformedExpressionsAreErrorsWithTheirPlace)
              {"NAME = 홍", "알 수 없는 글자입니다: 홍 (8번째 글자)"},
              {"NAME .xor. 'a'", "알 수 없는 연산자입니다: .xor. (6번째 글자)"},
              {"X->NAME", "별칭(->)은 쓸 수 없습니다 (2번째 글자)"},
+             {"1" + std::string(400, '0'), "숫자가 너무 큽니다: 1000"},
              {deepParentheses, "식이 너무 깊게 중첩되었습니다"},
              {std::string(5000, '!') + ".T.", "식이 너무 깊게 중첩되었습니다"},
              {longChain, "식이 너무 깊게 중첩되었습니다"},
@@ -293,6 +297,31 @@ TEST_F(ExprTest, MalformedExpressionsAreErrorsWithTheirPlace)
         ASSERT_FALSE(expression) << c.text;
         EXPECT_EQ(expression.message().find(c.message), 0u) << c.text << " -> " << expression.message();
     }
+}
+
+// Any text either compiles or gives a message; what compiles evaluates on any bytes.
+TEST_F(ExprTest, RandomTextNeverCrashesTheCompiler)
+{
+    const char* pieces[] = {"NAME", "NQM03", "BIRTH", "OK", "MEMO", "substr(", "str(", "iif(", "upper(", "ctod(",
+                            "date()", "(", ")", ",", "'a'", "\"홍", "[x]", "1", "2.5", ".T.", ".and.", ".or.",
+                            ".not.", "!", "=", "==", "<>", "#", "<", ">=", "$", "+", "-", "*", "/", " ", "'", "]"};
+    std::mt19937 random(5);
+    int compiled = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (std::size_t n = 1 + random() % 10; n > 0; --n) {
+            text += pieces[random() % std::size(pieces)];
+        }
+        const auto expression = Expression::compile(text, fields);
+        if (!expression) {
+            EXPECT_NE(expression.message().find("번째 글자)"), std::string::npos) << text;
+            continue;
+        }
+        ++compiled;
+        expression->evaluate(RecordRef{sampleRecord, 1});
+        expression->evaluate(RecordRef{std::string_view(sampleRecord).substr(0, random() % 40), 1});
+    }
+    EXPECT_GT(compiled, 300);
 }
 
 TEST(QuoteLiteral, AlwaysEvaluatesToExactlyTheText)
