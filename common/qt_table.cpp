@@ -2,7 +2,6 @@
 
 #include "platform/path_resolver.h"
 
-#include <algorithm>
 
 namespace nq {
 namespace {
@@ -58,51 +57,14 @@ xb::Status QtTable::open()
     return {};
 }
 
-namespace {
-
-bool sameTags(const xb::TagList& a, const xb::TagList& b)
-{
-    return std::ranges::equal(a, b, [](const xb::TagDef& x, const xb::TagDef& y) {
-        return QString::fromStdString(x.name).compare(QString::fromStdString(y.name), Qt::CaseInsensitive) == 0 &&
-               QString::fromStdString(x.expression).compare(QString::fromStdString(y.expression),
-                                                            Qt::CaseInsensitive) == 0 &&
-               x.descending == y.descending;
-    });
-}
-
-// Writes a new index with these tags; needs the table to itself. When another seat
-// has it open this fails and the old index, if any, stays in use.
-xb::Status buildIndex(const std::string& dbfPath, const xb::TagList& tags)
-{
-    auto exclusive = xb::Table::open(dbfPath, xb::ShareMode::Exclusive);
-    if (!exclusive)
-        return exclusive.status();
-    return (*exclusive)->createIndex(tags);
-}
-
-} // namespace
-
 xb::Status QtTable::openIndexed(const xb::TagList& tags, bool rebuild, int order)
 {
     close();
     exclusive_ = false;
-    const std::string file = utf8(path());
-    if (rebuild)
-        (void)buildIndex(file, tags);   // a table in use elsewhere keeps its old tags
-    auto opened = xb::Table::open(file, xb::ShareMode::Shared);
+    auto opened = xb::Table::openIndexed(utf8(path()), tags, rebuild, commitLevel_);
     if (!opened)
         return opened.status();
-    if (!(*opened)->hasIndex() || !sameTags((*opened)->tags(), tags)) {
-        // Missing, damaged or foreign index: built anew while nobody else has the table.
-        opened->reset();
-        if (xb::Status built = buildIndex(file, tags); !built)
-            return built;
-        opened = xb::Table::open(file, xb::ShareMode::Shared);
-        if (!opened)
-            return opened.status();
-    }
     table_ = std::move(*opened);
-    table_->setCommitLevel(commitLevel_);
     if (xb::Status s = table_->setOrder(order); !s) {
         close();
         return s;

@@ -57,7 +57,8 @@ std::vector<std::string> describeTags(const xb::TagList& tags)
 {
     std::vector<std::string> out;
     for (const xb::TagDef& t : tags)
-        out.push_back(t.name + "=" + t.expression + (t.descending ? " desc" : ""));
+        out.push_back(QString::fromStdString(t.name).toUpper().toStdString() + "=" + t.expression +
+                      (t.descending ? " desc" : ""));
     return out;
 }
 

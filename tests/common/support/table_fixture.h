@@ -43,7 +43,8 @@ void createTable(const QString& path, const xb::FieldList& fields);
 // tables whose own layout belongs to another module.
 xb::FieldList fieldsNamedByTags(const xb::TagList& tags);
 
-// "NAME=EXPR" or "NAME=EXPR desc" per tag, for readable comparisons.
+// "NAME=EXPR" or "NAME=EXPR desc" per tag (names upper-case, as they match without
+// regard to case), for readable comparisons.
 std::vector<std::string> describeTags(const xb::TagList& tags);
 
 // A table's own layout, or for tables laid out elsewhere the fields its tags name.

@@ -1,0 +1,59 @@
+// The customer table in use: new management numbers follow the last one, and a
+// deleted customer is found neither by a seek nor by a containment filter.
+#include "common/customer_tables.h"
+#include "common/person_keys.h"
+#include "common/qt_table.h"
+#include "support/table_fixture.h"
+
+using namespace nq;
+
+using CustomerTable = nq::test::DataFolderTest;
+
+namespace {
+
+void addCustomer(QtTable& nqm, const QString& number, const QString& name, const QString& mobile)
+{
+    ASSERT_TRUE(nqm.append().ok());
+    ASSERT_TRUE(nqm.setText("KVM05", ManagementNumber(number)).ok());
+    ASSERT_TRUE(nqm.setText("KVM01", name).ok());
+    ASSERT_TRUE(nqm.setText("KVM12", mobile).ok());
+    const FieldValues values = [&](const char* field) { return nqm.text(QString::fromLatin1(field)); };
+    ASSERT_TRUE(nqm.setText("KVM65", CustomerKVM65(values)).ok());
+    ASSERT_TRUE(nqm.commit().ok());
+}
+
+} // namespace
+
+TEST_F(CustomerTable, NewNumbersFollowTheLastInNumberOrder)
+{
+    nq::test::createTable(dataFile("NQM.DBF"), nqmFields());
+    QtTable nqm;
+    ASSERT_TRUE(OpenTableNQM(QString(), nqm, true, false).ok());
+    EXPECT_EQ(NewManagementNumber(nqm), "         1");
+    addCustomer(nqm, "9", "가", "010-1");
+    addCustomer(nqm, "3", "나", "010-2");
+    EXPECT_EQ(NewManagementNumber(nqm), "        10");
+    addCustomer(nqm, "10", "다", "010-3");
+    EXPECT_EQ(NewManagementNumber(nqm), "        11");
+}
+
+TEST_F(CustomerTable, ADeletedCustomerIsFoundNeitherBySeekNorByFilter)
+{
+    nq::test::createTable(dataFile("NQM.DBF"), nqmFields());
+    QtTable nqm;
+    ASSERT_TRUE(OpenTableNQM(QString(), nqm, true, false).ok());
+    addCustomer(nqm, "1", "홍길동", "010-2468-0135");
+    addCustomer(nqm, "2", "임꺽정", "010-1357-0246");
+    ASSERT_TRUE(nqm.setOrder(QStringLiteral("KVM05")).ok());
+    ASSERT_TRUE(*nqm.seek(ManagementNumber("1")));
+    ASSERT_TRUE(nqm.deleteRecord().ok());
+    ASSERT_TRUE(nqm.commit().ok());
+
+    EXPECT_FALSE(*nqm.seek(ManagementNumber("1")));
+    ASSERT_TRUE(nqm.setFilter(QStringLiteral("\"24680135\" $ KVM65")).ok());
+    ASSERT_TRUE(nqm.goTop().ok());
+    EXPECT_TRUE(nqm.eof());
+    ASSERT_TRUE(nqm.setFilter(QStringLiteral("\"13570246\" $ KVM65")).ok());
+    ASSERT_TRUE(nqm.goTop().ok());
+    EXPECT_EQ(nqm.trimmed("KVM01"), "임꺽정");
+}

@@ -1,0 +1,180 @@
+// The table registry and the openers: every table has one entry, every opener opens
+// a fresh table with its tags in creation order, a missing index is built again.
+#include "common/customer_tables.h"
+#include "common/qt_table.h"
+#include "common/table_open.h"
+#include "common/table_registry.h"
+#include "support/table_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <map>
+#include <set>
+
+using namespace nq;
+using nq::test::createTable;
+using nq::test::describeTags;
+using nq::test::layoutFor;
+using nq::test::namedOpeners;
+
+
+using Openers = nq::test::DataFolderTest;
+
+TEST_F(Openers, EachOpenerOpensAFreshTableWithItsTagsInOrder)
+{
+    for (const auto& [name, opener] : namedOpeners()) {
+        const auto def = std::find_if(registeredTables().begin(), registeredTables().end(),
+                                      [&](const TableDef& t) { return t.opener == name; });
+        ASSERT_NE(def, registeredTables().end());
+        createTable(dataFile(QString::fromStdString(def->file)), layoutFor(*def));
+        QtTable table;
+        const xb::Status opened = opener(dataDir(), table, false, false);
+        ASSERT_TRUE(opened.ok()) << name << ": " << opened.message();
+        EXPECT_EQ(table.engine().shareMode(), xb::ShareMode::Shared) << name;
+        EXPECT_EQ(describeTags(table.engine().tags()), describeTags(def->tags)) << name;
+        EXPECT_EQ(table.order(), def->tags.empty() ? 0 : def->firstOrder) << name;
+        EXPECT_EQ(table.commitLevel(), xb::CommitLevel::Normal) << name;
+    }
+}
+
+TEST_F(Openers, AMissingIndexIsBuiltAgainFromTheRecords)
+{
+    createTable(dataFile("NQM.DBF"), nqmFields());
+    QtTable nqm;
+    ASSERT_TRUE(OpenTableNQM(QString(), nqm, true, false).ok());
+    for (const char* number : {"         2", "         1"}) {
+        ASSERT_TRUE(nqm.append().ok());
+        ASSERT_TRUE(nqm.setText("KVM05", number).ok());
+        ASSERT_TRUE(nqm.setText("KVM01", "홍길동").ok());
+        ASSERT_TRUE(nqm.commit().ok());
+    }
+    nqm.close();
+    ASSERT_TRUE(QFile::remove(dataFile("NQM.NSX")));
+
+    ASSERT_TRUE(OpenTableNQM(QString(), nqm, false, false).ok());
+    EXPECT_TRUE(QFileInfo::exists(dataFile("NQM.NSX")));
+    EXPECT_EQ(nqm.trimmed("KVM05"), "1");   // order 1 is KVM05, on its first record
+    ASSERT_TRUE(nqm.setOrder(QStringLiteral("KVM01")).ok());
+    EXPECT_TRUE(*nqm.seek(QStringLiteral("홍길")));
+}
+
+TEST_F(Openers, ARebuildRequestIsHonouredOnlyWhereTheTableSaysSo)
+{
+    auto indexStamp = [&](const char* nsx) { return QFileInfo(dataFile(nsx)).lastModified(); };
+    for (const char* file : {"KVLST.DBF", "KVMS.DBF"})
+        createTable(dataFile(file), layoutFor(*findTable(file)));
+    QtTable table;
+    ASSERT_TRUE(OpenTableKVLST(dataDir(), table, false, false).ok());
+    ASSERT_TRUE(OpenTableKVMS(dataDir(), table, false, false).ok());
+    table.close();
+    const auto lst = indexStamp("KVLST.NSX");
+    const auto ms = indexStamp("KVMS.NSX");
+    QThread::msleep(30);
+
+    ASSERT_TRUE(OpenTableKVLST(dataDir(), table, false, true).ok());
+    ASSERT_TRUE(OpenTableKVMS(dataDir(), table, false, true).ok());
+    table.close();
+    EXPECT_GT(indexStamp("KVLST.NSX"), lst);
+    EXPECT_EQ(indexStamp("KVMS.NSX"), ms);
+}
+
+TEST_F(Openers, CustomerTablesAlwaysOpenInTheDataFolderOfTheSettings)
+{
+    createTable(dataFile("NQG.DBF"), nqgFields());
+    QtTable table;
+    const xb::Status opened = OpenTableNQG(QStringLiteral("/nowhere"), table, false, false);
+    ASSERT_TRUE(opened.ok()) << opened.message();
+    EXPECT_EQ(QFileInfo(table.path()).canonicalFilePath(), QFileInfo(dataFile("NQG.DBF")).canonicalFilePath());
+}
+
+TEST_F(Openers, FullCommitOnlyWhenTheCallerWritesAndAutomaticSavingIsOn)
+{
+    createTable(dataFile("NQS.DBF"), nqsFields());
+    struct Case {
+        bool autoSave, fullCommit;
+        xb::CommitLevel level;
+    };
+    for (const Case c : {Case{true, true, xb::CommitLevel::Full}, Case{true, false, xb::CommitLevel::Normal},
+                         Case{false, true, xb::CommitLevel::Normal}, Case{false, false, xb::CommitLevel::Normal}}) {
+        setAutoSave(c.autoSave);
+        QtTable table;
+        ASSERT_TRUE(OpenTableNQS(QString(), table, c.fullCommit, false).ok());
+        EXPECT_EQ(table.engine().commitLevel(), c.level) << c.autoSave << c.fullCommit;
+    }
+}
+
+TEST_F(Openers, AMissingTableIsAnErrorNotACrash)
+{
+    QtTable table;
+    const xb::Status opened = OpenTableKVC(dataDir(), table, false, false);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_FALSE(opened.message().empty());
+    EXPECT_FALSE(table.isOpen());
+    EXPECT_FALSE(table.setText("KVM01", "x").ok());
+    EXPECT_TRUE(table.eof());
+}
+
+TEST_F(Openers, NamesAreFoundWithoutRegardToCase)
+{
+    createTable(dataDir() + "/kvrel.dbf", layoutFor(*findTable("KVREL.DBF")));
+    QtTable table;
+    const xb::Status opened = OpenTableKVREL(dataDir(), table, false, false);
+    ASSERT_TRUE(opened.ok()) << opened.message();
+    EXPECT_EQ(table.engine().tags().size(), 1u);
+}
+
+TEST_F(Openers, PostCodesComeFromTheProgramFolderOnlyWithBothTablesThere)
+{
+    const QString programZip = programDir() + "/ZIPCODE";
+    ASSERT_TRUE(QDir().mkpath(programZip));
+    const xb::FieldList fields = {{"ZIPCODE", xb::FieldType::Character, 7, 0}, {"ETC", xb::FieldType::Character, 60, 0}};
+    createTable(dataFile("POSTCODE.DBF"), fields);
+    createTable(programZip + "/POSTCODE.DBF", fields);
+
+    auto openedFolder = [&] {
+        QtTable table;
+        const xb::Status s = OpenTablePOSTCODE(dataDir(), table, false, false);
+        EXPECT_TRUE(s.ok()) << s.message();
+        EXPECT_EQ(describeTags(table.engine().tags()), (std::vector<std::string>{"ZIPCODE=ZIPCODE", "ETC=ETC"}));
+        return QFileInfo(table.path()).absolutePath();
+    };
+    EXPECT_EQ(openedFolder(), QFileInfo(dataDir()).absoluteFilePath());   // POSTCODE.DBF alone is ignored
+    createTable(programZip + "/ZIPCODE.DBF", fields);
+    EXPECT_EQ(openedFolder(), QFileInfo(programZip).absoluteFilePath());
+
+    QtTable zip;
+    ASSERT_TRUE(OpenTableZIPCODE(QStringLiteral("/ignored"), zip, false, false).ok());
+    EXPECT_EQ(QFileInfo(zip.path()).absolutePath(), QFileInfo(programZip).absoluteFilePath());
+}
+
+TEST_F(Openers, ARegionTableIsTheCallersFileInTheZipcodeFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(dataDir() + "/zipcode"));
+    createTable(dataDir() + "/zipcode/zipsw.dbf", {{"ETC", xb::FieldType::Character, 60, 0}});
+    QtTable table;
+    table.setTableName(QStringLiteral("ZIPSW.DBF"));
+    const xb::Status opened = OpenTableZipRegion(dataDir(), table, false, false);
+    ASSERT_TRUE(opened.ok()) << opened.message();
+    EXPECT_EQ(describeTags(table.engine().tags()), (std::vector<std::string>{"ETC=ETC"}));
+}
+
+TEST_F(Openers, CallerNamedTablesKeepTheCallersSharingAndHaveNoIndex)
+{
+    createTable(dataFile("KVWITH.DBF"), {{"KVWITH01", xb::FieldType::Character, 10, 0}});
+    QtTable table;
+    table.setTableName(QStringLiteral("KVWITH.DBF"));
+    table.setExclusive(true);
+    ASSERT_TRUE(OpenTableAsNamed(dataDir(), table, false, false).ok());
+    EXPECT_EQ(table.engine().shareMode(), xb::ShareMode::Exclusive);
+    EXPECT_FALSE(table.engine().hasIndex());
+
+    setAutoSave(true);
+    createTable(dataFile("KVPASS21.DBF"), {{"PASS01", xb::FieldType::Character, 10, 0}});
+    QtTable users;
+    users.setTableName(QStringLiteral("KVPASS21.DBF"));
+    ASSERT_TRUE(OpenTableInDataFolder(dataDir(), users, false).ok());
+    EXPECT_EQ(users.engine().commitLevel(), xb::CommitLevel::Full);
+}
