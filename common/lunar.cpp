@@ -93,18 +93,20 @@ private:
         qint64 start = julianDayOf(dangi->getTime(status));
 
         firstOfYear_.assign(kLastLunarYear - kFirstLunarYear + 1, 0);
+        // A lunar month has 29 or 30 days, so day 30 after a month's start is the 1st or
+        // the 2nd of the next month: one look there gives both the month's length and
+        // the next month's number.
+        Month month{kFirstLunarYear, 1, false, start};
         while (U_SUCCESS(status)) {
-            dangi->setTime(noonOf(start), status);
-            Month m{dangi->get(UCAL_EXTENDED_YEAR, status) - kDangiEraOffset,
-                    dangi->get(UCAL_MONTH, status) + 1, dangi->get(UCAL_IS_LEAP_MONTH, status) != 0, start};
-            months_.push_back(m);
-            if (m.year > kLastLunarYear)
+            months_.push_back(month);
+            if (month.year > kLastLunarYear)
                 break;
-            if (m.number == 1 && !m.leap)
-                firstOfYear_[m.year - kFirstLunarYear] = months_.size() - 1;
-            // A lunar month has 29 or 30 days: day 30 is either its own or the next's 1st.
-            dangi->setTime(noonOf(start + 29), status);
-            start += dangi->get(UCAL_DATE, status) == 1 ? 29 : 30;
+            if (month.number == 1 && !month.leap)
+                firstOfYear_[month.year - kFirstLunarYear] = months_.size() - 1;
+            dangi->setTime(noonOf(month.startJulianDay + 30), status);
+            const int day = dangi->get(UCAL_DATE, status);
+            month = Month{dangi->get(UCAL_EXTENDED_YEAR, status) - kDangiEraOffset, dangi->get(UCAL_MONTH, status) + 1,
+                          dangi->get(UCAL_IS_LEAP_MONTH, status) != 0, month.startJulianDay + 31 - day};
         }
         if (U_FAILURE(status))
             months_.clear();

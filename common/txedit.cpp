@@ -1,5 +1,6 @@
 #include "common/txedit.h"
 
+#include "common/messages.h"
 #include "common/txedit_number.h"
 #include "xbase/cp949.h"
 
@@ -10,10 +11,11 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QValidator>
+
+#include <utility>
 
 namespace nq {
 namespace {
@@ -181,7 +183,7 @@ bool TxEdit::ValidateEdit()
         setFocus(Qt::OtherFocusReason);
         showCaret();
         QApplication::beep();
-        QMessageBox::critical(window(), QApplication::applicationName(), QString::fromLatin1(kInvalidInputMessage));
+        ShowMessageOK(QString::fromLatin1(kInvalidInputMessage));
     });
     return false;
 }
@@ -292,8 +294,10 @@ bool TxEdit::maskedKeyPress(QKeyEvent* e)
     switch (e->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (shift || ctrl)
-            return false;   // selection and word moves are the line edit's; the caret is fixed on key up
+        if (shift || ctrl) {
+            caretFromCursorOnRelease_ = true;   // selection and word moves are the line edit's
+            return false;
+        }
         if (e->key() == Qt::Key_Left) {
             const int previous = mask_.mask().previousInput(caret_);
             if (previous >= 0)
@@ -305,8 +309,10 @@ bool TxEdit::maskedKeyPress(QKeyEvent* e)
         return true;
     case Qt::Key_Home:
     case Qt::Key_End:
-        if (shift)
+        if (shift) {
+            caretFromCursorOnRelease_ = true;
             return false;
+        }
         caret_ = e->key() == Qt::Key_Home ? mask_.caretAt(0) : size;
         showCaret();
         return true;
@@ -371,6 +377,8 @@ void TxEdit::typeIntoMask(const QString& typed)
 void TxEdit::keyReleaseEvent(QKeyEvent* e)
 {
     QLineEdit::keyReleaseEvent(e);
+    if (!std::exchange(caretFromCursorOnRelease_, false))
+        return;
     if (isMasked() && !hasSelectedText()) {
         caret_ = mask_.caretAt(mask_.positionOf(cursorPosition()));
         showCaret();
@@ -464,16 +472,19 @@ void TxEdit::contextMenuEvent(QContextMenuEvent* e)
 
 void TxEdit::focusInEvent(QFocusEvent* e)
 {
-    if (!reEnter_) {
+    // Focus forced back after a failed validation keeps the value on entry and the
+    // caret on the failing position.
+    const bool forcedBack = std::exchange(reEnter_, false);
+    if (!forcedBack) {
         textOnEntry_ = QLineEdit::text();
         maskOnEntry_ = mask_;
         modified_ = false;
     }
     QLineEdit::focusInEvent(e);
     const bool nothingSelected = !hasSelectedText();
-    reEnter_ = false;
     if (isMasked() && nothingSelected) {
-        caret_ = mask_.caretAt(mask_.positionOf(cursorPosition()));
+        if (!forcedBack)
+            caret_ = mask_.caretAt(mask_.positionOf(cursorPosition()));
         showCaret();
     }
     const QColor c = color();

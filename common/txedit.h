@@ -109,6 +109,7 @@ private:
     int mouseDownX_ = 0;
     bool modified_ = false;
     bool reEnter_ = false;
+    bool caretFromCursorOnRelease_ = false;   // a key left to the line edit moved its cursor
     std::function<void(int&, Qt::KeyboardModifiers)> onKeyDown_;
 };
 

@@ -1,6 +1,7 @@
 // TxEdit with real key and input-method events under the offscreen platform: the
 // masked text (dates, save-literals on and off, Hangul in character positions,
 // paste), the number display, focus moves, the focus colour and Esc.
+#include "common/messages.h"
 #include "common/txedit.h"
 #include "common/txedit_number.h"
 #include "support/qt_print.h"
@@ -331,6 +332,24 @@ TEST_F(TxEditTest, EscRestoresTheValueOnEntry)
     EXPECT_EQ(edit->text(), QStringLiteral("1999.01.15"));
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15"));
+}
+
+TEST_F(TxEditTest, InvalidMaskedInputReturnsTheFocus)
+{
+    nq::MessageRecorder messages;
+    edit->setTextFormat(QStringLiteral("0000;1;_"));
+    type(QStringLiteral("12"));
+    after->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->caretPosition(), 2);
+    EXPECT_EQ(messages.lastText(), QString::fromLatin1(nq::kInvalidInputMessage));
+
+    QTest::keyClick(edit, Qt::Key_Escape);   // abandons the change
+    after->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(messages.count(), 1);
 }
 
 TEST(TxEditMask, ParsingAndValidation)

@@ -1,0 +1,63 @@
+#include "common/placed_dialog.h"
+
+#include "common/settings_files.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace nq {
+
+DialogButtons makeDialogButtons(QDialog* dialog, const QString& confirmText, const QString& cancelText,
+                                const std::function<void()>& confirm)
+{
+    DialogButtons buttons{new QPushButton(confirmText, dialog), new QPushButton(cancelText, dialog), new QHBoxLayout};
+    QObject::connect(buttons.confirm, &QPushButton::clicked, dialog, confirm);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    buttons.row->addStretch();
+    buttons.row->addWidget(buttons.confirm);
+    buttons.row->addWidget(buttons.cancel);
+    return buttons;
+}
+
+void applyFormColor(QWidget* window)
+{
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, GetFormColor());
+    window->setPalette(p);
+    window->setAutoFillBackground(true);
+}
+
+PlacedDialog::PlacedDialog(const QString& placeKey, int defaultTop, int defaultLeft, QWidget* parent)
+    : QDialog(parent), placeKey_(placeKey), defaultTop_(defaultTop), defaultLeft_(defaultLeft)
+{
+}
+
+void PlacedDialog::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        applyFormColor(this);
+        if (!placeKey_.isEmpty())
+            xReadPosition(this, placeKey_, defaultTop_, defaultLeft_);
+    }
+    QDialog::showEvent(event);
+}
+
+void PlacedDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F12) {
+        confirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PlacedDialog::done(int result)
+{
+    if (!placeKey_.isEmpty())
+        xWritePosition(this, placeKey_, y(), x());
+    QDialog::done(result);
+}
+
+} // namespace nq

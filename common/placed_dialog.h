@@ -1,0 +1,46 @@
+// The small shared dialogs open in the form colour at the place remembered for their
+// key in the window-place settings, and remember the place when they close.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QHBoxLayout;
+class QPushButton;
+
+namespace nq {
+
+// The confirm and cancel buttons of a dialog, right-aligned in one row: confirm
+// calls the given action, cancel rejects the dialog.
+struct DialogButtons {
+    QPushButton* confirm;
+    QPushButton* cancel;
+    QHBoxLayout* row;
+};
+DialogButtons makeDialogButtons(QDialog* dialog, const QString& confirmText, const QString& cancelText,
+                                const std::function<void()>& confirm);
+
+// Paints a window's background in the form colour of the settings.
+void applyFormColor(QWidget* window);
+
+class PlacedDialog : public QDialog {
+public:
+    // The key of the window-place settings; an empty key keeps no place.
+    PlacedDialog(const QString& placeKey, int defaultTop, int defaultLeft, QWidget* parent = nullptr);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // F12 confirms the dialog the way its OK button does.
+    void keyPressEvent(QKeyEvent* event) override;
+    virtual void confirm() { accept(); }
+
+private:
+    QString placeKey_;
+    int defaultTop_;
+    int defaultLeft_;
+};
+
+} // namespace nq
