@@ -8,6 +8,13 @@
 // Text values are code page 949 bytes (widths count bytes, as in the fields).
 // Text comparison follows Unicode code point order, the order of the index keys,
 // so a filter and an index scope agree on Korean text.
+//
+// Grammar: fields by name (any case); literals "..." '...' [...], numbers, .T. .F.;
+// ( ); + - * /; = == <> # != < > <= >= (text "=" compares up to the length of the
+// right side, "==" compares exactly); $ (contains, on whole characters); .AND. .OR.
+// .NOT. !. Functions: SUBSTR LEFT RIGHT STR UPPER LOWER TRIM RTRIM LTRIM ALLTRIM VAL
+// LEN AT EMPTY IIF DTOS DTOC CTOD STOD DATE RECNO DELETED SPACE REPLICATE.
+// Odd values never fail: division by zero gives 0, an invalid date a blank date.
 #pragma once
 
 #include "xbase/result.h"

@@ -93,12 +93,13 @@ std::string_view rightText(const Call& call, const EvalContext& context)
 // Width of a text result that is at most the first argument's width, or a constant count.
 int widthCappedByCount(const Call& call, int slotCount)
 {
-    const std::size_t countIndex = call.spec->text == substrText ? 2 : 1;
-    const int source = call.argument(0).width;
-    const auto count = constantArgument(call, countIndex, slotCount);
-    return count ? static_cast<int>(std::min<std::size_t>(countFrom(*count, expr_text::maxTextBytes),
-                                                          static_cast<std::size_t>(source)))
-                 : source;
+    const bool isSubstr = call.spec->text == substrText;
+    auto available = static_cast<std::size_t>(call.argument(0).width);
+    if (const auto start = isSubstr ? constantArgument(call, 1, slotCount) : std::nullopt; start && *start > 1) {
+        available -= std::min(available, countFrom(*start - 1, available));
+    }
+    const auto count = constantArgument(call, isSubstr ? 2 : 1, slotCount);
+    return static_cast<int>(count ? std::min(countFrom(*count, expr_text::maxTextBytes), available) : available);
 }
 
 // str(number [, width [, decimals]]): a numeric field keeps its own width and decimals.

@@ -225,6 +225,9 @@ TEST_F(ExprTest, TypesAndWidthsForIndexKeys)
     };
     for (const WidthCase c : {WidthCase{"NAME+KVM07", ValueType::Character, 20},
                               WidthCase{"substr(KVM07,1,7)", ValueType::Character, 7},
+                              WidthCase{"substr(KVM07,6)", ValueType::Character, 5},
+                              WidthCase{"substr(KVM07,6,9)", ValueType::Character, 5},
+                              WidthCase{"right(KVM07,2)", ValueType::Character, 2},
                               WidthCase{"str(NQM03,7,0)", ValueType::Character, 7},
                               WidthCase{"upper(NAME)", ValueType::Character, 10},
                               WidthCase{"dtos(BIRTH)", ValueType::Character, 8},
