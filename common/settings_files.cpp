@@ -123,11 +123,12 @@ bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, in
 bool writeWindowPlace(const QString& windowKey, const WindowPlace& place)
 {
     ensureSettingsFolder();
-    IniFile ini = settingsIni(kPositionFile);
-    ini.writeInteger(windowKey, QStringLiteral("TOP"), place.top);
-    ini.writeInteger(windowKey, QStringLiteral("LEFT"), place.left);
-    ini.writeInteger(windowKey, QStringLiteral("HEIGHT"), place.height);
-    ini.writeInteger(windowKey, QStringLiteral("WIDTH"), place.width);
+    settingsIni(kPositionFile).writeStrings({
+        {windowKey, QStringLiteral("TOP"), QString::number(place.top)},
+        {windowKey, QStringLiteral("LEFT"), QString::number(place.left)},
+        {windowKey, QStringLiteral("HEIGHT"), QString::number(place.height)},
+        {windowKey, QStringLiteral("WIDTH"), QString::number(place.width)},
+    });
     return true;
 }
 
@@ -166,16 +167,17 @@ bool LoadGridLayout(const QString& windowKey, GridLayout& grid)
 bool SaveGridLayout(const QString& windowKey, const GridLayout& grid)
 {
     ensureSettingsFolder();
-    IniFile ini = settingsIni(windowKey + QStringLiteral(".INI"));
+    QVector<IniFile::Value> values;
     for (int i = 0; i < grid.columns.size(); ++i) {
         const GridColumn& column = grid.columns[i];
         const QString key = QString::number(i);
-        ini.writeString(QStringLiteral("FLD"), key, column.fieldName);
-        ini.writeInteger(QStringLiteral("LEN"), key, column.width);
-        ini.writeString(QStringLiteral("ALI"), key, alignText(column.align));
+        values.append({QStringLiteral("FLD"), key, column.fieldName});
+        values.append({QStringLiteral("LEN"), key, QString::number(column.width)});
+        values.append({QStringLiteral("ALI"), key, alignText(column.align)});
     }
-    ini.writeInteger(QStringLiteral("VAR"), QStringLiteral("FSIZE"), grid.fontSize);
-    ini.writeString(QStringLiteral("VAR"), QStringLiteral("FNAME"), grid.fontName);
+    values.append({QStringLiteral("VAR"), QStringLiteral("FSIZE"), QString::number(grid.fontSize)});
+    values.append({QStringLiteral("VAR"), QStringLiteral("FNAME"), grid.fontName});
+    settingsIni(windowKey + QStringLiteral(".INI")).writeStrings(values);
     return true;
 }
 

@@ -285,26 +285,43 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
     return parseInteger(*text).value_or(defaultValue);
 }
 
+// Sets one value in the lines; false when it is there already.
+static bool setValue(std::vector<Line>& lines, const IniFile::Value& v)
+{
+    const SectionRange range = findSection(lines, v.section);
+    const std::size_t at = findEntry(lines, range, v.key);
+    if (at != std::string::npos) {
+        Line changed = makeLine(lines[at].name + QLatin1Char('=') + oneLine(v.value));
+        if (changed.raw == lines[at].raw)
+            return false;
+        lines[at] = std::move(changed);
+    } else if (range.found) {
+        std::size_t insertAt = range.end;
+        while (insertAt > range.header + 1 && isBlankLine(lines[insertAt - 1]))
+            --insertAt;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                     makeLine(v.key + QLatin1Char('=') + oneLine(v.value)));
+    } else {
+        if (!lines.empty() && !isBlankLine(lines.back()))
+            lines.push_back(Line{});
+        lines.push_back(makeLine(QLatin1Char('[') + v.section + QLatin1Char(']')));
+        lines.push_back(makeLine(v.key + QLatin1Char('=') + oneLine(v.value)));
+    }
+    return true;
+}
+
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    return writeStrings({Value{section, key, value}});
+}
+
+bool IniFile::writeStrings(const QVector<Value>& values)
+{
     return modify(path_, [&](std::vector<Line>& lines) {
-        const SectionRange range = findSection(lines, section);
-        const std::size_t at = findEntry(lines, range, key);
-        if (at != std::string::npos) {
-            lines[at] = makeLine(lines[at].name + QLatin1Char('=') + oneLine(value));
-        } else if (range.found) {
-            std::size_t insertAt = range.end;
-            while (insertAt > range.header + 1 && isBlankLine(lines[insertAt - 1]))
-                --insertAt;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                         makeLine(key + QLatin1Char('=') + oneLine(value)));
-        } else {
-            if (!lines.empty() && !isBlankLine(lines.back()))
-                lines.push_back(Line{});
-            lines.push_back(makeLine(QLatin1Char('[') + section + QLatin1Char(']')));
-            lines.push_back(makeLine(key + QLatin1Char('=') + oneLine(value)));
-        }
-        return true;
+        bool changed = false;
+        for (const Value& v : values)
+            changed = setValue(lines, v) || changed;
+        return changed;
     });
 }
 

@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <optional>
 
 namespace nq {
@@ -40,6 +41,15 @@ public:
 
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
+
+    // Several values in one rewrite of the file, as if written one after the other
+    // (a window's place, a grid's columns): one disk flush instead of one per key.
+    struct Value {
+        QString section;
+        QString key;
+        QString value;
+    };
+    bool writeStrings(const QVector<Value>& values);
 
     bool sectionExists(const QString& section) const;
     QStringList sections() const;

@@ -148,6 +148,15 @@ TEST_F(IniFileTest, ALineBreakInAValueCannotAddAnEntry)
     EXPECT_EQ(ini.readString("SERVER", "AppName", {}), "a  PassNoUse=Y");
 }
 
+TEST_F(IniFileTest, WritesSeveralValuesAsOneAfterTheOther)
+{
+    writeRaw("[VAR]\r\nSTA=GO\r\n");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.writeStrings({{"FLD", "0", "KVM01"}, {"var", "sta", "GO"}, {"fld", "1", "KVM02"},
+                                  {"VAR", "FSIZE", "9"}, {"FLD", "0", "KVM03"}}));
+    EXPECT_EQ(readRaw(), "[VAR]\r\nSTA=GO\r\nFSIZE=9\r\n\r\n[FLD]\r\n0=KVM03\r\n1=KVM02\r\n");
+}
+
 TEST_F(IniFileTest, ReadsIntegers)
 {
     writeRaw("[N]\r\na=12\r\nb= -3 \r\nc=$FF\r\nd=0x10\r\ne=abc\r\nf=\r\ng=12a\r\nh=99999999999\r\n");

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace nq;
 
 namespace {
@@ -70,6 +73,21 @@ TEST_F(PathResolverTest, PrefersTheExactName)
     EXPECT_EQ(resolvePath(base() + "Memo"), base() + "Memo");
     EXPECT_EQ(resolvePath(base() + "memo"), base() + "memo");
     EXPECT_EQ(resolvePath(base() + "MEMO"), base() + "Memo");   // first in name order
+}
+
+// Look-ups in a folder untouched for a while are answered from its listing; a name
+// made there afterwards, in another case, must still be found.
+TEST_F(PathResolverTest, SeesEntriesMadeAfterALookUp)
+{
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(base() + "memo").constData(), longAgo, 0), 0);
+    EXPECT_FALSE(pathExists(base() + "MEMO/nqm-13.txt"));
+    touch("memo/NQM-13.TXT");
+    EXPECT_EQ(resolvePath(base() + "MEMO/nqm-13.txt"), base() + "memo/NQM-13.TXT");
+    ASSERT_TRUE(QFile::rename(base() + "memo/NQM-13.TXT", base() + "memo/Nqm-13.Txt"));
+    EXPECT_EQ(resolvePath(base() + "MEMO/nqm-13.txt"), base() + "memo/Nqm-13.Txt");
+    ASSERT_TRUE(QFile::remove(base() + "memo/Nqm-13.Txt"));
+    EXPECT_FALSE(pathExists(base() + "MEMO/nqm-13.txt"));
 }
 
 TEST(PathJoin, PutsOneSeparatorBetween)
