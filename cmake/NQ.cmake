@@ -2,7 +2,8 @@
 # one test program per tests/<folder>/test_*.cpp file.
 
 function(nq_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  # -Wrestrict: GCC 12 reports false positives inside std::string at -O3.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
 endfunction()
 
 # nq_folder_library(<name> [QT] [EXCLUDE <files...>] DEPS <libs...>)

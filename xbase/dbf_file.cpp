@@ -250,11 +250,17 @@ Status DbfFile::readLayout()
     auto size = file_.size();
     if (!size)
         return size.status();
-    // The header is at most 32 bytes per field of a record that holds at most
-    // 65535 bytes: read what there is of the first 64 KB and let the parser judge.
-    std::string head(std::min<std::uint64_t>(*size, 65536 + 64), '\0');
+    // The fixed part says how long the whole header is; read that much (or what
+    // the file has, and let the parser judge).
+    std::string head(std::min<std::uint64_t>(*size, kDescriptorSize), '\0');
     if (Status s = file_.readExact(0, head.data(), head.size()); !s)
         return s;
+    if (head.size() == kDescriptorSize) {
+        const auto* b = reinterpret_cast<const unsigned char*>(head.data());
+        head.resize(std::min<std::uint64_t>(*size, std::max<std::uint32_t>(le16(b + 8), kDescriptorSize)));
+        if (Status s = file_.readExact(0, head.data(), head.size()); !s)
+            return s;
+    }
     auto layout = parseDbfHeader(head, path_);
     if (!layout)
         return layout.status();
@@ -321,8 +327,7 @@ Status DbfFile::writeRecord(std::uint32_t recNo, std::string_view bytes)
     return file_.writeAt(at, bytes.data(), bytes.size());
 }
 
-Result<std::uint32_t> DbfFile::appendRecord(std::string_view bytes, int timeoutMs,
-                                            const std::function<Status(std::uint32_t)>& beforeWrite)
+Result<std::uint32_t> DbfFile::appendRecord(std::string_view bytes, int timeoutMs)
 {
     if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
         return Status::failure("다른 사용자가 레코드를 추가하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
@@ -347,12 +352,6 @@ Result<std::uint32_t> DbfFile::appendRecord(std::string_view bytes, int timeoutM
     const std::uint32_t recNo = count + 1;
     if (Status s = lockRecord(recNo, timeoutMs); !s)
         return s;
-    if (beforeWrite) {
-        if (Status s = beforeWrite(recNo); !s) {
-            unlockRecord(recNo);
-            return s;
-        }
-    }
 
     // Order of writes: the record and the end mark first, the header's count last.
     // A writer killed in between leaves the old count, so the table opens as it was.

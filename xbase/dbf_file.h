@@ -28,7 +28,6 @@
 #include "xbase/schema.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,10 +83,7 @@ public:
     // Appends under the header lock (waiting up to timeoutMs): the record count is
     // read again under the lock, the record and end mark written, then the header.
     // The new record is locked for this handle before the header lock is dropped.
-    // beforeWrite runs under the header lock once the new number is known (the work
-    // area puts the record's keys in the index there); when it fails nothing is written.
-    Result<std::uint32_t> appendRecord(std::string_view bytes, int timeoutMs,
-                                       const std::function<Status(std::uint32_t)>& beforeWrite = {});
+    Result<std::uint32_t> appendRecord(std::string_view bytes, int timeoutMs);
     // Sets the header's count (and date): zap and pack, exclusive only.
     Status writeRecordCount(std::uint32_t count);
 

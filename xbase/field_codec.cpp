@@ -95,8 +95,10 @@ Status putInt64(std::string& record, const Slot& slot, std::int64_t value)
     if (slot.field.type != FieldType::Numeric)
         return putText(record, slot, std::to_string(value));
     std::string digits = std::to_string(value);
-    if (slot.field.decimals > 0)
-        digits += "." + std::string(static_cast<std::size_t>(slot.field.decimals), '0');
+    if (slot.field.decimals > 0) {
+        digits.push_back('.');
+        digits.append(static_cast<std::size_t>(slot.field.decimals), '0');
+    }
     return storeRightAligned(record, slot, digits);
 }
 

@@ -2,11 +2,13 @@
 // and it decides the order of writes that keeps the files consistent between
 // seats and across a process killed in the middle:
 //
-// - An append takes the DBF header lock, learns the new record number, puts the
-//   blank record's keys into the index, writes the record and the end mark, and
-//   only then the header's record count (dbf_file.cpp). A writer killed before the
-//   count is written leaves the table as it was (a record past the count is never
-//   shown and the next append overwrites it).
+// - An append takes the DBF header lock, writes the blank record and the end mark,
+//   and only then the header's record count (dbf_file.cpp). A writer killed before
+//   the count is written leaves the table as it was (a record past the count is
+//   never shown and the next append overwrites it). The new record's keys go into
+//   the index at its first commit; a writer killed before that leaves an index with
+//   fewer entries than the table has records, which an exclusive open finds (as it
+//   finds a damaged one) and the openers' routine then rebuilds.
 // - A change of a record is written inside one index change: the index pages are
 //   written ahead with the index file marked "write in progress", then the record,
 //   then the mark is cleared. A writer killed anywhere in between leaves an index
@@ -139,11 +141,14 @@ struct Table::Impl {
     bool bof = false;
     bool found = false;
     bool dirty = false;
+    bool fresh = false;             // appended, its keys not yet in the index
+    bool cursorStale = false;       // the cursor is not on the current record
     std::uint32_t locked = 0;       // record this handle holds the lock of
     bool lockedByCaller = false;    // lockRecord(): kept after a commit
     std::uint32_t knownCount = 0;
     CommitLevel level = CommitLevel::Normal;
     std::string block;              // read buffer of one scan
+    std::string one;                // read buffer of one record
 
     const DbfLayout& layout() const { return dbf.layout(); }
     std::string blankRecord() const { return std::string(layout().recordLength, ' '); }
@@ -269,7 +274,7 @@ struct Table::Impl {
     // visible and in scope, moving in direction dir.
     Result<bool> scanCursor(int dir)
     {
-        std::string bytes;
+        std::string& bytes = one;
         while (cursor->valid()) {
             const std::string& key = cursor->key();
             if (dir > 0 ? pastBottom(key) : beforeTop(key))
@@ -284,6 +289,7 @@ struct Table::Impl {
                         return s;
                     if (visible(bytes, n)) {
                         standOn(n, bytes);
+                        cursorStale = false;
                         return true;
                     }
                 }
@@ -294,13 +300,24 @@ struct Table::Impl {
         return false;
     }
 
-    // Puts the cursor on the current record's own entry (after go() or a change).
-    Status placeCursor()
+    // After go() or a change the cursor no longer stands on the current record; it
+    // is put there when the next skip needs it (most moves never do).
+    void placeCursor() { cursorStale = true; }
+
+    // One step of the cursor from the current record in direction dir.
+    Status stepCursor(int dir)
     {
-        if (!currentTag() || recNo == 0)
-            return {};
-        auto r = cursor->seekEntry(keyOf(*currentTag(), record, recNo), recNo);
-        return r ? Status() : r.status();
+        if (!cursorStale)
+            return dir > 0 ? cursor->next() : cursor->prev();
+        cursorStale = false;
+        auto exact = cursor->seekEntry(keyOf(*currentTag(), record, recNo), recNo);
+        if (!exact)
+            return exact.status();
+        // Not exact: the record's entry changed meanwhile and the cursor already
+        // stands on the entry after it.
+        if (dir > 0)
+            return *exact ? cursor->next() : Status();
+        return cursor->valid() ? cursor->prev() : cursor->last();
     }
 
     // ---- leaving a record --------------------------------------------------
@@ -351,7 +368,7 @@ struct Table::Impl {
         if (Status s = lockCurrent(); !s)
             return s;
         if (!hadLock) {
-            std::string bytes;
+            std::string& bytes = one;
             if (Status s = readOne(recNo, bytes); !s)
                 return s;
             standOn(recNo, bytes);
@@ -403,13 +420,15 @@ struct Table::Impl {
             return {};
         Status s = inIndexChange([&]() -> Status {
             for (std::size_t i = 0; nsx && i < tags.size(); ++i) {
-                const std::string before = keyOf(tags[i], onDisk, recNo);
                 const std::string after = keyOf(tags[i], record, recNo);
-                if (before == after)
-                    continue;
-                // An entry missing from the index is not worth losing the change for:
-                // the new key goes in all the same.
-                nsx->remove(static_cast<int>(i), before, recNo);
+                if (!fresh) {
+                    const std::string before = keyOf(tags[i], onDisk, recNo);
+                    if (before == after)
+                        continue;
+                    // An entry missing from the index is not worth losing the change
+                    // for: the new key goes in all the same.
+                    nsx->remove(static_cast<int>(i), before, recNo);
+                }
                 if (Status st = nsx->insert(static_cast<int>(i), after, recNo); !st)
                     return st;
             }
@@ -421,11 +440,11 @@ struct Table::Impl {
         if (!s)
             return s;
         dirty = false;
+        fresh = false;
         onDisk = record;
         if (Status st = flushIfFull(); !st)
             return st;
-        if (Status st = placeCursor(); !st)
-            return st;
+        placeCursor();
         if (!lockedByCaller)
             return releaseLock();
         return {};
@@ -447,11 +466,20 @@ struct Table::Impl {
             return;
         }
         (*file)->setLockTimeout(lockTimeout());
-        if (exclusive())
+        if (exclusive()) {
             if (Status s = (*file)->verify(); !s) {
                 indexProblem = s.message();
                 return;
             }
+            // Alone with the table, every record must have its entry in every tag.
+            for (std::size_t t = 0; t < (*file)->tags().size(); ++t) {
+                auto entries = (*file)->entryCount(static_cast<int>(t));
+                if (!entries || *entries != knownCount) {
+                    indexProblem = "색인 항목 수가 레코드 수와 다릅니다";
+                    return;
+                }
+            }
+        }
         std::vector<Tag> compiled;
         for (const TagInfo& info : (*file)->tags()) {
             auto tag = compileTag(TagDef { info.name, info.expression, info.descending }, layout().fields);
@@ -637,7 +665,7 @@ struct Table::Impl {
             if (!currentTag()) {
                 r = scanRecords(dir > 0 ? recNo + 1 : recNo - 1, dir);
             } else {
-                if (Status s = dir > 0 ? cursor->next() : cursor->prev(); !s)
+                if (Status s = stepCursor(dir); !s)
                     return s;
                 r = scanCursor(dir);
             }
@@ -671,18 +699,19 @@ struct Table::Impl {
             standOnNothing();
             return {};
         }
-        std::string bytes;
+        std::string& bytes = one;
         if (Status s = readOne(n, bytes); !s)
             return s;
         standOn(n, bytes);
-        return placeCursor();
+        placeCursor();
+        return {};
     }
 
     Result<bool> seekKey(const std::string& key)
     {
         if (!currentTag())
             return Status::failure("색인 순서가 선택되지 않아 찾을 수 없습니다 (" + path + ")");
-        if (Status s = startMove(true); !s)
+        if (Status s = startMove(false); !s)
             return s;
         std::string target = key;
         if (scoped && beforeTop(key))
@@ -770,36 +799,30 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& dbfPath, ShareMode
 Result<std::unique_ptr<Table>> Table::openIndexed(const std::string& dbfPath, const TagList& tags, bool rebuild,
                                                   CommitLevel level)
 {
-    auto finish = [&](std::unique_ptr<Table> t) -> Result<std::unique_ptr<Table>> {
-        t->setCommitLevel(level);
-        if (!tags.empty())
-            if (Status s = t->setOrder(1); !s)
+    // Alone with the table (the first seat to come), the index is checked in full and
+    // built anew when it is missing, damaged, incomplete, has other tags, or a rebuild
+    // is asked. With other seats present it is used as it is.
+    auto alone = open(dbfPath, ShareMode::Exclusive);
+    std::string problem;
+    if (alone) {
+        if (rebuild || !(*alone)->d->tagsMatch(tags))
+            if (Status s = (*alone)->createIndex(tags); !s)
                 return s;
-        return t;
-    };
+        alone->reset();
+    }
     auto shared = open(dbfPath, ShareMode::Shared);
     if (!shared)
         return shared;
-    const bool usable = (*shared)->d->tagsMatch(tags);
-    if (usable && !rebuild)
-        return finish(std::move(*shared));
-    const std::string problem = usable ? "" : (*shared)->d->nsx ? "색인 파일의 태그가 다릅니다" : (*shared)->indexProblem();
-    shared->reset();
-
-    auto alone = open(dbfPath, ShareMode::Exclusive);
-    if (alone) {
-        if (Status s = (*alone)->createIndex(tags); !s)
-            return s;
-        alone->reset();
-    } else if (!usable) {
-        return Status::failure("색인 파일을 다시 만들어야 하지만 다른 사용자가 테이블을 사용 중입니다 (" + dbfPath + "): " + problem);
+    Table& t = **shared;
+    if (!t.d->tagsMatch(tags)) {
+        const std::string why = t.d->nsx ? "색인 파일의 태그가 다릅니다" : t.indexProblem();
+        return Status::failure("색인 파일을 다시 만들어야 하지만 다른 사용자가 테이블을 사용 중입니다 (" + dbfPath + "): " + why);
     }
-    auto reopened = open(dbfPath, ShareMode::Shared);
-    if (!reopened)
-        return reopened;
-    if (!(*reopened)->d->tagsMatch(tags))
-        return Status::failure("색인 파일을 열 수 없습니다 (" + dbfPath + "): " + (*reopened)->indexProblem());
-    return finish(std::move(*reopened));
+    t.setCommitLevel(level);
+    if (!tags.empty())
+        if (Status s = t.setOrder(1); !s)
+            return s;
+    return shared;
 }
 
 const std::string& Table::path() const { return d->path; }
@@ -854,7 +877,8 @@ Status Table::setOrder(int order)
     d->cursor.reset();
     if (order > 0)
         d->cursor.emplace(d->nsx->cursor(order - 1));
-    return d->placeCursor();
+    d->placeCursor();
+    return {};
 }
 
 Status Table::setOrder(std::string_view tagName)
@@ -1104,7 +1128,7 @@ Status Table::lockRecord()
     d->lockedByCaller = true;
     // What this seat shows must be what it now holds the lock on.
     if (!d->dirty) {
-        std::string bytes;
+        std::string& bytes = d->one;
         if (Status s = d->readOne(d->recNo, bytes); !s)
             return s;
         d->standOn(d->recNo, bytes);
@@ -1126,34 +1150,25 @@ Status Table::append()
     if (Status s = d->leaveRecord(); !s)
         return s;
     const std::string blank = d->blankRecord();
-    // The blank record's keys go into the index under the header lock, inside one
-    // index change that ends only after the record is written.
-    Result<std::uint32_t> added = std::uint32_t(0);
-    Status s = d->inIndexChange([&]() -> Status {
-        added = d->dbf.appendRecord(blank, lockTimeout(), [&](std::uint32_t n) -> Status {
-            if (!d->nsx)
-                return {};
-            for (std::size_t i = 0; i < d->tags.size(); ++i)
-                if (Status st = d->nsx->insert(static_cast<int>(i), keyOf(d->tags[i], blank, n), n); !st)
-                    return st;
-            return d->nsx->writeAhead();
-        });
-        return added ? Status() : added.status();
-    });
-    if (!s)
-        return s;
+    auto added = d->dbf.appendRecord(blank, lockTimeout());
+    if (!added)
+        return added.status();
     const std::uint32_t n = *added;
     d->knownCount = std::max(d->knownCount, n);
     d->standOn(n, blank);
+    // The keys go into the index with the record's values at its commit. Until then
+    // the record is in no tag; a seat killed before that commit leaves an index with
+    // fewer entries than records, which the next exclusive open finds and rebuilds.
+    d->dirty = true;
+    d->fresh = true;
     d->locked = n;
     d->lockedByCaller = false;
     d->bof = false;
     d->found = false;
     if (d->exclusive())
         d->dbf.unlockRecord(n);   // exclusive tables take no record locks
-    if (Status st = d->flushIfFull(); !st)
-        return st;
-    return d->placeCursor();
+    d->placeCursor();
+    return {};
 }
 
 Status Table::deleteRecord()
