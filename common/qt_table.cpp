@@ -1,5 +1,6 @@
 #include "common/qt_table.h"
 
+#include "common/messages.h"
 #include "platform/path_resolver.h"
 
 
@@ -274,6 +275,14 @@ xb::Status QtTable::zap()
 QString messageOf(const xb::Status& status)
 {
     return qs(status.message());
+}
+
+bool ShowTableError(const xb::Status& status)
+{
+    if (status.ok())
+        return true;
+    ShowMessageOK(messageOf(status));
+    return false;
 }
 
 } // namespace nq

@@ -104,4 +104,9 @@ private:
 // An engine message as the windows show it.
 QString messageOf(const xb::Status& status);
 
+// For windows: true when the status is ok; otherwise shows its message in a message
+// box (a table that cannot be opened leaves the window without data) and false.
+//     if (!ShowTableError(OpenTableNQM(folder, customers, true, false))) return;
+bool ShowTableError(const xb::Status& status);
+
 } // namespace nq

@@ -1,5 +1,5 @@
 // Period tables: created with their exact layout by the first open of a period,
-// also when two processes open the same new period at the same moment.
+// also when several processes open the same new period at the same moment.
 #include "common/app_folders.h"
 #include "common/period_tables.h"
 #include "common/qt_table.h"
@@ -126,7 +126,7 @@ TEST(PeriodTableSeat, OpensTheMonthAndAddsItsRecord)
 {
     const QByteArray dir = qgetenv("NQ_SEAT_DIR");
     if (dir.isEmpty())
-        GTEST_SKIP() << "started by TwoSeatsCreatingTheSameMonthGetOneTable";
+        GTEST_SKIP() << "started by SeatsCreatingTheSameMonthAtOnceGetOneTable";
     const QString root = QString::fromLocal8Bit(dir);
     const QString seat = QString::fromLocal8Bit(qgetenv("NQ_SEAT_ID"));
     const QString month = QString::fromLocal8Bit(qgetenv("NQ_SEAT_MONTH"));
@@ -144,12 +144,13 @@ TEST(PeriodTableSeat, OpensTheMonthAndAddsItsRecord)
     ASSERT_TRUE(table.commit().ok());
 }
 
-TEST_F(PeriodTables, TwoSeatsCreatingTheSameMonthGetOneTable)
+TEST_F(PeriodTables, SeatsCreatingTheSameMonthAtOnceGetOneTable)
 {
+    const QStringList kSeats = {"A", "B", "C", "D"};
     const QString root = QFileInfo(dataDir()).path();
     for (const QString& month : {QStringLiteral("201501"), QStringLiteral("201502"), QStringLiteral("201503")}) {
         std::vector<std::unique_ptr<QProcess>> seats;
-        for (const QString& seat : {QStringLiteral("A"), QStringLiteral("B")}) {
+        for (const QString& seat : kSeats) {
             auto p = std::make_unique<QProcess>();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("NQ_SEAT_DIR", root);
@@ -162,8 +163,8 @@ TEST_F(PeriodTables, TwoSeatsCreatingTheSameMonthGetOneTable)
             ASSERT_TRUE(p->waitForStarted());
             seats.push_back(std::move(p));
         }
-        ASSERT_TRUE(waitForFile(root + "/ready-A-" + month, 20000));
-        ASSERT_TRUE(waitForFile(root + "/ready-B-" + month, 20000));
+        for (const QString& seat : kSeats)
+            ASSERT_TRUE(waitForFile(root + "/ready-" + seat + "-" + month, 20000));
         QFile go(root + "/go-" + month);
         ASSERT_TRUE(go.open(QIODevice::WriteOnly));
         go.close();
@@ -176,11 +177,11 @@ TEST_F(PeriodTables, TwoSeatsCreatingTheSameMonthGetOneTable)
         EXPECT_EQ(tables, (QStringList{"DB" + month + ".DBF", "DB" + month + ".NSX", "DB" + month + ".SMT"}));
         QtTable table;
         ASSERT_TRUE(OpenTableCoinMonth(dataDir(), table, false, false, month).ok());
-        EXPECT_EQ(table.recordCount(), 2u) << month.toStdString();
+        EXPECT_EQ(table.recordCount(), std::uint32_t(kSeats.size())) << month.toStdString();
         QStringList seatsSeen;
         for (table.goTop(); !table.eof(); table.skip())
             seatsSeen << table.trimmed("KVB02");
         seatsSeen.sort();
-        EXPECT_EQ(seatsSeen, (QStringList{"A", "B"}));
+        EXPECT_EQ(seatsSeen, kSeats);
     }
 }

@@ -1,6 +1,7 @@
 // The table registry and the openers: every table has one entry, every opener opens
 // a fresh table with its tags in creation order, a missing index is built again.
 #include "common/customer_tables.h"
+#include "common/messages.h"
 #include "common/qt_table.h"
 #include "common/table_open.h"
 #include "common/table_registry.h"
@@ -115,6 +116,12 @@ TEST_F(Openers, AMissingTableIsAnErrorNotACrash)
     EXPECT_FALSE(table.isOpen());
     EXPECT_FALSE(table.setText("KVM01", "x").ok());
     EXPECT_TRUE(table.eof());
+
+    MessageRecorder messages;
+    EXPECT_FALSE(ShowTableError(opened));
+    EXPECT_TRUE(ShowTableError(xb::Status()));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().contains("KVC.DBF")) << messages.lastText().toStdString();
 }
 
 TEST_F(Openers, NamesAreFoundWithoutRegardToCase)

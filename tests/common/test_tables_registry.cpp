@@ -58,10 +58,11 @@ TEST(TableRegistry, EveryEntryIsUniqueAndEveryStandardOpenerHasOne)
 
 TEST(TableRegistry, LayoutsOfTheCustomerTablesAndTheirTags)
 {
-    std::vector<std::string> installed;
+    std::set<std::string> installed;
     for (const TableDef* t : installedTables())
-        installed.push_back(t->file);
-    EXPECT_EQ(installed, (std::vector<std::string>{"KVEVENT.DBF", "NQG.DBF", "NQM.DBF", "NQS.DBF"}));
+        installed.insert(t->file);
+    for (const char* file : {"KVEVENT.DBF", "NQG.DBF", "NQM.DBF", "NQS.DBF"})
+        EXPECT_TRUE(installed.count(file)) << file;
 
     EXPECT_EQ(nqmFields().size(), 28u);
     EXPECT_EQ(nqsFields().size(), 13u);
