@@ -1,9 +1,8 @@
 #include "shell/form_main_nq.h"
 
 #include "common/rights.h"
+#include "common/table_open.h"
 #include "platform/clock.h"
-#include "xbase/environment.h"
-#include "xbase/expr_environment.h"
 
 #include <QCoreApplication>
 #include <QMenuBar>
@@ -15,18 +14,6 @@ namespace {
 
 constexpr int kClientWidth = 1014;
 constexpr int kToolBarHeight = 36;
-
-// The engine settings every table of the program runs under. Key order needs no
-// setting: the engine always orders Hangul in dictionary order.
-void setUpTableEngine()
-{
-    xb::Environment& env = xb::environment();
-    env.deletedHidden = true;
-    env.softSeek = true;
-    env.lockTimeoutMs = 60000;
-    xb::setDateEpoch(1910);
-    xb::setTodayHook([] { return currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString(); });
-}
 
 } // namespace
 
@@ -79,7 +66,7 @@ void FormMainNQ::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
-    setUpTableEngine();
+    SetUpTableEngine();
     StartUp();
 }
 
