@@ -93,12 +93,21 @@ public:
     xb::Status pack();
     xb::Status zap();
 
+    // While a long loop walks the table, the views bound to it must not move its
+    // record or repaint from it: the loop disables the controls and enables them
+    // again when it is done (calls nest). Views ask controlsDisabled() before they
+    // read and refresh when the controls come back.
+    void disableControls() { ++controlsDisabled_; }
+    void enableControls() { if (controlsDisabled_ > 0) --controlsDisabled_; }
+    bool controlsDisabled() const { return controlsDisabled_ > 0; }
+
 private:
     QString folder_;
     QString tableName_;
     bool exclusive_ = false;
     xb::CommitLevel commitLevel_ = xb::CommitLevel::Normal;
     std::unique_ptr<xb::Table> table_;
+    int controlsDisabled_ = 0;
 };
 
 // An engine message as the windows show it.
