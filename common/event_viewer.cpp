@@ -3,8 +3,8 @@
 #include "common/data_folder.h"
 #include "common/date_scope_dialog.h"
 #include "common/event_log.h"
+#include "common/excel_export_dialog.h"
 #include "common/key_map.h"
-#include "common/messages.h"
 #include "common/settings_files.h"
 #include "common/table_grid_view.h"
 #include "xbase/expr.h"
@@ -35,7 +35,7 @@ QVector<GridColumnDef> logColumns()
     };
 }
 
-QList<QPair<QString, QString>> exportColumns()
+QList<ColumnPair> exportColumns()
 {
     return {
         {QStringLiteral("KVEVENT01"), QStringLiteral("작업일자")},  {QStringLiteral("KVEVENT02"), QStringLiteral("시간")},
@@ -56,6 +56,14 @@ QString literal(const QString& text)
 FormKVEvent::FormKVEvent(QWidget* parent) : PlacedDialog(kWindowKey, 200, 200, parent)
 {
     setWindowTitle(QStringLiteral(" 이벤트관리자"));
+    runExport = [this](QtTable& log, const QString& formKey, const QList<ColumnPair>& columns) {
+        FormDBF2Excel excel(this);
+        excel.Mode = QStringLiteral("DBF");
+        excel.DataSet = &log;
+        excel.FormKey = formKey;
+        excel.ColumnPairs = columns;
+        excel.exec();
+    };
     grid_ = new TableGridView(log_, logColumns(), this);
     grid_->setCellColor([](const QString& field, const QString& text, bool selected) {
         if (field != kAction || (text != kDeleted && text != QStringLiteral("수정")))
@@ -202,8 +210,6 @@ void FormKVEvent::exportFiltered(const QString& filter)
         log_.goTop();
         if (runExport)
             runExport(log_, QStringLiteral("KVEVENT"), exportColumns());
-        else
-            ShowMessageOK(QStringLiteral("엑셀(Excel)로 저장하는 기능을 사용할 수 없습니다."));
     }
     log_.setOrder(order);
     log_.clearFilter();

@@ -7,11 +7,11 @@
 // under "uKVEvent". Created for one use, shown modally.
 #pragma once
 
+#include "common/excel_export.h"
 #include "common/placed_dialog.h"
 #include "common/qt_table.h"
 
 #include <QList>
-#include <QPair>
 
 #include <functional>
 
@@ -33,9 +33,9 @@ public:
     RestoreHook OnRestore;
 
     // Runs the Excel export over the log (its current order and filter) under a
-    // form key with (field, caption) columns.
-    using ExportRunner =
-        std::function<void(QtTable& log, const QString& formKey, const QList<QPair<QString, QString>>& columns)>;
+    // form key with (field, caption) columns: the Excel export window, unless a
+    // test puts something else here.
+    using ExportRunner = std::function<void(QtTable& log, const QString& formKey, const QList<ColumnPair>& columns)>;
     ExportRunner runExport;
 
     // The date filter of a scope answer (kinds of FormKVScope92); empty when cancelled.

@@ -4,6 +4,7 @@
 #include "common/date_scope_dialog.h"
 #include "common/event_log.h"
 #include "common/event_viewer.h"
+#include "common/excel_export_dialog.h"
 #include "common/key_map.h"
 #include "common/messages.h"
 #include "common/table_grid_view.h"
@@ -14,7 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,10 +73,11 @@ protected:
     // The dates the export window would see: the log's rows from its current record.
     static FormKVEvent::ExportRunner recorder(QStringList& dates, QString& formKey)
     {
-        return [&dates, &formKey](QtTable& log, const QString& key, const QList<QPair<QString, QString>>& columns) {
+        return [&dates, &formKey](QtTable& log, const QString& key, const QList<ColumnPair>& columns) {
             formKey = key;
             EXPECT_EQ(columns.size(), 7);
-            EXPECT_EQ(columns.at(1), qMakePair(QStringLiteral("KVEVENT02"), QStringLiteral("시간")));
+            EXPECT_EQ(columns.at(1).field, "KVEVENT02");
+            EXPECT_EQ(columns.at(1).caption, "시간");
             for (; !log.eof(); log.skip())
                 dates << log.trimmed("KVEVENT01");
         };
@@ -213,6 +217,24 @@ TEST_F(EventViewer, ExportsAMonthOrAPeriodWithBothEndsInNumberOrder)
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_FALSE(viewer.exportRange());
     EXPECT_TRUE(dates.isEmpty());
+}
+
+TEST_F(EventViewer, TheExcelExportWindowGetsTheFilteredLog)
+{
+    FormKVEvent viewer;
+    open(viewer);
+    QString shown, firstChoice;
+    QTimer::singleShot(0, [&] {
+        auto* excel = dynamic_cast<FormDBF2Excel*>(QApplication::activeModalWidget());
+        ASSERT_NE(excel, nullptr);
+        shown = excel->messageLine()->text();
+        firstChoice = excel->chooser(0)->itemText(1);
+        excel->closeButton()->click();
+    });
+    viewer.exportFiltered(FormKVEvent::rangeFilter(FormKVScope92::OneMonth, "2024.02", {}));
+    EXPECT_EQ(shown, "해당자료가 4개 존재합니다");
+    EXPECT_EQ(firstChoice, "작업일자");
+    EXPECT_TRUE(viewer.log().filter().isEmpty());
 }
 
 } // namespace
