@@ -87,7 +87,7 @@ private:
     void parseSharedStrings(QXmlStreamReader& xml);
     void parseStyles(QXmlStreamReader& xml);
     bool parseSheet(QXmlStreamReader& xml);
-    QString cellText(const QString& type, int style, const QString& value, const QString& inlineText) const;
+    QString cellText(QStringView type, int style, const QString& value, const QString& inlineText) const;
 
     const QString path_;
     const WorkbookLimits& limits_;
@@ -103,11 +103,10 @@ private:
 
 // Text of a rich or plain string item (<si> or <is>): its <t> texts, without the
 // phonetic runs (<rPh>) that Korean and Japanese workbooks may carry.
-QString readStringItem(QXmlStreamReader& xml)
+QString readStringItem(QXmlStreamReader& xml, QLatin1String end)
 {
     QString text;
     int phonetic = 0;
-    const QString end = xml.name().toString();
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -299,7 +298,7 @@ void XlsxReader::parseSharedStrings(QXmlStreamReader& xml)
                 problem_ = Problem::TooLarge;
                 return;
             }
-            sharedStrings_ << readStringItem(xml);
+            sharedStrings_ << readStringItem(xml, QLatin1String("si"));
         }
     }
 }
@@ -329,7 +328,7 @@ void XlsxReader::parseStyles(QXmlStreamReader& xml)
     }
 }
 
-QString XlsxReader::cellText(const QString& type, int style, const QString& value, const QString& inlineText) const
+QString XlsxReader::cellText(QStringView type, int style, const QString& value, const QString& inlineText) const
 {
     if (type == QLatin1String("s")) {
         bool ok = false;
@@ -369,10 +368,9 @@ bool XlsxReader::parseSheet(QXmlStreamReader& xml)
         if (token != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QLatin1String("row")) {
-            qint64 c = -1;
-            qint64 r = -1;
-            parseReference(QString(QStringLiteral("A") + xml.attributes().value(QLatin1String("r")).toString()), c, r);
-            row = r >= 0 ? r : row + 1;
+            bool numbered = false;
+            const qint64 r = xml.attributes().value(QLatin1String("r")).toLongLong(&numbered);
+            row = numbered && r > 0 ? r - 1 : row + 1;
             column = -1;
             if (!sheet_.rowAllowed(row))
                 return true; // the rows after the limit are not read
@@ -384,7 +382,7 @@ bool XlsxReader::parseSheet(QXmlStreamReader& xml)
             column = c >= 0 ? c : column + 1;
             if (row < 0)
                 row = 0;
-            const QString type = a.value(QLatin1String("t")).toString();
+            const QStringView type = a.value(QLatin1String("t"));
             const int style = a.value(QLatin1String("s")).toInt();
             QString value;
             QString inlineText;
@@ -397,7 +395,7 @@ bool XlsxReader::parseSheet(QXmlStreamReader& xml)
                 if (xml.name() == QLatin1String("v"))
                     value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 else if (xml.name() == QLatin1String("is"))
-                    inlineText = readStringItem(xml);
+                    inlineText = readStringItem(xml, QLatin1String("is"));
                 else
                     xml.skipCurrentElement(); // formulas and extensions
             }

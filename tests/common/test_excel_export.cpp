@@ -163,10 +163,15 @@ TEST_F(ExcelExport, TableColumnsAsChosenWithFilterCellRulesAndRememberedChoice)
     all.DataSet = &table;
     all.ColumnPairs = {{QStringLiteral("NAME"), QStringLiteral("성명")}, {QStringLiteral("MEMO"), QStringLiteral("메모")}};
     all.FormKey = QStringLiteral("Other");
-    all.FileName = path;
     all.show();
+    QString proposal;
+    ScopedFilePicker picker([&](const FileRequest& request) {
+        proposal = request.proposal;
+        return path;
+    });
     messages.queueAnswer(false);
     all.ExportToExcel();
+    EXPECT_EQ(proposal, programDir() + QStringLiteral("/DOC/ZENTUQ-NQM-24-03-15.xlsx"));
     EXPECT_EQ(readBack(path), (Rows{{"성명", "메모"}, {"홍길동", " =SUM(A1)"}, {"김철수", " @home"}, {"이영희", "보통 메모"}}));
     EXPECT_EQ(shell.requests.size(), 1) << "answered no: nothing opened";
 }
