@@ -24,6 +24,7 @@ const QString kNumberTaken = QStringLiteral(
     "작업을 중단합니다.\r\r동일한 관리번호가 발견되어 작업을 중단합니다.\r중단위치에서 관리번호를 다시 부여하여 작업을 "
     "진행하면 됩니다");
 const QString kEndOfData = QStringLiteral("작업을 중단합니다.\r\r자료의 마지막에 도달하였습니다.");
+const QString kNumberInUse = QStringLiteral("변경후 고유번호가 이미 존재하므로 작업이 불가능합니다.");
 const QString kRecordBusy =
     QStringLiteral("다른 곳에서 사용중인 자료이므로 고유번호를 변경할 수 없습니다.\r잠시후에 다시 시도하십시오.");
 const QString kRunRecordBusy = QStringLiteral(
@@ -210,6 +211,16 @@ QString applyNumberChange(LibProcChange& change, const NumberChangeRequest& requ
         status = table.lockRecord();
     if (!status)
         return withDetail(kRecordBusy, status);
+    // Asked again under the lock and past the view's filter: the dialog sees only the
+    // records in view, and another seat may have taken the number since.
+    NumberProbe probe;
+    status = probe.open(table, change.NumberField);
+    const xb::Result<bool> taken = status ? probe.takenByOther(answer.newNumber, answer.recNo)
+                                          : xb::Result<bool>(status);
+    if (!taken || *taken) {
+        table.unlockRecord();
+        return taken ? kNumberInUse : messageOf(taken.status());
+    }
     status = logEvent(change.EventTable, kEventOneNumber, kChangeAction, request.currentNumber, answer.newNumber);
     if (!status) {
         table.unlockRecord();
@@ -248,7 +259,10 @@ bool ChangeNumber(LibProcChange& change)
     request.hasSubNumber = hasSubNumber;
     request.currentSubNumber = hasSubNumber ? table.text(change.SubNumberField) : QString();
 
+    // The dialog looks ahead and seeks in the table: the views stay still meanwhile.
+    table.disableControls();
     const std::optional<NumberChangeAnswer> answer = numberDialogs().askNewNumber(request);
+    table.enableControls();
     if (!answer) {
         // The dialog moved the table to look ahead; the user's record comes back.
         table.go(shown);

@@ -15,8 +15,10 @@
 // (NumberDialogs), so tests answer them without a window.
 #pragma once
 
+#include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -41,8 +43,9 @@ struct LibProcChange {
 
 // Changes the number (and sub-number) of the current record to what the user types
 // in the number change dialog. The record is locked before anything is written; when
-// the lock cannot be had, a message says so and neither the record nor the audit log
-// changes. True when the number was changed.
+// the lock cannot be had, or another record holds the new number (also one the view
+// hides), a message says so and neither the record nor the audit log changes. True
+// when the number was changed.
 bool ChangeNumber(LibProcChange& change);
 
 // Numbers the records from the current one on, in the table's current order, from

@@ -210,6 +210,18 @@ TEST_F(Renumbering, ChangeNumberWritesTheRecordLogsOneRowAndCallsTheHook)
     EXPECT_EQ(messages.count(), 0);
 }
 
+TEST_F(Renumbering, ChangeNumberRefusesANumberThatARecordOutsideTheViewHolds)
+{
+    ASSERT_TRUE(table.setFilter(QStringLiteral("GRP = \"A\"")).ok());
+    ASSERT_TRUE(table.go(3).ok());
+    script.queueNewNumber(QStringLiteral("2"));
+    EXPECT_FALSE(ChangeNumber(change));
+    EXPECT_EQ(fieldByRecord(table, QStringLiteral("KVM05")), numbersFrom(1, 10));
+    EXPECT_TRUE(events().isEmpty());
+    EXPECT_TRUE(hookCalls.isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("변경후 고유번호가 이미 존재하므로 작업이 불가능합니다.")});
+}
+
 // The other seat of the test below: runs only inside the child process it starts.
 TEST(RenumberSeat, HoldsRecordThreeLocked)
 {
