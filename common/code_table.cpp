@@ -1,5 +1,6 @@
 #include "common/code_table.h"
 
+#include "common/locked_write.h"
 #include "common/qt_table.h"
 #include "common/routines_numbers.h"
 #include "common/table_open.h"
@@ -115,21 +116,16 @@ int positionOf(const QVector<Entry>& entries, std::uint32_t recNo)
     return it == entries.end() ? -1 : static_cast<int>(it - entries.begin());
 }
 
-// Writes the list's value(s) into one record: lock, write, commit, unlock.
+// Writes the list's value(s) into one record: lock, write, unlock, commit.
 xb::Status writeEntry(QtTable& table, std::uint32_t recNo, const CodeListColumns& columns, const QString& first,
                       const QString& second)
 {
     if (xb::Status s = table.go(recNo); !s)
         return s;
-    if (xb::Status s = table.lockRecord(); !s)
-        return s;
-    xb::Status s = table.setText(columns.first, first);
-    if (s && columns.twoColumns())
-        s = table.setText(columns.second, second);
-    if (s)
-        s = table.commit();
-    const xb::Status unlocked = table.unlockRecord();
-    return s ? unlocked : s;
+    FieldTexts values{{columns.first, first}};
+    if (columns.twoColumns())
+        values.append({columns.second, second});
+    return WriteLocked(table, values);
 }
 
 xb::Status appendBlankRecord(QtTable& table)

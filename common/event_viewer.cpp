@@ -5,6 +5,7 @@
 #include "common/event_log.h"
 #include "common/excel_export_dialog.h"
 #include "common/key_map.h"
+#include "common/locked_write.h"
 #include "common/settings_files.h"
 #include "common/table_grid_view.h"
 #include "xbase/expr.h"
@@ -147,14 +148,8 @@ void FormKVEvent::restoreRow()
     if (!ShowTableError(log_.lockRecord()))
         return;
     const bool restored = OnRestore(log_.text(QStringLiteral("KVEVENT05")), log_.text(QStringLiteral("KVEVENT03")));
-    xb::Status status = log_.setText(QStringLiteral("KVEVENT06"), restored ? QStringLiteral("복구성공")
-                                                                           : QStringLiteral("복구실패"));
-    const xb::Status unlocked = log_.unlockRecord();
-    if (status)
-        status = unlocked;
-    if (status)
-        status = log_.commit();
-    if (ShowTableError(status))
+    const QString mark = restored ? QStringLiteral("복구성공") : QStringLiteral("복구실패");
+    if (ShowTableError(WriteAndRelease(log_, {{QStringLiteral("KVEVENT06"), mark}})))
         log_.skip();
     updateRestoreButton();
 }

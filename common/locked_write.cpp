@@ -4,14 +4,14 @@
 
 namespace nq {
 
-xb::Status WriteLocked(QtTable& table, FieldValues values)
+xb::Status WriteLocked(QtTable& table, const FieldTexts& values)
 {
     if (xb::Status locked = table.lockRecord(); !locked)
         return locked;
     return WriteAndRelease(table, values);
 }
 
-xb::Status WriteAndRelease(QtTable& table, FieldValues values)
+xb::Status WriteAndRelease(QtTable& table, const FieldTexts& values)
 {
     xb::Status status;
     for (const auto& [field, value] : values) {

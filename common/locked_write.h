@@ -7,20 +7,22 @@
 
 #include <QString>
 
-#include <initializer_list>
+#include <QList>
+
 #include <utility>
 
 namespace nq {
 
 class QtTable;
 
-using FieldValues = std::initializer_list<std::pair<QString, QString>>;
+// Field name and text, in the order they are written.
+using FieldTexts = QList<std::pair<QString, QString>>;
 
 // Locks the current record (waiting up to the engine's time-out), writes the text
 // fields, unlocks and commits. When the lock cannot be had nothing is written.
-xb::Status WriteLocked(QtTable& table, FieldValues values);
+xb::Status WriteLocked(QtTable& table, const FieldTexts& values);
 
 // The same for a record the caller has locked already: writes, unlocks, commits.
-xb::Status WriteAndRelease(QtTable& table, FieldValues values);
+xb::Status WriteAndRelease(QtTable& table, const FieldTexts& values);
 
 } // namespace nq

@@ -10,6 +10,7 @@
 #include "common/record_loop.h"
 #include "common/table_grid_view.h"
 #include "common/table_registry.h"
+#include "support/seats.h"
 #include "support/table_fixture.h"
 #include "xbase/environment.h"
 
@@ -24,27 +25,13 @@
 #include <QVBoxLayout>
 
 using namespace nq;
+using nq::test::touchFile;
+using nq::test::waitForFile;
 
 namespace {
 
 const xb::FieldList kFields = {{"NUM", xb::FieldType::Character, 10, 0}, {"NAME", xb::FieldType::Character, 20, 0}};
 const xb::TagList kTags = {{"NUM", "NUM", false}, {"NAME", "NAME", false}};
-
-bool waitForFile(const QString& path, int ms)
-{
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (QFile::exists(path))
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
-
-void touch(const QString& path)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-}
 
 // A window with the usual buttons of a data window.
 struct TestWindow {
@@ -214,20 +201,16 @@ TEST(EntrySeat, HoldsTheFirstRecord)
     ASSERT_TRUE(t.open().ok());
     ASSERT_TRUE(t.go(1).ok());
     ASSERT_TRUE(t.lockRecord().ok());
-    touch(root + "/held");
+    touchFile(root + "/held");
     ASSERT_TRUE(waitForFile(root + "/release", 30000));
 }
 
 TEST_F(WindowBlocks, FailsCleanlyOnARecordAnotherProcessHolds)
 {
     addRecords(1);
-    QProcess seat;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("NQ_HOLD_DIR", dataDir());
-    seat.setProcessEnvironment(env);
-    seat.setProcessChannelMode(QProcess::MergedChannels);
-    seat.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EntrySeat.HoldsTheFirstRecord"});
-    ASSERT_TRUE(seat.waitForStarted());
+    const auto process = nq::test::startSeat(QStringLiteral("EntrySeat.HoldsTheFirstRecord"),
+                                             {{QStringLiteral("NQ_HOLD_DIR"), dataDir()}});
+    QProcess& seat = *process;
     ASSERT_TRUE(waitForFile(dataDir() + "/held", 20000)) << seat.readAll().toStdString();
 
     const int timeout = xb::environment().lockTimeoutMs;
@@ -240,7 +223,7 @@ TEST_F(WindowBlocks, FailsCleanlyOnARecordAnotherProcessHolds)
     const bool saved = group.save(
         table, [](QtTable& t) { return t.setText("NAME", "덮어쓰기"); }, &audit);
     xb::environment().lockTimeoutMs = timeout;
-    touch(dataDir() + "/release");
+    touchFile(dataDir() + "/release");
     ASSERT_TRUE(seat.waitForFinished(20000));
     EXPECT_EQ(seat.exitCode(), 0) << seat.readAll().toStdString();
 
