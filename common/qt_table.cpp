@@ -62,15 +62,11 @@ xb::Status QtTable::openIndexed(const xb::TagList& tags, bool rebuild, int order
 {
     close();
     exclusive_ = false;
-    auto opened = xb::Table::openIndexed(utf8(path()), tags, rebuild, commitLevel_);
+    auto opened = xb::Table::openIndexed(utf8(path()), tags, rebuild, commitLevel_, order);
     if (!opened)
         return opened.status();
     table_ = std::move(*opened);
-    if (xb::Status s = table_->setOrder(order); !s) {
-        close();
-        return s;
-    }
-    return table_->goTop();
+    return {};
 }
 
 void QtTable::close()
