@@ -33,7 +33,54 @@ auto onTable(const std::unique_ptr<xb::Table>& table, Call call) -> decltype(cal
 
 } // namespace
 
-QtTable::~QtTable() = default;
+QtTable::~QtTable()
+{
+    close();
+    const auto listeners = std::move(listeners_);
+    for (const auto& [id, listener] : listeners)
+        listener(Change::Gone);
+}
+
+void QtTable::enableControls()
+{
+    if (controlsDisabled_ == 0)
+        return;
+    if (--controlsDisabled_ == 0)
+        tell(Change::ControlsBack);
+}
+
+int QtTable::addListener(Listener listener)
+{
+    const int id = nextListenerId_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void QtTable::removeListener(int id)
+{
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void QtTable::tell(Change change)
+{
+    // A changed record is written when the table moves on: the views learn of it then.
+    if (change == Change::Moved && changePending_)
+        change = Change::Written;
+    if (change != Change::Moved)
+        changePending_ = false;
+    if (controlsDisabled() && change != Change::ControlsBack)
+        return;
+    // A listener may remove itself (or another) while it is told.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners)
+        listener(change);
+}
+
+xb::Status QtTable::told(xb::Status status, Change change)
+{
+    tell(change);
+    return status;
+}
 
 void QtTable::setCommitLevel(xb::CommitLevel level)
 {
@@ -55,6 +102,7 @@ xb::Status QtTable::open()
         return opened.status();
     table_ = std::move(*opened);
     table_->setCommitLevel(commitLevel_);
+    tell(Change::Reshaped);
     return {};
 }
 
@@ -66,22 +114,26 @@ xb::Status QtTable::openIndexed(const xb::TagList& tags, bool rebuild, int order
     if (!opened)
         return opened.status();
     table_ = std::move(*opened);
+    tell(Change::Reshaped);
     return {};
 }
 
 void QtTable::close()
 {
+    if (!table_)
+        return;
     table_.reset();
+    tell(Change::Reshaped);
 }
 
 xb::Status QtTable::setOrder(int order)
 {
-    return onTable(table_, [&](xb::Table& t) { return t.setOrder(order); });
+    return told(onTable(table_, [&](xb::Table& t) { return t.setOrder(order); }), Change::Reshaped);
 }
 
 xb::Status QtTable::setOrder(const QString& tagName)
 {
-    return onTable(table_, [&](xb::Table& t) { return t.setOrder(utf8(tagName)); });
+    return told(onTable(table_, [&](xb::Table& t) { return t.setOrder(utf8(tagName)); }), Change::Reshaped);
 }
 
 int QtTable::order() const
@@ -91,13 +143,14 @@ int QtTable::order() const
 
 xb::Status QtTable::setFilter(const QString& expression)
 {
-    return onTable(table_, [&](xb::Table& t) { return t.setFilter(utf8(expression)); });
+    return told(onTable(table_, [&](xb::Table& t) { return t.setFilter(utf8(expression)); }), Change::Reshaped);
 }
 
 void QtTable::clearFilter()
 {
     if (table_)
         table_->clearFilter();
+    tell(Change::Reshaped);
 }
 
 QString QtTable::filter() const
@@ -107,33 +160,34 @@ QString QtTable::filter() const
 
 xb::Status QtTable::setScope(const QString& top, const QString& bottom)
 {
-    return onTable(table_, [&](xb::Table& t) { return t.setScope(utf8(top), utf8(bottom)); });
+    return told(onTable(table_, [&](xb::Table& t) { return t.setScope(utf8(top), utf8(bottom)); }), Change::Reshaped);
 }
 
 void QtTable::clearScope()
 {
     if (table_)
         table_->clearScope();
+    tell(Change::Reshaped);
 }
 
 xb::Status QtTable::goTop()
 {
-    return onTable(table_, [](xb::Table& t) { return t.goTop(); });
+    return told(onTable(table_, [](xb::Table& t) { return t.goTop(); }), Change::Moved);
 }
 
 xb::Status QtTable::goBottom()
 {
-    return onTable(table_, [](xb::Table& t) { return t.goBottom(); });
+    return told(onTable(table_, [](xb::Table& t) { return t.goBottom(); }), Change::Moved);
 }
 
 xb::Status QtTable::skip(std::int64_t count)
 {
-    return onTable(table_, [&](xb::Table& t) { return t.skip(count); });
+    return told(onTable(table_, [&](xb::Table& t) { return t.skip(count); }), Change::Moved);
 }
 
 xb::Status QtTable::go(std::uint32_t recNo)
 {
-    return onTable(table_, [&](xb::Table& t) { return t.go(recNo); });
+    return told(onTable(table_, [&](xb::Table& t) { return t.go(recNo); }), Change::Moved);
 }
 
 bool QtTable::eof() const
@@ -160,14 +214,18 @@ xb::Result<bool> QtTable::seek(const QString& key)
 {
     if (!table_)
         return notOpen();
-    return table_->seek(utf8(key));
+    auto found = table_->seek(utf8(key));
+    tell(Change::Moved);
+    return found;
 }
 
 xb::Result<bool> QtTable::seek(double number)
 {
     if (!table_)
         return notOpen();
-    return table_->seek(number);
+    auto found = table_->seek(number);
+    tell(Change::Moved);
+    return found;
 }
 
 bool QtTable::found() const
@@ -210,21 +268,25 @@ bool QtTable::deleted() const
 
 xb::Status QtTable::setText(const QString& field, const QString& value)
 {
+    changePending_ = true;
     return onTable(table_, [&](xb::Table& t) { return t.putString(utf8(field), utf8(value)); });
 }
 
 xb::Status QtTable::setInteger(const QString& field, std::int64_t value)
 {
+    changePending_ = true;
     return onTable(table_, [&](xb::Table& t) { return t.putInt64(utf8(field), value); });
 }
 
 xb::Status QtTable::setNumber(const QString& field, double value)
 {
+    changePending_ = true;
     return onTable(table_, [&](xb::Table& t) { return t.putNumber(utf8(field), value); });
 }
 
 xb::Status QtTable::setMemo(const QString& field, const QString& value)
 {
+    changePending_ = true;
     return onTable(table_, [&](xb::Table& t) { return t.putMemo(utf8(field), utf8(value)); });
 }
 
@@ -235,37 +297,37 @@ xb::Status QtTable::lockRecord()
 
 xb::Status QtTable::unlockRecord()
 {
-    return onTable(table_, [](xb::Table& t) { return t.unlockRecord(); });
+    return told(onTable(table_, [](xb::Table& t) { return t.unlockRecord(); }), Change::Written);
 }
 
 xb::Status QtTable::append()
 {
-    return onTable(table_, [](xb::Table& t) { return t.append(); });
+    return told(onTable(table_, [](xb::Table& t) { return t.append(); }), Change::Written);
 }
 
 xb::Status QtTable::deleteRecord()
 {
-    return onTable(table_, [](xb::Table& t) { return t.deleteRecord(); });
+    return told(onTable(table_, [](xb::Table& t) { return t.deleteRecord(); }), Change::Written);
 }
 
 xb::Status QtTable::recall()
 {
-    return onTable(table_, [](xb::Table& t) { return t.recall(); });
+    return told(onTable(table_, [](xb::Table& t) { return t.recall(); }), Change::Written);
 }
 
 xb::Status QtTable::commit()
 {
-    return onTable(table_, [](xb::Table& t) { return t.commit(); });
+    return told(onTable(table_, [](xb::Table& t) { return t.commit(); }), Change::Written);
 }
 
 xb::Status QtTable::pack()
 {
-    return onTable(table_, [](xb::Table& t) { return t.pack(); });
+    return told(onTable(table_, [](xb::Table& t) { return t.pack(); }), Change::Written);
 }
 
 xb::Status QtTable::zap()
 {
-    return onTable(table_, [](xb::Table& t) { return t.zap(); });
+    return told(onTable(table_, [](xb::Table& t) { return t.zap(); }), Change::Written);
 }
 
 QString messageOf(const xb::Status& status)

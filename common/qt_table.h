@@ -11,7 +11,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace nq {
 
@@ -98,8 +101,23 @@ public:
     // again when it is done (calls nest). Views ask controlsDisabled() before they
     // read and refresh when the controls come back.
     void disableControls() { ++controlsDisabled_; }
-    void enableControls() { if (controlsDisabled_ > 0) --controlsDisabled_; }
+    void enableControls();
     bool controlsDisabled() const { return controlsDisabled_ > 0; }
+
+    // The views bound to the table (grids) hear what happens to it, so that no window
+    // has to tell them after each seek or save. Listeners are called right after the
+    // call that caused the change; nothing is told while the controls are disabled,
+    // except that they came back.
+    enum class Change {
+        Moved,        // another record became current (seek, skip, go, top, bottom)
+        Written,      // a record was appended, changed, deleted or recalled
+        Reshaped,     // order, filter or scope changed, or the table was opened or closed
+        ControlsBack, // a long loop ended: whatever it did is not known
+        Gone,         // the data set is being destroyed: forget it
+    };
+    using Listener = std::function<void(Change)>;
+    int addListener(Listener listener);
+    void removeListener(int id);
 
 private:
     QString folder_;
@@ -108,6 +126,12 @@ private:
     xb::CommitLevel commitLevel_ = xb::CommitLevel::Normal;
     std::unique_ptr<xb::Table> table_;
     int controlsDisabled_ = 0;
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextListenerId_ = 1;
+    bool changePending_ = false;   // a field was set since the views were last told of a write
+
+    void tell(Change change);
+    xb::Status told(xb::Status status, Change change);
 };
 
 // An engine message as the windows show it.

@@ -1,5 +1,6 @@
 #include "common/table_registry.h"
 
+#include "common/code_table.h"
 #include "common/customer_tables.h"
 #include "common/period_tables.h"
 
@@ -138,7 +139,7 @@ std::vector<TableDef> buildRegistry()
           tag("KVTAX29")},
          kIgnored, 1, "OpenTableKVTAX"},
         {"KVTAXB.DBF", false, {tag("KVTAXB01", "KVTAXB01+KVTAXB02")}, kIgnored, 1, "OpenTableKVTAXB"},
-        {"KVWITH.DBF", false, {}, kIgnored, 1, "OpenTableAsNamed"},
+        {"KVWITH.DBF", false, {}, kIgnored, 1, "OpenTableAsNamed", codeTableFields()},
         {"KVTRANS.DBF", false,
          {tag("KVTR02", "KVTR02+KVTR11+KVTR12+KVTR04"), tag("KVTR06", "KVTR06+KVTR07"), tag("KVTR10", "KVTR10+KVTR02")},
          kHonoured, 1, "OpenTableKVTRANS"},

@@ -1,5 +1,6 @@
 #include "print/report_base.h"
 
+#include "common/excel_export_dialog.h"
 #include "common/messages.h"
 #include "print/prt_board.h"
 
@@ -9,9 +10,18 @@ namespace nq {
 
 namespace {
 
+void runExportWindow(const QString& formKey, const QString& rowFile)
+{
+    FormDBF2Excel excel(QApplication::activeWindow());
+    excel.Mode = QStringLiteral("SDF");
+    excel.FormKey = formKey;
+    excel.SourceFile = rowFile;
+    excel.exec();
+}
+
 ExcelExportRunner& excelRunner()
 {
-    static ExcelExportRunner runner;
+    static ExcelExportRunner runner = runExportWindow;
     return runner;
 }
 
@@ -19,7 +29,7 @@ ExcelExportRunner& excelRunner()
 
 void SetExcelExportRunner(ExcelExportRunner runner)
 {
-    excelRunner() = std::move(runner);
+    excelRunner() = runner ? std::move(runner) : ExcelExportRunner(runExportWindow);
 }
 
 ReportDriverBase::~ReportDriverBase() = default;
@@ -102,7 +112,7 @@ void ReportDriverBase::closeTarget()
                                      "편집기(Editor)나 워드프로세서(WordProcessor)에서\r"
                                      "불러들여 재구성이나 인쇄작업이 가능합니다.\r\r")
                       + Job->TextFileName);
-    } else if (target == QLatin1String("EXC") && excelRunner()) {
+    } else if (target == QLatin1String("EXC")) {
         excelRunner()(ReportId, WorkFile);
     }
 }

@@ -21,7 +21,8 @@ class Table;
 namespace nq {
 
 // Where an Excel run's row file goes: the Excel export window, given the report id
-// as its form key and the row file as its source. Until one is installed, nothing.
+// as its form key and the row file as its source. Tests install a runner of their
+// own; an empty runner puts the export window back.
 using ExcelExportRunner = std::function<void(const QString& formKey, const QString& rowFile)>;
 void SetExcelExportRunner(ExcelExportRunner runner);
 

@@ -1,7 +1,5 @@
 #include "print/work_file.h"
 
-#include "common/app_folders.h"
-#include "platform/path_resolver.h"
 #include "print/byte_text.h"
 #include "xbase/cp949.h"
 
@@ -15,37 +13,7 @@ namespace {
 const QString kPageMarkers[] = {QStringLiteral(".TopPage"), QStringLiteral(".NewPage"),
                                 QStringLiteral(".EndPage")};
 
-// The text of each slot of a record.
-QList<std::string> slotTextsOf(const QByteArray& record)
-{
-    QList<std::string> slotTexts;
-    for (int i = 0; i < kWorkSlots; ++i) {
-        const int at = i * (kWorkSlotBytes + 1);
-        const int length = std::min<int>(static_cast<unsigned char>(record[at]), kWorkSlotBytes);
-        slotTexts << std::string(record.constData() + at + 1, static_cast<std::size_t>(length));
-    }
-    return slotTexts;
-}
-
-template <class Visit>
-void forEachRecord(const QString& fileName, Visit visit)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    while (true) {
-        const QByteArray record = file.read(kWorkRecordBytes);
-        if (record.size() < kWorkRecordBytes || !visit(slotTextsOf(record)))
-            return;
-    }
-}
-
 } // namespace
-
-QString WorkFileFolder()
-{
-    return resolvePath(joinPath(programFolder(), QStringLiteral("DOC")));
-}
 
 RunWorkFile::RunWorkFile(const QString& folder)
 {
@@ -137,7 +105,7 @@ QStringList ReadPreviewPage(const QString& fileName, int page)
 {
     QStringList lines;
     int counter = 0;
-    forEachRecord(fileName, [&](const QList<std::string>& slotTexts) {
+    ForEachWorkRecord(fileName, [&](const QList<std::string>& slotTexts) {
         const QString text = bytes::toQString(slotTexts[0]);
         const QString trimmed = text.trimmed();
         if (std::find(std::begin(kPageMarkers), std::end(kPageMarkers), trimmed) != std::end(kPageMarkers)) {
@@ -149,21 +117,6 @@ QStringList ReadPreviewPage(const QString& fileName, int page)
         return true;
     });
     return lines;
-}
-
-QList<QStringList> ReadExcelRows(const QString& fileName)
-{
-    QList<QStringList> rows;
-    forEachRecord(fileName, [&](const QList<std::string>& slotTexts) {
-        std::string joined;
-        for (const std::string& slot : slotTexts)
-            joined += slot;
-        QStringList cells = bytes::toQString(joined).split(QStringLiteral("||"));
-        cells.removeLast(); // the text after the last cell's "||"
-        rows << cells;
-        return true;
-    });
-    return rows;
 }
 
 } // namespace nq

@@ -10,6 +10,8 @@
 // a report while a preview is still open, never write into each other's file.
 #pragma once
 
+#include "common/work_file_rows.h"
+
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -20,10 +22,6 @@
 #include <string>
 
 namespace nq {
-
-constexpr int kWorkSlotBytes = 250;
-constexpr int kWorkSlots = 9;
-constexpr int kWorkRecordBytes = kWorkSlots * (kWorkSlotBytes + 1);
 
 // The work file of one report run: a new file "ZENTUQ-xxxxxx.TXT" in the given
 // folder (created when missing), removed again when the run is over.
@@ -37,9 +35,6 @@ private:
     QTemporaryFile file_;
     bool ok_ = false;
 };
-
-// The folder DOC beside the program, where work files live.
-QString WorkFileFolder();
 
 class WorkFileWriter {
 public:
@@ -65,8 +60,5 @@ QList<std::string> RowChunks(const QStringList& cells);
 // Reading the page file: the lines of page n (from 1), untrimmed, as the preview
 // shows them; markers count pages from the start of the file.
 QStringList ReadPreviewPage(const QString& fileName, int page);
-
-// Reading the row file: every record's cells (the first record is the header row).
-QList<QStringList> ReadExcelRows(const QString& fileName);
 
 } // namespace nq

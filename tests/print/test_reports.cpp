@@ -4,11 +4,15 @@
 #include "print/db_report2.h"
 #include "print/prt_board.h"
 
+#include "common/excel_export_dialog.h"
 #include "common/messages.h"
 #include "support/print_support.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace nq;
@@ -194,6 +198,25 @@ TEST_F(Drivers, ExcelRunHandsOnlyTheRowsToTheExport)
     ASSERT_EQ(excelRows.size(), 3);
     EXPECT_EQ(excelRows[0], (QStringList{QStringLiteral("번호"), QStringLiteral("성명")}));
     EXPECT_EQ(excelRows[2], (QStringList{QStringLiteral("2"), QStringLiteral("이름2")}));
+}
+
+TEST_F(Drivers, ExcelRunShowsTheExportWindowUnlessARunnerIsInstalled)
+{
+    SetExcelExportRunner({});
+    ScriptedDialog dialog({{QStringLiteral("EXC")}}, sixLinesPerInch());
+    ListReport report(2);
+    QStringList seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* excel = dynamic_cast<FormDBF2Excel*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            seen << excel->Mode << excel->FormKey << excel->chooser(0)->itemText(2);
+            excel->reject();
+        }
+    });
+    poll.start(5);
+    report.driver.RunReport();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("SDF"), QStringLiteral("KVPRT#T1"), QStringLiteral("성명")}));
 }
 
 TEST_F(Drivers, TextFileRunEndsWithTheMessageAndTheFileName)

@@ -1,4 +1,4 @@
-#include "print/xlsx_book.h"
+#include "platform/xlsx_book.h"
 
 #include <QFile>
 
@@ -11,12 +11,14 @@ XlsxBook::~XlsxBook()
     close();
 }
 
-bool XlsxBook::open(const QString& path)
+bool XlsxBook::open(const QString& path, bool rowsInOrder)
 {
     close();
     path_ = path;
     error_.clear();
-    book_ = workbook_new(QFile::encodeName(path).constData());
+    lxw_workbook_options options = {};
+    options.constant_memory = rowsInOrder ? LXW_TRUE : LXW_FALSE;
+    book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!book_) {
         error_ = QStringLiteral("엑셀 파일을 만들 수 없습니다: ") + path;
         return false;
@@ -35,20 +37,29 @@ bool XlsxBook::addSheet(const QString& name)
     return sheet_ != nullptr;
 }
 
-void XlsxBook::writeText(int row, int column, const QString& text, bool forceText)
+bool XlsxBook::writeText(int row, int column, const QString& text, bool forceText)
 {
-    if (!sheet_)
-        return;
+    if (!sheet_ || row < 0 || column < 0)
+        return false;
     const QByteArray utf8 = text.toUtf8();
-    worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), utf8.constData(),
-                           forceText ? textFormat_ : nullptr);
+    return worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                  utf8.constData(), forceText ? textFormat_ : nullptr)
+        == LXW_NO_ERROR;
 }
 
-void XlsxBook::writeNumber(int row, int column, double value)
+bool XlsxBook::writeNumber(int row, int column, double value)
 {
-    if (!sheet_)
+    if (!sheet_ || row < 0 || column < 0)
+        return false;
+    return worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, nullptr)
+        == LXW_NO_ERROR;
+}
+
+void XlsxBook::setColumnWidth(int column, double width)
+{
+    if (!sheet_ || column < 0)
         return;
-    worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, nullptr);
+    worksheet_set_column(sheet_, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width, nullptr);
 }
 
 bool XlsxBook::close()

@@ -1,5 +1,5 @@
 // The workbook writer, read back by an independent reader (openpyxl).
-#include "print/xlsx_book.h"
+#include "platform/xlsx_book.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,0 +1,66 @@
+// What the Excel export does apart from its window: the three kinds of source (a
+// table's records, a grid's rows, a report's row file) read as captions and rows of
+// texts, the choice of columns, the cell rules, and writing the rows into a workbook.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAbstractItemModel;
+
+namespace nq {
+
+class QtTable;
+
+// An offered column of a table: its field and the caption the user chooses it by.
+struct ColumnPair {
+    QString field;
+    QString caption;
+};
+
+constexpr int kExportChoosers = 40;      // sheet columns A..AN
+constexpr int kExportSourceColumns = 90; // columns a source offers at most
+// Data rows a worksheet holds below its header row.
+constexpr int kExportMaxDataRows = 1'048'575;
+
+// The warning shown before the rows beyond kExportMaxDataRows are left out.
+QString ExportRowCapMessage();
+
+// A source of rows. captions() are the offered columns; forEachRow hands every data
+// row's cells (in caption order) to visit until it returns false, at most maxRows.
+class ExportSource {
+public:
+    virtual ~ExportSource() = default;
+    virtual QStringList captions() const = 0;
+    virtual qint64 rowCount() const = 0;
+    // False when reading failed (the message is shown by the source).
+    virtual bool forEachRow(qint64 maxRows, const std::function<bool(const QStringList& cells)>& visit) = 0;
+};
+
+// "DBF": the table's records in its current order and filter. Counting and reading
+// switch the table's controls off and put it back on its record afterwards.
+std::unique_ptr<ExportSource> TableExportSource(QtTable& table, const QList<ColumnPair>& pairs);
+// "ADV": a grid whose row 0 holds the captions.
+std::unique_ptr<ExportSource> GridExportSource(const QAbstractItemModel& grid);
+// "SDF": a report's row file; its first record is the header row.
+std::unique_ptr<ExportSource> RowFileExportSource(const QString& fileName);
+
+// The source columns that go to the sheet: for each chooser text that equals a
+// caption (both trimmed; an empty chooser chooses nothing) the first such column,
+// in chooser order; all columns in their own order when nothing is chosen.
+QList<int> ChosenColumns(const QStringList& captions, const QStringList& chooserTexts);
+
+// A cell as it goes into the sheet: trimmed, and a blank put in front of a text
+// that begins with "=" or "@", so that no reader takes it for a formula.
+QString ExportCellText(const QString& text);
+
+// Writes the rows (row 0 the header) as text cells into a new workbook at path,
+// columns as wide as their longest text; progress(row) after each row.
+bool WriteExportWorkbook(const QString& path, const QList<QStringList>& rows,
+                         const std::function<void(int row)>& progress = {});
+
+} // namespace nq

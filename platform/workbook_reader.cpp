@@ -1,0 +1,134 @@
+#include "platform/workbook_reader.h"
+
+#include "platform/workbook_formats.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTime>
+
+#include <cmath>
+
+namespace nq {
+
+namespace workbook {
+
+QString problemText(Problem problem, const QString& path)
+{
+    switch (problem) {
+    case Problem::Unreadable:
+        return QStringLiteral("파일을 열 수 없습니다: ") + path;
+    case Problem::NotWorkbook:
+        return QStringLiteral("엑셀 파일이 아닙니다: ") + path;
+    case Problem::Damaged:
+        return QStringLiteral("엑셀 파일이 손상되어 읽을 수 없습니다: ") + path;
+    case Problem::Encrypted:
+        return QStringLiteral("암호가 걸린 엑셀 파일은 읽을 수 없습니다: ") + path;
+    case Problem::TooLarge:
+        return QStringLiteral("엑셀 파일이 너무 커서 읽을 수 없습니다: ") + path;
+    }
+    return path;
+}
+
+WorkbookSheet failed(Problem problem, const QString& path)
+{
+    WorkbookSheet sheet;
+    sheet.error = problemText(problem, path);
+    return sheet;
+}
+
+bool SheetBuilder::set(qint64 row, qint64 column, const QString& text)
+{
+    if (text.isEmpty() || !rowAllowed(row) || column < 0 || column >= limits_.maxColumns)
+        return true;
+    const qint64 newRows = std::max<qint64>(0, row + 1 - rows_.size());
+    const qint64 newCells = std::max<qint64>(0, column + 1 - (row < rows_.size() ? rows_[row].size() : 0));
+    // Empty rows and the empty cells before a cell cost memory too.
+    if (kept_ + newRows + newCells > limits_.maxCells)
+        return false;
+    kept_ += newRows + newCells;
+    while (rows_.size() <= row)
+        rows_.append(QStringList());
+    QStringList& cells = rows_[row];
+    while (cells.size() <= column)
+        cells.append(QString());
+    cells[column] = text;
+    return true;
+}
+
+QList<QStringList> SheetBuilder::take()
+{
+    // Cells are only ever set with text, so the rows kept all end in a non-empty
+    // cell; only padding rows can be empty, and none comes after the last set row.
+    return std::move(rows_);
+}
+
+} // namespace workbook
+
+WorkbookSheet ReadFirstSheet(const QString& path, const WorkbookLimits& limits)
+{
+    using namespace workbook;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(Problem::Unreadable, path);
+    if (file.size() > limits.maxFileBytes)
+        return failed(Problem::TooLarge, path);
+    const QByteArray head = file.peek(8);
+    if (head.startsWith("PK\x03\x04")) {
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() != file.size())
+            return failed(Problem::Unreadable, path);
+        return readXlsx(bytes, path, limits);
+    }
+    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+        // A compound file holds old workbooks, but also the encrypted form of an
+        // .xlsx, whose streams are named as below.
+        const QByteArray bytes = file.readAll();
+        if (bytes.contains(QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32)))
+            return failed(Problem::Encrypted, path);
+        file.close();
+        return readXls(path, limits);
+    }
+    if (head.startsWith("PK"))
+        return failed(Problem::Damaged, path);
+    return failed(Problem::NotWorkbook, path);
+}
+
+QString WorkbookNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    // Whole numbers below 10^15 (counts, codes, phone numbers kept as numbers) are
+    // written out in full; anything else with the 15 digits a spreadsheet shows.
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString WorkbookDateText(double serial, bool date1904)
+{
+    // 9999-12-31 is the last day both date systems reach.
+    const double last = date1904 ? 2957003.0 : 2958465.0;
+    if (!std::isfinite(serial) || serial < 0 || serial >= last + 1)
+        return WorkbookNumberText(serial);
+    qint64 days = static_cast<qint64>(std::floor(serial));
+    qint64 seconds = std::llround((serial - static_cast<double>(days)) * 86400.0);
+    if (seconds >= 86400) {
+        ++days;
+        seconds -= 86400;
+    }
+    const QString time = QTime(0, 0).addSecs(static_cast<int>(seconds)).toString(QStringLiteral("HH:mm:ss"));
+    if (days == 0 && !date1904)
+        return time;
+    QString date;
+    if (date1904) {
+        date = QDate(1904, 1, 1).addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    } else if (days == 60) {
+        date = QStringLiteral("1900-02-29"); // the day the 1900 system counts though it never was
+    } else {
+        // Serials after that day are one ahead of the calendar.
+        date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return seconds == 0 ? date : date + QLatin1Char(' ') + time;
+}
+
+} // namespace nq

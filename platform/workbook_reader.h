@@ -1,0 +1,51 @@
+// Reading a workbook's first sheet as texts, row by row in sheet order: .xlsx (our
+// own reader over libzip and QXmlStreamReader) and old .xls (libfreexl). The format
+// is told by the file's first bytes, not by its name.
+//
+// Cell texts, as an importer wants them:
+//   - text cells (shared, inline, formula results) as they stand;
+//   - numbers in their shortest form: 12 not "12.0", 1234.5, 0.1 (15 significant
+//     digits, as the spreadsheet shows them);
+//   - a number with a date or time style as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"
+//     when it has a time of day, or "HH:MM:SS" for a time alone; both date systems
+//     (1900 and 1904) are understood;
+//   - booleans as "TRUE" / "FALSE", error values as their text ("#N/A").
+// Row 0 is the sheet's first row and cell 0 its column A; rows and cells that are
+// empty keep their place, but a row ends at its last non-empty cell and the sheet at
+// its last non-empty row (formatted empty rows below the data are not rows).
+//
+// A file that is missing, truncated, encrypted, damaged or not a workbook gives an
+// error value with a Korean message, never a crash. Hostile files are bounded: the
+// bytes unpacked from any one part, the file size, the rows, the columns and the
+// cells kept all have limits.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace nq {
+
+struct WorkbookLimits {
+    int maxRows = 1'048'576;            // rows beyond are not read
+    int maxColumns = 16'384;            // cells beyond are dropped
+    qint64 maxCells = 10'000'000;       // cells kept, counting the empty ones before a cell in its row
+    qint64 maxPartBytes = 256LL << 20;  // bytes unpacked from one part of an .xlsx; size of an .xls
+    qint64 maxFileBytes = 256LL << 20;  // size of the workbook file
+};
+
+struct WorkbookSheet {
+    bool ok = false;
+    QString error;              // the reason, for the user, when not ok
+    QList<QStringList> rows;    // the first sheet's cells
+};
+
+WorkbookSheet ReadFirstSheet(const QString& path, const WorkbookLimits& limits = {});
+
+// The texts numbers and date serials read as (shared by both formats).
+QString WorkbookNumberText(double value);
+// A serial day number of the 1900 (or 1904) date system as "YYYY-MM-DD",
+// "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS"; a serial outside the calendar reads as a number.
+QString WorkbookDateText(double serial, bool date1904 = false);
+
+} // namespace nq

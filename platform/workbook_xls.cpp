@@ -1,0 +1,78 @@
+// The .xls side of the workbook reader, over libfreexl: the first sheet's cells by
+// row and column within the sheet's own dimensions (an old workbook has at most
+// 65,536 rows and 256 columns), texts in UTF-8, dates as freexl writes them
+// ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "HH:MM:SS").
+#include "platform/workbook_formats.h"
+
+#include <QFile>
+
+#include <freexl.h>
+
+namespace nq::workbook {
+
+namespace {
+
+struct Handle {
+    const void* xls = nullptr;
+    ~Handle()
+    {
+        if (xls)
+            freexl_close(xls);
+    }
+};
+
+QString cellText(const FreeXL_CellValue& cell)
+{
+    switch (cell.type) {
+    case FREEXL_CELL_INT:
+        return QString::number(cell.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return WorkbookNumberText(cell.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+WorkbookSheet readXls(const QString& path, const WorkbookLimits& limits)
+{
+    Handle handle;
+    if (freexl_open(QFile::encodeName(path).constData(), &handle.xls) != FREEXL_OK)
+        return failed(Problem::Damaged, path);
+    unsigned int password = 0;
+    if (freexl_get_info(handle.xls, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK
+        && password == FREEXL_BIFF_OBFUSCATED)
+        return failed(Problem::Encrypted, path);
+    unsigned int sheets = 0;
+    if (freexl_get_info(handle.xls, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        return failed(Problem::NotWorkbook, path);
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(handle.xls, 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(handle.xls, &rows, &columns) != FREEXL_OK)
+        return failed(Problem::Damaged, path);
+
+    SheetBuilder sheet(limits);
+    for (unsigned int row = 0; row < rows && sheet.rowAllowed(row); ++row) {
+        for (unsigned short column = 0; column < columns && column < limits.maxColumns; ++column) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(handle.xls, row, column, &cell) != FREEXL_OK)
+                return failed(Problem::Damaged, path);
+            if (!sheet.set(row, column, cellText(cell)))
+                return failed(Problem::TooLarge, path);
+        }
+    }
+    WorkbookSheet result;
+    result.ok = true;
+    result.rows = sheet.take();
+    return result;
+}
+
+} // namespace nq::workbook

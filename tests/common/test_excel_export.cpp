@@ -1,0 +1,292 @@
+// The Excel export window: a table, a grid and a report's row file go into a
+// workbook that an independent reader (openpyxl) and our own reader both read back,
+// with the chosen columns, the cell rules and the remembered choice.
+#include "common/excel_export_dialog.h"
+#include "common/file_picker.h"
+#include "common/messages.h"
+#include "common/progress_dialog.h"
+#include "common/qt_table.h"
+#include "common/work_file_rows.h"
+#include "platform/clock.h"
+#include "platform/ini_file.h"
+#include "platform/shell_service.h"
+#include "platform/text.h"
+#include "platform/workbook_reader.h"
+#include "support/table_fixture.h"
+#include "support/workbook_fixtures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+class ExcelExport : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        createTable(dataFile(QStringLiteral("NQM.DBF")),
+                    {{"NAME", xb::FieldType::Character, 20}, {"TEL", xb::FieldType::Character, 14},
+                     {"MEMO", xb::FieldType::Character, 30}, {"CODE", xb::FieldType::Character, 6}});
+        table.setFolder(dataDir());
+        table.setTableName(QStringLiteral("NQM.DBF"));
+        ASSERT_TRUE(table.open().ok());
+        const char* records[][4] = {{"홍길동", "010-1234-5678", "=SUM(A1)", "A1"},
+                                    {"김철수", "02-555-0000", "@home", "B2"},
+                                    {"이영희", "031-777-8888", "보통 메모", "C3"}};
+        for (const auto& r : records) {
+            ASSERT_TRUE(table.append().ok());
+            for (int f = 0; f < 4; ++f)
+                ASSERT_TRUE(table.setText(QString::fromUtf8(fieldNames[f]), QString::fromUtf8(r[f])).ok());
+            ASSERT_TRUE(table.commit().ok());
+        }
+    }
+
+    QString storedChoice(const QString& section, const QString& key) const
+    {
+        return IniFile(programDir() + QStringLiteral("/LOG/DBF2XLS.INI")).readString(section, key, QStringLiteral("?"));
+    }
+
+    // Our reader and openpyxl must agree on what the workbook holds.
+    static Rows readBack(const QString& path)
+    {
+        const WorkbookSheet sheet = ReadFirstSheet(path);
+        EXPECT_TRUE(sheet.ok) << qPrintable(sheet.error);
+        // openpyxl gives every row as wide as the widest.
+        qsizetype width = 0;
+        for (const QStringList& row : sheet.rows)
+            width = std::max(width, row.size());
+        QString lines;
+        for (const QStringList& row : sheet.rows) {
+            QStringList reprs;
+            for (qsizetype c = 0; c < width; ++c) {
+                const QString cell = c < row.size() ? row[c] : QString();
+                reprs << (cell.isEmpty() ? QStringLiteral("None") : QLatin1Char('\'') + cell + QLatin1Char('\''));
+            }
+            lines += reprs.join(QLatin1Char('|')) + QLatin1Char('\n');
+        }
+        EXPECT_EQ(openpyxlRows(path), lines);
+        return sheet.rows;
+    }
+
+    static constexpr const char* fieldNames[4] = {"NAME", "TEL", "MEMO", "CODE"};
+    QtTable table;
+    MessageRecorder messages;
+    RecordingShellService shell;
+    ScopedFixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(10, 0))};
+};
+
+// A row file record: the cells each followed by "||", in one slot (short rows).
+QByteArray rowRecord(const QByteArray& cp949Cells)
+{
+    QByteArray record(kWorkRecordBytes, '\0');
+    record[0] = static_cast<char>(cp949Cells.size());
+    record.replace(1, cp949Cells.size(), cp949Cells);
+    return record;
+}
+
+QByteArray cells(const QStringList& texts)
+{
+    QByteArray bytes;
+    for (const QString& text : texts)
+        bytes += toCp949(text) + "||";
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ExcelExport, TableColumnsAsChosenWithFilterCellRulesAndRememberedChoice)
+{
+    ASSERT_TRUE(table.setFilter(QStringLiteral("CODE <> 'C3'")).ok());
+    ASSERT_TRUE(table.go(3).ok());
+    // Chosen before: A = 전화, B nothing, C = 성명, D = 전화 again, E a caption no longer offered.
+    IniFile ini(programDir() + QStringLiteral("/LOG/DBF2XLS.INI"));
+    ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F01"), QStringLiteral(" 전화 "));
+    ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F03"), QStringLiteral("성명"));
+    ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F04"), QStringLiteral("전화"));
+    ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F05"), QStringLiteral("주소"));
+
+    const QString path = programDir() + QStringLiteral("/out/고객.xlsx");
+    {
+        FormDBF2Excel excel;
+        excel.Mode = QStringLiteral("DBF");
+        excel.DataSet = &table;
+        excel.ColumnPairs = {{QStringLiteral("NAME"), QStringLiteral("성명")},
+                             {QStringLiteral("TEL"), QStringLiteral("전화")},
+                             {QStringLiteral("MEMO"), QStringLiteral("메모")},
+                             {QString(), QStringLiteral("끝")},
+                             {QStringLiteral("CODE"), QStringLiteral("코드")}};
+        excel.FormKey = QStringLiteral("KVFront.list");
+        excel.FileName = path;
+        excel.show();
+        EXPECT_EQ(excel.messageLine()->text(), QStringLiteral("해당자료가 2개 존재합니다"));
+        EXPECT_EQ(excel.chooser(0)->count(), 4) << "an empty item and the three offered captions";
+        EXPECT_EQ(excel.chooser(0)->currentText(), QStringLiteral("전화"));
+        EXPECT_EQ(excel.chooser(4)->currentText(), QString());
+
+        messages.queueAnswer(true);
+        QTest::keyClick(&excel, Qt::Key_F6);
+        EXPECT_EQ(table.recNo(), 3u) << "the table is back on its record";
+        EXPECT_FALSE(table.controlsDisabled());
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + path
+                                           + QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?"));
+        ASSERT_EQ(shell.requests.size(), 1);
+        EXPECT_EQ(shell.requests[0].target, path);
+        excel.chooser(1)->setCurrentIndex(3);
+        QTest::keyClick(&excel, Qt::Key_Escape);
+    }
+    EXPECT_EQ(readBack(path), (Rows{{"전화", "성명", "전화"},
+                                    {"010-1234-5678", "홍길동", "010-1234-5678"},
+                                    {"02-555-0000", "김철수", "02-555-0000"}}));
+    EXPECT_EQ(storedChoice(QStringLiteral("KVFront"), QStringLiteral("F01")), QStringLiteral("전화"));
+    EXPECT_EQ(storedChoice(QStringLiteral("KVFront"), QStringLiteral("F02")), QStringLiteral("메모"));
+    EXPECT_EQ(storedChoice(QStringLiteral("KVFront"), QStringLiteral("F05")), QString());
+    EXPECT_EQ(storedChoice(QStringLiteral("KVFront"), QStringLiteral("F40")), QString());
+
+    // Nothing chosen: every offered column in its own order; "=" and "@" get a blank.
+    table.clearFilter();
+    FormDBF2Excel all;
+    all.Mode = QStringLiteral("DBF");
+    all.DataSet = &table;
+    all.ColumnPairs = {{QStringLiteral("NAME"), QStringLiteral("성명")}, {QStringLiteral("MEMO"), QStringLiteral("메모")}};
+    all.FormKey = QStringLiteral("Other");
+    all.show();
+    QString proposal;
+    ScopedFilePicker picker([&](const FileRequest& request) {
+        proposal = request.proposal;
+        return path;
+    });
+    messages.queueAnswer(false);
+    all.ExportToExcel();
+    EXPECT_EQ(proposal, programDir() + QStringLiteral("/DOC/ZENTUQ-NQM-24-03-15.xlsx"));
+    EXPECT_EQ(readBack(path), (Rows{{"성명", "메모"}, {"홍길동", " =SUM(A1)"}, {"김철수", " @home"}, {"이영희", "보통 메모"}}));
+    EXPECT_EQ(shell.requests.size(), 1) << "answered no: nothing opened";
+}
+
+TEST_F(ExcelExport, ReportRowFileKeepsHeadersOverTheirCellsAndTimesAsText)
+{
+    // The header has no caption for the second cell (an item without one); the "|"
+    // after a lead byte is that character's second byte, not a separator.
+    QByteArray file = rowRecord(cells({QStringLiteral("번호"), QString(), QStringLiteral("금액"), QStringLiteral("시각")}));
+    file += rowRecord(cells({QStringLiteral("1"), QStringLiteral("홍길동"), QStringLiteral("1,000"), QStringLiteral("09:30")}));
+    file += rowRecord("2||\x81|x||2,000||9:30||");
+    const QString rowFile = programDir() + QStringLiteral("/DOC/ZENTUQ-run.TXT");
+    QDir().mkpath(programDir() + QStringLiteral("/DOC"));
+    QFile out(rowFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    ASSERT_EQ(ReadExcelRows(rowFile)[2].size(), 4);
+
+    QList<FileRequest> asked;
+    const QString path = programDir() + QStringLiteral("/DOC/보고서.xlsx");
+    ScopedFilePicker picker([&](const FileRequest& request) {
+        asked << request;
+        return path;
+    });
+    FormDBF2Excel excel;
+    excel.Mode = QStringLiteral("SDF");
+    excel.FormKey = QStringLiteral("KVPRT#93.txt");
+    excel.SourceFile = rowFile;
+    excel.show();
+    EXPECT_EQ(excel.messageLine()->text(), QString());
+    messages.queueAnswer(false);
+    excel.ExportToExcel();
+    EXPECT_EQ(excel.messageLine()->text(), QStringLiteral("해당자료가 2개 존재합니다"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].kind, FileRequest::Save);
+    EXPECT_EQ(asked[0].proposal, programDir() + QStringLiteral("/DOC/ZENTUQ-SDF-24-03-15.xlsx"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("Excel Files (*.xlsx)"));
+    const Rows all = readBack(path);
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[0], (QStringList{"번호", "", "금액", "시각"}));
+    EXPECT_EQ(all[1], (QStringList{"1", "홍길동", "1,000", "\"09:30\""}));
+    EXPECT_EQ(all[2][2], QStringLiteral("2,000"));
+    EXPECT_EQ(all[2][3], QStringLiteral("9:30"));
+
+    // The amount chosen alone comes from its own column, not from the one after the gap.
+    excel.chooser(0)->setCurrentText(QStringLiteral("금액"));
+    messages.queueAnswer(false);
+    excel.ExportToExcel();
+    EXPECT_EQ(readBack(path), (Rows{{"금액"}, {"1,000"}, {"2,000"}}));
+    excel.reject();
+    EXPECT_EQ(storedChoice(QStringLiteral("KVPRT#93"), QStringLiteral("F01")), QStringLiteral("금액"));
+}
+
+TEST_F(ExcelExport, RowFilesWithoutRowsOrCellsCannotBeSaved)
+{
+    QDir().mkpath(programDir() + QStringLiteral("/DOC"));
+    const QString empty = programDir() + QStringLiteral("/DOC/empty.TXT");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString noCells = programDir() + QStringLiteral("/DOC/nocells.TXT");
+    QFile f(noCells);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(rowRecord("x"));
+    f.close();
+    for (const auto& [file, message] :
+         {std::pair{empty, QStringLiteral("엑셀로 전환할 자료가 존재하지 않아서 더 이상의 진행이 불가능합니다.")},
+          std::pair{noCells, QStringLiteral("셀이 존재하지 않아서 엑셀로의 전환이 불가능합니다.")}}) {
+        messages.clear();
+        FormDBF2Excel excel;
+        excel.Mode = QStringLiteral("SDF");
+        excel.FormKey = QStringLiteral("KVPRT#93");
+        excel.SourceFile = file;
+        excel.show();
+        EXPECT_EQ(messages.texts(), QStringList{message});
+        EXPECT_FALSE(excel.saveButton()->isEnabled());
+        excel.reject();
+    }
+    EXPECT_EQ(storedChoice(QStringLiteral("KVPRT#93"), QStringLiteral("F01")), QStringLiteral("?"))
+        << "a source without columns leaves the remembered choice alone";
+}
+
+TEST_F(ExcelExport, GridRowsAFailedSaveAndAStoppedConversion)
+{
+    QStandardItemModel grid(3, 2);
+    const char* texts[3][2] = {{" 일시 ", "전화"}, {"2024.03.15 10:00", "010-1111-2222"}, {"2024.03.15 11:00", "=1+1"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            grid.setItem(r, c, new QStandardItem(QString::fromUtf8(texts[r][c])));
+
+    // A folder where the file should be is a file: the save fails with its message.
+    QFile blocker(programDir() + QStringLiteral("/blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FormDBF2Excel excel;
+    excel.Mode = QStringLiteral("ADV");
+    excel.SourceGrid = &grid;
+    excel.FormKey = QStringLiteral("KVTEL");
+    excel.FileName = programDir() + QStringLiteral("/blocked/calls.xlsx");
+    excel.show();
+    EXPECT_EQ(excel.messageLine()->text(), QStringLiteral("해당자료가 2개 존재합니다"));
+    EXPECT_EQ(excel.chooser(0)->itemText(1), QStringLiteral("일시"));
+    excel.ExportToExcel();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다.")});
+    EXPECT_EQ(excel.convertedRows().rows(),
+              (Rows{{"일시", "전화"}, {"2024.03.15 10:00", "010-1111-2222"}, {"2024.03.15 11:00", " =1+1"}}));
+
+    // Stopping the conversion saves nothing.
+    messages.clear();
+    excel.FileName = programDir() + QStringLiteral("/calls.xlsx");
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = dynamic_cast<FormProgressTerm*>(w); progress && progress->isVisible())
+                progress->stopButton()->click();
+    });
+    excel.ExportToExcel();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(excel.FileName));
+}

@@ -1,0 +1,259 @@
+// The Excel import window: workbooks of independent writers (.xlsx by openpyxl, .xls
+// by xlwt) go row by row through an importer under each policy, and the summary
+// counts the sheet's real rows.
+#include "common/excel_import_dialog.h"
+#include "common/file_picker.h"
+#include "common/messages.h"
+#include "common/qt_table.h"
+#include "support/table_fixture.h"
+#include "support/workbook_fixtures.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+// Ten customers (number, name, amount, date), one of them with a value in the 101st column.
+const char* const kTenRows = "import sys, datetime, openpyxl\n"
+                             "wb = openpyxl.Workbook()\n"
+                             "ws = wb.active\n"
+                             "ws.append(['번호', '성명', '금액', '가입일'])\n"
+                             "for i in range(1, 11):\n"
+                             "    ws.append([str(i), '고객%d' % i, i * 1000, datetime.date(2024, 3, i)])\n"
+                             "ws.cell(row=2, column=100, value='마지막')\n"
+                             "ws.cell(row=2, column=101, value='넘침')\n"
+                             "wb.save(sys.argv[1])\n";
+
+class ExcelImport : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        createTable(dataFile(QStringLiteral("NQM.DBF")),
+                    {{"CODE", xb::FieldType::Character, 10}, {"NAME", xb::FieldType::Character, 20},
+                     {"AMT", xb::FieldType::Character, 12}, {"DAY", xb::FieldType::Character, 10}});
+        table.setFolder(dataDir());
+        table.setTableName(QStringLiteral("NQM.DBF"));
+        ASSERT_TRUE(table.open().ok());
+    }
+
+    void addRecord(const QString& code, const QString& name)
+    {
+        ASSERT_TRUE(table.append().ok());
+        ASSERT_TRUE(table.setText(QStringLiteral("CODE"), code).ok());
+        ASSERT_TRUE(table.setText(QStringLiteral("NAME"), name).ok());
+        ASSERT_TRUE(table.commit().ok());
+    }
+
+    // An importer as the modules write one: blank without a number, a duplicate by
+    // number unless the policy overwrites.
+    void importRow(const QString& policy, const ImportCells& cells, QString& result)
+    {
+        seen << cells;
+        const QString code = cells[0].trimmed();
+        if (code.isEmpty()) {
+            result = QStringLiteral("E");
+            return;
+        }
+        bool exists = false;
+        for (xb::Status s = table.goTop(); s && !table.eof(); s = table.skip())
+            if ((exists = table.trimmed(QStringLiteral("CODE")) == code))
+                break;
+        if (exists && policy != QLatin1String("over")) {
+            result = QStringLiteral("D");
+            return;
+        }
+        if (!exists)
+            table.append();
+        table.setText(QStringLiteral("CODE"), code);
+        table.setText(QStringLiteral("NAME"), cells[1]);
+        table.setText(QStringLiteral("AMT"), cells[2]);
+        table.setText(QStringLiteral("DAY"), cells[3]);
+        table.commit();
+        result = QStringLiteral("1");
+    }
+
+    QStringList names()
+    {
+        QStringList list;
+        for (xb::Status s = table.goTop(); s && !table.eof(); s = table.skip())
+            list << table.trimmed(QStringLiteral("CODE")) + QLatin1Char(':') + table.trimmed(QStringLiteral("NAME"));
+        return list;
+    }
+
+    // Shows the window, which asks for the workbook at once, and imports under the
+    // policy (0..2, -1 cancels the policy question).
+    void runImport(const QString& workbook, int policy)
+    {
+        ScopedFilePicker picker([&](const FileRequest& request) {
+            EXPECT_EQ(request.filter, QStringLiteral("Excel Files (*.xlsx *.xls)"));
+            return workbook;
+        });
+        FormExcel2DBF excel;
+        excel.Title = QStringLiteral("표준 엑셀포맷을 지원합니다.");
+        excel.Table = &table;
+        excel.OnImportRow = [this](const QString& p, const ImportCells& c, QString& r) { importRow(p, c, r); };
+        excel.show();
+        QApplication::processEvents();
+        EXPECT_EQ(excel.titleLabel()->text(), excel.Title);
+        EXPECT_FALSE(excel.progressBar()->isVisible());
+        ASSERT_TRUE(excel.saveButton()->isEnabled());
+        QTimer::singleShot(0, [policy] {
+            auto* stat = dynamic_cast<FormExcel2Stat*>(QApplication::activeModalWidget());
+            ASSERT_NE(stat, nullptr);
+            EXPECT_TRUE(stat->choice(0)->isChecked());
+            if (policy < 0) {
+                stat->cancelButton()->click();
+                return;
+            }
+            stat->choice(policy)->setChecked(true);
+            QTest::keyClick(stat, Qt::Key_F12);
+        });
+        QTest::keyClick(&excel, Qt::Key_F12);
+        windowStillOpen = excel.isVisible();
+    }
+
+    QString workbook(const QString& name, const char* script)
+    {
+        const QString path = dataFile(name);
+        runPython(QString::fromUtf8(script), {path});
+        return path;
+    }
+
+    QtTable table;
+    MessageRecorder messages;
+    QList<ImportCells> seen;
+    bool windowStillOpen = false;
+};
+
+QString summary(int total, int blanks, int duplicates, int processed)
+{
+    return QStringLiteral("전체 자료갯수 %1중에 \r자료가 공백이라서 제외된 자료가 %2개 이고\r"
+                          "기존에 존재하는 자료라서 제외된 자료가 %3개 입니다.\r\r정상적으로 %4개의 자료가 처리되었습니다.")
+        .arg(total)
+        .arg(blanks)
+        .arg(duplicates)
+        .arg(processed);
+}
+
+} // namespace
+
+TEST_F(ExcelImport, TenNewRowsCountTenWithoutTheHeaderOrARowPastTheEnd)
+{
+    runImport(workbook(QStringLiteral("ten.xlsx"), kTenRows), 0);
+    EXPECT_EQ(messages.texts(), QStringList{summary(10, 0, 0, 10)});
+    EXPECT_FALSE(windowStillOpen) << "the window closes after the summary";
+    ASSERT_EQ(seen.size(), 10);
+    EXPECT_EQ(seen[0][0], QStringLiteral("1"));
+    EXPECT_EQ(seen[0][1], QStringLiteral("고객1"));
+    EXPECT_EQ(seen[0][2], QStringLiteral("1000"));
+    EXPECT_EQ(seen[0][3], QStringLiteral("2024-03-01"));
+    EXPECT_EQ(seen[0][99], QStringLiteral("마지막"));
+    EXPECT_EQ(seen[0][100], QString()) << "columns beyond the 100th never reach the importer";
+    EXPECT_EQ(names().size(), 10);
+}
+
+TEST_F(ExcelImport, SkipOverAndInitWithExistingRecords)
+{
+    const QString path = workbook(QStringLiteral("ten.xlsx"), kTenRows);
+    for (const char* code : {"2", "5", "7"})
+        addRecord(QString::fromUtf8(code), QStringLiteral("옛이름"));
+
+    runImport(path, 0); // skip
+    EXPECT_EQ(messages.lastText(), summary(10, 0, 3, 7));
+    EXPECT_TRUE(names().contains(QStringLiteral("5:옛이름")));
+    EXPECT_EQ(names().size(), 10);
+
+    messages.clear();
+    runImport(path, 1); // over
+    EXPECT_EQ(messages.lastText(), summary(10, 0, 0, 10));
+    EXPECT_TRUE(names().contains(QStringLiteral("5:고객5")));
+    EXPECT_EQ(names().size(), 10);
+
+    // init answered no: nothing changes; then yes: emptied first, every row stored.
+    addRecord(QStringLiteral("99"), QStringLiteral("남음"));
+    messages.clear();
+    messages.queueAnswer(false);
+    seen.clear();
+    runImport(path, 2);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r확실히 진행하겠습니까 ?")});
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_TRUE(windowStillOpen);
+    EXPECT_EQ(names().size(), 11);
+
+    messages.clear();
+    messages.queueAnswer(true);
+    runImport(path, 2);
+    EXPECT_EQ(messages.at(1).text, QStringLiteral("관련 자료를 삭제하였습니다"));
+    EXPECT_EQ(messages.lastText(), summary(10, 0, 0, 10));
+    EXPECT_EQ(names().size(), 10);
+    EXPECT_FALSE(names().contains(QStringLiteral("99:남음")));
+    EXPECT_TRUE(table.isOpen() && !table.exclusive());
+}
+
+TEST_F(ExcelImport, InitRefusedWhileAnotherSeatHasTheTable)
+{
+    addRecord(QStringLiteral("1"), QStringLiteral("있음"));
+    QtTable otherSeat;
+    otherSeat.setFolder(dataDir());
+    otherSeat.setTableName(QStringLiteral("NQM.DBF"));
+    ASSERT_TRUE(otherSeat.open().ok());
+    messages.queueAnswer(true);
+    runImport(workbook(QStringLiteral("ten.xlsx"), kTenRows), 2);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("데이타베이스를 다른곳에서 사용중이라 실패하였습니다.\r"
+                                                  "모든 프로그램을 종료하고 네트웍상에서 다른 사용자가 있는지 확인하시고\r"
+                                                  "컴퓨터를 껏다 키신후에 다시 실행하십시오."));
+    EXPECT_TRUE(seen.isEmpty());
+    ASSERT_TRUE(table.isOpen());
+    EXPECT_EQ(names(), QStringList{QStringLiteral("1:있음")});
+}
+
+TEST_F(ExcelImport, OldWorkbookWithBlankRowsAndAnUnreadableFile)
+{
+    const QString xls = workbook(QStringLiteral("old.xls"),
+                                 "import sys, datetime, xlwt\n"
+                                 "wb = xlwt.Workbook(encoding='utf-8')\n"
+                                 "ws = wb.add_sheet('고객')\n"
+                                 "date = xlwt.easyxf(num_format_str='yyyy-mm-dd')\n"
+                                 "for c, v in enumerate(['번호', '성명', '금액', '가입일']): ws.write(0, c, v)\n"
+                                 "ws.write(1, 0, '1'); ws.write(1, 1, '홍길동'); ws.write(1, 2, 1200.5)\n"
+                                 "ws.write(1, 3, datetime.date(2024, 3, 5), date)\n"
+                                 "ws.write(2, 1, '번호 없음')\n"
+                                 "ws.write(4, 0, '2'); ws.write(4, 1, '이몽룡')\n"
+                                 "wb.save(sys.argv[1])\n");
+    runImport(xls, 0);
+    EXPECT_EQ(messages.texts(), QStringList{summary(4, 2, 0, 2)});
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen[0][2], QStringLiteral("1200.5"));
+    EXPECT_EQ(seen[0][3], QStringLiteral("2024-03-05"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("1:홍길동"), QStringLiteral("2:이몽룡")}));
+
+    // Not a workbook: the message, and the grid keeps what it held.
+    const QString garbage = dataFile(QStringLiteral("garbage.xlsx"));
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK\x03\x04 not really a zip");
+    f.close();
+    messages.clear();
+    ScopedFilePicker picker([&](const FileRequest&) { return garbage; });
+    FormExcel2DBF excel;
+    excel.show();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.")});
+    EXPECT_TRUE(excel.saveButton()->isEnabled());
+    EXPECT_EQ(excel.sheet().rowCount(), 0);
+    // Cancelling the policy question does nothing.
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    excel.ImportRows();
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_TRUE(excel.isVisible());
+}

@@ -1,0 +1,232 @@
+// The workbook reader on workbooks of independent writers (openpyxl, xlwt), on our
+// own writer's files, and on broken and hostile files, which must give an error.
+#include "platform/workbook_reader.h"
+#include "platform/xlsx_book.h"
+#include "support/workbook_fixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+class WorkbookReader : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    void writeBytes(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    static QByteArray sheetXml(const QByteArray& sheetData)
+    {
+        return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+               "<sheetData>" + sheetData + "</sheetData></worksheet>";
+    }
+
+    // The smallest package with one sheet: no relations, no strings, no styles.
+    QList<QPair<QString, QByteArray>> minimalPackage(const QByteArray& sheet) const
+    {
+        return {{QStringLiteral("xl/workbook.xml"),
+                 "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets/></workbook>"},
+                {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}};
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(WorkbookReader, XlsxOfAnotherWriterReadsTextsNumbersDatesAndGaps)
+{
+    const QString path = file(QStringLiteral("고객.xlsx"));
+    runPython(QStringLiteral(
+                  "import sys, datetime, openpyxl\n"
+                  "wb = openpyxl.Workbook()\n"
+                  "ws = wb.active\n"
+                  "ws.title = '고객'\n"
+                  "ws.append(['성명', '금액', '가입일', '시각', '회원'])\n"
+                  "ws.append(['홍길동', 1200, datetime.date(2024, 3, 5), datetime.time(9, 30), True])\n"
+                  "ws.append(['김 철수', 0.1 + 0.2, datetime.datetime(1999, 12, 31, 23, 59, 59), None, False])\n"
+                  "ws['A5'] = '빈 줄 다음'\n"
+                  "ws['C5'] = 12345678901234\n"
+                  "ws['D5'] = 45000\n"
+                  "ws['D5'].number_format = 'yyyy\"년\" mm\"월\" dd\"일\"'\n"
+                  "ws['E5'] = 3.5\n"
+                  "ws['E5'].number_format = '#,##0.00_);[Red](#,##0.00)'\n"
+                  "ws['B9'].number_format = 'yyyy-mm-dd'\n" // styled but empty: not a row
+                  "wb.create_sheet('둘째')['A1'] = '읽지 않음'\n"
+                  "wb.save(sys.argv[1])\n"),
+              {path});
+
+    const WorkbookSheet sheet = ReadFirstSheet(path);
+    ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+    const Rows expected = {
+        {"성명", "금액", "가입일", "시각", "회원"},
+        {"홍길동", "1200", "2024-03-05", "09:30:00", "TRUE"},
+        {"김 철수", "0.3", "1999-12-31 23:59:59", "", "FALSE"},
+        {},
+        {"빈 줄 다음", "", "12345678901234", "2023-03-15", "3.5"},
+    };
+    EXPECT_EQ(sheet.rows, expected);
+}
+
+TEST_F(WorkbookReader, XlsxOfOurWriterReadsBackAsWritten)
+{
+    const QString path = file(QStringLiteral("ours.xlsx"));
+    XlsxBook book;
+    ASSERT_TRUE(book.open(path));
+    ASSERT_TRUE(book.addSheet(QStringLiteral("자료")));
+    book.writeText(0, 0, QStringLiteral("=1+1"), true);
+    book.writeText(0, 2, QStringLiteral("0012"), true);
+    book.writeNumber(1, 1, -42);
+    book.writeText(2, 0, QStringLiteral("한글 & <태그> \"인용\""));
+    ASSERT_TRUE(book.close());
+
+    const WorkbookSheet sheet = ReadFirstSheet(path);
+    ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+    EXPECT_EQ(sheet.rows, (Rows{{"=1+1", "", "0012"}, {"", "-42"}, {"한글 & <태그> \"인용\""}}));
+}
+
+TEST_F(WorkbookReader, XlsOfAnotherWriterReadsTextsNumbersAndDates)
+{
+    const QString path = file(QStringLiteral("old.xls"));
+    runPython(QStringLiteral("import sys, datetime, xlwt\n"
+                             "wb = xlwt.Workbook(encoding='utf-8')\n"
+                             "ws = wb.add_sheet('고객')\n"
+                             "date = xlwt.easyxf(num_format_str='yyyy-mm-dd')\n"
+                             "for c, v in enumerate(['성명', '금액', '가입일']): ws.write(0, c, v)\n"
+                             "ws.write(1, 0, '홍길동'); ws.write(1, 1, 1200); ws.write(1, 2, datetime.date(2024, 3, 5), date)\n"
+                             "ws.write(3, 0, '이몽룡'); ws.write(3, 1, 2.25)\n"
+                             "wb.add_sheet('둘째').write(0, 0, '읽지 않음')\n"
+                             "wb.save(sys.argv[1])\n"),
+              {path});
+
+    const WorkbookSheet sheet = ReadFirstSheet(path);
+    ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+    EXPECT_EQ(sheet.rows, (Rows{{"성명", "금액", "가입일"}, {"홍길동", "1200", "2024-03-05"}, {}, {"이몽룡", "2.25"}}));
+}
+
+TEST_F(WorkbookReader, LimitsCutRowsAndColumns)
+{
+    const QString path = file(QStringLiteral("wide.xlsx"));
+    writeZip(path, minimalPackage(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c>"
+                                           "<c r=\"D1\"><v>4</v></c></row>"
+                                           "<row r=\"2\"><c r=\"B2\"><v>5</v></c></row>"
+                                           "<row r=\"3\"><c r=\"A3\"><v>6</v></c></row>")));
+    WorkbookLimits limits;
+    limits.maxRows = 2;
+    limits.maxColumns = 2;
+    const WorkbookSheet sheet = ReadFirstSheet(path, limits);
+    ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+    EXPECT_EQ(sheet.rows, (Rows{{"a"}, {"", "5"}}));
+}
+
+TEST_F(WorkbookReader, BrokenAndHostileFilesGiveAnErrorNeverACrash)
+{
+    // A real workbook to damage.
+    const QString good = file(QStringLiteral("good.xlsx"));
+    runPython(QStringLiteral("import sys, openpyxl\nwb = openpyxl.Workbook()\n"
+                             "for i in range(200): wb.active.append(['가나다 %d' % i, i])\nwb.save(sys.argv[1])\n"),
+              {good});
+    const QString goodXls = file(QStringLiteral("good.xls"));
+    runPython(QStringLiteral("import sys, xlwt\nwb = xlwt.Workbook(encoding='utf-8')\nws = wb.add_sheet('a')\n"
+                             "for i in range(200): ws.write(i, 0, '가나다 %d' % i)\nwb.save(sys.argv[1])\n"),
+              {goodXls});
+    QFile xlsx(good);
+    ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
+    const QByteArray xlsxBytes = xlsx.readAll();
+    QFile xls(goodXls);
+    ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
+    const QByteArray xlsBytes = xls.readAll();
+
+    writeBytes(QStringLiteral("empty.xlsx"), {});
+    writeBytes(QStringLiteral("text.xlsx"), "성명,금액\n홍길동,1200\n");
+    writeBytes(QStringLiteral("half.xlsx"), xlsxBytes.left(xlsxBytes.size() / 2));
+    writeBytes(QStringLiteral("half.xls"), xlsBytes.left(xlsBytes.size() / 2));
+    QByteArray flipped = xlsxBytes;
+    for (qsizetype i = 40; i < flipped.size() - 200; i += 97)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    writeBytes(QStringLiteral("flipped.xlsx"), flipped);
+    QByteArray flippedXls = xlsBytes;
+    for (qsizetype i = 512; i < flippedXls.size(); i += 61)
+        flippedXls[i] = static_cast<char>(flippedXls[i] ^ 0x5A);
+    writeBytes(QStringLiteral("flipped.xls"), flippedXls);
+    writeZip(file(QStringLiteral("notbook.xlsx")), {{QStringLiteral("readme.txt"), "hello"}});
+    writeZip(file(QStringLiteral("secret.xlsx")), minimalPackage(sheetXml("<row><c><v>1</v></c></row>")), "pw");
+    // 8 MiB of blanks in a sheet that packs into a few kilobytes, read with a 4 MiB limit.
+    writeZip(file(QStringLiteral("bomb.xlsx")), minimalPackage(sheetXml(QByteArray(8 << 20, ' '))));
+    // One cell at the far corner would need a billion empty cells before it.
+    writeZip(file(QStringLiteral("corner.xlsx")),
+             minimalPackage(sheetXml("<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")));
+    writeZip(file(QStringLiteral("laughs.xlsx")),
+             minimalPackage("<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>"
+                            "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&b;</t></is></c></row></sheetData></worksheet>"));
+    writeZip(file(QStringLiteral("badxml.xlsx")), minimalPackage(sheetXml("<row><c><v>1</c></row>")));
+
+    WorkbookLimits limits;
+    limits.maxPartBytes = 4 << 20;
+    limits.maxCells = 1'000'000;
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"missing.xlsx", "파일을 열 수 없습니다: "},
+        {"empty.xlsx", "엑셀 파일이 아닙니다: "},
+        {"text.xlsx", "엑셀 파일이 아닙니다: "},
+        {"half.xlsx", "엑셀 파일이 손상되어 읽을 수 없습니다: "},
+        {"half.xls", "엑셀 파일이 손상되어 읽을 수 없습니다: "},
+        {"flipped.xlsx", "엑셀 파일이 손상되어 읽을 수 없습니다: "},
+        {"flipped.xls", nullptr}, // freexl may still read what is left: no crash is the point
+        {"notbook.xlsx", "엑셀 파일이 아닙니다: "},
+        {"secret.xlsx", "암호가 걸린 엑셀 파일은 읽을 수 없습니다: "},
+        {"bomb.xlsx", "엑셀 파일이 너무 커서 읽을 수 없습니다: "},
+        {"corner.xlsx", "엑셀 파일이 너무 커서 읽을 수 없습니다: "},
+        {"laughs.xlsx", "엑셀 파일이 손상되어 읽을 수 없습니다: "},
+        {"badxml.xlsx", "엑셀 파일이 손상되어 읽을 수 없습니다: "},
+    };
+    for (const auto& c : cases) {
+        const QString path = file(QString::fromUtf8(c.name));
+        const WorkbookSheet sheet = ReadFirstSheet(path, limits);
+        if (!c.reason)
+            continue;
+        EXPECT_FALSE(sheet.ok) << c.name;
+        EXPECT_EQ(sheet.error, QString::fromUtf8(c.reason) + path) << c.name;
+        EXPECT_TRUE(sheet.rows.isEmpty()) << c.name;
+    }
+}
+
+TEST(WorkbookTexts, NumbersAndDateSerials)
+{
+    const struct {
+        double value;
+        const char* number;
+        const char* date;
+    } cases[] = {
+        {0, "0", "00:00:00"},
+        {12, "12", "1900-01-12"},
+        {-3.5, "-3.5", "-3.5"},
+        {59, "59", "1900-02-28"},
+        {60, "60", "1900-02-29"},
+        {61, "61", "1900-03-01"},
+        {45356.75, "45356.75", "2024-03-05 18:00:00"},
+        {0.3958333333333333, "0.395833333333333", "09:30:00"},
+        {0.1 + 0.2, "0.3", "07:12:00"},
+        {1e15, "1e+15", "1e+15"},
+        {123456789012345.0, "123456789012345", "123456789012345"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WorkbookNumberText(c.value), QString::fromUtf8(c.number)) << c.value;
+        EXPECT_EQ(WorkbookDateText(c.value), QString::fromUtf8(c.date)) << c.value;
+    }
+    EXPECT_EQ(WorkbookDateText(0, true), QStringLiteral("1904-01-01"));
+    EXPECT_EQ(WorkbookDateText(43894, true), QStringLiteral("2024-03-05")) << "the 1900 serial of that day less 1462";
+}
