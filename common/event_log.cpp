@@ -1,5 +1,6 @@
 #include "common/event_log.h"
 
+#include "common/locked_write.h"
 #include "common/qt_table.h"
 #include "common/rights.h"
 #include "common/table_open.h"
@@ -22,26 +23,13 @@ xb::Status WriteEvent(const QString& kind, const QString& action, const QString&
     xb::Status status = log.append();
     if (!status)
         return status;
-    const std::pair<const char*, QString> values[] = {
-        {"KVEVENT01", now.date().toString(QStringLiteral("yyyy.MM.dd"))},
-        {"KVEVENT02", now.time().toString(QStringLiteral("HH:mm"))},
-        {"KVEVENT03", kind},
-        {"KVEVENT04", action},
-        {"KVEVENT05", number},
-        {"KVEVENT06", newNumber},
-        {"KVEVENT07", GetUserID()},
-    };
-    for (const auto& [field, value] : values) {
-        status = log.setText(QString::fromLatin1(field), value);
-        if (!status)
-            break;
-    }
-    const xb::Status unlocked = log.unlockRecord();
-    if (!status)
-        return status;
-    if (!unlocked)
-        return unlocked;
-    return log.commit();
+    return WriteAndRelease(log, {{QStringLiteral("KVEVENT01"), now.date().toString(QStringLiteral("yyyy.MM.dd"))},
+                                 {QStringLiteral("KVEVENT02"), now.time().toString(QStringLiteral("HH:mm"))},
+                                 {QStringLiteral("KVEVENT03"), kind},
+                                 {QStringLiteral("KVEVENT04"), action},
+                                 {QStringLiteral("KVEVENT05"), number},
+                                 {QStringLiteral("KVEVENT06"), newNumber},
+                                 {QStringLiteral("KVEVENT07"), GetUserID()}});
 }
 
 } // namespace nq

@@ -1,6 +1,7 @@
 #include "common/table_grid_model.h"
 
 #include "common/qt_table.h"
+#include "xbase/environment.h"
 
 #include <QColor>
 
@@ -206,13 +207,16 @@ void TableGridModel::refresh()
         const Place was = place();
         reading_ = true;
         if (!was.eof && was.recNo != 0) {
+            const bool hidden = table_->deleted() && xb::environment().deletedHidden;
             const Row current = readCurrent();
             const std::vector<Row> before = readOnward(-1, kRowsBefore, atTop_);
             table_->go(was.recNo);
             ++recordsRead_;
             const std::vector<Row> after = readOnward(+1, kRowsAfter, atBottom_);
             rows_.assign(before.rbegin(), before.rend());
-            rows_.push_back(current);
+            // A record just deleted (and not yet left) is no row of the list.
+            if (!hidden)
+                rows_.push_back(current);
             rows_.insert(rows_.end(), after.begin(), after.end());
         } else {
             // No current record (an empty table, or one walked past its end): show

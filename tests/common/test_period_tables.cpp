@@ -4,18 +4,18 @@
 #include "common/period_tables.h"
 #include "common/qt_table.h"
 #include "common/table_registry.h"
+#include "support/seats.h"
 #include "support/table_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 using namespace nq;
 using nq::test::describeTags;
+using nq::test::waitForFile;
 
 namespace {
 
@@ -25,18 +25,6 @@ std::vector<std::string> fieldNames(const xb::FieldList& fields)
     for (const xb::FieldDef& f : fields)
         out.push_back(f.name + " " + char(f.type) + std::to_string(f.width) + "." + std::to_string(f.decimals));
     return out;
-}
-
-bool waitForFile(const QString& path, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo::exists(path)) {
-        if (timer.elapsed() > ms)
-            return false;
-        QThread::usleep(200);
-    }
-    return true;
 }
 
 using PeriodOpener = xb::Status (*)(const QString&, QtTable&, bool, bool, const QString&);

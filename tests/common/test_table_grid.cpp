@@ -97,6 +97,8 @@ TEST_F(TableGrid, OpensAHundredThousandRowsReadingOnlyTheRowsAroundTheRecord)
     const qint64 calls = readCalls() - callsBefore;
 
     const TableGridModel& model = *grid->gridModel();
+    RecordProperty("records_read_first_screen", int(model.recordsRead()));
+    RecordProperty("read_calls_first_screen", int(calls));
     EXPECT_LE(model.recordsRead(), 400u);
     EXPECT_EQ(model.rowCount(), 1 + TableGridModel::kRowsBefore + TableGridModel::kRowsAfter);
     if (callsBefore >= 0) {
@@ -164,6 +166,15 @@ TEST_F(TableGrid, FollowsTheTableAndMovesItWhenARowIsChosen)
     ASSERT_TRUE(table.skip(-1).ok());
     settle();
     EXPECT_EQ(grid->gridModel()->cellText(grid->currentIndex().row() + 1, 1), "이동하며 저장");
+
+    // A record deleted and not yet left is no row of the list any more.
+    ASSERT_TRUE(table.deleteRecord().ok());
+    ASSERT_TRUE(table.commit().ok());
+    settle();
+    const TableGridModel& model = *grid->gridModel();
+    EXPECT_EQ(model.currentRow(), -1);
+    for (int row = 0; row < model.rowCount(); ++row)
+        ASSERT_NE(model.cellText(row, 1), "바뀐 이름") << row;
 }
 
 TEST_F(TableGrid, StaysOffTheTableWhileALongLoopHasTheControls)

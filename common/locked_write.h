@@ -1,0 +1,26 @@
+// One record changed the way every shared-table edit is made: lock the record,
+// write the fields, unlock and commit at once, so other seats see the change and no
+// lock is held across records.
+#pragma once
+
+#include "xbase/result.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+
+namespace nq {
+
+class QtTable;
+
+using FieldValues = std::initializer_list<std::pair<QString, QString>>;
+
+// Locks the current record (waiting up to the engine's time-out), writes the text
+// fields, unlocks and commits. When the lock cannot be had nothing is written.
+xb::Status WriteLocked(QtTable& table, FieldValues values);
+
+// The same for a record the caller has locked already: writes, unlocks, commits.
+xb::Status WriteAndRelease(QtTable& table, FieldValues values);
+
+} // namespace nq

@@ -1,0 +1,85 @@
+// Selection marks: how a list window picks records for a bulk action (labels, SMS,
+// reports, Excel). The window draws a four-digit tag when it opens; a record is
+// marked when its mark field (the table's prefix and 99: KVM99, KVDM99, ...) holds
+// that tag. Marks of an earlier tag simply stop counting; nothing clears them in bulk.
+//
+//     SelectionState selection;                        // the window's own
+//     selection.tag = DrawSelectionTag();              // when the window opens
+//     ToggleMark(customers, "KVM99", selection);        // Space on a row
+//     if (FilterMarked(customers, "KVM99", selection, recNo) == FilterMarkedResult::Ready) {
+//         runTheBulkAction();
+//         RestoreFilter(customers, selection, recNo);
+//     }
+//
+// Every mark is one locked write, committed at once, so seats marking the same table
+// with their own tags never lose each other's marks.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace nq {
+
+class QtTable;
+
+struct SelectionState {
+    QString tag;              // "0000" to "9998"
+    int markedCount = 0;      // records carrying the tag
+    QString filterText;       // the last selection condition
+    int filteredCount = 0;    // not 0 while the selection condition is in force
+};
+
+// A new tag: a random number 0 to 9998 as four digits with leading zeros.
+QString DrawSelectionTag();
+
+// Test seam: while alive, tags are drawn from these numbers in turn.
+class ScopedSelectionTags {
+public:
+    explicit ScopedSelectionTags(QList<int> numbers);
+    ~ScopedSelectionTags();
+    ScopedSelectionTags(const ScopedSelectionTags&) = delete;
+    ScopedSelectionTags& operator=(const ScopedSelectionTags&) = delete;
+
+private:
+    std::function<int()> previous_;
+};
+
+// Draws a new tag, filters the table by the expression (which stays in force) and
+// marks every record that passes; the counts become the number marked, and a
+// message tells the user how many of all records were selected. An expression that
+// does not compile shows a message and changes nothing (tag, counts, filter). 1, or
+// 0 when the table is closed or nothing was done.
+int MarkByFilter(QtTable& table, const QString& markField, const QString& expression, SelectionState& selection);
+
+// A new tag (every mark stops counting), the filter removed, the last record current.
+// False when the table is closed.
+bool ClearMarks(QtTable& table, SelectionState& selection);
+
+enum class FilterMarkedResult {
+    Closed = 0,   // the table is closed: nothing done
+    Ready = 1,    // the view holds what the bulk action is for
+    Refused = 2,  // records are marked but none of them is in the view: no bulk action
+};
+
+// Before a bulk action: remembers the current record in recNo; when records are
+// marked, narrows the view to them (and to the filter text when there is one). When
+// none of the marked records passes, the view and the record stay as they were, a
+// message says why and the result is Refused: the action must not run, or it would
+// go to every record of the view. With nothing marked the view stays as it is, and
+// the action works on all of its records.
+FilterMarkedResult FilterMarked(QtTable& table, const QString& markField, const SelectionState& selection,
+                                std::uint32_t& recNo);
+
+// After a bulk action: the selection condition again while it is in force (else no
+// filter), and the remembered record. False when the table is closed.
+bool RestoreFilter(QtTable& table, const SelectionState& selection, std::uint32_t recNo);
+
+// Marks the current record, or unmarks it when it carries the tag; the count follows;
+// then the next record. 1, or 0 when the table is closed, stands on no record or the
+// record cannot be written (a message says so).
+int ToggleMark(QtTable& table, const QString& markField, SelectionState& selection);
+
+} // namespace nq

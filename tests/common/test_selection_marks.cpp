@@ -1,0 +1,245 @@
+// Selection marks: marking by a condition and one by one, narrowing the view to the
+// marks before a bulk action and putting it back after, refusing a bulk action when
+// none of the marked records is in view, and two seats marking one table at once.
+#include "common/messages.h"
+#include "common/qt_table.h"
+#include "common/selection_marks.h"
+#include "support/numbered_table.h"
+#include "support/qt_print.h"
+#include "support/seats.h"
+#include "support/table_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+const QString kGroupA = QStringLiteral("GRP = \"A\"");
+
+class SelectionMarks : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        createNumberedTable(dataDir(), 10);
+        openNumberedTable(dataDir(), table);
+    }
+
+    // Numbers of the records the view lets through, in order.
+    QStringList view()
+    {
+        QStringList out;
+        const std::uint32_t current = table.recNo();
+        for (table.goTop(); !table.eof(); table.skip())
+            out << table.trimmed(QStringLiteral("KVM05"));
+        table.go(current);
+        return out;
+    }
+
+    void toggle(std::uint32_t recNo)
+    {
+        ASSERT_TRUE(table.go(recNo).ok());
+        ASSERT_EQ(ToggleMark(table, QStringLiteral("KVM99"), selection), 1);
+    }
+
+    QtTable table;
+    SelectionState selection;
+    MessageRecorder messages;
+};
+
+} // namespace
+
+TEST_F(SelectionMarks, MarkToggleAndNarrowTheViewForABulkAction)
+{
+    ScopedSelectionTags tags({1234, 7});
+    ASSERT_EQ(MarkByFilter(table, QStringLiteral("KVM99"), kGroupA, selection), 1);
+    EXPECT_EQ(selection.tag, QStringLiteral("1234"));
+    EXPECT_EQ(selection.markedCount, 5);
+    EXPECT_EQ(selection.filteredCount, 5);
+    EXPECT_EQ(selection.filterText, kGroupA);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("전체 10개중에\r\r5개의 자료가 선택되었습니다.\r")});
+    EXPECT_EQ(view(), (QStringList{"1", "3", "5", "7", "9"}));
+    EXPECT_EQ(fieldByRecord(table, QStringLiteral("KVM99")),
+              (QStringList{"1234", "", "1234", "", "1234", "", "1234", "", "1234", ""}));
+
+    // Twice on one record: unmarked, then marked again, the cursor one record on each time.
+    ASSERT_TRUE(table.go(3).ok());
+    ASSERT_EQ(ToggleMark(table, QStringLiteral("KVM99"), selection), 1);
+    EXPECT_EQ(selection.markedCount, 4);
+    EXPECT_EQ(table.recNo(), 5u);
+    toggle(3);
+    EXPECT_EQ(selection.markedCount, 5);
+    toggle(5); // unmarked for good
+    // On the last record of the view the cursor stays.
+    toggle(9);
+    EXPECT_EQ(table.recNo(), 9u);
+    EXPECT_EQ(selection.markedCount, 3);
+
+    ASSERT_TRUE(table.go(7).ok());
+    std::uint32_t recNo = 0;
+    ASSERT_EQ(FilterMarked(table, QStringLiteral("KVM99"), selection, recNo), FilterMarkedResult::Ready);
+    EXPECT_EQ(recNo, 7u);
+    EXPECT_EQ(view(), (QStringList{"1", "3", "7"}));
+
+    table.goTop();
+    ASSERT_TRUE(RestoreFilter(table, selection, recNo));
+    EXPECT_EQ(table.recNo(), 7u);
+    EXPECT_EQ(view(), (QStringList{"1", "3", "5", "7", "9"}));
+
+    // All records: a new tag, no filter, the last record; the old marks stop counting.
+    ASSERT_TRUE(ClearMarks(table, selection));
+    EXPECT_EQ(selection.tag, QStringLiteral("0007"));
+    EXPECT_EQ(selection.markedCount, 0);
+    EXPECT_EQ(selection.filteredCount, 0);
+    EXPECT_EQ(table.recNo(), 10u);
+    EXPECT_EQ(view().size(), 10);
+    ASSERT_EQ(FilterMarked(table, QStringLiteral("KVM99"), selection, recNo), FilterMarkedResult::Ready);
+    EXPECT_EQ(recNo, 10u);
+    EXPECT_EQ(view().size(), 10);
+    EXPECT_EQ(messages.count(), 1);
+}
+
+TEST_F(SelectionMarks, AFilterTextWithOrStaysInsideTheMarks)
+{
+    selection.tag = QStringLiteral("0042");
+    toggle(2);
+    toggle(4);
+    selection.filterText = QStringLiteral("GRP = \"A\" .or. GRP = \"B\"");
+    selection.filteredCount = 10;
+    std::uint32_t recNo = 0;
+    ASSERT_EQ(FilterMarked(table, QStringLiteral("KVM99"), selection, recNo), FilterMarkedResult::Ready);
+    EXPECT_EQ(view(), (QStringList{"2", "4"}));
+}
+
+TEST_F(SelectionMarks, MarksOutsideTheViewRefuseTheBulkActionAndLeaveTheViewAlone)
+{
+    selection.tag = QStringLiteral("0042");
+    toggle(1);
+    toggle(3);
+    // The view shows group B now; the marked records are all of group A.
+    const QString groupB = QStringLiteral("GRP = \"B\"");
+    ASSERT_TRUE(table.setFilter(groupB).ok());
+    selection.filterText = groupB;
+    selection.filteredCount = 5;
+    ASSERT_TRUE(table.go(6).ok());
+
+    std::uint32_t recNo = 0;
+    EXPECT_EQ(FilterMarked(table, QStringLiteral("KVM99"), selection, recNo), FilterMarkedResult::Refused);
+    EXPECT_EQ(table.filter(), groupB);
+    EXPECT_EQ(table.recNo(), 6u);
+    EXPECT_EQ(view(), (QStringList{"2", "4", "6", "8", "10"}));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("작업을 중단합니다.")));
+}
+
+TEST_F(SelectionMarks, AConditionThatMatchesNothingOrDoesNotCompile)
+{
+    ScopedSelectionTags tags({5, 6});
+    selection.tag = QStringLiteral("0042");
+    toggle(2);
+
+    // Nothing matches: a new tag, no marks, the filter in force, "0" reported.
+    ASSERT_EQ(MarkByFilter(table, QStringLiteral("KVM99"), QStringLiteral("GRP = \"Z\""), selection), 1);
+    EXPECT_EQ(selection.tag, QStringLiteral("0005"));
+    EXPECT_EQ(selection.markedCount, 0);
+    EXPECT_TRUE(view().isEmpty());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("전체 10개중에\r\r0개의 자료가 선택되었습니다.\r"));
+
+    // Does not compile: a message, and tag, counts, marks and filter as they were.
+    table.clearFilter();
+    selection = {QStringLiteral("0042"), 1, kGroupA, 0};
+    const QStringList marksBefore = fieldByRecord(table, QStringLiteral("KVM99"));
+    messages.clear();
+    EXPECT_EQ(MarkByFilter(table, QStringLiteral("KVM99"), QStringLiteral("GRP = \"A\" .or."), selection), 0);
+    EXPECT_EQ(selection.tag, QStringLiteral("0042"));
+    EXPECT_EQ(selection.markedCount, 1);
+    EXPECT_EQ(selection.filterText, kGroupA);
+    EXPECT_TRUE(table.filter().isEmpty());
+    EXPECT_EQ(view().size(), 10);
+    EXPECT_EQ(fieldByRecord(table, QStringLiteral("KVM99")), marksBefore);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("선택 조건이 올바르지 않아")));
+}
+
+TEST_F(SelectionMarks, EveryRoutineRefusesAClosedTable)
+{
+    QtTable closed;
+    std::uint32_t recNo = 3;
+    EXPECT_EQ(MarkByFilter(closed, QStringLiteral("KVM99"), kGroupA, selection), 0);
+    EXPECT_FALSE(ClearMarks(closed, selection));
+    EXPECT_EQ(FilterMarked(closed, QStringLiteral("KVM99"), selection, recNo), FilterMarkedResult::Closed);
+    EXPECT_FALSE(RestoreFilter(closed, selection, recNo));
+    EXPECT_EQ(ToggleMark(closed, QStringLiteral("KVM99"), selection), 0);
+    EXPECT_EQ(messages.count(), 0);
+}
+
+// One of the two seats below: runs only inside a child process started by the test.
+TEST(SelectionSeat, MarksItsGroup)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("NQ_MARK_DIR"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by TwoSeatsMarkingOneTableKeepEachOthersMarks";
+    const QString group = QString::fromLocal8Bit(qgetenv("NQ_MARK_GROUP"));
+    MessageRecorder messages;
+    ScopedSelectionTags tags({qEnvironmentVariableIntValue("NQ_MARK_TAG")});
+    QtTable table;
+    openNumberedTable(dir, table);
+    SelectionState selection;
+    touchFile(dir + QStringLiteral("/ready-") + group);
+    ASSERT_TRUE(waitForFile(dir + QStringLiteral("/go"), 20000));
+
+    ASSERT_EQ(MarkByFilter(table, QStringLiteral("KVM99"), QStringLiteral("GRP = \"%1\"").arg(group), selection), 1);
+    // Then one by one: every own record unmarked, then marked again.
+    table.clearFilter();
+    for (int round = 0; round < 2; ++round)
+        for (std::uint32_t r = 1; r <= table.recordCount(); ++r) {
+            ASSERT_TRUE(table.go(r).ok());
+            if (table.trimmed(QStringLiteral("GRP")) == group) {
+                ASSERT_EQ(ToggleMark(table, QStringLiteral("KVM99"), selection), 1);
+            }
+        }
+    std::uint32_t recNo = 0;
+    selection.filterText.clear();
+    ASSERT_EQ(FilterMarked(table, QStringLiteral("KVM99"), selection, recNo), FilterMarkedResult::Ready);
+    int passing = 0;
+    for (table.goTop(); !table.eof(); table.skip())
+        ++passing;
+    QFile result(dir + QStringLiteral("/count-") + group);
+    ASSERT_TRUE(result.open(QIODevice::WriteOnly));
+    result.write(QByteArray::number(selection.markedCount) + ' ' + QByteArray::number(passing));
+}
+
+TEST_F(SelectionMarks, TwoSeatsMarkingOneTableKeepEachOthersMarks)
+{
+    const QString dir = dataDir() + QStringLiteral("/seats");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    createNumberedTable(dir, 200);
+    const std::map<QString, QString> tags = {{"A", "1111"}, {"B", "2222"}};
+    std::vector<std::unique_ptr<QProcess>> seats;
+    for (const auto& [group, tag] : tags) {
+        seats.push_back(startSeat(QStringLiteral("SelectionSeat.MarksItsGroup"),
+                                  {{"NQ_MARK_DIR", dir}, {"NQ_MARK_GROUP", group}, {"NQ_MARK_TAG", tag}}));
+        ASSERT_TRUE(waitForFile(dir + QStringLiteral("/ready-") + group, 20000));
+    }
+    touchFile(dir + QStringLiteral("/go"));
+    for (auto& seat : seats) {
+        ASSERT_TRUE(seat->waitForFinished(60000));
+        EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+    }
+
+    QtTable shared;
+    openNumberedTable(dir, shared);
+    const QStringList groups = fieldByRecord(shared, QStringLiteral("GRP"));
+    const QStringList marks = fieldByRecord(shared, QStringLiteral("KVM99"));
+    ASSERT_EQ(marks.size(), 200);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(marks[i], tags.at(groups[i])) << "record " << i + 1;
+    for (const auto& [group, tag] : tags) {
+        QFile result(dir + QStringLiteral("/count-") + group);
+        ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+        EXPECT_EQ(result.readAll(), QByteArray("100 100")) << group.toStdString();
+    }
+}
