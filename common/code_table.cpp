@@ -26,8 +26,8 @@ CodeListColumns codeListColumns(const QString& fieldName)
 {
     const QString name = fieldName.trimmed().toUpper();
     if (name == kTwoColumnList)
-        return {QStringLiteral("KVB0211"), QStringLiteral("KVB0212")};
-    return {name, {}};
+        return {QStringLiteral("KVB0211"), QStringLiteral("KVB0212"), name};
+    return {name, {}, name};
 }
 
 QString pickerCaption(const QString& fieldName)
@@ -172,7 +172,7 @@ xb::Status jumpTo(QtTable& table, long long recNo)
 QStringList readCodeColumn(QtTable& table, const QString& field)
 {
     QStringList values;
-    auto entries = readEntries(table, {field, {}});
+    auto entries = readEntries(table, {field, {}, field});
     if (entries)
         for (const Entry& e : *entries)
             values.push_back(e.first);

@@ -37,6 +37,7 @@ inline const QString kTwoColumnList = QStringLiteral("KVB021");
 struct CodeListColumns {
     QString first;
     QString second;   // empty but for the two-column list
+    QString name;     // the field name the list was asked for (upper case)
     bool twoColumns() const { return !second.isEmpty(); }
 };
 CodeListColumns codeListColumns(const QString& fieldName);
