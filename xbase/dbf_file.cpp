@@ -250,21 +250,26 @@ Status DbfFile::readLayout()
     auto size = file_.size();
     if (!size)
         return size.status();
-    // The fixed part says how long the whole header is; read that much (or what
-    // the file has, and let the parser judge).
-    std::string head(std::min<std::uint64_t>(*size, kDescriptorSize), '\0');
+    // Most headers fit in the first read; a longer one (many fields) says how long it
+    // is in its fixed part. Whatever the file has is read, and the parser judges.
+    std::string head(std::min<std::uint64_t>(*size, 4096), '\0');
     if (Status s = file_.readExact(0, head.data(), head.size()); !s)
         return s;
-    if (head.size() == kDescriptorSize) {
+    if (head.size() >= kDescriptorSize) {
         const auto* b = reinterpret_cast<const unsigned char*>(head.data());
-        head.resize(std::min<std::uint64_t>(*size, std::max<std::uint32_t>(le16(b + 8), kDescriptorSize)));
-        if (Status s = file_.readExact(0, head.data(), head.size()); !s)
-            return s;
+        const std::uint64_t length = std::min<std::uint64_t>(*size, std::max<std::uint32_t>(le16(b + 8), kDescriptorSize));
+        if (length > head.size()) {
+            head.resize(length);
+            if (Status s = file_.readExact(0, head.data(), head.size()); !s)
+                return s;
+        }
     }
     auto layout = parseDbfHeader(head, path_);
     if (!layout)
         return layout.status();
     layout_ = std::move(*layout);
+    const std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
+    knownWhole_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, 0xFFFFFFFFu));
     return {};
 }
 

@@ -44,30 +44,47 @@ const DoubleByteTable& doubleBytes()
     return table;
 }
 
-// UTF-16BE of code page 949 text appended to out. ASCII and the common double-byte
-// characters are looked up; anything else goes through the converter.
-void appendUtf16Be(std::string& out, std::string_view cp949)
+// UTF-16BE of code page 949 text appended to out, up to limit bytes in all. ASCII
+// and the common double-byte characters are looked up; anything else goes through
+// the converter.
+void appendUtf16Be(std::string& out, std::string_view cp949, std::size_t limit = std::string::npos)
 {
+    const std::size_t start = out.size();
+    out.resize(std::min(limit, start + cp949.size() * 2));
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
+    std::size_t at = start;
+    const auto put = [&](char16_t unit) {
+        if (at + 2 > out.size())
+            return false;
+        to[at] = static_cast<unsigned char>(unit >> 8);
+        to[at + 1] = static_cast<unsigned char>(unit & 0xFF);
+        at += 2;
+        return true;
+    };
     std::size_t pos = 0;
     while (pos < cp949.size()) {
         const auto b = static_cast<unsigned char>(cp949[pos]);
         if (b < 0x80) {
-            appendUnit(out, static_cast<char16_t>(b));
+            if (!put(b))
+                break;
             ++pos;
             continue;
         }
         const std::size_t n = cp949::charBytes(cp949, pos);
-        if (n == 2) {
-            if (const char16_t u = doubleBytes().unit(b, static_cast<unsigned char>(cp949[pos + 1]))) {
-                appendUnit(out, u);
-                pos += 2;
-                continue;
-            }
+        const char16_t unit = n == 2 ? doubleBytes().unit(b, static_cast<unsigned char>(cp949[pos + 1])) : 0;
+        if (unit) {
+            if (!put(unit))
+                break;
+        } else {
+            bool room = true;
+            for (char16_t u : cp949::toUtf16(cp949.substr(pos, n)))
+                room = room && put(u);
+            if (!room)
+                break;
         }
-        for (char16_t unit : cp949::toUtf16(cp949.substr(pos, n)))
-            appendUnit(out, unit);
         pos += n;
     }
+    out.resize(at);
 }
 
 } // namespace
@@ -84,9 +101,7 @@ void encodeCharacterKey(std::string_view cp949, int width, std::string& out)
 {
     const auto length = static_cast<std::size_t>(characterKeyLength(width < 0 ? 0 : width));
     out.clear();
-    appendUtf16Be(out, cp949);
-    if (out.size() > length)
-        out.resize(length);
+    appendUtf16Be(out, cp949, length);
     while (out.size() < length)
         appendUnit(out, u' ');
 }

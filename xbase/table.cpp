@@ -552,13 +552,9 @@ struct Table::Impl {
     void openIndex()
     {
         const std::string nsxPath = companionPath(path, ".NSX");
-        if (!fileExists(nsxPath)) {
-            indexProblem = "색인 파일이 없습니다";
-            return;
-        }
         auto file = NsxFile::open(nsxPath, exclusive() ? NsxAccess::Exclusive : NsxAccess::Shared);
         if (!file) {
-            indexProblem = file.message();
+            indexProblem = fileExists(nsxPath) ? file.message() : "색인 파일이 없습니다";
             return;
         }
         (*file)->setLockTimeout(lockTimeout());
