@@ -1,6 +1,6 @@
 // The table engine on a customer-shaped table of 100,000 rows: appends with 3 and
-// with 18 tags, seeks, skips through an order, a "$" filter scan over the search
-// key, tag builds and opening the table. Run the Release build:
+// with 18 tags (shared and exclusive), seeks, skips through an order, a "$" filter
+// scan over the search key, tag builds and opening the table. Run the Release build:
 //   build-release/benchmarks/bin/bench_xbase_table
 #include "xbase/environment.h"
 #include "xbase/expr.h"
@@ -112,32 +112,45 @@ const std::string& bigTable()
     return path;
 }
 
+// Appends to a copy of the 100,000-row table (memo file and all), opened shared as
+// the openers open it (second argument 0) or exclusively (1); closing the table is
+// timed too, since an exclusive table writes its index back then.
 void appendRows(benchmark::State& state, const TagList& tags)
 {
+    const int rows = static_cast<int>(state.range(0));
+    const bool exclusive = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string p = scratch("APPEND.DBF");
-        std::filesystem::remove(p);
-        std::filesystem::remove(scratch("APPEND.SMT"));
+        const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy_file(bigTable(), p, overwrite);
+        std::filesystem::copy_file(scratch("NQM.SMT"), scratch("APPEND.SMT"), overwrite);
         std::filesystem::remove(scratch("APPEND.NSX"));
-        Table::create(p, customerFields());
-        auto t = Table::openIndexed(p, tags, false);
-        Customers rows(2);
-        state.ResumeTiming();
-        for (int i = 1; i <= state.range(0); ++i) {
-            (*t)->append();
-            rows.fill(**t, i);
-            (*t)->commit();
+        std::unique_ptr<Table> t;
+        if (exclusive) {
+            t = std::move(*Table::open(p, ShareMode::Exclusive));
+            t->createIndex(tags);
+        } else {
+            t = std::move(*Table::openIndexed(p, tags, false));
         }
+        Customers customers(2);
+        state.ResumeTiming();
+        for (int i = 1; i <= rows; ++i) {
+            t->append();
+            customers.fill(*t, kRows + i);
+            t->commit();
+        }
+        t.reset();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["us_per_row"] = benchmark::Counter(double(rows) * double(state.iterations()) / 1e6,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_AppendWith3Tags(benchmark::State& state) { appendRows(state, threeTags()); }
-BENCHMARK(BM_AppendWith3Tags)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendWith3Tags)->Args({ 20000, 0 })->Args({ 20000, 1 })->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AppendWith18Tags(benchmark::State& state) { appendRows(state, eighteenTags()); }
-BENCHMARK(BM_AppendWith18Tags)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendWith18Tags)->Args({ 5000, 0 })->Args({ 5000, 1 })->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SeekByKey(benchmark::State& state)
 {

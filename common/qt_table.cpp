@@ -110,15 +110,12 @@ xb::Status QtTable::openIndexed(const xb::TagList& tags, bool rebuild, int order
 {
     close();
     exclusive_ = false;
-    auto opened = xb::Table::openIndexed(utf8(path()), tags, rebuild, commitLevel_);
+    auto opened = xb::Table::openIndexed(utf8(path()), tags, rebuild, commitLevel_, order);
     if (!opened)
         return opened.status();
     table_ = std::move(*opened);
-    if (xb::Status s = table_->setOrder(order); !s) {
-        close();
-        return s;
-    }
-    return told(table_->goTop(), Change::Reshaped);
+    tell(Change::Reshaped);
+    return {};
 }
 
 void QtTable::close()

@@ -250,21 +250,26 @@ Status DbfFile::readLayout()
     auto size = file_.size();
     if (!size)
         return size.status();
-    // The fixed part says how long the whole header is; read that much (or what
-    // the file has, and let the parser judge).
-    std::string head(std::min<std::uint64_t>(*size, kDescriptorSize), '\0');
+    // Most headers fit in the first read; a longer one (many fields) says how long it
+    // is in its fixed part. Whatever the file has is read, and the parser judges.
+    std::string head(std::min<std::uint64_t>(*size, 4096), '\0');
     if (Status s = file_.readExact(0, head.data(), head.size()); !s)
         return s;
-    if (head.size() == kDescriptorSize) {
+    if (head.size() >= kDescriptorSize) {
         const auto* b = reinterpret_cast<const unsigned char*>(head.data());
-        head.resize(std::min<std::uint64_t>(*size, std::max<std::uint32_t>(le16(b + 8), kDescriptorSize)));
-        if (Status s = file_.readExact(0, head.data(), head.size()); !s)
-            return s;
+        const std::uint64_t length = std::min<std::uint64_t>(*size, std::max<std::uint32_t>(le16(b + 8), kDescriptorSize));
+        if (length > head.size()) {
+            head.resize(length);
+            if (Status s = file_.readExact(0, head.data(), head.size()); !s)
+                return s;
+        }
     }
     auto layout = parseDbfHeader(head, path_);
     if (!layout)
         return layout.status();
     layout_ = std::move(*layout);
+    const std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
+    knownWhole_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, 0xFFFFFFFFu));
     return {};
 }
 
@@ -302,16 +307,26 @@ Result<bool> DbfFile::create(const std::string& path, const DbfLayout& layout)
     return true;
 }
 
+// The count limited to the records the file holds whole. The file only grows while
+// seats share it, so a count within what was seen before needs no look at its size.
+Result<std::uint32_t> DbfFile::wholeRecords(std::uint32_t count)
+{
+    if (count <= knownWhole_)
+        return count;
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    const std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
+    knownWhole_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, 0xFFFFFFFFu));
+    return std::min(count, knownWhole_);
+}
+
 Result<std::uint32_t> DbfFile::readRecordCount()
 {
     unsigned char count[4];
     if (Status s = file_.readExact(4, count, 4); !s)
         return s;
-    auto size = file_.size();
-    if (!size)
-        return size.status();
-    const std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(le32(count), whole));
+    return wholeRecords(le32(count));
 }
 
 Status DbfFile::readRecords(std::uint32_t recNo, std::uint32_t count, std::string& out)
@@ -327,44 +342,49 @@ Status DbfFile::writeRecord(std::uint32_t recNo, std::string_view bytes)
     return file_.writeAt(at, bytes.data(), bytes.size());
 }
 
-Result<std::uint32_t> DbfFile::appendRecord(std::string_view bytes, int timeoutMs)
+Result<std::uint32_t> DbfFile::reserveRecord(const std::uint32_t* knownCount, int timeoutMs)
 {
+    if (appending_)
+        return Status::failure("레코드 추가가 이미 진행 중입니다 (" + path() + ")");
+    if (knownCount) {
+        if (*knownCount == 0xFFFFFFFFu)
+            return Status::failure("테이블이 가득 찼습니다 (" + path() + ")");
+        return *knownCount + 1;
+    }
     if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
         return Status::failure("다른 사용자가 레코드를 추가하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
-    struct Unlock {
-        OsFile& f;
-        ~Unlock() { f.unlock(kHeaderLock, 1); }
-    } unlock { file_ };
-
-    unsigned char raw[4];
-    if (Status s = file_.readExact(4, raw, 4); !s)
-        return s;
+    appending_ = true;
     // A record past the header's count is the remnant of an append that was cut
     // off before its header write: it was never part of the table and is overwritten.
-    std::uint32_t count = le32(raw);
-    auto size = file_.size();
-    if (!size)
-        return size.status();
-    const std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
-    count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, whole));
-    if (count == 0xFFFFFFFFu)
-        return Status::failure("테이블이 가득 찼습니다 (" + path() + ")");
-    const std::uint32_t recNo = count + 1;
-    if (Status s = lockRecord(recNo, timeoutMs); !s)
-        return s;
+    auto count = readRecordCount();
+    if (count && *count == 0xFFFFFFFFu)
+        count = Status::failure("테이블이 가득 찼습니다 (" + path() + ")");
+    if (!count) {
+        endAppend();
+        return count.status();
+    }
+    return *count + 1;
+}
 
+Status DbfFile::publishRecord(std::uint32_t recNo, std::string_view bytes)
+{
     // Order of writes: the record and the end mark first, the header's count last.
-    // A writer killed in between leaves the old count, so the table opens as it was.
-    std::string data(bytes);
-    data.push_back(kEndMark);
-    if (Status s = writeRecord(recNo, data); !s)
+    recordBuffer_.assign(bytes);
+    recordBuffer_.push_back(kEndMark);
+    if (Status s = writeRecord(recNo, recordBuffer_); !s)
         return s;
+    knownWhole_ = std::max(knownWhole_, recNo);
     char header[7];
     putDate(header, today());
     put32(header + 3, recNo);
-    if (Status s = file_.writeAt(1, header, sizeof header); !s)
-        return s;
-    return recNo;
+    return file_.writeAt(1, header, sizeof header);
+}
+
+void DbfFile::endAppend()
+{
+    if (appending_)
+        file_.unlock(kHeaderLock, 1);
+    appending_ = false;
 }
 
 Status DbfFile::writeRecordCount(std::uint32_t count)
@@ -372,6 +392,7 @@ Status DbfFile::writeRecordCount(std::uint32_t count)
     char header[7];
     putDate(header, today());
     put32(header + 3, count);
+    knownWhole_ = std::min(knownWhole_, count);
     return file_.writeAt(1, header, sizeof header);
 }
 

@@ -80,10 +80,17 @@ public:
     // Reads count records from recNo on into out (count * recordLength bytes).
     Status readRecords(std::uint32_t recNo, std::uint32_t count, std::string& out);
     Status writeRecord(std::uint32_t recNo, std::string_view bytes);
-    // Appends under the header lock (waiting up to timeoutMs): the record count is
-    // read again under the lock, the record and end mark written, then the header.
-    // The new record is locked for this handle before the header lock is dropped.
-    Result<std::uint32_t> appendRecord(std::string_view bytes, int timeoutMs);
+    // Appending, in three steps so that a new record reaches the file whole and
+    // with its values: reserveRecord() takes the header lock (waiting up to
+    // timeoutMs), reads the count again under it and gives the number the new
+    // record gets; an exclusive table (knownCount: its count, which nobody else
+    // can change) takes no lock and reads nothing. publishRecord() writes the record
+    // and the end mark, then the header's count: a writer killed in between leaves
+    // the old count, so the table opens as it was. endAppend() lets the lock go.
+    // Nobody else appends meanwhile, and nobody sees the record before its count.
+    Result<std::uint32_t> reserveRecord(const std::uint32_t* knownCount, int timeoutMs);
+    Status publishRecord(std::uint32_t recNo, std::string_view bytes);
+    void endAppend();
     // Sets the header's count (and date): zap and pack, exclusive only.
     Status writeRecordCount(std::uint32_t count);
 
@@ -92,8 +99,12 @@ public:
 
 private:
     Status readLayout();
+    Result<std::uint32_t> wholeRecords(std::uint32_t count);
 
     OsFile file_;
+    bool appending_ = false;          // reserveRecord() holds the header lock
+    std::uint32_t knownWhole_ = 0;    // records the file is known to hold whole
+    std::string recordBuffer_;
     std::string path_;
     DbfLayout layout_;
 };

@@ -43,6 +43,18 @@ Value Expression::evaluate(const RecordRef& record) const
     return value;
 }
 
+std::string_view Expression::evaluateText(const RecordRef& record) const
+{
+    if (!root_ || (root_->type != ValueType::Character && root_->type != ValueType::Date))
+        return {};
+    return root_->text(EvalContext{record, scratch_.data()});
+}
+
+double Expression::evaluateNumber(const RecordRef& record) const
+{
+    return root_ && root_->type == ValueType::Numeric ? root_->number(EvalContext{record, scratch_.data()}) : 0;
+}
+
 bool Expression::isTrue(const RecordRef& record) const
 {
     return root_ && root_->type == ValueType::Logical && root_->logical(EvalContext{record, scratch_.data()});

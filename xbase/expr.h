@@ -66,6 +66,11 @@ public:
     const std::string& text() const { return text_; }
 
     Value evaluate(const RecordRef& record) const;
+    // The same without a copy, for index keys: the text of a Character or Date
+    // expression (valid until this expression is evaluated again or the record's
+    // bytes change), the number of a Numeric one.
+    std::string_view evaluateText(const RecordRef& record) const;
+    double evaluateNumber(const RecordRef& record) const;
     // Logical result; a non-Logical expression counts as false.
     bool isTrue(const RecordRef& record) const;
 

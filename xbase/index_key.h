@@ -23,12 +23,15 @@ constexpr int numericKeyLength = 8;
 // The key of a character value (code page 949 bytes), exactly characterKeyLength(width)
 // bytes: cut or padded with U+0020 to `width` units.
 std::string encodeCharacterKey(std::string_view cp949, int width);
+// The same into out, whose buffer is reused (no allocation once it has grown).
+void encodeCharacterKey(std::string_view cp949, int width, std::string& out);
 
 // The same encoding without padding: a partial key for prefix seeks.
 std::string encodeCharacterPrefix(std::string_view cp949);
 
 // The 8-byte key of a number (-0 counts as 0; NaN sorts as 0).
 std::string encodeNumericKey(double value);
+void encodeNumericKey(double value, std::string& out);
 
 // Back from a key to its value: code page 949 text with the padding kept, and the number.
 std::string decodeCharacterKey(std::string_view key);

@@ -1,46 +1,55 @@
 #include "xbase/nsx_checksum.h"
 
-#include <array>
+#include <initializer_list>
 
 namespace xb {
 namespace {
 
-// Eight tables so that the loop takes eight bytes at a time ("slicing by 8").
-using Tables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ull;
 
-constexpr Tables makeTables()
+std::uint64_t rotl(std::uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+
+// Little-endian whatever the host, so files check alike everywhere.
+std::uint64_t load64(const unsigned char* p)
 {
-    Tables t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[0][i] = c;
-    }
-    for (std::uint32_t i = 0; i < 256; ++i)
-        for (std::size_t s = 1; s < 8; ++s)
-            t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
-    return t;
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | p[i];
+    return v;
 }
 
-constexpr Tables kTables = makeTables();
+std::uint64_t mixIn(std::uint64_t lane, std::uint64_t word) { return rotl(lane + word * kPrime2, 31) * kPrime1; }
 
 } // namespace
 
-std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc)
+std::uint32_t checksum(const void* data, std::size_t size, std::uint32_t seed)
 {
     const auto* p = static_cast<const unsigned char*>(data);
-    crc = ~crc;
-    for (; size >= 8; size -= 8, p += 8) {
-        const std::uint32_t lo = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-        const std::uint32_t hi = p[4] | p[5] << 8 | p[6] << 16 | static_cast<std::uint32_t>(p[7]) << 24;
-        crc = kTables[7][lo & 0xFF] ^ kTables[6][(lo >> 8) & 0xFF] ^ kTables[5][(lo >> 16) & 0xFF]
-            ^ kTables[4][lo >> 24] ^ kTables[3][hi & 0xFF] ^ kTables[2][(hi >> 8) & 0xFF]
-            ^ kTables[1][(hi >> 16) & 0xFF] ^ kTables[0][hi >> 24];
+    std::uint64_t h = seed + kPrime3 + size;
+    if (size >= 32) {
+        std::uint64_t a = seed + kPrime1 + kPrime2, b = seed + kPrime2, c = seed, d = seed - kPrime1;
+        for (; size >= 32; size -= 32, p += 32) {
+            a = mixIn(a, load64(p));
+            b = mixIn(b, load64(p + 8));
+            c = mixIn(c, load64(p + 16));
+            d = mixIn(d, load64(p + 24));
+        }
+        h += rotl(a, 1) + rotl(b, 7) + rotl(c, 12) + rotl(d, 18);
+        for (std::uint64_t lane : {a, b, c, d})
+            h = (h ^ mixIn(0, lane)) * kPrime1 + kPrime3;
     }
+    for (; size >= 8; size -= 8, p += 8)
+        h = rotl(h ^ mixIn(0, load64(p)), 27) * kPrime1 + kPrime3;
     for (; size > 0; --size, ++p)
-        crc = kTables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+        h = rotl(h ^ (*p * kPrime3), 11) * kPrime1;
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
+    h *= kPrime3;
+    h ^= h >> 32;
+    return static_cast<std::uint32_t>(h);
 }
 
 } // namespace xb

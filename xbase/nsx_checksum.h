@@ -1,5 +1,7 @@
-// CRC-32 (the common reflected polynomial 0xEDB88320) for the index file's header
-// and pages. Chains: crc32(b, nb, crc32(a, na)) equals the CRC of a followed by b.
+// The check value of the index file's header and pages: a fast 32-bit hash of the
+// bytes (four 64-bit lanes, multiply and rotate), the same on every platform. It is
+// there to find torn writes and foreign bytes, not to resist tampering. Chains:
+// checksum(b, nb, checksum(a, na)) is the value of a followed by b as two pieces.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,6 @@
 
 namespace xb {
 
-std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc = 0);
+std::uint32_t checksum(const void* data, std::size_t size, std::uint32_t seed = 0);
 
 } // namespace xb

@@ -9,7 +9,6 @@ namespace xb {
 
 using nsx::Pager;
 using nsx::Position;
-using nsx::ReadScope;
 using nsx::Tree;
 
 struct NsxFile::Impl {
@@ -119,10 +118,10 @@ Result<std::uint64_t> NsxFile::entryCount(int tag)
 {
     if (Status s = checkTag(tag); !s)
         return s;
-    ReadScope read(*impl_->pager);
-    if (!read.status())
-        return read.status();
-    return static_cast<std::uint64_t>(impl_->pager->header().tags[static_cast<std::size_t>(tag)].entries);
+    Pager& pager = *impl_->pager;
+    return pager.reading([&]() -> Result<std::uint64_t> {
+        return static_cast<std::uint64_t>(pager.header().tags[static_cast<std::size_t>(tag)].entries);
+    });
 }
 
 Status NsxFile::beginChange()
@@ -140,9 +139,23 @@ Status NsxFile::writeAhead()
     return impl_->pager->writeAhead();
 }
 
+Status NsxFile::noteChange()
+{
+    Pager& pager = *impl_->pager;
+    if (!pager.writing())
+        return Status::failure("색인 변경 중이 아닙니다: " + pager.path());
+    pager.headerChanged();
+    return {};
+}
+
+void NsxFile::cancelChange()
+{
+    impl_->pager->failWrite();
+}
+
 Status NsxFile::beginRead()
 {
-    return impl_->pager->beginRead();
+    return impl_->pager->beginRead(true);
 }
 
 void NsxFile::endRead()
@@ -225,25 +238,24 @@ Status NsxFile::update(int tag, std::string_view key, std::uint32_t recNo, bool 
 Status NsxFile::verify()
 {
     Pager& pager = *impl_->pager;
-    ReadScope read(pager);
-    if (!read.status())
-        return read.status();
-    if (!pager.writing())
-        pager.dropCache(); // every page read from the file again
-    const nsx::Header& header = pager.header();
-    std::vector<char> used(header.pageCount, 0);
-    for (std::uint32_t i = 0; i < header.headerPages; ++i)
-        used[i] = 1;
-    for (std::size_t tag = 0; tag < header.tags.size(); ++tag) {
-        Tree tree(pager, static_cast<int>(tag));
-        if (Status s = tree.verify(used); !s)
-            return s;
-    }
-    if (Status s = pager.verifyFreeList(used); !s)
+    if (Status s = pager.reloadAll(); !s)   // every page read from the file again
         return s;
-    if (std::find(used.begin(), used.end(), 0) != used.end())
-        return pager.damaged("어디에도 쓰이지 않는 페이지가 있음");
-    return {};
+    return pager.reading([&]() -> Status {
+        const nsx::Header& header = pager.header();
+        std::vector<char> used(header.pageCount, 0);
+        for (std::uint32_t i = 0; i < header.headerPages; ++i)
+            used[i] = 1;
+        for (std::size_t tag = 0; tag < header.tags.size(); ++tag) {
+            Tree tree(pager, static_cast<int>(tag));
+            if (Status s = tree.verify(used); !s)
+                return s;
+        }
+        if (Status s = pager.verifyFreeList(used); !s)
+            return s;
+        if (std::find(used.begin(), used.end(), 0) != used.end())
+            return pager.damaged("어디에도 쓰이지 않는 페이지가 있음");
+        return {};
+    });
 }
 
 Status NsxFile::sync()
@@ -308,13 +320,30 @@ Result<bool> NsxCursor::run(Move move)
         valid_ = false;
         return Status::failure("색인 커서의 태그가 잘못되었습니다");
     }
-    ReadScope read(*file_->impl_->pager);
-    if (!read.status()) {
+    nsx::Pager& pager = *file_->impl_->pager;
+    // A read done again starts from where the cursor stood before the first try.
+    const bool wasValid = valid_;
+    const std::uint32_t recNo = recNo_, leaf = leaf_;
+    const int slot = slot_;
+    const std::uint64_t generation = generation_;
+    savedKey_.assign(key_);
+    bool again = false;
+    Result<bool> r = pager.reading([&]() -> Result<bool> {
+        if (again) {
+            valid_ = wasValid;
+            recNo_ = recNo;
+            leaf_ = leaf;
+            slot_ = slot;
+            generation_ = generation;
+            key_.assign(savedKey_);
+        }
+        again = true;
+        Tree tree(pager, tag_);
+        return move(tree);
+    });
+    if (!r)
         valid_ = false;
-        return read.status();
-    }
-    Tree tree(*file_->impl_->pager, tag_);
-    return move(tree);
+    return r;
 }
 
 Result<bool> NsxCursor::seek(std::string_view prefix)

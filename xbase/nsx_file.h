@@ -9,7 +9,7 @@
 //
 //   Header, the first kHeaderPages pages (only headerLength bytes are used):
 //     0  magic "NQ-NSX\x1A\0"         8 bytes
-//     8  version (1)                   u16     10 reserved u16
+//     8  version (2)                   u16     10 reserved u16
 //     12 page size                     u32     (4096)
 //     16 header pages                  u32     (pages before the first tree page)
 //     20 header length                 u32     (bytes used, checksum included)
@@ -23,14 +23,14 @@
 //          name length u8, name (1-10 bytes), expression length u16, expression,
 //          flags u8 (bit 0: descending), key type u8 ('C' or 'N'), key length u16,
 //          root page u32, entry count u32
-//     then CRC-32 of every header byte before it, u32.
+//     then the check value (nsx_checksum.h) of every header byte before it, u32.
 //
 //   Tree pages (page size bytes each, numbered from 0 at the start of the file):
 //     0  type u8 (1 leaf, 2 branch, 3 free)   1 reserved u8   2 entry count u16
 //     4  entry size u16 (leaf: key length + 4, branch: key length + 8, free: 0)
 //     6  reserved u16   8 this page's number u32
 //     12 previous leaf u32    16 next leaf (or next free page) u32    (0: none)
-//     20 CRC-32 of bytes 0-19 and of the entries in use, u32
+//     20 check value of bytes 0-19 and of the entries in use, u32
 //     24 entries, sorted:
 //          leaf:   key (key length bytes), record number u32 big-endian
 //          branch: key, record number u32 big-endian, child page u32
@@ -46,10 +46,13 @@
 // Sharing: one byte at kLockOffset (past any real file size) is the index file's
 // lock. A writer holds it exclusively for one change (or one batch of changes),
 // sets "write in progress" and bumps the counter before it writes a page, and clears
-// the flag and bumps the counter again after the last page. A reader holds it shared
-// for one operation and drops its cached pages when the counter moved. A file found
-// with the flag set (a writer died mid-change) is damaged: open() and every later
-// operation report it, and the work area rebuilds the index.
+// the flag and bumps the counter again after the last page. A reader reads the
+// counter; while it is the one its cached pages were read under, it works on them
+// without a lock; when it moved, or a page is not cached, it takes the lock shared
+// and reads again (see nsx_pager.h). A file found with the flag set (a writer died
+// mid-change) is damaged: open() and every later operation report it, and the work
+// area rebuilds the index. An exclusive handle keeps the flag set from its first
+// change until it writes its pages back (sync() or closing).
 #pragma once
 
 #include "xbase/os_file.h"
@@ -143,6 +146,7 @@ private:
     std::uint32_t leaf_ = 0;      // where it was found, trusted while the generation holds
     int slot_ = 0;
     std::uint64_t generation_ = 0;
+    std::string savedKey_;        // key_ before a read, for a read that must start again
 };
 
 class NsxFile {
@@ -195,10 +199,15 @@ public:
     // until endChange(). The work area writes the record in between, so a process
     // killed there leaves an index that says it is damaged instead of a stale one.
     Status writeAhead();
+    // Inside a change: the record it covers changed though no key did. The counter
+    // moves all the same when the change ends, so other seats read the record again.
+    Status noteChange();
+    // Inside a change: the caller's own part failed; the change is thrown away when
+    // it ends (a file whose pages were written ahead stays marked damaged).
+    void cancelChange();
 
-    // Groups several reads (say, the skips that fill one screen) under one shared lock:
-    // each read alone costs a lock, a look at the counter and an unlock. Calls nest,
-    // and a change may not start inside one.
+    // Groups several reads under one shared lock, so that no seat changes the file
+    // between them. Calls nest, and a change may not start inside one.
     Status beginRead();
     void endRead();
 
@@ -208,7 +217,7 @@ public:
     // across pages, leaf links both ways, entry counts, every page used exactly once.
     Status verify();
 
-    // Flushes the file to disk (commit level "full").
+    // Writes what waits in the cache and flushes the file to disk (commit level "full").
     Status sync();
 
 private:

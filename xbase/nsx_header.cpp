@@ -9,7 +9,7 @@ namespace xb::nsx {
 namespace {
 
 constexpr char kMagic[8] = {'N', 'Q', '-', 'N', 'S', 'X', '\x1A', '\0'};
-constexpr std::uint16_t kVersion = 1;
+constexpr std::uint16_t kVersion = 2;   // 1: CRC-32 check values; those files are rebuilt
 
 const unsigned char* bytesOf(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
@@ -92,7 +92,14 @@ Status checkTagInfo(const TagInfo& info)
 
 std::string Header::encode() const
 {
-    std::string out(kControlSize, '\0');
+    std::string out;
+    encodeInto(out);
+    return out;
+}
+
+void Header::encodeInto(std::string& out) const
+{
+    out.assign(kControlSize, '\0');
     auto* p = reinterpret_cast<unsigned char*>(out.data());
     std::memcpy(p, kMagic, sizeof kMagic);
     put16(p + 8, kVersion);
@@ -122,9 +129,8 @@ std::string Header::encode() const
         append(word, 4);
     }
     put32(reinterpret_cast<unsigned char*>(out.data()) + 20, static_cast<std::uint32_t>(out.size() + 4));
-    put32(word, crc32(out.data(), out.size()));
+    put32(word, checksum(out.data(), out.size()));
     append(word, 4);
-    return out;
 }
 
 bool Header::peek(std::string_view bytes, std::uint64_t* counter, bool* writing)
@@ -157,7 +163,7 @@ Result<Header> Header::decode(std::string_view bytes)
         return damaged("머리말 길이가 잘못됨");
     if (bytes.size() < length)
         return damaged("머리말이 잘렸음");
-    if (get32(p + length - 4) != crc32(p, length - 4))
+    if (get32(p + length - 4) != checksum(p, length - 4))
         return damaged("머리말 검사합이 맞지 않음");
     h.counter = get64(p + 24);
     h.writing = get32(p + 32) != 0;

@@ -32,6 +32,7 @@ struct Header {
     std::vector<TagRecord> tags;
 
     std::string encode() const;
+    void encodeInto(std::string& out) const;   // reuses out's buffer
     std::size_t headerBytes() const { return static_cast<std::size_t>(pageSize) * headerPages; }
 
     // Reads a header from the start of the file (at least kControlSize bytes, more as

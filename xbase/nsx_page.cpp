@@ -67,8 +67,8 @@ void Page::moveTail(int from, Page& to)
 
 std::uint32_t Page::checksum() const
 {
-    const std::uint32_t head = crc32(bytes_, kCrcAt);
-    return crc32(&bytes_[kEntriesAt], static_cast<std::size_t>(count()) * entrySize(), head);
+    const std::uint32_t head = xb::checksum(bytes_, kCrcAt);
+    return xb::checksum(&bytes_[kEntriesAt], static_cast<std::size_t>(count()) * entrySize(), head);
 }
 
 void Page::seal()

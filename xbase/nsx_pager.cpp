@@ -1,5 +1,6 @@
 #include "xbase/nsx_pager.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace xb::nsx {
@@ -19,6 +20,14 @@ Pager::Pager(OsFile file, NsxAccess access, int lockTimeoutMs)
 {
 }
 
+Pager::~Pager()
+{
+    // An exclusive handle's last changes; a failure here leaves the file marked
+    // "write in progress", so it is rebuilt rather than trusted.
+    if (lazy() && pending() && depth_ == 0)
+        flush();
+}
+
 Result<std::unique_ptr<Pager>> Pager::open(const std::string& path, NsxAccess access, int lockTimeoutMs)
 {
     auto file = OsFile::open(path, access == NsxAccess::ReadOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
@@ -29,7 +38,7 @@ Result<std::unique_ptr<Pager>> Pager::open(const std::string& path, NsxAccess ac
         if (Status s = pager->lock(LockKind::Exclusive); !s)
             return s;
     }
-    if (Status s = pager->beginRead(); !s)
+    if (Status s = pager->beginRead(true); !s)
         return s;
     pager->endRead();
     return pager;
@@ -80,11 +89,38 @@ Status Pager::damaged(const std::string& why) const
     return Status::failure("색인 파일이 손상되었습니다 (" + why + "): " + path());
 }
 
-Status Pager::beginRead()
+Status Pager::readControl(Control* control)
+{
+    unsigned char bytes[kControlSize];
+    std::size_t got = 0;
+    if (Status s = file_.readAt(0, bytes, sizeof bytes, &got); !s)
+        return s;
+    control->ours = got == sizeof bytes
+        && Header::peek(std::string_view(reinterpret_cast<const char*>(bytes), got), &control->counter, &control->writing);
+    return {};
+}
+
+bool Pager::unchanged(const Control& control) const
+{
+    return control.ours && !control.writing && control.counter == header_.counter;
+}
+
+Status Pager::beginRead(bool holdLock)
 {
     if (depth_ > 0) {
         ++depth_;
         return {};
+    }
+    stale_ = false;
+    if (access_ != NsxAccess::Exclusive && !holdLock && loaded_) {
+        Control control;
+        if (Status s = readControl(&control); !s)
+            return s;
+        if (unchanged(control)) {
+            depth_ = 1;
+            optimistic_ = true;
+            return {};
+        }
     }
     if (Status s = enter(LockKind::Shared); !s)
         return s;
@@ -98,10 +134,13 @@ Status Pager::enter(LockKind kind)
     if (access_ != NsxAccess::Exclusive) {
         if (Status s = lock(kind); !s)
             return s;
+        holding_ = true;
     }
     Status s = refresh();
-    if (!s && access_ != NsxAccess::Exclusive)
+    if (!s && holding_) {
         unlock();
+        holding_ = false;
+    }
     return s;
 }
 
@@ -109,10 +148,12 @@ void Pager::endRead()
 {
     if (--depth_ > 0)
         return;
-    if (cache_.size() > kCacheLimit)
-        cache_.clear();
-    if (access_ != NsxAccess::Exclusive)
+    optimistic_ = false;
+    trimCache();
+    if (holding_) {
         unlock();
+        holding_ = false;
+    }
 }
 
 Status Pager::beginWrite()
@@ -130,6 +171,7 @@ Status Pager::beginWrite()
     depth_ = 1;
     inWrite_ = true;
     failed_ = false;
+    stale_ = false;
     return {};
 }
 
@@ -142,16 +184,19 @@ Status Pager::endWrite()
     if (failed_) {
         discardChange();
         s = Status::failure("색인 변경을 취소했습니다: " + path());
-    } else if (!dirty_.empty() || headerDirty_) {
-        s = flush();
+    } else if (pending()) {
+        // An exclusive handle only marks the file; its pages wait in the cache.
+        s = lazy() ? markWriting() : flush();
         if (!s)
             discardChange();
     }
     failed_ = false;
-    if (cache_.size() > kCacheLimit)
-        cache_.clear();
-    if (access_ != NsxAccess::Exclusive)
+    if (Status t = trimCache(); s && !t)
+        s = t;
+    if (holding_) {
         unlock();
+        holding_ = false;
+    }
     return s;
 }
 
@@ -159,21 +204,23 @@ Status Pager::writeAhead()
 {
     if (!inWrite_)
         return Status::failure("색인 변경 중이 아닙니다: " + path());
-    if (dirty_.empty() && !headerDirty_)
+    if (!pending())
         return {};
     if (Status s = markWriting(); !s)
         return s;
+    if (lazy())
+        return {};   // the mark stays until the pages are written: the caller's writes are covered
     if (Status s = writePages(); !s)
         return s;
-    dirty_.clear();
     headerDirty_ = true;   // the closing header (mark cleared) is written when the write ends
     return {};
 }
 
 void Pager::discardChange()
 {
-    // After writeAhead() the file stays marked "write in progress": its pages were
-    // partly written, so it is damaged and must be rebuilt, never trusted.
+    // After pages were written ahead the file stays marked "write in progress": its
+    // pages were partly written, so it is damaged and must be rebuilt, never trusted.
+    // The same holds for an exclusive handle's changes that were still waiting.
     markedWriting_ = false;
     dirty_.clear();
     headerDirty_ = false;
@@ -187,19 +234,47 @@ void Pager::dropCache()
     ++generation_;
 }
 
+Status Pager::reloadAll()
+{
+    if (lazy() && pending() && !inWrite_)
+        if (Status s = flush(); !s)
+            return s;
+    if (!inWrite_)
+        dropCache();
+    return {};
+}
+
+Status Pager::sync()
+{
+    if (lazy() && pending() && !inWrite_)
+        if (Status s = flush(); !s)
+            return s;
+    return file_.sync();
+}
+
+// Keeps the cache within bounds between operations; an exclusive handle writes its
+// waiting pages out first (the file stays marked until the handle flushes).
+Status Pager::trimCache()
+{
+    if (cache_.size() <= kCacheLimit)
+        return {};
+    if (!dirty_.empty()) {
+        if (Status s = writePages(); !s)
+            return s;
+    }
+    cache_.clear();
+    return {};
+}
+
 Status Pager::refresh()
 {
     if (loaded_ && access_ == NsxAccess::Exclusive)
         return {};
     if (loaded_) {
-        std::string control(kControlSize, '\0');
-        std::size_t got = 0;
-        if (Status s = file_.readAt(0, control.data(), control.size(), &got); !s)
+        Control control;
+        if (Status s = readControl(&control); !s)
             return s;
-        std::uint64_t counter = 0;
-        bool writing = false;
-        if (got == control.size() && Header::peek(control, &counter, &writing) && !writing
-            && counter == header_.counter)
+        if (unchanged(control))
             return {};
     }
     return loadHeader();
@@ -242,40 +317,44 @@ Status Pager::loadHeader()
 
 Status Pager::writeHeader()
 {
-    const std::string bytes = header_.encode();
-    if (bytes.size() > header_.headerBytes())
+    header_.encodeInto(headerBytes_);
+    if (headerBytes_.size() > header_.headerBytes())
         return Status::failure("색인 파일의 태그 목록이 너무 큽니다: " + path());
-    return file_.writeAt(0, bytes.data(), bytes.size());
+    return file_.writeAt(0, headerBytes_.data(), headerBytes_.size());
 }
 
 // Pages go out in runs of neighbours, one write per run.
 Status Pager::writePages()
 {
-    std::string run;
-    std::uint32_t runStart = 0, runNext = 0;
-    const auto writeRun = [&]() -> Status {
-        if (run.empty())
-            return {};
-        Status s = file_.writeAt(static_cast<std::uint64_t>(runStart) * header_.pageSize, run.data(), run.size());
-        run.clear();
-        return s;
-    };
-    for (std::uint32_t number : dirty_) {
-        Page* p = cache_.at(number).get();
-        p->seal();
-        if (run.empty() || number != runNext) {
-            if (Status s = writeRun(); !s)
-                return s;
-            runStart = number;
+    std::sort(dirty_.begin(), dirty_.end());
+    dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+    const std::uint32_t pageSize = header_.pageSize;
+    std::size_t i = 0;
+    while (i < dirty_.size()) {
+        std::size_t end = i + 1;
+        while (end < dirty_.size() && dirty_[end] == dirty_[end - 1] + 1 && end - i < 256)
+            ++end;
+        const std::uint64_t offset = static_cast<std::uint64_t>(dirty_[i]) * pageSize;
+        Status s;
+        if (end - i == 1) {
+            Page* p = cache_.at(dirty_[i]).get();
+            p->seal();
+            s = file_.writeAt(offset, p->data(), pageSize);
+        } else {
+            runBytes_.clear();
+            for (std::size_t k = i; k < end; ++k) {
+                Page* p = cache_.at(dirty_[k]).get();
+                p->seal();
+                runBytes_.append(reinterpret_cast<const char*>(p->data()), pageSize);
+            }
+            s = file_.writeAt(offset, runBytes_.data(), runBytes_.size());
         }
-        run.append(reinterpret_cast<const char*>(p->data()), p->size());
-        runNext = number + 1;
-        if (run.size() >= (1u << 20)) {
-            if (Status s = writeRun(); !s)
-                return s;
-        }
+        if (!s)
+            return s;
+        i = end;
     }
-    return writeRun();
+    dirty_.clear();
+    return {};
 }
 
 // Before the first page of a change reaches the file, the file says so.
@@ -291,6 +370,15 @@ Status Pager::markWriting()
 
 Status Pager::flush()
 {
+    if (dirty_.empty() && !markedWriting_) {
+        // Nothing but the header: the new counter alone, in one write.
+        header_.writing = false;
+        ++header_.counter;
+        if (Status s = writeHeader(); !s)
+            return s;
+        headerDirty_ = false;
+        return {};
+    }
     if (Status s = markWriting(); !s)
         return s;
     if (Status s = writePages(); !s)
@@ -299,7 +387,6 @@ Status Pager::flush()
     ++header_.counter;
     if (Status s = writeHeader(); !s)
         return s;
-    dirty_.clear();
     headerDirty_ = false;
     markedWriting_ = false;
     return {};
@@ -329,6 +416,21 @@ Result<Page*> Pager::page(std::uint32_t number)
         return it->second.get();
     if (number < header_.headerPages || number >= header_.pageCount)
         return damaged("페이지 번호 " + std::to_string(number) + "이(가) 범위를 벗어남");
+    if (optimistic_) {
+        // The cache does not have it: read it under the lock, from the file as the
+        // cache knew it, or start the read again when the file moved meanwhile.
+        optimistic_ = false;
+        if (Status s = lock(LockKind::Shared); !s)
+            return s;
+        holding_ = true;
+        Control control;
+        if (Status s = readControl(&control); !s)
+            return s;
+        if (!unchanged(control)) {
+            stale_ = true;
+            return Status::failure("다른 사용자가 색인 파일을 바꾸었습니다: " + path());
+        }
+    }
     auto p = std::make_unique<Page>(header_.pageSize);
     if (!file_.readExact(static_cast<std::uint64_t>(number) * header_.pageSize, p->data(), p->size()))
         return damaged("페이지 " + std::to_string(number) + "을(를) 읽을 수 없음");
@@ -342,7 +444,7 @@ Result<Page*> Pager::page(std::uint32_t number)
 
 void Pager::touch(Page* p)
 {
-    dirty_.insert(p->number());
+    dirty_.push_back(p->number());
     ++generation_;
 }
 

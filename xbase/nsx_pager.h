@@ -2,6 +2,17 @@
 // protocol between seats, page allocation and the free list, and the writing of one
 // change (write-in-progress flag set, pages written, flag cleared, counter bumped).
 // It knows nothing of keys or trees.
+//
+// Reads of a shared seat cost one small read while nothing changed: the counter is
+// read without a lock, and when it is the one the cache was filled under, the cached
+// pages are the file's pages. A read that then needs a page it does not have takes
+// the shared lock and looks at the counter again; if the file moved meanwhile, the
+// read is done again from the start under the lock (reading()).
+//
+// An exclusive handle writes its changes back lazily: the file is marked "write in
+// progress" at the first change and the changed pages stay in the cache until
+// sync(), a full cache or the end of the handle. A process killed meanwhile leaves a
+// file that says it is damaged, which is rebuilt; no other seat can be reading it.
 #pragma once
 
 #include "xbase/nsx_file.h"
@@ -11,7 +22,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -21,15 +31,20 @@ class Pager {
 public:
     static Result<std::unique_ptr<Pager>> open(const std::string& path, NsxAccess access, int lockTimeoutMs);
     static Result<std::unique_ptr<Pager>> create(const std::string& path, NsxAccess access, int lockTimeoutMs);
+    ~Pager();
 
     const std::string& path() const { return file_.path(); }
     void setLockTimeout(int ms) { lockTimeoutMs_ = ms; }
 
-    // One operation: a read holds the shared lock, a write the exclusive one (none in
-    // exclusive access). Calls nest; a read inside a write is part of the write.
-    // Both bring the header and the cache up to date with the file first.
-    Status beginRead();
+    // One operation: a write holds the exclusive lock (none in exclusive access), a
+    // read looks at the counter and takes the shared lock only when it must (always
+    // with holdLock). Calls nest; a read inside a write is part of the write. Both
+    // bring the header and the cache up to date with the file first.
+    Status beginRead(bool holdLock = false);
     void endRead();
+    // Runs one read, again under the lock when the first try found the file moved.
+    template <class F>
+    auto reading(F f) -> decltype(f());
     Status beginWrite();
     // Writes the change out when the outermost write ends; a write marked failed is
     // thrown away (the file keeps its state from before the write).
@@ -62,22 +77,35 @@ public:
     Status damaged(const std::string& why) const;
     // Walks the free list for verify(): marks its pages used, checks the count.
     Status verifyFreeList(std::vector<char>& used);
-    // Starts afresh from the file at the next operation (verify reads everything anew).
-    void dropCache();
-    Status sync() { return file_.sync(); }
+    // Writes what waits in the cache, then starts afresh from the file at the next
+    // operation (verify reads everything anew).
+    Status reloadAll();
+    // Writes what waits in the cache and flushes the file to disk.
+    Status sync();
 
 private:
     Pager(OsFile file, NsxAccess access, int lockTimeoutMs);
+    struct Control {
+        bool ours = false;       // an index header at all
+        std::uint64_t counter = 0;
+        bool writing = false;
+    };
+    bool lazy() const { return access_ == NsxAccess::Exclusive; }
+    bool pending() const { return markedWriting_ || headerDirty_ || !dirty_.empty(); }
     Status lock(LockKind kind);
     Status enter(LockKind kind);
     void unlock();
+    Status readControl(Control* control);
+    bool unchanged(const Control& control) const;
     Status refresh();
     Status loadHeader();
     Status writeHeader();
     Status markWriting();
     Status writePages();
     Status flush();
+    Status trimCache();
     void discardChange();
+    void dropCache();
 
     OsFile file_;
     NsxAccess access_;
@@ -86,32 +114,34 @@ private:
     bool loaded_ = false;  // header_ and cache_ follow the file (checked by the counter)
     bool known_ = false;   // header_ holds the file's tags
     std::unordered_map<std::uint32_t, std::unique_ptr<Page>> cache_;
-    std::set<std::uint32_t> dirty_;
+    std::vector<std::uint32_t> dirty_;   // pages changed and not yet written (may repeat)
     bool headerDirty_ = false;
     bool markedWriting_ = false;   // the file says "write in progress" for this write
-                                   // (pages written ahead, or a bulk build under way)
+                                   // (pages written ahead, a bulk build under way, or
+                                   // an exclusive handle's changes waiting in the cache)
     int depth_ = 0;
     bool inWrite_ = false;
     bool failed_ = false;
+    bool holding_ = false;         // this operation holds the file's lock
+    bool optimistic_ = false;      // this read runs on the cache without the lock
+    bool stale_ = false;           // ...and found the file moved: it must start again
     std::uint64_t generation_ = 1;
+    std::string headerBytes_;      // buffers kept between writes
+    std::string runBytes_;
 };
 
-// Holds a read for the lifetime of the scope.
-class ReadScope {
-public:
-    explicit ReadScope(Pager& pager) : pager_(pager), status_(pager.beginRead()) {}
-    ~ReadScope()
-    {
-        if (status_.ok())
-            pager_.endRead();
+template <class F>
+auto Pager::reading(F f) -> decltype(f())
+{
+    for (int attempt = 0;; ++attempt) {
+        if (Status s = beginRead(attempt > 0); !s)
+            return s;
+        auto result = f();
+        const bool again = stale_ && depth_ == 1;
+        endRead();
+        if (!again)
+            return result;
     }
-    ReadScope(const ReadScope&) = delete;
-    ReadScope& operator=(const ReadScope&) = delete;
-    const Status& status() const { return status_; }
-
-private:
-    Pager& pager_;
-    Status status_;
-};
+}
 
 } // namespace xb::nsx

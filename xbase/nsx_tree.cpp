@@ -320,8 +320,10 @@ Status Tree::remove(const unsigned char* entry)
 namespace {
 
 // Writes one level of a bulk build: `count` entries, given one at a time by
-// fill(i, destination), into full pages appended to the file in runs. Returns the
-// branch entries of the level above: each page's first entry and its number.
+// fill(i, destination), into pages appended to the file in runs. Pages keep an
+// eighth of their room free, so that the first keys that arrive later in random
+// order do not split every page they land in. Returns the branch entries of the
+// level above: each page's first entry and its number.
 template <class Fill>
 Result<std::string> writeLevel(Pager& pager, PageType type, int entrySize, std::size_t count, Fill fill)
 {
@@ -330,7 +332,8 @@ Result<std::string> writeLevel(Pager& pager, PageType type, int entrySize, std::
     const std::uint32_t first = pager.header().pageCount;
     const auto size = static_cast<std::size_t>(entrySize);
     const std::size_t order = type == PageType::Leaf ? size : size - 4;
-    const std::size_t perPage = (pageSize - kEntriesAt) / size;
+    const std::size_t capacity = (pageSize - kEntriesAt) / size;
+    const std::size_t perPage = capacity >= 4 ? capacity - std::max<std::size_t>(1, capacity / 8) : capacity;
     const std::size_t pages = std::max<std::size_t>(1, (count + perPage - 1) / perPage);
     std::vector<unsigned char> run(static_cast<std::size_t>(std::min<std::size_t>(pages, kRun)) * pageSize);
     std::string upper;
@@ -477,7 +480,21 @@ Result<SortedEntries> sortEntries(std::string_view keys, const std::vector<std::
         }
         return recNos[a.index] < recNos[b.index] ? -1 : recNos[a.index] > recNos[b.index] ? 1 : 0;
     };
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return compare(a, b) < 0; });
+    // First by head alone (then by position, which is cheap and keeps equal keys in
+    // the record order they mostly come in); then each run of equal heads is put in
+    // full order, which it usually is already (equal names: the rest is blanks).
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.head != b.head ? a.head < b.head : a.index < b.index; });
+    for (std::size_t start = 0; start < count;) {
+        std::size_t end = start + 1;
+        bool inOrder = true;
+        for (; end < count && items[end].head == items[start].head; ++end)
+            inOrder = inOrder && compare(items[end - 1], items[end]) < 0;
+        if (!inOrder)
+            std::sort(items.begin() + static_cast<std::ptrdiff_t>(start), items.begin() + static_cast<std::ptrdiff_t>(end),
+                      [&](const Item& a, const Item& b) { return compare(a, b) < 0; });
+        start = end;
+    }
     for (std::size_t i = 1; i < count; ++i) {
         if (compare(items[i - 1], items[i]) == 0)
             return Status::failure("같은 항목이 두 번 있습니다 (레코드 " + std::to_string(recNos[items[i].index]) + ")");

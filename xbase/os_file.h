@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace xb {
 
@@ -58,9 +59,21 @@ public:
     bool isFileAt(const std::string& path) const;
 
 private:
+    // One system call: bytes moved (0: the end of the file), -1 on failure.
+    long long readSome(std::uint64_t offset, void* to, std::size_t n) const;
+    long long writeSome(std::uint64_t offset, const void* from, std::size_t n);
+
     std::string path_;
 #ifdef _WIN32
+    // Windows locks do not change kind in place and stack when taken twice: the
+    // ranges this handle holds, so that lock() can change a kind as OFD locks do.
+    struct HeldLock {
+        std::uint64_t offset;
+        std::uint64_t length;
+        LockKind kind;
+    };
     void* handle_ = nullptr;
+    std::vector<HeldLock> held_;
 #else
     int fd_ = -1;
 #endif

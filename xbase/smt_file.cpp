@@ -51,13 +51,21 @@ std::string MemoRef::toField() const
     return f;
 }
 
-std::string SmtFile::headerBytes()
+std::string SmtFile::headerBytes(std::uint32_t blockSize, std::uint32_t nextBlock)
 {
     std::string h(kHeaderSize, '\0');
-    put32(&h[0], kHeaderSize / kDefaultBlockSize);
-    put32(&h[4], kDefaultBlockSize);
+    put32(&h[0], nextBlock ? nextBlock : (kHeaderSize + blockSize - 1) / blockSize);
+    put32(&h[4], blockSize);
     std::memcpy(&h[8], "SixMemo", 7);
     return h;
+}
+
+Status SmtFile::clear()
+{
+    const std::string h = headerBytes(blockSize_);
+    if (Status s = file_.writeAt(0, h.data(), h.size()); !s)
+        return s;
+    return file_.truncate(std::uint64_t((kHeaderSize + blockSize_ - 1) / blockSize_) * blockSize_);
 }
 
 Status SmtFile::create(const std::string& path)
@@ -109,7 +117,32 @@ Result<std::string> SmtFile::read(const MemoRef& ref) const
     return bytes;
 }
 
-Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs)
+MemoSpace SmtFile::spaceOf(const MemoRef& ref) const
+{
+    if (ref.empty() || ref.block == 0)
+        return {};
+    return {ref.block, static_cast<std::uint32_t>((std::uint64_t(ref.length) + blockSize_ - 1) / blockSize_)};
+}
+
+Result<MemoRef> SmtFile::writeInto(const MemoSpace& space, std::string_view bytes)
+{
+    MemoRef ref;
+    if (bytes.empty())
+        return ref;
+    const std::uint64_t blocks = (bytes.size() + blockSize_ - 1) / blockSize_;
+    if (space.empty() || blocks > space.blocks || std::uint64_t(space.block) * blockSize_ < kHeaderSize)
+        return Status::failure("메모가 그 자리에 들어가지 않습니다 (" + path() + ")");
+    std::string data(bytes);
+    data.resize(blocks * blockSize_, '\0');
+    if (Status s = file_.writeAt(std::uint64_t(space.block) * blockSize_, data.data(), data.size()); !s)
+        return s;
+    ref.type = kTextType;
+    ref.length = static_cast<std::uint32_t>(bytes.size());
+    ref.block = space.block;
+    return ref;
+}
+
+Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs, std::uint32_t reserveBlocks)
 {
     MemoRef ref;
     if (bytes.empty())
@@ -132,7 +165,7 @@ Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs)
     // to overwriting blocks that another record may already reference.
     const std::uint64_t endBlock = (*size + blockSize_ - 1) / blockSize_;
     const std::uint64_t first = std::max<std::uint64_t>({le32(raw), endBlock, kHeaderSize / blockSize_});
-    const std::uint64_t blocks = (bytes.size() + blockSize_ - 1) / blockSize_;
+    const std::uint64_t blocks = std::max<std::uint64_t>((bytes.size() + blockSize_ - 1) / blockSize_, reserveBlocks);
     if (first + blocks > 0xFFFFFFFFULL)
         return Status::failure("메모 파일이 가득 찼습니다 (" + path() + ")");
 
@@ -150,6 +183,61 @@ Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs)
     ref.length = static_cast<std::uint32_t>(bytes.size());
     ref.block = static_cast<std::uint32_t>(first);
     return ref;
+}
+
+Result<SmtBuilder> SmtBuilder::create(const std::string& path, std::uint32_t blockSize)
+{
+    removeFile(path);
+    auto file = OsFile::createNew(path);
+    if (!file)
+        return file.status();
+    SmtBuilder b;
+    b.file_ = std::move(*file);
+    b.blockSize_ = blockSize;
+    b.nextBlock_ = (kHeaderSize + blockSize - 1) / blockSize;
+    b.bufferAt_ = b.nextBlock_ * blockSize;
+    return b;
+}
+
+Result<MemoRef> SmtBuilder::add(std::string_view bytes)
+{
+    MemoRef ref;
+    if (bytes.empty())
+        return ref;
+    const std::uint64_t blocks = (bytes.size() + blockSize_ - 1) / blockSize_;
+    if (nextBlock_ + blocks > 0xFFFFFFFFULL)
+        return Status::failure("메모 파일이 가득 찼습니다 (" + file_.path() + ")");
+    buffer_.append(bytes);
+    buffer_.resize(buffer_.size() + (blocks * blockSize_ - bytes.size()), '\0');
+    ref.type = kTextType;
+    ref.length = static_cast<std::uint32_t>(bytes.size());
+    ref.block = static_cast<std::uint32_t>(nextBlock_);
+    nextBlock_ += blocks;
+    if (buffer_.size() >= (1u << 20))
+        if (Status s = drain(); !s)
+            return s;
+    return ref;
+}
+
+Status SmtBuilder::drain()
+{
+    if (Status s = file_.writeAt(bufferAt_, buffer_.data(), buffer_.size()); !s)
+        return s;
+    bufferAt_ += buffer_.size();
+    buffer_.clear();
+    return {};
+}
+
+Status SmtBuilder::finish()
+{
+    if (Status s = drain(); !s)
+        return s;
+    const std::string header = SmtFile::headerBytes(blockSize_, static_cast<std::uint32_t>(nextBlock_));
+    if (Status s = file_.writeAt(0, header.data(), header.size()); !s)
+        return s;
+    if (Status s = file_.truncate(bufferAt_); !s)
+        return s;
+    return file_.sync();
 }
 
 } // namespace xb

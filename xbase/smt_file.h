@@ -7,10 +7,12 @@
 //         next memo goes
 //      4  block size in bytes (uint32; 32 by default)
 //      8  a free-text signature (10 bytes)
-//     18  count of entries in the free list that follows (uint16). We write 0
-//         and never reuse space: a replaced memo's old blocks stay unused until
-//         the table is packed, which keeps every old reference of another seat
-//         readable and a torn write harmless.
+//     18  count of entries in the free list that follows (uint16). We write 0:
+//         free space is not kept in the file. A replaced value's old blocks are
+//         taken again only by the next value of the same field of the same record,
+//         and only once no committed record references them (see Table::putMemo),
+//         so a torn write never touches a value a record points to; pack writes
+//         the file anew without the unused blocks.
 //   blocks  a memo value occupies whole consecutive blocks from block number n
 //         (file offset n * block size); the blocks hold the bytes only.
 //   in the DBF, a memo field is 10 bytes: value type (uint16, 1 = text), length
@@ -35,8 +37,16 @@ struct MemoRef {
     std::uint32_t length = 0;
     std::uint32_t block = 0;
     bool empty() const { return length == 0; }
+    bool operator==(const MemoRef&) const = default;
     static MemoRef fromField(std::string_view tenBytes);
     std::string toField() const;   // ten blanks for an empty memo
+};
+
+// Whole blocks that hold (or held) one value.
+struct MemoSpace {
+    std::uint32_t block = 0;
+    std::uint32_t blocks = 0;
+    bool empty() const { return blocks == 0; }
 };
 
 class SmtFile {
@@ -47,14 +57,24 @@ public:
     static Result<SmtFile> open(const std::string& path);
     // Writes a new empty memo file (fails when one exists).
     static Status create(const std::string& path);
-    // The header of an empty memo file.
-    static std::string headerBytes();
+    // The header of a memo file whose next value goes to nextBlock (0: right after
+    // the header, an empty file).
+    static std::string headerBytes(std::uint32_t blockSize = kDefaultBlockSize, std::uint32_t nextBlock = 0);
 
     // The value a reference points to; a reference past the end of the file or of
     // a foreign value type is an error, never a crash.
     Result<std::string> read(const MemoRef& ref) const;
-    // Stores a value in new blocks; the reference to put in the field.
-    Result<MemoRef> write(std::string_view bytes, int timeoutMs);
+    // Stores a value in new blocks (at least reserveBlocks of them, the rest zeros);
+    // the reference to put in the field.
+    Result<MemoRef> write(std::string_view bytes, int timeoutMs, std::uint32_t reserveBlocks = 0);
+    // Stores a value in blocks that no record references (the caller knows); fails
+    // when it does not fit them.
+    Result<MemoRef> writeInto(const MemoSpace& space, std::string_view bytes);
+    // The blocks a value of this reference takes.
+    MemoSpace spaceOf(const MemoRef& ref) const;
+    std::uint32_t blockSize() const { return blockSize_; }
+    // Empties the file (zap; nobody else has the table open).
+    Status clear();
 
     const std::string& path() const { return file_.path(); }
     OsFile& file() { return file_; }
@@ -62,6 +82,25 @@ public:
 private:
     OsFile file_;
     std::uint32_t blockSize_ = kDefaultBlockSize;
+};
+
+// A new memo file written from the start, value after value, with the block size
+// of the file it replaces (pack). Nobody else has it open.
+class SmtBuilder {
+public:
+    static Result<SmtBuilder> create(const std::string& path, std::uint32_t blockSize);
+    Result<MemoRef> add(std::string_view bytes);
+    // Writes what is buffered and the header, and flushes the file to disk.
+    Status finish();
+
+private:
+    Status drain();
+
+    OsFile file_;
+    std::uint32_t blockSize_ = SmtFile::kDefaultBlockSize;
+    std::uint64_t nextBlock_ = 0;
+    std::uint64_t bufferAt_ = 0;   // file offset of buffer_
+    std::string buffer_;
 };
 
 } // namespace xb

@@ -2,13 +2,14 @@
 // and it decides the order of writes that keeps the files consistent between
 // seats and across a process killed in the middle:
 //
-// - An append takes the DBF header lock, writes the blank record and the end mark,
-//   and only then the header's record count (dbf_file.cpp). A writer killed before
-//   the count is written leaves the table as it was (a record past the count is
-//   never shown and the next append overwrites it). The new record's keys go into
-//   the index at its first commit; a writer killed before that leaves an index with
-//   fewer entries than the table has records, which an exclusive open finds (as it
-//   finds a damaged one) and the openers' routine then rebuilds.
+// - An append takes the DBF header lock and keeps it until the new record's first
+//   commit, which writes the record with its keys: the index pages ahead (the index
+//   file marked "write in progress"), then the record and the end mark, then the
+//   header's record count, then the mark is cleared. A writer killed before the
+//   count is written leaves the table as it was (a record past the count is never
+//   shown and the next append overwrites it); killed after it, the index says it is
+//   damaged and the next exclusive open rebuilds it from the records. No other seat
+//   sees a new record before it is whole, so a new record needs no record lock.
 // - A change of a record is written inside one index change: the index pages are
 //   written ahead with the index file marked "write in progress", then the record,
 //   then the mark is cleared. A writer killed anywhere in between leaves an index
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace xb {
@@ -93,16 +95,25 @@ Result<Tag> compileTag(const TagDef& def, const FieldList& fields)
     return tag;
 }
 
+// The key of a record in a tag, into out (its buffer reused: no allocation per key).
+void keyOf(const Tag& tag, std::string_view record, std::uint32_t recNo, std::string& out)
+{
+    const RecordRef ref { record, recNo };
+    if (tag.keyType == KeyType::Numeric)
+        return encodeNumericKey(tag.expr.evaluateNumber(ref), out);
+    switch (tag.expr.type()) {
+    case ValueType::Character:
+    case ValueType::Date: return encodeCharacterKey(tag.expr.evaluateText(ref), tag.width, out);
+    case ValueType::Logical: return encodeCharacterKey(tag.expr.isTrue(ref) ? "T" : "F", tag.width, out);
+    case ValueType::Numeric: return encodeCharacterKey(std::to_string(tag.expr.evaluateNumber(ref)), tag.width, out);
+    }
+}
+
 std::string keyOf(const Tag& tag, std::string_view record, std::uint32_t recNo)
 {
-    const Value v = tag.expr.evaluate(RecordRef { record, recNo });
-    if (tag.keyType == KeyType::Numeric)
-        return encodeNumericKey(v.number);
-    switch (v.type) {
-    case ValueType::Logical: return encodeCharacterKey(v.logical ? "T" : "F", tag.width);
-    case ValueType::Numeric: return encodeCharacterKey(std::to_string(v.number), tag.width);
-    default: return encodeCharacterKey(v.text, tag.width);
-    }
+    std::string key;
+    keyOf(tag, record, recNo, key);
+    return key;
 }
 
 // Compares the start of a key with a prefix: <0, 0 or >0.
@@ -144,11 +155,26 @@ struct Table::Impl {
     bool fresh = false;             // appended, its keys not yet in the index
     bool cursorStale = false;       // the cursor is not on the current record
     std::uint32_t locked = 0;       // record this handle holds the lock of
+    bool osLocked = false;          // ...and the file lock is taken (a new record needs none
+                                    // before it is published, an exclusive table never)
     bool lockedByCaller = false;    // lockRecord(): kept after a commit
+    bool appending = false;         // a new record holds the header lock until its commit
     std::uint32_t knownCount = 0;
     CommitLevel level = CommitLevel::Normal;
     std::string block;              // read buffer of one scan
     std::string one;                // read buffer of one record
+    std::string keyBefore, keyAfter;   // key buffers of a commit
+    // Memo blocks of the fields this seat changed: where the committed value and a
+    // value put since sit (with their whole room, which may be more than the value
+    // needs), and the room this seat's own commit set free: the old value, which no
+    // record references any more. Only the next value of the same field of the same
+    // record takes that room again (so a stale view of the record reads a newer
+    // value of the same memo, never another record's, and a torn write never hits
+    // a value a record points to).
+    struct MemoRooms {
+        MemoSpace committed, pending, spare;
+    };
+    std::map<std::pair<std::uint32_t, int>, MemoRooms> memoRooms;
 
     const DbfLayout& layout() const { return dbf.layout(); }
     std::string blankRecord() const { return std::string(layout().recordLength, ' '); }
@@ -164,6 +190,8 @@ struct Table::Impl {
     {
         return { layout().fields[static_cast<std::size_t>(i)], layout().offsets[static_cast<std::size_t>(i)] };
     }
+
+    static Status finishInterruptedPack(const std::string& dbf);
 
     // ---- positions -------------------------------------------------------
 
@@ -218,9 +246,11 @@ struct Table::Impl {
     Result<std::uint32_t> refreshCount()
     {
         auto n = dbf.readRecordCount();
-        if (n)
-            knownCount = *n;
-        return n;
+        if (!n)
+            return n;
+        // A record of ours that is not published yet counts as there.
+        knownCount = appending ? std::max(*n, recNo) : *n;
+        return knownCount;
     }
 
     Status readOne(std::uint32_t n, std::string& out)
@@ -274,7 +304,6 @@ struct Table::Impl {
     // visible and in scope, moving in direction dir.
     Result<bool> scanCursor(int dir)
     {
-        std::string& bytes = one;
         while (cursor->valid()) {
             const std::string& key = cursor->key();
             if (dir > 0 ? pastBottom(key) : beforeTop(key))
@@ -285,10 +314,10 @@ struct Table::Impl {
                     if (auto c = refreshCount(); !c)
                         return c.status();
                 if (n >= 1 && n <= knownCount) {
-                    if (Status s = readOne(n, bytes); !s)
+                    if (Status s = readOne(n, one); !s)
                         return s;
-                    if (visible(bytes, n)) {
-                        standOn(n, bytes);
+                    if (visible(one, n)) {
+                        standOn(n, one);
                         cursorStale = false;
                         return true;
                     }
@@ -327,9 +356,21 @@ struct Table::Impl {
         if (locked == 0)
             return {};
         const std::uint32_t n = locked;
+        const bool held = osLocked;
         locked = 0;
+        osLocked = false;
         lockedByCaller = false;
-        return dbf.unlockRecord(n);
+        return held ? dbf.unlockRecord(n) : Status();
+    }
+
+    // A new record that never reached the file (its commit failed): the header lock
+    // goes, and nothing of it remains.
+    void abandonAppend()
+    {
+        if (!appending)
+            return;
+        dbf.endAppend();
+        appending = false;
     }
 
     // Before any move: the pending change is written and the record's lock let go.
@@ -351,6 +392,7 @@ struct Table::Impl {
         if (!exclusive()) {
             if (Status s = dbf.lockRecord(recNo, lockTimeout()); !s)
                 return s;
+            osLocked = true;
         }
         locked = recNo;
         return {};
@@ -397,6 +439,8 @@ struct Table::Impl {
         if (Status s = nsx->beginChange(); !s)
             return s;
         Status result = f();
+        if (!result)
+            nsx->cancelChange();
         Status end = nsx->endChange();
         return result ? end : result;
     }
@@ -418,27 +462,45 @@ struct Table::Impl {
     {
         if (!dirty)
             return {};
+        // A new record the caller locked: the lock is in place before other seats
+        // can see the record.
+        if (fresh && lockedByCaller && !exclusive() && !osLocked) {
+            if (Status s = dbf.lockRecord(recNo, lockTimeout()); !s)
+                return s;
+            osLocked = true;
+        }
         Status s = inIndexChange([&]() -> Status {
-            for (std::size_t i = 0; nsx && i < tags.size(); ++i) {
-                const std::string after = keyOf(tags[i], record, recNo);
+            if (!nsx)
+                return fresh ? dbf.publishRecord(recNo, record) : dbf.writeRecord(recNo, record);
+            bool keysMoved = false;
+            for (std::size_t i = 0; i < tags.size(); ++i) {
+                keyOf(tags[i], record, recNo, keyAfter);
                 if (!fresh) {
-                    const std::string before = keyOf(tags[i], onDisk, recNo);
-                    if (before == after)
+                    keyOf(tags[i], onDisk, recNo, keyBefore);
+                    if (keyBefore == keyAfter)
                         continue;
                     // An entry missing from the index is not worth losing the change
                     // for: the new key goes in all the same.
-                    nsx->remove(static_cast<int>(i), before, recNo);
+                    nsx->remove(static_cast<int>(i), keyBefore, recNo);
                 }
-                if (Status st = nsx->insert(static_cast<int>(i), after, recNo); !st)
+                if (Status st = nsx->insert(static_cast<int>(i), keyAfter, recNo); !st)
                     return st;
+                keysMoved = true;
             }
-            if (nsx)
-                if (Status st = nsx->writeAhead(); !st)
-                    return st;
-            return dbf.writeRecord(recNo, record);
+            // Changed pages go out first, under the "write in progress" mark; a change
+            // of no key only moves the counter once the record is written.
+            if (Status st = keysMoved ? nsx->writeAhead() : nsx->noteChange(); !st)
+                return st;
+            return fresh ? dbf.publishRecord(recNo, record) : dbf.writeRecord(recNo, record);
         });
         if (!s)
             return s;
+        if (fresh) {
+            dbf.endAppend();
+            appending = false;
+            knownCount = std::max(knownCount, recNo);
+        }
+        freeReplacedMemos();
         dirty = false;
         fresh = false;
         onDisk = record;
@@ -450,19 +512,49 @@ struct Table::Impl {
         return {};
     }
 
+    MemoRef memoIn(const std::string& bytes, int field) const
+    {
+        return MemoRef::fromField(std::string_view(bytes).substr(slot(field).offset, 10));
+    }
+
+    // The room of a value: as remembered when this seat put it there, else what
+    // its length takes.
+    MemoSpace roomOf(const MemoRef& ref, const MemoSpace& known) const
+    {
+        const MemoSpace needed = smt->spaceOf(ref);
+        return known.block == needed.block && known.blocks >= needed.blocks ? known : needed;
+    }
+
+    // After a commit: the values the record referenced before are free for the
+    // next value of the same field.
+    void freeReplacedMemos()
+    {
+        if (!smt || !layout().hasMemo())
+            return;
+        for (int i = 0; i < static_cast<int>(layout().fields.size()); ++i) {
+            if (layout().fields[static_cast<std::size_t>(i)].type != FieldType::Memo)
+                continue;
+            const MemoRef before = memoIn(onDisk, i);
+            const MemoRef after = memoIn(record, i);
+            if (before == after)
+                continue;
+            MemoRooms& rooms = memoRooms[{ recNo, i }];
+            if (!before.empty())
+                rooms.spare = roomOf(before, rooms.committed);
+            rooms.committed = after.empty() ? MemoSpace {} : roomOf(after, rooms.pending);
+            rooms.pending = {};
+        }
+    }
+
     // ---- index --------------------------------------------------------------
 
     // Opens and checks the index file; on any fault the index is set aside.
     void openIndex()
     {
         const std::string nsxPath = companionPath(path, ".NSX");
-        if (!fileExists(nsxPath)) {
-            indexProblem = "색인 파일이 없습니다";
-            return;
-        }
         auto file = NsxFile::open(nsxPath, exclusive() ? NsxAccess::Exclusive : NsxAccess::Shared);
         if (!file) {
-            indexProblem = file.message();
+            indexProblem = fileExists(nsxPath) ? file.message() : "색인 파일이 없습니다";
             return;
         }
         (*file)->setLockTimeout(lockTimeout());
@@ -736,6 +828,7 @@ Table::~Table()
 {
     if (d) {
         d->commit();
+        d->abandonAppend();
         d->releaseLock();
     }
 }
@@ -775,6 +868,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& dbfPath, ShareMode
     auto impl = std::make_unique<Impl>();
     impl->path = findFileNoCase(dbfPath);
     impl->mode = mode;
+    if (Status s = Impl::finishInterruptedPack(impl->path); !s)
+        return s;
     auto dbf = DbfFile::open(impl->path, mode == ShareMode::Exclusive, lockTimeout());
     if (!dbf)
         return dbf.status();
@@ -797,7 +892,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& dbfPath, ShareMode
 }
 
 Result<std::unique_ptr<Table>> Table::openIndexed(const std::string& dbfPath, const TagList& tags, bool rebuild,
-                                                  CommitLevel level)
+                                                  CommitLevel level, int order)
 {
     // Alone with the table (the first seat to come), the index is checked in full and
     // built anew when it is missing, damaged, incomplete, has other tags, or a rebuild
@@ -819,9 +914,10 @@ Result<std::unique_ptr<Table>> Table::openIndexed(const std::string& dbfPath, co
         return Status::failure("색인 파일을 다시 만들어야 하지만 다른 사용자가 테이블을 사용 중입니다 (" + dbfPath + "): " + why);
     }
     t.setCommitLevel(level);
-    if (!tags.empty())
-        if (Status s = t.setOrder(1); !s)
-            return s;
+    if (Status s = t.setOrder(tags.empty() ? 0 : order); !s)
+        return s;
+    if (Status s = t.goTop(); !s)
+        return s;
     return shared;
 }
 
@@ -1110,7 +1206,37 @@ Status Table::putMemo(int field, std::string_view utf8)
         return Status::failure("메모 파일을 열 수 없습니다: " + d->smtProblem);
     if (Status s = d->beginChange(); !s)
         return s;
-    auto ref = d->smt->write(cp949::fromUtf8(utf8), lockTimeout());
+    const std::string value = cp949::fromUtf8(utf8);
+    // Room no committed record references: that of a value put since the last
+    // commit, else that of the field's value before (freed by this seat's commit).
+    Table::Impl::MemoRooms& rooms = d->memoRooms[{ d->recNo, field }];
+    const MemoRef current = d->memoIn(d->record, field);
+    const bool pending = !current.empty() && !(current == d->memoIn(d->onDisk, field));
+    const MemoSpace free = pending ? d->roomOf(current, rooms.pending) : rooms.spare;
+    const std::uint64_t needed = (value.size() + d->smt->blockSize() - 1) / d->smt->blockSize();
+    Result<MemoRef> ref = MemoRef {};
+    if (!value.empty() && !free.empty() && needed <= free.blocks) {
+        ref = d->smt->writeInto(free, value);
+        if (ref) {
+            rooms.pending = free;
+            if (!pending)
+                rooms.spare = {};
+        }
+    } else if (!value.empty()) {
+        // New room as large as the field's committed value had, so that the two
+        // rooms take turns for values up to that size.
+        const std::uint32_t reserve = std::max(d->roomOf(d->memoIn(d->onDisk, field), rooms.committed).blocks,
+                                               static_cast<std::uint32_t>(needed));
+        ref = d->smt->write(value, lockTimeout(), reserve);
+        if (ref) {
+            if (pending)
+                rooms.spare = free;   // the value put before is not needed any more
+            rooms.pending = { ref->block, reserve };
+        }
+    } else if (pending) {
+        rooms.spare = free;
+        rooms.pending = {};
+    }
     if (!ref)
         return ref.status();
     const std::string bytes = ref->toField();
@@ -1149,24 +1275,22 @@ Status Table::append()
 {
     if (Status s = d->leaveRecord(); !s)
         return s;
-    const std::string blank = d->blankRecord();
-    auto added = d->dbf.appendRecord(blank, lockTimeout());
+    auto added = d->dbf.reserveRecord(d->exclusive() ? &d->knownCount : nullptr, lockTimeout());
     if (!added)
         return added.status();
     const std::uint32_t n = *added;
+    d->appending = !d->exclusive();
+    d->standOn(n, d->blankRecord());
     d->knownCount = std::max(d->knownCount, n);
-    d->standOn(n, blank);
-    // The keys go into the index with the record's values at its commit. Until then
-    // the record is in no tag; a seat killed before that commit leaves an index with
-    // fewer entries than records, which the next exclusive open finds and rebuilds.
+    // The record reaches the file at its commit, whole and with its keys, under the
+    // header lock this seat holds until then: no other seat sees it half made.
     d->dirty = true;
     d->fresh = true;
     d->locked = n;
+    d->osLocked = false;
     d->lockedByCaller = false;
     d->bof = false;
     d->found = false;
-    if (d->exclusive())
-        d->dbf.unlockRecord(n);   // exclusive tables take no record locks
     d->placeCursor();
     return {};
 }
@@ -1207,12 +1331,54 @@ Status Table::zap()
     if (Status s = d->dbf.file().truncate(end + 1); !s)
         return s;
     d->knownCount = 0;
+    d->memoRooms.clear();
+    if (d->smt) {
+        // No record is left to reference a memo: the memo file starts empty again.
+        if (Status s = d->smt->clear(); !s)
+            return s;
+    }
     if (d->nsx)
         if (Status s = d->buildIndex(tags()); !s)
             return s;
     if (Status s = d->flushIfFull(); !s)
         return s;
     return goTop();
+}
+
+namespace {
+
+// A pack that has memos replaces two files. Both new files are written whole
+// first; then this mark is made, the memo file and the table take their names,
+// and the mark goes. A packer killed between the two renames leaves the mark,
+// and whoever opens the table next finishes the renames before anything is read.
+std::string packedTable(const std::string& dbf) { return dbf + ".packdbf"; }
+std::string packedMemos(const std::string& dbf) { return dbf + ".packsmt"; }
+std::string packMark(const std::string& dbf) { return dbf + ".packing"; }
+
+Status finishPack(const std::string& dbf)
+{
+    if (fileExists(packedMemos(dbf)))
+        if (Status s = renameFile(packedMemos(dbf), companionPath(dbf, ".SMT")); !s)
+            return s;
+    if (fileExists(packedTable(dbf)))
+        if (Status s = renameFile(packedTable(dbf), dbf); !s)
+            return s;
+    return removeFile(packMark(dbf));
+}
+
+} // namespace
+
+Status Table::Impl::finishInterruptedPack(const std::string& dbf)
+{
+    if (!fileExists(packMark(dbf)))
+        return {};
+    // The packer held the table alone; whoever gets it alone now finishes.
+    auto alone = DbfFile::open(dbf, true, 0);
+    if (!alone)
+        return Status::failure("삭제된 레코드 정리가 중간에 끊긴 테이블입니다. 다른 사용자가 모두 닫은 뒤 다시 여십시오 (" + dbf + ")");
+    if (!fileExists(packMark(dbf)))   // finished meanwhile by another seat
+        return {};
+    return finishPack(dbf);
 }
 
 Status Table::pack()
@@ -1226,18 +1392,41 @@ Status Table::pack()
         return count.status();
     // The packed table is written whole under a private name (and locked there as
     // this seat's exclusive open), then takes the table's name in one rename: a
-    // pack cut off at any point leaves either the old table or the new one.
-    const std::string temp = d->path + ".pack" + std::to_string(currentProcessId());
+    // pack cut off at any point leaves either the old table or the new one. Memos
+    // of the kept records go to a new memo file the same way, their references
+    // rewritten (see finishPack for the two renames).
+    const std::string temp = packedTable(d->path);
+    const std::string memoTemp = packedMemos(d->path);
     removeFile(temp);
+    removeFile(memoTemp);
     auto out = OsFile::createNew(temp);
     if (!out)
         return out.status();
     if (Status s = out->lock(DbfFile::kOpenLock, 1, LockKind::Exclusive, 0); !s)
         return s;
+    std::optional<SmtBuilder> memos;
+    if (d->smt) {
+        auto built = SmtBuilder::create(memoTemp, d->smt->blockSize());
+        if (!built) {
+            removeFile(temp);
+            return built.status();
+        }
+        memos.emplace(std::move(*built));
+    }
+    std::vector<int> memoFields;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (field(i).type == FieldType::Memo)
+            memoFields.push_back(i);
+    const auto fail = [&](const Status& s) {
+        memos.reset();
+        removeFile(temp);
+        removeFile(memoTemp);
+        return s;
+    };
     const std::uint32_t recLen = d->layout().recordLength;
     std::string header(d->layout().headerLength, '\0');
     if (Status s = d->dbf.file().readExact(0, header.data(), header.size()); !s)
-        return s;
+        return fail(s);
     std::uint64_t at = header.size();
     std::uint32_t kept = 0;
     const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 20) / recLen);
@@ -1245,16 +1434,31 @@ Status Table::pack()
     for (std::uint32_t first = 1; first <= *count; first += perBlock) {
         const std::uint32_t n = std::min(perBlock, *count - first + 1);
         if (Status s = d->dbf.readRecords(first, n, d->block); !s)
-            return s;
+            return fail(s);
         keptBytes.clear();
         for (std::uint32_t i = 0; i < n; ++i) {
             if (d->block[std::size_t(i) * recLen] == '*')
                 continue;
+            const std::size_t start = keptBytes.size();
             keptBytes.append(d->block, std::size_t(i) * recLen, recLen);
             ++kept;
+            for (int f = 0; memos && f < static_cast<int>(memoFields.size()); ++f) {
+                char* fieldBytes = keptBytes.data() + start + d->slot(memoFields[static_cast<std::size_t>(f)]).offset;
+                const MemoRef ref = MemoRef::fromField(std::string_view(fieldBytes, 10));
+                if (ref.empty())
+                    continue;
+                auto value = d->smt->read(ref);
+                if (!value)
+                    return fail(value.status());
+                auto moved = memos->add(*value);
+                if (!moved)
+                    return fail(moved.status());
+                const std::string bytes = moved->toField();
+                std::memcpy(fieldBytes, bytes.data(), bytes.size());
+            }
         }
         if (Status s = out->writeAt(at, keptBytes.data(), keptBytes.size()); !s)
-            return s;
+            return fail(s);
         at += keptBytes.size();
     }
     const std::string fresh = buildDbfHeader(d->layout(), kept, today());
@@ -1265,18 +1469,40 @@ Status Table::pack()
         s = out->writeAt(at, &mark, 1);
     if (s)
         s = out->sync();
+    if (s && memos)
+        s = memos->finish();
+    memos.reset();
+    if (s && d->smt) {
+        auto made = OsFile::createNew(packMark(d->path));
+        s = made ? made->sync() : made.status();
+        if (s)
+            s = renameFile(memoTemp, companionPath(d->path, ".SMT"));
+    }
     if (s)
         s = renameFile(temp, d->path);
     if (!s) {
-        removeFile(temp);
+        // Before the mark the old files stand; after it, the next open finishes.
+        if (!fileExists(packMark(d->path)))
+            return fail(s);
         return s;
     }
+    removeFile(packMark(d->path));
     // Take over the new file: its handle already holds the exclusive open lock.
     auto reopened = DbfFile::adopt(std::move(*out), d->path);
     if (!reopened)
         return reopened.status();
     d->dbf = std::move(*reopened);
     d->knownCount = kept;
+    d->memoRooms.clear();
+    if (d->smt) {
+        auto smt = SmtFile::open(companionPath(d->path, ".SMT"));
+        if (!smt) {
+            d->smt.reset();
+            d->smtProblem = smt.message();
+            return smt.status();
+        }
+        d->smt = std::move(*smt);
+    }
     if (d->nsx)
         if (Status st = d->buildIndex(tags()); !st)
             return st;

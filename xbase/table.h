@@ -45,9 +45,12 @@ public:
     // these tags in this order. When the index is missing, damaged, has other tags,
     // or rebuild is asked, the table is opened exclusively and the index built anew;
     // when another seat has the table open, a missing or unusable index is an error,
-    // and a rebuild request is dropped (the old index stays). Order 1 is selected.
+    // and a rebuild request is dropped (the old index stays). The table comes back
+    // on the given order (1 = the first tag; 0 or no tags: record order), standing
+    // on its first record.
     static Result<std::unique_ptr<Table>> openIndexed(const std::string& dbfPath, const TagList& tags,
-                                                      bool rebuild, CommitLevel level = CommitLevel::Normal);
+                                                      bool rebuild, CommitLevel level = CommitLevel::Normal,
+                                                      int order = 1);
 
     const std::string& path() const;
     ShareMode shareMode() const;
@@ -130,7 +133,10 @@ public:
     Status lockRecord();                       // the current record; waits up to the time-out
     Status unlockRecord();                     // commits a pending change first
     bool recordLocked() const;
-    Status append();                           // a blank record at the end: locked and current
+    // A blank record at the end: locked and current. Other seats see it (and may
+    // append after it) once it is committed; until then this seat holds the
+    // table's append lock.
+    Status append();
     Status deleteRecord();
     Status recall();
     Status commit();                           // writes the pending change of the current record

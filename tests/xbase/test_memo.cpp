@@ -2,12 +2,14 @@
 // and references that point nowhere.
 #include "support/engine_support.h"
 #include "xbase/cp949.h"
+#include "xbase/os_file.h"
 #include "xbase/smt_file.h"
 #include "xbase/table.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 using namespace xb;
 using xbtest::readAll;
@@ -87,6 +89,107 @@ TEST(Memo, ReplacedValueGoesToNewBlocksAndEmptyIsBlank)
     ASSERT_TRUE(t->commit());
     EXPECT_EQ(*t->getMemo("NOTE"), "");
     EXPECT_EQ(readAll(m.dbf).substr(m.memoFieldAt(), 10), std::string(10, ' '));
+}
+
+// A value replaced again and again takes the blocks its value before last had, so
+// the file grows by one value's blocks at most, never more.
+TEST(Memo, ReplacedValuesReuseTheirBlocks)
+{
+    MemoTable m;
+    auto t = m.open();
+    ASSERT_TRUE(t->append());
+    ASSERT_TRUE(t->putMemo("NOTE", std::string(300, 'a')));
+    ASSERT_TRUE(t->commit());
+    const std::size_t oneValue = readAll(m.smt).size() - 512;
+    for (int i = 0; i < 50; ++i) {
+        const std::string value = std::string(static_cast<std::size_t>(20 + i * 37 % 270), static_cast<char>('b' + i % 20)) + "메모";
+        ASSERT_TRUE(t->putMemo("NOTE", value));
+        if (i % 10 == 0) {   // a value put twice before its commit: the first goes again too
+            ASSERT_TRUE(t->putMemo("NOTE", value));
+        }
+        ASSERT_TRUE(t->commit());
+        ASSERT_TRUE(t->go(1));
+        ASSERT_EQ(*t->getMemo("NOTE"), value);
+    }
+    EXPECT_LE(readAll(m.smt).size(), 512 + 2 * oneValue);
+}
+
+// Pack writes the memo file anew with the memos of the kept records only; every
+// kept memo reads back, the references rewritten.
+TEST(Memo, PackCompactsTheMemoFile)
+{
+    MemoTable m;
+    std::vector<std::string> values;
+    {
+        auto t = m.open();
+        for (int i = 0; i < 40; ++i) {
+            values.push_back(std::to_string(i) + "번 고객 메모 " + std::string(static_cast<std::size_t>(30 + 7 * i), 'x'));
+            ASSERT_TRUE(t->append());
+            ASSERT_TRUE(t->putString("NAME", std::to_string(i)));
+            if (i % 5 != 4) {   // every fifth record has no memo
+                ASSERT_TRUE(t->putMemo("NOTE", values.back()));
+            }
+            ASSERT_TRUE(t->commit());
+        }
+        for (std::uint32_t r = 1; r <= 40; r += 2) {   // the odd records go
+            ASSERT_TRUE(t->go(r));
+            ASSERT_TRUE(t->deleteRecord());
+            ASSERT_TRUE(t->commit());
+        }
+    }
+    const std::size_t before = readAll(m.smt).size();
+    {
+        auto t = Table::open(m.dbf, ShareMode::Exclusive);
+        ASSERT_TRUE(t) << t.message();
+        ASSERT_TRUE((*t)->pack());
+        EXPECT_EQ((*t)->recordCount(), 20u);
+    }
+    EXPECT_LT(readAll(m.smt).size(), before * 6 / 10);
+    auto t = m.open();
+    for (std::uint32_t r = 1; r <= 20; ++r) {
+        ASSERT_TRUE(t->go(r));
+        const int i = std::stoi(t->getString("NAME"));
+        EXPECT_EQ(i % 2, 1);
+        EXPECT_EQ(*t->getMemo("NOTE"), i % 5 == 4 ? "" : values[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_FALSE(xb::fileExists(m.dbf + ".packing"));
+}
+
+// A packer killed between putting the new memo file and the new table in place:
+// the next open finishes the job before it reads anything.
+TEST(Memo, InterruptedPackIsFinishedByTheNextOpen)
+{
+    MemoTable m;
+    {
+        auto t = m.open();
+        for (const char* value : {"하나", "둘", "셋"}) {
+            ASSERT_TRUE(t->append());
+            ASSERT_TRUE(t->putMemo("NOTE", std::string(value) + std::string(100, '.')));
+            ASSERT_TRUE(t->commit());
+        }
+        ASSERT_TRUE(t->go(1));
+        ASSERT_TRUE(t->deleteRecord());
+        ASSERT_TRUE(t->commit());
+    }
+    ScratchDir packed;
+    const std::string copy = packed.file("M.DBF");
+    writeAll(copy, readAll(m.dbf));
+    writeAll(packed.file("M.SMT"), readAll(m.smt));
+    {
+        auto t = Table::open(copy, ShareMode::Exclusive);
+        ASSERT_TRUE((*t)->pack());
+    }
+    // The state the killed packer left: mark made, new memo file in place, new
+    // table still under its temporary name.
+    writeAll(m.dbf + ".packdbf", readAll(copy));
+    writeAll(m.smt, readAll(packed.file("M.SMT")));
+    writeAll(m.dbf + ".packing", "");
+    auto t = m.open();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->recordCount(), 2u);
+    EXPECT_EQ(*t->getMemo("NOTE"), "둘" + std::string(100, '.'));
+    EXPECT_FALSE(xb::fileExists(m.dbf + ".packing"));
+    EXPECT_FALSE(xb::fileExists(m.dbf + ".packdbf"));
 }
 
 TEST(Memo, BadReferencesAndFilesGiveMessages)

@@ -63,7 +63,7 @@ void resealHeader(std::string& bytes)
 {
     const std::uint32_t length = nsx::get32(at(bytes, 20));
     if (length >= 68 && length <= kHeaderBytes)
-        nsx::put32(at(bytes, length - 4), crc32(bytes.data(), length - 4));
+        nsx::put32(at(bytes, length - 4), checksum(bytes.data(), length - 4));
 }
 
 void resealPage(std::string& bytes, std::size_t page)
@@ -71,7 +71,7 @@ void resealPage(std::string& bytes, std::size_t page)
     unsigned char* p = at(bytes, page * kPage);
     const std::size_t used = static_cast<std::size_t>(nsx::get16(p + 2)) * nsx::get16(p + 4);
     if (24 + used <= kPage)
-        nsx::put32(p + 20, crc32(p + 24, used, crc32(p, 20)));
+        nsx::put32(p + 20, checksum(p + 24, used, checksum(p, 20)));
 }
 
 } // namespace

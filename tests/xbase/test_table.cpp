@@ -114,6 +114,35 @@ TEST_F(TableTest, AnotherHandleSeesChangesAtOnce)
     EXPECT_EQ(reader->recNo(), 3u);
 }
 
+// A new record reaches other seats whole, at its commit; until then its seat holds
+// the table's append lock.
+TEST_F(TableTest, NewRecordIsSeenOnceCommitted)
+{
+    auto writer = open();
+    auto other = open();
+    fill(*writer, "A");
+    ASSERT_TRUE(writer->append());
+    ASSERT_TRUE(writer->putString("NAME", "B"));
+    EXPECT_EQ(writer->recNo(), 2u);
+    EXPECT_TRUE(writer->recordLocked());
+    EXPECT_EQ(walk(*other), "A");
+    EXPECT_EQ(other->recordCount(), 1u);
+    EXPECT_FALSE(other->append()) << "waits for the writer's commit, then gives up";
+    ASSERT_TRUE(writer->commit());
+    EXPECT_EQ(walk(*other), "AB");
+
+    // A new record its seat locked stays locked after the commit.
+    ASSERT_TRUE(writer->append());
+    ASSERT_TRUE(writer->lockRecord());
+    ASSERT_TRUE(writer->putString("NAME", "C"));
+    ASSERT_TRUE(writer->commit());
+    ASSERT_TRUE(other->go(3));
+    EXPECT_EQ(other->getString("NAME").substr(0, 1), "C");
+    EXPECT_FALSE(other->lockRecord());
+    ASSERT_TRUE(writer->unlockRecord());
+    EXPECT_TRUE(other->lockRecord());
+}
+
 TEST_F(TableTest, RecordLocksBetweenHandles)
 {
     auto first = open();

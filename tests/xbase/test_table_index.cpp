@@ -92,6 +92,20 @@ TEST_F(IndexTest, OrdersFollowTheirTags)
     EXPECT_EQ(table->tags().size(), 3u);
 }
 
+TEST_F(IndexTest, OpenedTableStandsOnTheFirstRecordOfItsOrder)
+{
+    table.reset();
+    const std::pair<int, std::uint32_t> cases[] = { { 1, 3u }, { 2, 1u }, { 3, 2u }, { 0, 1u } };
+    for (const auto& [order, first] : cases) {
+        SCOPED_TRACE(order);
+        auto t = Table::openIndexed(path, xbtest::sampleTags(), false, CommitLevel::Normal, order);
+        ASSERT_TRUE(t) << t.message();
+        EXPECT_EQ((*t)->order(), order);
+        EXPECT_EQ((*t)->recNo(), first);
+        EXPECT_FALSE((*t)->eof());
+    }
+}
+
 TEST_F(IndexTest, SeekIsSoftAndTakesPrefixes)
 {
     ASSERT_TRUE(table->setOrder("NAME"));
