@@ -192,3 +192,37 @@ TEST_F(MultiProcess, WriterKilledMidWriteLeavesATableThatOpens)
         expectTagsMatchRebuild();
     }
 }
+
+// An exclusive seat keeps its index pages in memory, the index file marked "write
+// in progress" until it closes: killed before that, it leaves an index that says it
+// is damaged, and the openers' routine builds it again from the records.
+TEST_F(MultiProcess, ExclusiveWriterKilledLeavesAnIndexThatIsRebuilt)
+{
+    const int child = xbtest::startChild([&] {
+        auto t = Table::open(path, ShareMode::Exclusive);
+        if (!t || !(*t)->hasIndex())
+            return 2;
+        for (int i = 0;; ++i)
+            if (!(*t)->append() || !(*t)->putString("NAME", "x" + std::to_string(i)) || !(*t)->commit())
+                return 3;
+    });
+    const auto count = [&] {
+        const std::string head = xbtest::readAll(path).substr(0, 8);
+        return head.size() < 8 ? 0u : std::uint32_t(std::uint8_t(head[4])) | std::uint32_t(std::uint8_t(head[5])) << 8;
+    };
+    for (int i = 0; i < 500 && count() < 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(child, SIGKILL);
+    EXPECT_EQ(xbtest::waitChild(child), -1);
+
+    auto plain = Table::open(path);
+    ASSERT_TRUE(plain) << plain.message();
+    EXPECT_FALSE((*plain)->hasIndex());
+    EXPECT_NE((*plain)->indexProblem().find("손상"), std::string::npos) << (*plain)->indexProblem();
+    plain->reset();
+    auto t = Table::openIndexed(path, xbtest::sampleTags(), false);
+    ASSERT_TRUE(t) << t.message();
+    EXPECT_GE((*t)->recordCount(), 200u);
+    t->reset();
+    expectTagsMatchRebuild();
+}
