@@ -37,6 +37,8 @@ Result<std::unique_ptr<Pager>> Pager::open(const std::string& path, NsxAccess ac
     if (access == NsxAccess::Exclusive) {
         if (Status s = pager->lock(LockKind::Exclusive); !s)
             return s;
+    } else {
+        pager->file_.mapHead(kControlSize);
     }
     if (Status s = pager->beginRead(true); !s)
         return s;
@@ -66,8 +68,10 @@ Result<std::unique_ptr<Pager>> Pager::create(const std::string& path, NsxAccess 
         return s;
     pager->loaded_ = true;
     pager->known_ = true;
-    if (access != NsxAccess::Exclusive)
+    if (access != NsxAccess::Exclusive) {
+        pager->file_.mapHead(kControlSize);
         pager->unlock();
+    }
     return pager;
 }
 

@@ -3,9 +3,10 @@
 // change (write-in-progress flag set, pages written, flag cleared, counter bumped).
 // It knows nothing of keys or trees.
 //
-// Reads of a shared seat cost one small read while nothing changed: the counter is
-// read without a lock, and when it is the one the cache was filled under, the cached
-// pages are the file's pages. A read that then needs a page it does not have takes
+// Reads of a shared seat cost no system call while nothing changed: the counter is
+// read without a lock (through a mapping of the header's first bytes where the file
+// is on a local disk, else by one small read), and when it is the one the cache was
+// filled under, the cached pages are the file's pages. A read that then needs a page it does not have takes
 // the shared lock and looks at the counter again; if the file moved meanwhile, the
 // read is done again from the start under the lock (reading()).
 //

@@ -1,5 +1,6 @@
 #include "xbase/os_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <algorithm>
@@ -14,8 +15,11 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #endif
 
@@ -76,6 +80,15 @@ Status OsFile::readExact(std::uint64_t offset, void* buffer, std::size_t n) cons
 // file, -1: failure).
 Status OsFile::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) const
 {
+    if (head_ && offset <= headSize_ && n <= headSize_ - offset) {
+        std::memcpy(buffer, static_cast<const char*>(head_) + offset, n);
+        // What the caller reads after these bytes (under a lock it takes next, or
+        // from its cache) is not read ahead of them.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (got)
+            *got = n;
+        return {};
+    }
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < n) {
@@ -103,6 +116,42 @@ Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t n)
     return {};
 }
 
+Status OsFile::truncate(std::uint64_t length)
+{
+    // A mapped page wholly past the end of the file faults when read (and Windows
+    // refuses to cut a file under a view): the mapping goes first and comes back
+    // over what the file still holds.
+    const std::size_t mapped = headSize_;
+    unmapHead();
+    Status s;
+    if (!setLength(length))
+        s = Status::failure(errorText("파일 자르기 실패", path_));
+    if (mapped)
+        mapHead(mapped);
+    return s;
+}
+
+bool OsFile::mapHead(std::size_t n)
+{
+    unmapHead();
+    if (!isOpen() || n == 0 || !mappable())
+        return false;
+    auto length = size();
+    if (!length || *length < n)
+        return false;
+    head_ = mapView(n);
+    headSize_ = head_ ? n : 0;
+    return head_ != nullptr;
+}
+
+void OsFile::unmapHead()
+{
+    if (head_)
+        unmapView();
+    head_ = nullptr;
+    headSize_ = 0;
+}
+
 #ifndef _WIN32
 
 OsFile& OsFile::operator=(OsFile&& other) noexcept
@@ -111,7 +160,11 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept
         close();
         path_ = std::move(other.path_);
         fd_ = other.fd_;
+        head_ = other.head_;
+        headSize_ = other.headSize_;
         other.fd_ = -1;
+        other.head_ = nullptr;
+        other.headSize_ = 0;
     }
     return *this;
 }
@@ -143,6 +196,7 @@ bool OsFile::isOpen() const { return fd_ >= 0; }
 
 void OsFile::close()
 {
+    unmapHead();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -174,12 +228,39 @@ Result<std::uint64_t> OsFile::size() const
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-Status OsFile::truncate(std::uint64_t length)
+bool OsFile::setLength(std::uint64_t length) { return ::ftruncate(fd_, static_cast<off_t>(length)) == 0; }
+
+namespace {
+// File systems whose mappings share the page cache with every read and write on
+// this machine. Network file systems are left out: there another computer's write
+// reaches a mapping late, and a seat would trust pages older than the file.
+bool localFileSystem(int fd)
 {
-    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0)
-        return Status::failure(errorText("파일 자르기 실패", path_));
-    return {};
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:   // ext2, ext3 and ext4
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
+} // namespace
+
+bool OsFile::mappable() const { return localFileSystem(fd_); }
+
+const void* OsFile::mapView(std::size_t n) const
+{
+    void* at = ::mmap(nullptr, n, PROT_READ, MAP_SHARED, fd_, 0);
+    return at == MAP_FAILED ? nullptr : at;
+}
+
+void OsFile::unmapView() { ::munmap(const_cast<void*>(head_), headSize_); }
 
 Status OsFile::sync()
 {
@@ -347,8 +428,12 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept
         path_ = std::move(other.path_);
         handle_ = other.handle_;
         held_ = std::move(other.held_);
+        head_ = other.head_;
+        headSize_ = other.headSize_;
         other.handle_ = nullptr;
         other.held_.clear();
+        other.head_ = nullptr;
+        other.headSize_ = 0;
     }
     return *this;
 }
@@ -376,6 +461,7 @@ bool OsFile::isOpen() const { return handle_ != nullptr; }
 
 void OsFile::close()
 {
+    unmapHead();
     if (handle_)
         ::CloseHandle(handleOf(handle_));   // the system lets go of the handle's locks
     handle_ = nullptr;
@@ -408,14 +494,32 @@ Result<std::uint64_t> OsFile::size() const
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-Status OsFile::truncate(std::uint64_t length)
+bool OsFile::setLength(std::uint64_t length)
 {
     FILE_END_OF_FILE_INFO info {};
     info.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
-    if (!::SetFileInformationByHandle(handleOf(handle_), FileEndOfFileInfo, &info, sizeof info))
-        return Status::failure(errorText("파일 자르기 실패", path_));
-    return {};
+    return ::SetFileInformationByHandle(handleOf(handle_), FileEndOfFileInfo, &info, sizeof info) != 0;
 }
+
+// A file on a share answers this query; its views are not kept in step with other
+// computers' writes, so it is read through the handle only.
+bool OsFile::mappable() const
+{
+    FILE_REMOTE_PROTOCOL_INFO remote {};
+    return !::GetFileInformationByHandleEx(handleOf(handle_), FileRemoteProtocolInfo, &remote, sizeof remote);
+}
+
+const void* OsFile::mapView(std::size_t n) const
+{
+    HANDLE section = ::CreateFileMappingW(handleOf(handle_), nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (!section)
+        return nullptr;
+    const void* at = ::MapViewOfFile(section, FILE_MAP_READ, 0, 0, n);
+    ::CloseHandle(section);   // the view keeps the section
+    return at;
+}
+
+void OsFile::unmapView() { ::UnmapViewOfFile(head_); }
 
 Status OsFile::sync()
 {

@@ -58,12 +58,26 @@ public:
     // True when path names this very file (not a file put in its place since).
     bool isFileAt(const std::string& path) const;
 
+    // Maps the first n bytes of the file read-only, so that reads within them cost no
+    // system call (a counter other seats change, looked at before every operation).
+    // Only where every write through any handle shows in the mapping at once: a
+    // file on a local disk. Elsewhere (a network share, a short file) nothing is
+    // mapped and those reads go to the file as before; false says so.
+    bool mapHead(std::size_t n);
+
 private:
     // One system call: bytes moved (0: the end of the file), -1 on failure.
     long long readSome(std::uint64_t offset, void* to, std::size_t n) const;
     long long writeSome(std::uint64_t offset, const void* from, std::size_t n);
+    bool setLength(std::uint64_t length);
+    bool mappable() const;                    // mappings follow every write at once
+    const void* mapView(std::size_t n) const; // nullptr: not mapped
+    void unmapView();
+    void unmapHead();
 
     std::string path_;
+    const void* head_ = nullptr;   // the mapped first headSize_ bytes (none: nullptr)
+    std::size_t headSize_ = 0;
 #ifdef _WIN32
     // Windows locks do not change kind in place and stack when taken twice: the
     // ranges this handle holds, so that lock() can change a kind as OFD locks do.
