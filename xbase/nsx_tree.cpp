@@ -1,6 +1,7 @@
 #include "xbase/nsx_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace xb::nsx {
@@ -453,6 +454,38 @@ Status Tree::verify(std::vector<char>& used)
     return {};
 }
 
+namespace {
+
+// Items in (head, index) order. They come in index order, so a stable sort by head
+// alone gives it: a byte-wise radix sort, least significant byte first, which skips
+// a byte all heads share (with Hangul and blanks in the keys, several do).
+void sortByHead(std::vector<SortedEntries::Item>& items)
+{
+    using Item = SortedEntries::Item;
+    const std::size_t count = items.size();
+    std::vector<std::array<std::uint32_t, 256>> counts(8);
+    for (const Item& item : items)
+        for (int b = 0; b < 8; ++b)
+            ++counts[static_cast<std::size_t>(b)][(item.head >> (8 * b)) & 0xFF];
+    std::vector<Item> other(count);
+    for (int b = 0; b < 8; ++b) {
+        std::array<std::uint32_t, 256>& bucket = counts[static_cast<std::size_t>(b)];
+        if (std::find(bucket.begin(), bucket.end(), count) != bucket.end())
+            continue;   // every head has the same byte here
+        std::uint32_t start = 0;
+        for (std::uint32_t& c : bucket) {
+            const std::uint32_t n = c;
+            c = start;
+            start += n;
+        }
+        for (const Item& item : items)
+            other[bucket[(item.head >> (8 * b)) & 0xFF]++] = item;
+        items.swap(other);
+    }
+}
+
+} // namespace
+
 Result<SortedEntries> sortEntries(std::string_view keys, const std::vector<std::uint32_t>& recNos, int keyLength)
 {
     const auto length = static_cast<std::size_t>(keyLength);
@@ -480,24 +513,27 @@ Result<SortedEntries> sortEntries(std::string_view keys, const std::vector<std::
         }
         return recNos[a.index] < recNos[b.index] ? -1 : recNos[a.index] > recNos[b.index] ? 1 : 0;
     };
+    const auto duplicate = [&](const Item& item) {
+        return Status::failure("같은 항목이 두 번 있습니다 (레코드 " + std::to_string(recNos[item.index]) + ")");
+    };
     // First by head alone (then by position, which is cheap and keeps equal keys in
     // the record order they mostly come in); then each run of equal heads is put in
-    // full order, which it usually is already (equal names: the rest is blanks).
-    std::sort(items.begin(), items.end(),
-              [](const Item& a, const Item& b) { return a.head != b.head ? a.head < b.head : a.index < b.index; });
+    // full order, which it usually is already (equal names: the rest is blanks). A
+    // run found strictly in order holds no entry twice, and runs differ in heads.
+    sortByHead(items);
     for (std::size_t start = 0; start < count;) {
         std::size_t end = start + 1;
         bool inOrder = true;
         for (; end < count && items[end].head == items[start].head; ++end)
             inOrder = inOrder && compare(items[end - 1], items[end]) < 0;
-        if (!inOrder)
+        if (!inOrder) {
             std::sort(items.begin() + static_cast<std::ptrdiff_t>(start), items.begin() + static_cast<std::ptrdiff_t>(end),
                       [&](const Item& a, const Item& b) { return compare(a, b) < 0; });
+            for (std::size_t i = start + 1; i < end; ++i)
+                if (compare(items[i - 1], items[i]) == 0)
+                    return duplicate(items[i]);
+        }
         start = end;
-    }
-    for (std::size_t i = 1; i < count; ++i) {
-        if (compare(items[i - 1], items[i]) == 0)
-            return Status::failure("같은 항목이 두 번 있습니다 (레코드 " + std::to_string(recNos[items[i].index]) + ")");
     }
     return sorted;
 }

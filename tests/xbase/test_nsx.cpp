@@ -141,6 +141,38 @@ TEST(Nsx, CreateAddTagsAndReopen)
     EXPECT_TRUE((*file)->verify().ok());
 }
 
+// A build sorts by the first key bytes and then settles ties by the rest of the key
+// and the record number: keys that share their start, arriving in random order, in
+// both directions; an entry given twice is refused.
+TEST(Nsx, BuildOrdersKeysThatShareTheirStart)
+{
+    TempDir dir;
+    auto file = createFile(dir.file("B.NSX"));
+    ASSERT_TRUE(file);
+    std::mt19937 random(77);
+    const std::vector<const char*> starts = {"가나다라", "가나다마", "ABCD", "ABCE"};
+    const std::vector<const char*> rests = {"", "가", "A", "B", "나다", "Z가"};
+    Model up(TagOrder{false}), down(TagOrder{true});
+    KeyList keys(characterKeyLength(12));
+    while (up.size() < 3000) {
+        const std::string text = cp949::fromUtf8(std::string(starts[random() % starts.size()]) + rests[random() % rests.size()]
+                                                 + rests[random() % rests.size()]);
+        const Entry e(encodeCharacterKey(text, 12), random() % 5000 + 1);
+        if (up.insert(e).second) {
+            down.insert(e);
+            keys.add(e.first, e.second);
+        }
+    }
+    KeyList twice = keys;
+    twice.add(up.begin()->first, up.begin()->second);
+    ASSERT_TRUE(file->addTag(characterTag("UP", 12, false), keys).ok());
+    ASSERT_TRUE(file->addTag(characterTag("DOWN", 12, true), std::move(keys)).ok());
+    EXPECT_FALSE(file->addTag(characterTag("TWICE", 12, false), std::move(twice)).ok());
+    EXPECT_EQ(walk(*file, 0), std::vector<Entry>(up.begin(), up.end()));
+    EXPECT_EQ(walk(*file, 1), std::vector<Entry>(down.begin(), down.end()));
+    EXPECT_TRUE(file->verify().ok());
+}
+
 TEST(Nsx, ChangesAndCountsInOneBatch)
 {
     TempDir dir;
