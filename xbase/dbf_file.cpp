@@ -232,6 +232,11 @@ Result<DbfFile> DbfFile::open(const std::string& path, bool exclusive, int timeo
     dbf.path_ = path;
     if (Status s = dbf.readLayout(); !s)
         return s;
+    // The record count, read at every append and refresh, costs no system call. A
+    // shared seat only: an exclusive one knows its count, and pack and zap (which
+    // cut or replace the file) run exclusive, with nobody else's mapping on it.
+    if (!exclusive)
+        dbf.file_.mapHead(8);
     return dbf;
 }
 
