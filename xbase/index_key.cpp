@@ -10,12 +10,6 @@
 namespace xb {
 namespace {
 
-void appendUnit(std::string& out, char16_t unit)
-{
-    out.push_back(static_cast<char>(unit >> 8));
-    out.push_back(static_cast<char>(unit & 0xFF));
-}
-
 // The UTF-16 unit of every two-byte code page 949 character, made once through the
 // converter; 0 where a pair does not map to exactly one unit (those go through the
 // converter each time, so every key is what the converter says).
@@ -100,10 +94,19 @@ std::string encodeCharacterPrefix(std::string_view cp949)
 void encodeCharacterKey(std::string_view cp949, int width, std::string& out)
 {
     const auto length = static_cast<std::size_t>(characterKeyLength(width < 0 ? 0 : width));
+    // Trailing blanks come out as the padding does, which is quicker. A blank right
+    // after a byte of 0x80 or more stays: it may be the second byte of a pair.
+    while (!cp949.empty() && cp949.back() == ' '
+           && (cp949.size() == 1 || static_cast<unsigned char>(cp949[cp949.size() - 2]) < 0x80))
+        cp949.remove_suffix(1);
     out.clear();
     appendUtf16Be(out, cp949, length);
-    while (out.size() < length)
-        appendUnit(out, u' ');
+    std::size_t at = out.size();
+    out.resize(length);
+    for (; at + 1 < length; at += 2) {
+        out[at] = '\0';
+        out[at + 1] = ' ';
+    }
 }
 
 std::string encodeCharacterKey(std::string_view cp949, int width)

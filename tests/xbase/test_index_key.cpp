@@ -50,6 +50,23 @@ TEST(IndexKey, CharacterKeysHaveFixedLengthAndPadWithBlanks)
     EXPECT_EQ(full.compare(0, prefix.size(), prefix), 0);
 }
 
+// Keys of values with trailing blanks, broken pairs and cuts are the converted text
+// cut to the width and padded with blanks, byte for byte.
+TEST(IndexKey, CharacterKeysAreTheConvertedTextPadded)
+{
+    const std::string lead("\xB0");   // the first byte of a pair, alone
+    for (const std::string& text : { std::string(" "), std::string("   "), cp949::fromUtf8("가 "), cp949::fromUtf8(" 가  "),
+                                     "A" + lead + " ", lead + "  ", lead + " A ", std::string("AB C  "), cp949::fromUtf8("홍길동 010   "),
+                                     std::string("\x81\x41 ") }) {
+        for (int width : { 1, 2, 3, 8 }) {
+            std::string expected = encodeCharacterPrefix(text).substr(0, std::size_t(characterKeyLength(width)));
+            while (expected.size() < std::size_t(characterKeyLength(width)))
+                expected += std::string("\0 ", 2);
+            EXPECT_EQ(encodeCharacterKey(text, width), expected) << text << " / " << width;
+        }
+    }
+}
+
 TEST(IndexKey, NumericKeysSortInNumericOrder)
 {
     const double inf = std::numeric_limits<double>::infinity();
