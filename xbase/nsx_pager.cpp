@@ -15,6 +15,24 @@ Status withPath(const Status& s, const std::string& path)
 
 } // namespace
 
+Page* PageCache::put(std::uint32_t number, std::unique_ptr<Page> page)
+{
+    if (number >= slots_.size())
+        slots_.resize(std::max<std::size_t>(std::size_t(number) + 1, slots_.size() * 2));
+    std::unique_ptr<Page>& slot = slots_[number];
+    if (!slot)
+        ++count_;
+    slot = std::move(page);
+    return slot.get();
+}
+
+void PageCache::clear()
+{
+    for (std::unique_ptr<Page>& slot : slots_)
+        slot.reset();
+    count_ = 0;
+}
+
 Pager::Pager(OsFile file, NsxAccess access, int lockTimeoutMs)
     : file_(std::move(file)), access_(access), lockTimeoutMs_(lockTimeoutMs)
 {
@@ -340,14 +358,17 @@ Status Pager::writePages()
             ++end;
         const std::uint64_t offset = static_cast<std::uint64_t>(dirty_[i]) * pageSize;
         Status s;
+        for (std::size_t k = i; k < end; ++k)
+            if (!cache_.find(dirty_[k]))
+                return damaged("바꾼 페이지 " + std::to_string(dirty_[k]) + "이(가) 캐시에 없음");
         if (end - i == 1) {
-            Page* p = cache_.at(dirty_[i]).get();
+            Page* p = cache_.find(dirty_[i]);
             p->seal();
             s = file_.writeAt(offset, p->data(), pageSize);
         } else {
             runBytes_.clear();
             for (std::size_t k = i; k < end; ++k) {
-                Page* p = cache_.at(dirty_[k]).get();
+                Page* p = cache_.find(dirty_[k]);
                 p->seal();
                 runBytes_.append(reinterpret_cast<const char*>(p->data()), pageSize);
             }
@@ -416,8 +437,8 @@ void Pager::headerChanged()
 
 Result<Page*> Pager::page(std::uint32_t number)
 {
-    if (auto it = cache_.find(number); it != cache_.end())
-        return it->second.get();
+    if (Page* cached = cache_.find(number))
+        return cached;
     if (number < header_.headerPages || number >= header_.pageCount)
         return damaged("페이지 번호 " + std::to_string(number) + "이(가) 범위를 벗어남");
     if (optimistic_) {
@@ -441,9 +462,7 @@ Result<Page*> Pager::page(std::uint32_t number)
     std::string reason;
     if (!p->check(number, &reason))
         return damaged(reason + ", 페이지 " + std::to_string(number));
-    Page* raw = p.get();
-    cache_.emplace(number, std::move(p));
-    return raw;
+    return cache_.put(number, std::move(p));
 }
 
 void Pager::touch(Page* p)
@@ -469,9 +488,8 @@ Result<Page*> Pager::allocate(PageType type, int entrySize)
     } else {
         const std::uint32_t number = header_.pageCount++;
         auto fresh = std::make_unique<Page>(header_.pageSize);
-        p = fresh.get();
-        p->format(PageType::Free, 0, number);
-        cache_[number] = std::move(fresh);
+        fresh->format(PageType::Free, 0, number);
+        p = cache_.put(number, std::move(fresh));
     }
     p->format(type, entrySize, p->number());
     touch(p);

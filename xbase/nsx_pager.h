@@ -23,10 +23,24 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace xb::nsx {
+
+// The cached pages by number. Numbers are dense (below the header's page count,
+// which the file's size bounds), so a table indexed by number finds a page with
+// one load, where a hash map costs a division and a node to chase per tree level.
+class PageCache {
+public:
+    Page* find(std::uint32_t number) const { return number < slots_.size() ? slots_[number].get() : nullptr; }
+    Page* put(std::uint32_t number, std::unique_ptr<Page> page);
+    void clear();
+    std::size_t size() const { return count_; }
+
+private:
+    std::vector<std::unique_ptr<Page>> slots_;
+    std::size_t count_ = 0;
+};
 
 class Pager {
 public:
@@ -114,7 +128,7 @@ private:
     Header header_;
     bool loaded_ = false;  // header_ and cache_ follow the file (checked by the counter)
     bool known_ = false;   // header_ holds the file's tags
-    std::unordered_map<std::uint32_t, std::unique_ptr<Page>> cache_;
+    PageCache cache_;
     std::vector<std::uint32_t> dirty_;   // pages changed and not yet written (may repeat)
     bool headerDirty_ = false;
     bool markedWriting_ = false;   // the file says "write in progress" for this write
