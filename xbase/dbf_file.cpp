@@ -232,11 +232,12 @@ Result<DbfFile> DbfFile::open(const std::string& path, bool exclusive, int timeo
     dbf.path_ = path;
     if (Status s = dbf.readLayout(); !s)
         return s;
-    // The record count, read at every append and refresh, costs no system call. A
-    // shared seat only: an exclusive one knows its count, and pack and zap (which
-    // cut or replace the file) run exclusive, with nobody else's mapping on it.
-    if (!exclusive)
-        dbf.file_.mapHead(8);
+    // The record count, read at every append and refresh, comes from a mapping once
+    // the table has shown it stays open for a while (a mapping costs more than a few
+    // reads to set up). A shared seat only: an exclusive one knows its count, and
+    // pack and zap (which cut or replace the file) run exclusive, with nobody else's
+    // mapping on it.
+    dbf.countReadsBeforeMapping_ = exclusive ? 0 : kCountReadsBeforeMapping;
     return dbf;
 }
 
@@ -328,6 +329,8 @@ Result<std::uint32_t> DbfFile::wholeRecords(std::uint32_t count)
 
 Result<std::uint32_t> DbfFile::readRecordCount()
 {
+    if (countReadsBeforeMapping_ > 0 && --countReadsBeforeMapping_ == 0)
+        file_.mapHead(8);
     unsigned char count[4];
     if (Status s = file_.readExact(4, count, 4); !s)
         return s;

@@ -55,8 +55,6 @@ Result<std::unique_ptr<Pager>> Pager::open(const std::string& path, NsxAccess ac
     if (access == NsxAccess::Exclusive) {
         if (Status s = pager->lock(LockKind::Exclusive); !s)
             return s;
-    } else {
-        pager->file_.mapHead(kControlSize);
     }
     if (Status s = pager->beginRead(true); !s)
         return s;
@@ -86,10 +84,8 @@ Result<std::unique_ptr<Pager>> Pager::create(const std::string& path, NsxAccess 
         return s;
     pager->loaded_ = true;
     pager->known_ = true;
-    if (access != NsxAccess::Exclusive) {
-        pager->file_.mapHead(kControlSize);
+    if (access != NsxAccess::Exclusive)
         pager->unlock();
-    }
     return pager;
 }
 
@@ -113,6 +109,10 @@ Status Pager::damaged(const std::string& why) const
 
 Status Pager::readControl(Control* control)
 {
+    // Only a shared seat looks at the counter; once it has done so a few times, the
+    // handle is one that stays, and a mapping (costly to set up) pays.
+    if (controlReadsBeforeMapping_ > 0 && --controlReadsBeforeMapping_ == 0)
+        file_.mapHead(kControlSize);
     unsigned char bytes[kControlSize];
     std::size_t got = 0;
     if (Status s = file_.readAt(0, bytes, sizeof bytes, &got); !s)

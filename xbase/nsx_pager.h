@@ -141,6 +141,7 @@ private:
     bool optimistic_ = false;      // this read runs on the cache without the lock
     bool stale_ = false;           // ...and found the file moved: it must start again
     std::uint64_t generation_ = 1;
+    int controlReadsBeforeMapping_ = 8;   // 0: mapped (or tried)
     std::string headerBytes_;      // buffers kept between writes
     std::string runBytes_;
 };
