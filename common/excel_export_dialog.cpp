@@ -176,16 +176,12 @@ void FormDBF2Excel::saveChoices()
 
 void FormDBF2Excel::ExportToExcel()
 {
-    if (busy_ || !save_->isEnabled() || !source_)
+    if (busy() || !save_->isEnabled() || !source_)
         return;
-    busy_ = true;
-    for (QPushButton* b : {help_, save_, close_})
-        b->setEnabled(false);
-    if (convert())
-        saveWorkbook();
-    for (QPushButton* b : {help_, save_, close_})
-        b->setEnabled(true);
-    busy_ = false;
+    runBusy({help_, save_, close_}, [this] {
+        if (convert())
+            saveWorkbook();
+    });
 }
 
 bool FormDBF2Excel::convert()
@@ -286,7 +282,7 @@ void FormDBF2Excel::saveWorkbook()
 
 void FormDBF2Excel::keyPressEvent(QKeyEvent* event)
 {
-    if (busy_)
+    if (busy())
         return;
     switch (event->key()) {
     case Qt::Key_F1:
@@ -303,18 +299,9 @@ void FormDBF2Excel::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void FormDBF2Excel::closeEvent(QCloseEvent* event)
-{
-    if (busy_) {
-        event->ignore();
-        return;
-    }
-    PlacedDialog::closeEvent(event);
-}
-
 void FormDBF2Excel::done(int result)
 {
-    if (busy_)
+    if (busy())
         return;
     saveChoices();
     PlacedDialog::done(result);

@@ -57,7 +57,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void prepare();
@@ -71,7 +70,6 @@ private:
     std::unique_ptr<ExportSource> source_;
     QStringList captions_;
     bool prepared_ = false;
-    bool busy_ = false;
     QComboBox* choosers_[kExportChoosers] = {};
     QLabel* message_;
     QTableView* grid_;

@@ -147,7 +147,7 @@ void FormExcel2DBF::showEvent(QShowEvent* event)
 
 void FormExcel2DBF::OpenWorkbook()
 {
-    if (busy_)
+    if (busy())
         return;
     FileRequest request;
     request.kind = FileRequest::Open;
@@ -202,7 +202,7 @@ bool FormExcel2DBF::emptyTable()
 
 void FormExcel2DBF::ImportRows()
 {
-    if (busy_ || !save_->isEnabled())
+    if (busy() || !save_->isEnabled())
         return;
     FormExcel2Stat stat(this);
     stat.exec();
@@ -216,22 +216,19 @@ void FormExcel2DBF::ImportRows()
             return;
     }
 
-    busy_ = true;
-    for (QPushButton* b : {open_, save_, close_, help_})
-        b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    progress_->setRange(0, std::max(0, rows_.rowCount() - 1));
-    progress_->setValue(0);
-    progress_->show();
-    const ImportCounts counts = ImportSheetRows(rows_.rows(), policy, OnImportRow, [this](int row) {
-        QApplication::processEvents();
-        progress_->setValue(row);
+    ImportCounts counts;
+    runBusy({open_, save_, close_, help_}, [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        progress_->setRange(0, std::max(0, rows_.rowCount() - 1));
+        progress_->setValue(0);
+        progress_->show();
+        counts = ImportSheetRows(rows_.rows(), policy, OnImportRow, [this](int row) {
+            QApplication::processEvents();
+            progress_->setValue(row);
+        });
+        progress_->hide();
+        QApplication::restoreOverrideCursor();
     });
-    progress_->hide();
-    QApplication::restoreOverrideCursor();
-    for (QPushButton* b : {open_, save_, close_, help_})
-        b->setEnabled(true);
-    busy_ = false;
 
     ShowMessageOK(ImportSummaryText(counts));
     accept();
@@ -239,7 +236,7 @@ void FormExcel2DBF::ImportRows()
 
 void FormExcel2DBF::keyPressEvent(QKeyEvent* event)
 {
-    if (busy_)
+    if (busy())
         return;
     switch (event->key()) {
     case Qt::Key_F1:
@@ -251,22 +248,6 @@ void FormExcel2DBF::keyPressEvent(QKeyEvent* event)
     default:
         PlacedDialog::keyPressEvent(event); // F12 imports, Esc closes
     }
-}
-
-void FormExcel2DBF::closeEvent(QCloseEvent* event)
-{
-    if (busy_) {
-        event->ignore();
-        return;
-    }
-    PlacedDialog::closeEvent(event);
-}
-
-void FormExcel2DBF::done(int result)
-{
-    if (busy_)
-        return;
-    PlacedDialog::done(result);
 }
 
 } // namespace nq

@@ -97,12 +97,9 @@ public:
     QPushButton* closeButton() const { return close_; }
     QPushButton* helpButton() const { return help_; }
 
-    void done(int result) override;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void confirm() override { ImportRows(); }
 
 private:
@@ -110,7 +107,6 @@ private:
     bool emptyTable();
 
     bool shown_ = false;
-    bool busy_ = false;
     QLabel* title_;
     QTableView* grid_;
     TextRowsModel rows_;

@@ -2,6 +2,7 @@
 
 #include "common/settings_files.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -53,8 +54,32 @@ void PlacedDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void PlacedDialog::runBusy(std::initializer_list<QPushButton*> buttons, const std::function<void()>& work)
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    for (QPushButton* button : buttons)
+        button->setEnabled(false);
+    work();
+    for (QPushButton* button : buttons)
+        button->setEnabled(true);
+    busy_ = false;
+}
+
+void PlacedDialog::closeEvent(QCloseEvent* event)
+{
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void PlacedDialog::done(int result)
 {
+    if (busy_)
+        return;
     if (!placeKey_.isEmpty())
         xWritePosition(this, placeKey_, y(), x());
     QDialog::done(result);

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <initializer_list>
 
 class QHBoxLayout;
 class QPushButton;
@@ -29,9 +30,16 @@ public:
     // The key of the window-place settings; an empty key keeps no place.
     PlacedDialog(const QString& placeKey, int defaultTop, int defaultLeft, QWidget* parent = nullptr);
 
+    // Refused while the dialog is busy: a long run must not be closed halfway.
     void done(int result) override;
 
 protected:
+    // Runs a long piece of work with these buttons disabled; while it runs (events are
+    // let through once per row) the dialog can be neither closed nor started again.
+    void runBusy(std::initializer_list<QPushButton*> buttons, const std::function<void()>& work);
+    bool busy() const { return busy_; }
+
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // F12 confirms the dialog the way its OK button does.
     void keyPressEvent(QKeyEvent* event) override;
@@ -41,6 +49,7 @@ private:
     QString placeKey_;
     int defaultTop_;
     int defaultLeft_;
+    bool busy_ = false;
 };
 
 } // namespace nq
