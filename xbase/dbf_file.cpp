@@ -232,12 +232,10 @@ Result<DbfFile> DbfFile::open(const std::string& path, bool exclusive, int timeo
     dbf.path_ = path;
     if (Status s = dbf.readLayout(); !s)
         return s;
-    // The record count, read at every append and refresh, comes from a mapping once
-    // the table has shown it stays open for a while (a mapping costs more than a few
-    // reads to set up). A shared seat only: an exclusive one knows its count, and
-    // pack and zap (which cut or replace the file) run exclusive, with nobody else's
-    // mapping on it.
-    dbf.countReadsBeforeMapping_ = exclusive ? 0 : kCountReadsBeforeMapping;
+    // The record count (read at every append and refresh) and the records come from
+    // a mapping once the table has shown it stays open for a while: a mapping costs
+    // more than a few reads to set up.
+    dbf.readsBeforeMapping_ = kReadsBeforeMapping;
     return dbf;
 }
 
@@ -248,6 +246,7 @@ Result<DbfFile> DbfFile::adopt(OsFile file, const std::string& path)
     dbf.path_ = path;
     if (Status s = dbf.readLayout(); !s)
         return s;
+    dbf.readsBeforeMapping_ = kReadsBeforeMapping;
     return dbf;
 }
 
@@ -329,16 +328,22 @@ Result<std::uint32_t> DbfFile::wholeRecords(std::uint32_t count)
 
 Result<std::uint32_t> DbfFile::readRecordCount()
 {
-    if (countReadsBeforeMapping_ > 0 && --countReadsBeforeMapping_ == 0)
-        file_.mapHead(8);
+    noteRead();
     unsigned char count[4];
     if (Status s = file_.readExact(4, count, 4); !s)
         return s;
     return wholeRecords(le32(count));
 }
 
+void DbfFile::noteRead()
+{
+    if (readsBeforeMapping_ > 0 && --readsBeforeMapping_ == 0)
+        file_.mapFile();
+}
+
 Status DbfFile::readRecords(std::uint32_t recNo, std::uint32_t count, std::string& out)
 {
+    noteRead();
     out.resize(std::size_t(count) * layout_.recordLength);
     const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * layout_.recordLength;
     return file_.readExact(at, out.data(), out.size());

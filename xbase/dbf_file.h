@@ -101,10 +101,12 @@ private:
     Status readLayout();
     Result<std::uint32_t> wholeRecords(std::uint32_t count);
 
-    static constexpr int kCountReadsBeforeMapping = 8;
+    void noteRead();
+
+    static constexpr int kReadsBeforeMapping = 8;
 
     OsFile file_;
-    int countReadsBeforeMapping_ = 0;   // 0: not to be mapped (or mapped already)
+    int readsBeforeMapping_ = 0;      // 0: not to be mapped (or mapped already)
     bool appending_ = false;          // reserveRecord() holds the header lock
     std::uint32_t knownWhole_ = 0;    // records the file is known to hold whole
     std::string recordBuffer_;

@@ -2,6 +2,8 @@
 
 #include "xbase/cp949.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -38,17 +40,16 @@ const DoubleByteTable& doubleBytes()
     return table;
 }
 
-// UTF-16BE of code page 949 text appended to out, up to limit bytes in all. ASCII
+// The UTF-16BE of code page 949 text, written to `to` up to `room` bytes (what does
+// not fit whole is left out, with everything after it); the bytes written. ASCII
 // and the common double-byte characters are looked up; anything else goes through
 // the converter.
-void appendUtf16Be(std::string& out, std::string_view cp949, std::size_t limit = std::string::npos)
+std::size_t writeUtf16Be(unsigned char* to, std::size_t room, std::string_view cp949)
 {
-    const std::size_t start = out.size();
-    out.resize(std::min(limit, start + cp949.size() * 2));
-    auto* to = reinterpret_cast<unsigned char*>(out.data());
-    std::size_t at = start;
+    const DoubleByteTable& table = doubleBytes();
+    std::size_t at = 0;
     const auto put = [&](char16_t unit) {
-        if (at + 2 > out.size())
+        if (at + 2 > room)
             return false;
         to[at] = static_cast<unsigned char>(unit >> 8);
         to[at + 1] = static_cast<unsigned char>(unit & 0xFF);
@@ -65,29 +66,42 @@ void appendUtf16Be(std::string& out, std::string_view cp949, std::size_t limit =
             continue;
         }
         const std::size_t n = cp949::charBytes(cp949, pos);
-        const char16_t unit = n == 2 ? doubleBytes().unit(b, static_cast<unsigned char>(cp949[pos + 1])) : 0;
+        const char16_t unit = n == 2 ? table.unit(b, static_cast<unsigned char>(cp949[pos + 1])) : 0;
         if (unit) {
             if (!put(unit))
                 break;
         } else {
-            bool room = true;
+            bool fits = true;
             for (char16_t u : cp949::toUtf16(cp949.substr(pos, n)))
-                room = room && put(u);
-            if (!room)
+                fits = fits && put(u);
+            if (!fits)
                 break;
         }
         pos += n;
     }
-    out.resize(at);
+    return at;
+}
+
+// The blank of a key, UTF-16BE, over and over.
+constexpr std::size_t kPaddingBytes = 1024;
+const unsigned char* padding()
+{
+    static const auto blanks = [] {
+        std::array<unsigned char, kPaddingBytes> bytes {};
+        for (std::size_t i = 1; i < bytes.size(); i += 2)
+            bytes[i] = ' ';
+        return bytes;
+    }();
+    return blanks.data();
 }
 
 } // namespace
 
 std::string encodeCharacterPrefix(std::string_view cp949)
 {
-    std::string out;
-    out.reserve(cp949.size() * 2);
-    appendUtf16Be(out, cp949);
+    // A byte gives at most one unit of two bytes.
+    std::string out(cp949.size() * 2, '\0');
+    out.resize(writeUtf16Be(reinterpret_cast<unsigned char*>(out.data()), out.size(), cp949));
     return out;
 }
 
@@ -99,14 +113,18 @@ void encodeCharacterKey(std::string_view cp949, int width, std::string& out)
     while (!cp949.empty() && cp949.back() == ' '
            && (cp949.size() == 1 || static_cast<unsigned char>(cp949[cp949.size() - 2]) < 0x80))
         cp949.remove_suffix(1);
-    out.clear();
-    appendUtf16Be(out, cp949, length);
-    std::size_t at = out.size();
     out.resize(length);
-    for (; at + 1 < length; at += 2) {
-        out[at] = '\0';
-        out[at + 1] = ' ';
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
+    const std::size_t at = writeUtf16Be(to, length, cp949);
+    // Whole blanks to the end; an odd last byte stays zero.
+    const std::size_t end = at + ((length - at) & ~std::size_t(1));
+    for (std::size_t from = at; from < end;) {
+        const std::size_t n = std::min(end - from, kPaddingBytes);
+        std::memcpy(to + from, padding(), n);
+        from += n;
     }
+    if (end < length)
+        to[length - 1] = 0;
 }
 
 std::string encodeCharacterKey(std::string_view cp949, int width)

@@ -112,7 +112,7 @@ Status Pager::readControl(Control* control)
     // Only a shared seat looks at the counter; once it has done so a few times, the
     // handle is one that stays, and a mapping (costly to set up) pays.
     if (controlReadsBeforeMapping_ > 0 && --controlReadsBeforeMapping_ == 0)
-        file_.mapHead(kControlSize);
+        file_.mapFile();
     unsigned char bytes[kControlSize];
     std::size_t got = 0;
     if (Status s = file_.readAt(0, bytes, sizeof bytes, &got); !s)

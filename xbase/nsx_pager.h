@@ -4,11 +4,13 @@
 // It knows nothing of keys or trees.
 //
 // Reads of a shared seat cost no system call while nothing changed: the counter is
-// read without a lock (through a mapping of the header's first bytes where the file
-// is on a local disk, else by one small read), and when it is the one the cache was
-// filled under, the cached pages are the file's pages. A read that then needs a page it does not have takes
+// read without a lock (through the file's mapping where it is on a local disk, else
+// by one small read), and when it is the one the cache was filled under, the cached
+// pages are the file's pages. A read that then needs a page it does not have takes
 // the shared lock and looks at the counter again; if the file moved meanwhile, the
-// read is done again from the start under the lock (reading()).
+// read is done again from the start under the lock (reading()). Where the file is
+// mapped, the header a change rewrites (mark, counter) is a copy into the mapping,
+// not a system call; pages are still written by system calls (see os_file.h).
 //
 // An exclusive handle writes its changes back lazily: the file is marked "write in
 // progress" at the first change and the changed pages stay in the cache until

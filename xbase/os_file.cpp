@@ -5,8 +5,10 @@
 #include <chrono>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -16,6 +18,8 @@
 #else
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -59,6 +63,12 @@ Status waitForLock(TryOnce tryOnce, int timeoutMs, const std::string& path)
     }
 }
 
+constexpr std::uint64_t kMappedWriteEnd = 4096;
+
+// n bytes from one place to another, one of them in a mapping; false when the
+// mapped side faulted (the file was cut short under it).
+bool copyGuarded(void* to, const void* from, std::size_t n);
+
 } // namespace
 
 OsFile::~OsFile() { close(); }
@@ -80,14 +90,16 @@ Status OsFile::readExact(std::uint64_t offset, void* buffer, std::size_t n) cons
 // file, -1: failure).
 Status OsFile::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) const
 {
-    if (head_ && offset <= headSize_ && n <= headSize_ - offset) {
-        std::memcpy(buffer, static_cast<const char*>(head_) + offset, n);
-        // What the caller reads after these bytes (under a lock it takes next, or
-        // from its cache) is not read ahead of them.
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (got)
-            *got = n;
-        return {};
+    if (viewHolds(offset, n)) {
+        if (copyGuarded(buffer, view_ + offset, n)) {
+            // What the caller reads after these bytes (under a lock it takes next, or
+            // from its cache) is not read ahead of them.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (got)
+                *got = n;
+            return {};
+        }
+        const_cast<OsFile*>(this)->unmapFile();
     }
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
@@ -101,11 +113,23 @@ Status OsFile::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::si
     }
     if (got)
         *got = done;
+    if (view_ && done > 0)
+        const_cast<OsFile*>(this)->fileReaches(offset + done);
     return {};
 }
 
 Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t n)
 {
+    // Only the header goes through the mapping: every change rewrites it, so its page
+    // stays dirty and a copy costs nothing, where the first store to a clean mapped
+    // page costs the file system several times a write call.
+    if (writable_ && offset + n <= kMappedWriteEnd && viewHolds(offset, n)) {
+        // Everything written before (through the mapping or not) shows first.
+        std::atomic_thread_fence(std::memory_order_release);
+        if (copyGuarded(view_ + offset, buffer, n))
+            return {};
+        unmapFile();
+    }
     const auto* in = static_cast<const char*>(buffer);
     for (std::size_t done = 0; done < n;) {
         const long long w = writeSome(offset + done, in + done, n - done);
@@ -113,43 +137,79 @@ Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t n)
             return Status::failure(errorText("쓰기 실패", path_));
         done += static_cast<std::size_t>(w);
     }
+    if (view_)
+        fileReaches(offset + n);
     return {};
 }
 
 Status OsFile::truncate(std::uint64_t length)
 {
-    // A mapped page wholly past the end of the file faults when read (and Windows
+    // A mapped page wholly past the end of the file faults when touched (and Windows
     // refuses to cut a file under a view): the mapping goes first and comes back
-    // over what the file still holds.
-    const std::size_t mapped = headSize_;
-    unmapHead();
+    // over what the file then holds.
+    const bool wasMapped = view_ != nullptr;
+    unmapFile();
     Status s;
     if (!setLength(length))
         s = Status::failure(errorText("파일 자르기 실패", path_));
-    if (mapped)
-        mapHead(mapped);
+    if (wasMapped)
+        mapFile();
     return s;
 }
 
-bool OsFile::mapHead(std::size_t n)
+bool OsFile::mapFile()
 {
-    unmapHead();
-    if (!isOpen() || n == 0 || !mappable())
+    unmapFile();
+    if (!isOpen() || !mappable())
         return false;
     auto length = size();
-    if (!length || *length < n)
+    if (!length)
         return false;
-    head_ = mapView(n);
-    headSize_ = head_ ? n : 0;
-    return head_ != nullptr;
+    const std::size_t viewSize = viewLength(*length);
+    if (viewSize == 0)
+        return false;
+    view_ = mapView(viewSize, writable_);
+    if (!view_)
+        return false;
+    viewSize_ = viewSize;
+    fileSize_ = *length;
+    viewEnd_ = std::min<std::uint64_t>(viewSize_, fileSize_);
+    return true;
 }
 
-void OsFile::unmapHead()
+// A read or write through the file showed it this long (it only shrinks under an
+// exclusive handle, which truncates through truncate()). The mapping grows when
+// the file has outgrown it.
+void OsFile::fileReaches(std::uint64_t end)
 {
-    if (head_)
+    if (end <= fileSize_)
+        return;
+    fileSize_ = end;
+    if (fileSize_ > viewSize_) {
+        const std::size_t wanted = viewLength(fileSize_);
+        if (wanted > viewSize_ && growView(wanted))
+            viewSize_ = wanted;
+    }
+    viewEnd_ = std::min<std::uint64_t>(viewSize_, fileSize_);
+}
+
+void OsFile::takeView(OsFile& other)
+{
+    writable_ = other.writable_;
+    view_ = std::exchange(other.view_, nullptr);
+    viewSize_ = std::exchange(other.viewSize_, 0);
+    fileSize_ = std::exchange(other.fileSize_, 0);
+    viewEnd_ = std::exchange(other.viewEnd_, 0);
+}
+
+void OsFile::unmapFile()
+{
+    if (view_)
         unmapView();
-    head_ = nullptr;
-    headSize_ = 0;
+    view_ = nullptr;
+    viewSize_ = 0;
+    fileSize_ = 0;
+    viewEnd_ = 0;
 }
 
 #ifndef _WIN32
@@ -160,11 +220,8 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept
         close();
         path_ = std::move(other.path_);
         fd_ = other.fd_;
-        head_ = other.head_;
-        headSize_ = other.headSize_;
+        takeView(other);
         other.fd_ = -1;
-        other.head_ = nullptr;
-        other.headSize_ = 0;
     }
     return *this;
 }
@@ -178,6 +235,7 @@ Result<OsFile> OsFile::open(const std::string& path, OpenMode mode)
     OsFile f;
     f.fd_ = fd;
     f.path_ = path;
+    f.writable_ = mode == OpenMode::ReadWrite;
     return f;
 }
 
@@ -189,6 +247,7 @@ Result<OsFile> OsFile::createNew(const std::string& path)
     OsFile f;
     f.fd_ = fd;
     f.path_ = path;
+    f.writable_ = true;
     return f;
 }
 
@@ -196,7 +255,7 @@ bool OsFile::isOpen() const { return fd_ >= 0; }
 
 void OsFile::close()
 {
-    unmapHead();
+    unmapFile();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -254,13 +313,81 @@ bool localFileSystem(int fd)
 
 bool OsFile::mappable() const { return localFileSystem(fd_); }
 
-const void* OsFile::mapView(std::size_t n) const
+// Room to grow: appends by this seat stay inside the mapping for a while, and a
+// mapping may reach past the end of the file as long as nothing touches that part.
+std::size_t OsFile::viewLength(std::uint64_t fileSize) const
 {
-    void* at = ::mmap(nullptr, n, PROT_READ, MAP_SHARED, fd_, 0);
-    return at == MAP_FAILED ? nullptr : at;
+    const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t wanted = fileSize + fileSize / 2 + (1u << 20);
+    return static_cast<std::size_t>((wanted + page - 1) / page * page);
 }
 
-void OsFile::unmapView() { ::munmap(const_cast<void*>(head_), headSize_); }
+char* OsFile::mapView(std::size_t length, bool writable) const
+{
+    const int protection = PROT_READ | (writable ? PROT_WRITE : 0);
+    void* at = ::mmap(nullptr, length, protection, MAP_SHARED, fd_, 0);
+    return at == MAP_FAILED ? nullptr : static_cast<char*>(at);
+}
+
+// In place or moved, the pages already mapped stay mapped (no faults to pay again).
+bool OsFile::growView(std::size_t length)
+{
+    void* at = ::mremap(view_, viewSize_, length, MREMAP_MAYMOVE);
+    if (at == MAP_FAILED)
+        return false;
+    view_ = static_cast<char*>(at);
+    return true;
+}
+
+void OsFile::unmapView() { ::munmap(view_, viewSize_); }
+
+namespace {
+
+// A mapped page past the end of a file that another program cut short raises
+// SIGBUS when touched. A copy in or out of a mapping notes where to come back to;
+// the handler jumps back there and the copy reports failure. A SIGBUS outside such
+// a copy goes to whoever handled it before (by default: the process ends, as ever).
+thread_local sigjmp_buf* copyLanding = nullptr;
+struct sigaction busBefore {};
+
+void onBusError(int, siginfo_t*, void*)
+{
+    if (sigjmp_buf* landing = copyLanding) {
+        copyLanding = nullptr;
+        siglongjmp(*landing, 1);
+    }
+    ::sigaction(SIGBUS, &busBefore, nullptr);   // the fault repeats under it
+}
+
+void catchBusErrors()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        // NODEFER: the jump out of the handler leaves SIGBUS unblocked, with no
+        // system call to save and restore the signal mask around every copy.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &busBefore);
+    });
+}
+
+bool copyGuarded(void* to, const void* from, std::size_t n)
+{
+    catchBusErrors();
+    sigjmp_buf landing;
+    if (sigsetjmp(landing, 0) != 0)
+        return false;
+    copyLanding = &landing;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(to, from, n);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    copyLanding = nullptr;
+    return true;
+}
+
+} // namespace
 
 Status OsFile::sync()
 {
@@ -428,12 +555,9 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept
         path_ = std::move(other.path_);
         handle_ = other.handle_;
         held_ = std::move(other.held_);
-        head_ = other.head_;
-        headSize_ = other.headSize_;
+        takeView(other);
         other.handle_ = nullptr;
         other.held_.clear();
-        other.head_ = nullptr;
-        other.headSize_ = 0;
     }
     return *this;
 }
@@ -445,6 +569,7 @@ Result<OsFile> OsFile::open(const std::string& path, OpenMode mode)
     if (Status s = openHandle(path, access, OPEN_EXISTING, "파일을 열 수 없습니다", f.handle_); !s)
         return s;
     f.path_ = path;
+    f.writable_ = mode == OpenMode::ReadWrite;
     return f;
 }
 
@@ -454,6 +579,7 @@ Result<OsFile> OsFile::createNew(const std::string& path)
     if (Status s = openHandle(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, "파일을 만들 수 없습니다", f.handle_); !s)
         return s;
     f.path_ = path;
+    f.writable_ = true;
     return f;
 }
 
@@ -461,7 +587,7 @@ bool OsFile::isOpen() const { return handle_ != nullptr; }
 
 void OsFile::close()
 {
-    unmapHead();
+    unmapFile();
     if (handle_)
         ::CloseHandle(handleOf(handle_));   // the system lets go of the handle's locks
     handle_ = nullptr;
@@ -509,17 +635,35 @@ bool OsFile::mappable() const
     return !::GetFileInformationByHandleEx(handleOf(handle_), FileRemoteProtocolInfo, &remote, sizeof remote);
 }
 
-const void* OsFile::mapView(std::size_t n) const
+// A view cannot reach past the end of the file (a section that long would lengthen
+// it), and while it exists nobody can cut the file shorter: the view is the file
+// as it was when mapped; what grows later is read and written through the handle.
+std::size_t OsFile::viewLength(std::uint64_t fileSize) const
 {
-    HANDLE section = ::CreateFileMappingW(handleOf(handle_), nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (!section)
-        return nullptr;
-    const void* at = ::MapViewOfFile(section, FILE_MAP_READ, 0, 0, n);
-    ::CloseHandle(section);   // the view keeps the section
-    return at;
+    return static_cast<std::size_t>(fileSize);
 }
 
-void OsFile::unmapView() { ::UnmapViewOfFile(head_); }
+char* OsFile::mapView(std::size_t length, bool writable) const
+{
+    HANDLE section = ::CreateFileMappingW(handleOf(handle_), nullptr, writable ? PAGE_READWRITE : PAGE_READONLY, 0, 0, nullptr);
+    if (!section)
+        return nullptr;
+    void* at = ::MapViewOfFile(section, writable ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, length);
+    ::CloseHandle(section);   // the view keeps the section
+    return static_cast<char*>(at);
+}
+
+bool OsFile::growView(std::size_t) { return false; }
+
+void OsFile::unmapView() { ::UnmapViewOfFile(view_); }
+
+namespace {
+bool copyGuarded(void* to, const void* from, std::size_t n)
+{
+    std::memcpy(to, from, n);
+    return true;
+}
+} // namespace
 
 Status OsFile::sync()
 {

@@ -58,12 +58,18 @@ public:
     // True when path names this very file (not a file put in its place since).
     bool isFileAt(const std::string& path) const;
 
-    // Maps the first n bytes of the file read-only, so that reads within them cost no
-    // system call (a counter other seats change, looked at before every operation).
-    // Only where every write through any handle shows in the mapping at once: a
-    // file on a local disk. Elsewhere (a network share, a short file) nothing is
-    // mapped and those reads go to the file as before; false says so.
-    bool mapHead(std::size_t n);
+    // Maps the file, with room to grow, so that reads within what the file is known
+    // to hold are memory copies instead of system calls (the counters other seats
+    // change, index pages, records), and so are writes to the first 4 KiB (the
+    // headers every change rewrites: their page stays dirty, where the first store
+    // to a clean mapped page costs the file system more than a write call does, so
+    // other writes still go through the handle). Only where every write through any
+    // handle shows in the mapping at once: a file on a local disk. Elsewhere (a
+    // network share) nothing is mapped, everything goes to the file as before, and
+    // false says so. A file cut short under the mapping by another program makes a
+    // copy fail, not the process: the mapping is dropped and the system call made.
+    bool mapFile();
+    bool mapped() const { return view_ != nullptr; }
 
 private:
     // One system call: bytes moved (0: the end of the file), -1 on failure.
@@ -71,13 +77,27 @@ private:
     long long writeSome(std::uint64_t offset, const void* from, std::size_t n);
     bool setLength(std::uint64_t length);
     bool mappable() const;                    // mappings follow every write at once
-    const void* mapView(std::size_t n) const; // nullptr: not mapped
+    // Bytes [offset, offset+n) lie in the mapping and in the file as last seen.
+    bool viewHolds(std::uint64_t offset, std::size_t n) const
+    {
+        return view_ && offset <= viewEnd_ && n <= viewEnd_ - offset;
+    }
+    void fileReaches(std::uint64_t end);      // the file holds at least `end` bytes
+    void unmapFile();
+    void takeView(OsFile& other);             // moves the mapping over
+    // The platform's part: a shared view of length bytes from the start, its
+    // growing in place, its end.
+    char* mapView(std::size_t length, bool writable) const;
+    bool growView(std::size_t length);
     void unmapView();
-    void unmapHead();
+    std::size_t viewLength(std::uint64_t fileSize) const;
 
     std::string path_;
-    const void* head_ = nullptr;   // the mapped first headSize_ bytes (none: nullptr)
-    std::size_t headSize_ = 0;
+    bool writable_ = false;        // opened for writing
+    char* view_ = nullptr;         // the mapping (none: nullptr)
+    std::size_t viewSize_ = 0;     // bytes mapped, past the end of the file too
+    std::uint64_t fileSize_ = 0;   // bytes the file is known to hold
+    std::uint64_t viewEnd_ = 0;    // min(viewSize_, fileSize_): what copies may touch
 #ifdef _WIN32
     // Windows locks do not change kind in place and stack when taken twice: the
     // ranges this handle holds, so that lock() can change a kind as OFD locks do.

@@ -623,15 +623,19 @@ struct Table::Impl {
             lists.back().reserve(*count);
         }
         const std::uint32_t recLen = layout().recordLength;
-        const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 20) / recLen);
+        // Blocks small enough to be read from the processor's cache when the keys are taken.
+        const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 18) / recLen);
+        std::string key;
         for (std::uint32_t first = 1; first <= *count; first += perBlock) {
             const std::uint32_t n = std::min(perBlock, *count - first + 1);
             if (Status s = dbf.readRecords(first, n, block); !s)
                 return s;
             for (std::uint32_t i = 0; i < n; ++i) {
                 const std::string_view bytes(block.data() + std::size_t(i) * recLen, recLen);
-                for (std::size_t t = 0; t < compiled.size(); ++t)
-                    lists[t].add(keyOf(compiled[t], bytes, first + i), first + i);
+                for (std::size_t t = 0; t < compiled.size(); ++t) {
+                    keyOf(compiled[t], bytes, first + i, key);
+                    lists[t].add(key, first + i);
+                }
             }
         }
         for (std::size_t t = 0; t < compiled.size(); ++t) {

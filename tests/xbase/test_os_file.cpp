@@ -1,5 +1,5 @@
-// The OS layer's mapped head: reads inside it see every write through any handle at
-// once, and cutting the file under it never faults.
+// The OS layer's mapping of a file: reads and writes through it and through plain
+// handles see each other at once, and cutting the file under it never faults.
 #include "support/engine_support.h"
 #include "xbase/os_file.h"
 
@@ -20,44 +20,81 @@ std::string readBytes(const OsFile& f, std::uint64_t offset, std::size_t n)
     return out;
 }
 
-TEST(OsFile, MappedHeadSeesWritesOfAnotherHandle)
+TEST(OsFile, MappedFileAndHandlesSeeEachOthersWrites)
 {
     ScratchDir dir;
     const std::string path = dir.file("HEAD.BIN");
     writeAll(path, std::string(100, 'a'));
     auto reader = OsFile::open(path, OpenMode::ReadOnly);
     auto writer = OsFile::open(path, OpenMode::ReadWrite);
-    ASSERT_TRUE(reader && writer);
-    reader->mapHead(64);   // mapped or not (a network disk), the reads below hold
+    auto plain = OsFile::open(path, OpenMode::ReadOnly);
+    ASSERT_TRUE(reader && writer && plain);
+    // Mapped or not (a network disk), everything below holds.
+    reader->mapFile();
+    writer->mapFile();
     ASSERT_TRUE(writer->writeAt(10, "0123456789", 10).ok());
     EXPECT_EQ(readBytes(*reader, 10, 10), "0123456789");
-    // Reads that leave the head, or lie past it, come from the file.
-    ASSERT_TRUE(writer->writeAt(60, "wxyz", 4).ok());
-    EXPECT_EQ(readBytes(*reader, 58, 8), "aawxyzaa");
+    EXPECT_EQ(readBytes(*plain, 10, 10), "0123456789");
+    // The mapping reaches past the end of the file: a read there is short, never
+    // zeros the file does not hold.
     EXPECT_EQ(readBytes(*reader, 96, 10), "aaaa");
+    // A write past the end lengthens the file; every handle reads it back.
+    ASSERT_TRUE(writer->writeAt(100, "tail", 4).ok());
+    EXPECT_EQ(*writer->size(), 104u);
+    EXPECT_EQ(readBytes(*writer, 98, 6), "aatail");
+    EXPECT_EQ(readBytes(*reader, 98, 10), "aatail");
+    EXPECT_EQ(readBytes(*reader, 98, 6), "aatail");
+    // Far past the mapped room the file grows and the mapping follows.
+    const std::string far(4096, 'f');
+    ASSERT_TRUE(writer->writeAt(3u << 20, far.data(), far.size()).ok());
+    EXPECT_EQ(readBytes(*writer, (3u << 20) - 1, 3), std::string("\0ff", 3));
+    EXPECT_EQ(readBytes(*reader, (3u << 20) + 4094, 4), "ff");
     // A moved handle keeps the mapping working.
     OsFile moved = std::move(*reader);
     ASSERT_TRUE(writer->writeAt(0, "Z", 1).ok());
     EXPECT_EQ(readBytes(moved, 0, 2), "Za");
 }
 
-TEST(OsFile, CuttingTheFileUnderTheHeadNeverFaults)
+TEST(OsFile, CuttingTheFileUnderTheMappingNeverFaults)
 {
     ScratchDir dir;
     const std::string path = dir.file("CUT.BIN");
-    writeAll(path, std::string(8192, 'b'));
+    writeAll(path, std::string(3 * 4096, 'b'));
     auto f = OsFile::open(path, OpenMode::ReadWrite);
     ASSERT_TRUE(f);
-    f->mapHead(64);
+    f->mapFile();
     ASSERT_TRUE(f->truncate(0).ok());
     EXPECT_EQ(readBytes(*f, 0, 64), "");
     ASSERT_TRUE(f->truncate(16).ok());
     ASSERT_TRUE(f->writeAt(0, "new", 3).ok());
     EXPECT_EQ(readBytes(*f, 0, 64), "new" + std::string(13, '\0'));
     ASSERT_TRUE(f->truncate(128).ok());
-    f->mapHead(64);
+    f->mapFile();
     ASSERT_TRUE(f->writeAt(20, "x", 1).ok());
     EXPECT_EQ(readBytes(*f, 19, 3), std::string("\0x\0", 3));
+}
+
+// Another program cuts the file while this handle has it mapped: the pages past
+// the new end fault, and the handle reads and writes through the file instead.
+TEST(OsFile, FileCutByAnotherHandleGivesShortReadsNotACrash)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("SHORT.BIN");
+    writeAll(path, std::string(4 * 4096, 'c'));
+    auto mapped = OsFile::open(path, OpenMode::ReadWrite);
+    auto other = OsFile::open(path, OpenMode::ReadWrite);
+    ASSERT_TRUE(mapped && other);
+    mapped->mapFile();
+    EXPECT_EQ(readBytes(*mapped, 3 * 4096, 2), "cc");
+    ASSERT_TRUE(other->truncate(4096).ok());
+    EXPECT_EQ(readBytes(*mapped, 3 * 4096, 2), "");
+    EXPECT_EQ(readBytes(*mapped, 4094, 4), "cc");
+    ASSERT_TRUE(other->truncate(4096 * 2).ok());
+    mapped->mapFile();
+    ASSERT_TRUE(other->truncate(0).ok());
+    ASSERT_TRUE(mapped->writeAt(4096 + 10, "w", 1).ok());
+    EXPECT_EQ(*other->size(), 4096u + 11);
+    EXPECT_EQ(readBytes(*other, 4096 + 9, 3), std::string("\0w", 2));
 }
 
 } // namespace
