@@ -349,6 +349,19 @@ Status DbfFile::readRecords(std::uint32_t recNo, std::uint32_t count, std::strin
     return file_.readExact(at, out.data(), out.size());
 }
 
+Status DbfFile::readRecordBytes(std::uint32_t recNo, std::uint32_t count, std::size_t from, std::size_t to,
+                                std::string& out)
+{
+    noteRead();
+    const std::size_t length = layout_.recordLength;
+    to = std::min(to, length);
+    if (from >= to || count == 0)
+        return readRecords(recNo, count, out);
+    out.resize(std::size_t(count) * length);
+    const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * length;
+    return file_.readSlices(at + from, length, count, to - from, out.data() + from);
+}
+
 Status DbfFile::writeRecord(std::uint32_t recNo, std::string_view bytes)
 {
     const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * layout_.recordLength;

@@ -79,6 +79,10 @@ public:
     Result<std::uint32_t> readRecordCount();
     // Reads count records from recNo on into out (count * recordLength bytes).
     Status readRecords(std::uint32_t recNo, std::uint32_t count, std::string& out);
+    // The same where only bytes [from, to) of each record are needed: the rest of a
+    // record in out may hold anything (a scan that reads a few fields of a mapped
+    // table copies only those).
+    Status readRecordBytes(std::uint32_t recNo, std::uint32_t count, std::size_t from, std::size_t to, std::string& out);
     Status writeRecord(std::uint32_t recNo, std::string_view bytes);
     // Appending, in three steps so that a new record reaches the file whole and
     // with its values: reserveRecord() takes the header lock (waiting up to

@@ -17,6 +17,8 @@ Result<Expression> Expression::compile(std::string_view utf8Text, const FieldLis
     Expression expression;
     expression.root_ = std::shared_ptr<const expr_detail::Node>(std::move(compiled->root));
     expression.text_ = std::string(utf8Text);
+    expression.readFrom_ = compiled->readFrom;
+    expression.readTo_ = compiled->readTo;
     expression.scratch_.resize(static_cast<std::size_t>(compiled->slotCount));
     return expression;
 }

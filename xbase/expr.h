@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace xb {
@@ -64,6 +65,9 @@ public:
     // Decimals of a Numeric result (e.g. of a numeric field), else 0.
     int decimals() const;
     const std::string& text() const { return text_; }
+    // The bytes of a record it reads, [first, second): only they need to be there
+    // (an empty span: none, as for a constant or recno()).
+    std::pair<std::size_t, std::size_t> recordBytesRead() const { return {readFrom_, readTo_}; }
 
     Value evaluate(const RecordRef& record) const;
     // The same without a copy, for index keys: the text of a Character or Date
@@ -77,6 +81,8 @@ public:
 private:
     std::shared_ptr<const expr_detail::Node> root_;   // immutable tree, shared by copies
     std::string text_;
+    std::size_t readFrom_ = 0;
+    std::size_t readTo_ = 0;
     // Work buffers of the nodes that build text, one per such node. Each copy has its
     // own, so one Expression object is evaluated by one thread at a time.
     mutable std::vector<std::string> scratch_;

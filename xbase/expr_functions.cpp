@@ -329,6 +329,11 @@ int naturalWidth(const FunctionSpec& spec)
 
 } // namespace
 
+bool readsDeletionFlag(const FunctionSpec& spec)
+{
+    return spec.logical == deletedLogical;
+}
+
 const FunctionSpec* findFunction(std::string_view name)
 {
     for (const FunctionSpec& spec : functions) {

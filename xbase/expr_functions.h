@@ -25,6 +25,9 @@ struct FunctionSpec {
 // The function of this name (any case), or nullptr.
 const FunctionSpec* findFunction(std::string_view name);
 
+// deleted(): the one function that reads the record's deletion flag.
+bool readsDeletionFlag(const FunctionSpec& spec);
+
 // Arguments must match the spec (count and types; iif's branches of one type).
 NodePtr makeCall(const FunctionSpec& spec, std::vector<NodePtr> arguments, int& slotCount);
 

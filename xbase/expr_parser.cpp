@@ -134,7 +134,7 @@ public:
         if (failed_ || !root) {
             return failure();
         }
-        return Compiled{std::move(root), slotCount_};
+        return Compiled{std::move(root), slotCount_, readTo_ > readFrom_ ? readFrom_ : 0, readTo_};
     }
 
 private:
@@ -471,6 +471,7 @@ private:
         for (const FieldDef& field : fields_) {
             if (field.name.size() == name.spelling.size()
                 && strncasecmp(field.name.data(), name.spelling.data(), field.name.size()) == 0) {
+                reads(offset, offset + static_cast<std::size_t>(std::max(field.width, 0)));
                 return makeField(field, offset);
             }
             offset += static_cast<std::size_t>(std::max(field.width, 0));
@@ -486,6 +487,8 @@ private:
             fail(name.position, "알 수 없는 함수입니다: " + std::string(name.spelling));
             return nullptr;
         }
+        if (readsDeletionFlag(*spec))
+            reads(0, 1);
         const std::size_t open = token_.position;
         advance();
         std::vector<NodePtr> arguments;
@@ -545,6 +548,14 @@ private:
     Token token_;
     int nesting_ = 0;
     int slotCount_ = 0;
+    std::size_t readFrom_ = SIZE_MAX;   // the record bytes read so far
+    std::size_t readTo_ = 0;
+
+    void reads(std::size_t from, std::size_t to)
+    {
+        readFrom_ = std::min(readFrom_, from);
+        readTo_ = std::max(readTo_, to);
+    }
     bool failed_ = false;
     std::string message_;
 };

@@ -10,6 +10,10 @@ namespace xb::expr_detail {
 struct Compiled {
     NodePtr root;
     int slotCount = 0;
+    // The bytes of a record the expression reads: [readFrom, readTo), empty when
+    // it reads none (the deletion flag is byte 0).
+    std::size_t readFrom = 0;
+    std::size_t readTo = 0;
 };
 
 Result<Compiled> parseExpression(std::string_view utf8Text, const FieldList& fields);

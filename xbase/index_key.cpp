@@ -110,9 +110,15 @@ void encodeCharacterKey(std::string_view cp949, int width, std::string& out)
     const auto length = static_cast<std::size_t>(characterKeyLength(width < 0 ? 0 : width));
     // Trailing blanks come out as the padding does, which is quicker. A blank right
     // after a byte of 0x80 or more stays: it may be the second byte of a pair.
-    while (!cp949.empty() && cp949.back() == ' '
-           && (cp949.size() == 1 || static_cast<unsigned char>(cp949[cp949.size() - 2]) < 0x80))
-        cp949.remove_suffix(1);
+    std::size_t used = cp949.size();
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    for (std::uint64_t word; used >= 8 && (std::memcpy(&word, cp949.data() + used - 8, 8), word == kEightBlanks);)
+        used -= 8;
+    while (used > 0 && cp949[used - 1] == ' ')
+        --used;
+    if (used > 0 && used < cp949.size() && static_cast<unsigned char>(cp949[used - 1]) >= 0x80)
+        ++used;
+    cp949 = cp949.substr(0, used);
     out.resize(length);
     auto* to = reinterpret_cast<unsigned char*>(out.data());
     const std::size_t at = writeUtf16Be(to, length, cp949);

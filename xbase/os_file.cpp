@@ -68,6 +68,19 @@ constexpr std::uint64_t kMappedWriteEnd = 4096;
 // n bytes from one place to another, one of them in a mapping; false when the
 // mapped side faulted (the file was cut short under it).
 bool copyGuarded(void* to, const void* from, std::size_t n);
+// The same for slices (see readSlices()).
+struct Slices {
+    std::size_t stride;
+    std::size_t count;
+    std::size_t length;
+};
+bool copySlicesGuarded(char* to, const char* from, const Slices& slices);
+
+void copySlices(char* to, const char* from, const Slices& slices)
+{
+    for (std::size_t i = 0; i < slices.count; ++i)
+        std::memcpy(to + i * slices.stride, from + i * slices.stride, slices.length);
+}
 
 } // namespace
 
@@ -116,6 +129,22 @@ Status OsFile::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::si
     if (view_ && done > 0)
         const_cast<OsFile*>(this)->fileReaches(offset + done);
     return {};
+}
+
+Status OsFile::readSlices(std::uint64_t offset, std::size_t stride, std::size_t count, std::size_t length,
+                          char* out) const
+{
+    if (count == 0)
+        return {};
+    const std::size_t range = (count - 1) * stride + length;
+    if (viewHolds(offset, range)) {
+        if (copySlicesGuarded(out, view_ + offset, {stride, count, length})) {
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return {};
+        }
+        const_cast<OsFile*>(this)->unmapFile();
+    }
+    return readExact(offset, out, range);
 }
 
 Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t n)
@@ -382,6 +411,20 @@ bool copyGuarded(void* to, const void* from, std::size_t n)
     copyLanding = &landing;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     std::memcpy(to, from, n);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    copyLanding = nullptr;
+    return true;
+}
+
+bool copySlicesGuarded(char* to, const char* from, const Slices& slices)
+{
+    catchBusErrors();
+    sigjmp_buf landing;
+    if (sigsetjmp(landing, 0) != 0)
+        return false;
+    copyLanding = &landing;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    copySlices(to, from, slices);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     copyLanding = nullptr;
     return true;
@@ -661,6 +704,12 @@ namespace {
 bool copyGuarded(void* to, const void* from, std::size_t n)
 {
     std::memcpy(to, from, n);
+    return true;
+}
+
+bool copySlicesGuarded(char* to, const char* from, const Slices& slices)
+{
+    copySlices(to, from, slices);
     return true;
 }
 } // namespace

@@ -43,6 +43,11 @@ public:
     // Reads exactly n bytes or fails.
     Status readExact(std::uint64_t offset, void* buffer, std::size_t n) const;
     Status writeAt(std::uint64_t offset, const void* buffer, std::size_t n);
+    // Reads `count` slices of `length` bytes each, `stride` bytes apart from offset
+    // on, into out at the same distances; the bytes between may be read too (they
+    // are when the file is not mapped: then the whole range is read) or left as
+    // they were. Fails unless the file holds the whole range.
+    Status readSlices(std::uint64_t offset, std::size_t stride, std::size_t count, std::size_t length, char* out) const;
     Result<std::uint64_t> size() const;
     Status truncate(std::uint64_t length);
     Status sync();

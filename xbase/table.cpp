@@ -623,12 +623,21 @@ struct Table::Impl {
             lists.back().reserve(*count);
         }
         const std::uint32_t recLen = layout().recordLength;
-        // Blocks small enough to be read from the processor's cache when the keys are taken.
+        // Blocks small enough to be read from the processor's cache when the keys are
+        // taken, and of each record only the bytes the keys read.
         const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 18) / recLen);
+        std::size_t readFrom = recLen, readTo = 0;
+        for (const Tag& tag : compiled) {
+            const auto [from, to] = tag.expr.recordBytesRead();
+            if (from < to) {
+                readFrom = std::min(readFrom, from);
+                readTo = std::max(readTo, to);
+            }
+        }
         std::string key;
         for (std::uint32_t first = 1; first <= *count; first += perBlock) {
             const std::uint32_t n = std::min(perBlock, *count - first + 1);
-            if (Status s = dbf.readRecords(first, n, block); !s)
+            if (Status s = dbf.readRecordBytes(first, n, readFrom, readTo, block); !s)
                 return s;
             for (std::uint32_t i = 0; i < n; ++i) {
                 const std::string_view bytes(block.data() + std::size_t(i) * recLen, recLen);

@@ -57,8 +57,9 @@ TEST(IndexKey, CharacterKeysAreTheConvertedTextPadded)
     const std::string lead("\xB0");   // the first byte of a pair, alone
     for (const std::string& text : { std::string(" "), std::string("   "), cp949::fromUtf8("가 "), cp949::fromUtf8(" 가  "),
                                      "A" + lead + " ", lead + "  ", lead + " A ", std::string("AB C  "), cp949::fromUtf8("홍길동 010   "),
-                                     std::string("\x81\x41 ") }) {
-        for (int width : { 1, 2, 3, 8 }) {
+                                     std::string("\x81\x41 "), "AB" + std::string(12, ' '), lead + std::string(9, ' '),
+                                     std::string(16, ' '), cp949::fromUtf8("가") + std::string(10, ' ') }) {
+        for (int width : { 1, 2, 3, 8, 12 }) {
             std::string expected = encodeCharacterPrefix(text).substr(0, std::size_t(characterKeyLength(width)));
             while (expected.size() < std::size_t(characterKeyLength(width)))
                 expected += std::string("\0 ", 2);

@@ -246,3 +246,29 @@ TEST_F(IndexTest, DamagedOrForeignIndexIsRebuiltWhenAlone)
     auto rebuilt = openIndexed(true);
     EXPECT_EQ(all(*rebuilt), "365421");
 }
+
+// A build over a table that is mapped reads only the bytes its keys need from each
+// record: a field in the middle, and the deletion flag through deleted().
+TEST_F(IndexTest, TagsBuiltOverAMappedTableReadWhatTheirKeysNeed)
+{
+    ASSERT_TRUE(table->go(2));
+    ASSERT_TRUE(table->deleteRecord());
+    ASSERT_TRUE(table->commit());
+    table.reset();
+    auto t = Table::open(path, ShareMode::Exclusive);
+    ASSERT_TRUE(t) << t.message();
+    for (int round = 0; round < 3; ++round)   // reads enough to map the table
+        all(**t);
+    ASSERT_TRUE((*t)->createIndex({ { "PHONE", "PHONE", false },
+                                    { "FLAGNAME", "iif(deleted(), 'D', 'L') + NAME", false },
+                                    { "POINTS", "POINTS", true } }));
+    environment().deletedHidden = false;
+    ASSERT_TRUE((*t)->setOrder("PHONE"));
+    EXPECT_EQ(all(**t), "124635");
+    ASSERT_TRUE((*t)->setOrder("FLAGNAME"));
+    EXPECT_EQ(all(**t), "236541");
+    EXPECT_TRUE(*(*t)->seek("D김철수"));
+    EXPECT_EQ((*t)->recNo(), 2u);
+    ASSERT_TRUE((*t)->setOrder("POINTS"));
+    EXPECT_EQ(all(**t), "245136");
+}
