@@ -65,10 +65,8 @@ Status waitForLock(TryOnce tryOnce, int timeoutMs, const std::string& path)
 
 constexpr std::uint64_t kMappedWriteEnd = 4096;
 
-// n bytes from one place to another, one of them in a mapping; false when the
-// mapped side faulted (the file was cut short under it).
-bool copyGuarded(void* to, const void* from, std::size_t n);
-// The same for slices (see readSlices()).
+// Slices of bytes (see readSlices()) from one place to another, one of them in a
+// mapping; false when the mapped side faulted (the file was cut short under it).
 struct Slices {
     std::size_t stride;
     std::size_t count;
@@ -80,6 +78,11 @@ void copySlices(char* to, const char* from, const Slices& slices)
 {
     for (std::size_t i = 0; i < slices.count; ++i)
         std::memcpy(to + i * slices.stride, from + i * slices.stride, slices.length);
+}
+
+bool copyGuarded(void* to, const void* from, std::size_t n)
+{
+    return copySlicesGuarded(static_cast<char*>(to), static_cast<const char*>(from), {n, 1, n});
 }
 
 } // namespace
@@ -402,20 +405,6 @@ void catchBusErrors()
     });
 }
 
-bool copyGuarded(void* to, const void* from, std::size_t n)
-{
-    catchBusErrors();
-    sigjmp_buf landing;
-    if (sigsetjmp(landing, 0) != 0)
-        return false;
-    copyLanding = &landing;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::memcpy(to, from, n);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    copyLanding = nullptr;
-    return true;
-}
-
 bool copySlicesGuarded(char* to, const char* from, const Slices& slices)
 {
     catchBusErrors();
@@ -701,12 +690,6 @@ bool OsFile::growView(std::size_t) { return false; }
 void OsFile::unmapView() { ::UnmapViewOfFile(view_); }
 
 namespace {
-bool copyGuarded(void* to, const void* from, std::size_t n)
-{
-    std::memcpy(to, from, n);
-    return true;
-}
-
 bool copySlicesGuarded(char* to, const char* from, const Slices& slices)
 {
     copySlices(to, from, slices);
