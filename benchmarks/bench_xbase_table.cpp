@@ -91,6 +91,11 @@ std::string scratch(const std::string& name)
     return (dir / name).string();
 }
 
+// Writes what earlier benchmarks left in the page cache out to disk, so that the
+// flusher does not compete with the next measurement (the appends leave hundreds
+// of megabytes behind).
+void settle() { ::sync(); }
+
 // The 100,000-row table with three tags, made once.
 const std::string& bigTable()
 {
@@ -126,6 +131,7 @@ void appendRows(benchmark::State& state, const TagList& tags)
         std::filesystem::copy_file(bigTable(), p, overwrite);
         std::filesystem::copy_file(scratch("NQM.SMT"), scratch("APPEND.SMT"), overwrite);
         std::filesystem::remove(scratch("APPEND.NSX"));
+        settle();
         std::unique_ptr<Table> t;
         if (exclusive) {
             t = std::move(*Table::open(p, ShareMode::Exclusive));
@@ -154,6 +160,7 @@ BENCHMARK(BM_AppendWith18Tags)->Args({ 5000, 0 })->Args({ 5000, 1 })->Iterations
 
 void BM_SeekByKey(benchmark::State& state)
 {
+    settle();
     auto t = Table::open(bigTable());
     (*t)->setOrder("KVM05");
     std::mt19937 random(3);
@@ -167,6 +174,7 @@ BENCHMARK(BM_SeekByKey)->Unit(benchmark::kMicrosecond);
 
 void BM_SkipThroughOrder(benchmark::State& state)
 {
+    settle();
     auto t = Table::open(bigTable());
     (*t)->setOrder("KVM01");
     (*t)->goTop();
@@ -182,6 +190,7 @@ BENCHMARK(BM_SkipThroughOrder)->Unit(benchmark::kMicrosecond);
 // 1,000 rows is the figure to watch.
 void BM_FilterScanPer1000Rows(benchmark::State& state)
 {
+    settle();
     auto t = Table::open(bigTable());
     (*t)->setFilter(quoteLiteral("01012") + " $ KVM65");
     for (auto _ : state) {
@@ -197,6 +206,7 @@ BENCHMARK(BM_FilterScanPer1000Rows)->Unit(benchmark::kMillisecond);
 
 void BM_BuildOneTag(benchmark::State& state)
 {
+    settle();
     auto t = Table::open(bigTable(), ShareMode::Exclusive);
     for (auto _ : state)
         (*t)->createIndex({ { "KVM01", "KVM01", false } });
@@ -206,6 +216,7 @@ BENCHMARK(BM_BuildOneTag)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildAll18Tags(benchmark::State& state)
 {
+    settle();
     auto t = Table::open(bigTable(), ShareMode::Exclusive);
     for (auto _ : state)
         (*t)->createIndex(eighteenTags());
@@ -215,6 +226,7 @@ BENCHMARK(BM_RebuildAll18Tags)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_OpenTable(benchmark::State& state)
 {
+    settle();
     bigTable();
     for (auto _ : state) {
         auto t = Table::open(bigTable());

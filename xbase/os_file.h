@@ -75,6 +75,9 @@ public:
     // copy fail, not the process: the mapping is dropped and the system call made.
     bool mapFile();
     bool mapped() const { return view_ != nullptr; }
+    // Drops the mapping (Windows will not let another file take this one's name
+    // while a view of it exists).
+    void unmapFile();
 
 private:
     // One system call: bytes moved (0: the end of the file), -1 on failure.
@@ -88,7 +91,6 @@ private:
         return view_ && offset <= viewEnd_ && n <= viewEnd_ - offset;
     }
     void fileReaches(std::uint64_t end);      // the file holds at least `end` bytes
-    void unmapFile();
     void takeView(OsFile& other);             // moves the mapping over
     // The platform's part: a shared view of length bytes from the start, its
     // growing in place, its end.

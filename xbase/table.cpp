@@ -1491,8 +1491,10 @@ Status Table::pack()
         if (s)
             s = renameFile(memoTemp, companionPath(d->path, ".SMT"));
     }
-    if (s)
+    if (s) {
+        d->dbf.file().unmapFile();   // the old file gives up its name: no view may hold it
         s = renameFile(temp, d->path);
+    }
     if (!s) {
         // Before the mark the old files stand; after it, the next open finishes.
         if (!fileExists(packMark(d->path)))
