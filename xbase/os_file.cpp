@@ -379,6 +379,8 @@ namespace {
 // SIGBUS when touched. A copy in or out of a mapping notes where to come back to;
 // the handler jumps back there and the copy reports failure. A SIGBUS outside such
 // a copy goes to whoever handled it before (by default: the process ends, as ever).
+// A handler installed after this one takes the place of the guard, and a file cut
+// short under a mapping then ends the process: nothing in these programs does so.
 thread_local sigjmp_buf* copyLanding = nullptr;
 struct sigaction busBefore {};
 
