@@ -590,6 +590,16 @@ struct Table::Impl {
         indexProblem.clear();
     }
 
+    // Lets go of the index file and of every position in it (record order follows).
+    void closeIndex()
+    {
+        cursor.reset();
+        order = 0;
+        scoped = false;
+        nsx.reset();
+        tags.clear();
+    }
+
     Status buildIndex(const TagList& defs)
     {
         if (Status s = needExclusive("색인 만들기"); !s)
@@ -603,11 +613,7 @@ struct Table::Impl {
         }
         if (Status s = leaveRecord(); !s)
             return s;
-        cursor.reset();
-        order = 0;
-        scoped = false;
-        nsx.reset();
-        tags.clear();
+        closeIndex();
         const std::string nsxPath = companionPath(path, ".NSX");
         auto file = NsxFile::create(nsxPath, NsxAccess::Exclusive);
         if (!file) {
@@ -1485,6 +1491,16 @@ Status Table::pack()
     if (s && memos)
         s = memos->finish();
     memos.reset();
+    // The index holds the old record numbers: it goes before the first rename, so a
+    // pack cut off anywhere after leaves a table without an index (built again when
+    // the table is next opened alone), never one whose index points at the wrong
+    // records. It is built again here as soon as the table it belongs to stands.
+    const bool indexed = d->nsx != nullptr;
+    const TagList indexTags = tags();
+    if (s && indexed) {
+        d->closeIndex();
+        s = removeFile(companionPath(d->path, ".NSX"));
+    }
     if (s && d->smt) {
         auto made = OsFile::createNew(packMark(d->path));
         s = made ? made->sync() : made.status();
@@ -1496,9 +1512,14 @@ Status Table::pack()
         s = renameFile(temp, d->path);
     }
     if (!s) {
-        // Before the mark the old files stand; after it, the next open finishes.
-        if (!fileExists(packMark(d->path)))
-            return fail(s);
+        // Before the mark the old files stand (with their index again); after it,
+        // the next open finishes.
+        if (!fileExists(packMark(d->path))) {
+            const Status failed = fail(s);
+            if (indexed && !d->nsx)
+                d->buildIndex(indexTags);
+            return failed;
+        }
         return s;
     }
     removeFile(packMark(d->path));
@@ -1518,8 +1539,8 @@ Status Table::pack()
         }
         d->smt = std::move(*smt);
     }
-    if (d->nsx)
-        if (Status st = d->buildIndex(tags()); !st)
+    if (indexed)
+        if (Status st = d->buildIndex(indexTags); !st)
             return st;
     return goTop();
 }

@@ -272,3 +272,30 @@ TEST_F(IndexTest, TagsBuiltOverAMappedTableReadWhatTheirKeysNeed)
     ASSERT_TRUE((*t)->setOrder("POINTS"));
     EXPECT_EQ(all(**t), "245136");
 }
+
+// Pack renumbers the records: the index is built anew for the packed table, here and
+// for the next seat.
+TEST_F(IndexTest, PackLeavesAnIndexOfTheNewRecordNumbers)
+{
+    for (std::uint32_t gone : { 2u, 5u }) {
+        ASSERT_TRUE(table->go(gone));
+        ASSERT_TRUE(table->deleteRecord());
+        ASSERT_TRUE(table->commit());
+    }
+    table.reset();
+    {
+        auto t = Table::open(path, ShareMode::Exclusive);
+        ASSERT_TRUE(t) << t.message();
+        ASSERT_TRUE((*t)->hasIndex());
+        ASSERT_TRUE((*t)->pack());
+        ASSERT_TRUE((*t)->setOrder("NAME"));
+        EXPECT_EQ(all(**t), "2431");
+    }
+    table = openIndexed();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(all(*table), "2431");
+    ASSERT_TRUE(table->setOrder(3));
+    EXPECT_EQ(all(*table), "3124");
+    EXPECT_TRUE(*table->seek(300.0));
+    EXPECT_EQ(table->recNo(), 3u);
+}
