@@ -600,6 +600,16 @@ struct Table::Impl {
         tags.clear();
     }
 
+    // Before a change that renumbers the records (pack, zap): the index file goes
+    // first, so that a change cut off before the index is built again leaves a
+    // table without one (built again when the table is next opened alone), never
+    // one whose index points at the wrong records.
+    Status removeIndexFile()
+    {
+        closeIndex();
+        return removeFile(companionPath(path, ".NSX"));
+    }
+
     Status buildIndex(const TagList& defs)
     {
         if (Status s = needExclusive("색인 만들기"); !s)
@@ -1340,6 +1350,11 @@ Status Table::zap()
         return s;
     if (Status s = d->leaveRecord(); !s)
         return s;
+    const bool indexed = d->nsx != nullptr;
+    const TagList indexTags = tags();
+    if (indexed)
+        if (Status s = d->removeIndexFile(); !s)
+            return s;
     // The count first: a zap cut off after it leaves an empty table, never a torn one.
     if (Status s = d->dbf.writeRecordCount(0); !s)
         return s;
@@ -1356,8 +1371,8 @@ Status Table::zap()
         if (Status s = d->smt->clear(); !s)
             return s;
     }
-    if (d->nsx)
-        if (Status s = d->buildIndex(tags()); !s)
+    if (indexed)
+        if (Status s = d->buildIndex(indexTags); !s)
             return s;
     if (Status s = d->flushIfFull(); !s)
         return s;
@@ -1491,16 +1506,12 @@ Status Table::pack()
     if (s && memos)
         s = memos->finish();
     memos.reset();
-    // The index holds the old record numbers: it goes before the first rename, so a
-    // pack cut off anywhere after leaves a table without an index (built again when
-    // the table is next opened alone), never one whose index points at the wrong
-    // records. It is built again here as soon as the table it belongs to stands.
+    // The index goes before the first rename and is built again as soon as the
+    // table it belongs to stands.
     const bool indexed = d->nsx != nullptr;
     const TagList indexTags = tags();
-    if (s && indexed) {
-        d->closeIndex();
-        s = removeFile(companionPath(d->path, ".NSX"));
-    }
+    if (s && indexed)
+        s = d->removeIndexFile();
     if (s && d->smt) {
         auto made = OsFile::createNew(packMark(d->path));
         s = made ? made->sync() : made.status();

@@ -299,3 +299,23 @@ TEST_F(IndexTest, PackLeavesAnIndexOfTheNewRecordNumbers)
     EXPECT_TRUE(*table->seek(300.0));
     EXPECT_EQ(table->recNo(), 3u);
 }
+
+// Zap keeps the tags: the records appended after it are found through them.
+TEST_F(IndexTest, ZapLeavesAnEmptyIndexWithTheSameTags)
+{
+    table.reset();
+    {
+        auto t = Table::open(path, ShareMode::Exclusive);
+        ASSERT_TRUE(t) << t.message();
+        ASSERT_TRUE((*t)->zap());
+        EXPECT_EQ((*t)->tags().size(), 3u);
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->putString("NAME", "새사람"));
+        ASSERT_TRUE((*t)->commit());
+    }
+    table = openIndexed();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(all(*table), "1");
+    EXPECT_TRUE(*table->seek("새"));
+    EXPECT_FALSE(*table->seek("홍길동"));
+}
