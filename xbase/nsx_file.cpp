@@ -263,6 +263,11 @@ Status NsxFile::sync()
     return impl_->pager->sync();
 }
 
+Status NsxFile::fitFile()
+{
+    return impl_->pager->fitFile();
+}
+
 // ---- cursor ----
 
 Result<bool> NsxCursor::standAt(Result<nsx::Position> at, const std::string* exact)

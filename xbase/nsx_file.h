@@ -168,6 +168,7 @@ public:
                                                  int lockTimeoutMs = 60000);
     // Makes an empty index file (no tags), replacing one that exists: call it only
     // when no other seat can have the file open (the table is opened exclusively).
+    // An old file keeps its length until fitFile().
     static Result<std::unique_ptr<NsxFile>> create(const std::string& path,
                                                    NsxAccess access = NsxAccess::Exclusive,
                                                    int lockTimeoutMs = 60000);
@@ -219,6 +220,9 @@ public:
 
     // Writes what waits in the cache and flushes the file to disk (commit level "full").
     Status sync();
+    // After the tags of a new index are added: cuts what an older, longer file left
+    // past the new end (create() writes over the old file instead of emptying it).
+    Status fitFile();
 
 private:
     friend class NsxCursor;

@@ -76,10 +76,15 @@ Result<std::unique_ptr<Pager>> Pager::create(const std::string& path, NsxAccess 
     // A counter no earlier file of this name had, so a seat that somehow kept the old
     // file open can never take the new one for the old.
     h.counter = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    if (Status s = pager->file_.truncate(0); !s)
-        return s;
-    if (Status s = pager->file_.truncate(h.headerBytes()); !s)
-        return s;
+    // An old file keeps its length: cutting it makes the file system free every
+    // cached page of the old index, which costs more than a build, while the new
+    // tags are written over them. fitFile() cuts what is left past the new end.
+    auto size = pager->file_.size();
+    if (!size)
+        return size.status();
+    if (*size < h.headerBytes())
+        if (Status s = pager->file_.truncate(h.headerBytes()); !s)
+            return s;
     if (Status s = pager->writeHeader(); !s)
         return s;
     pager->loaded_ = true;
@@ -415,6 +420,15 @@ Status Pager::flush()
     headerDirty_ = false;
     markedWriting_ = false;
     return {};
+}
+
+Status Pager::fitFile()
+{
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    const std::uint64_t used = static_cast<std::uint64_t>(header_.pageCount) * header_.pageSize;
+    return *size > used ? file_.truncate(used) : Status();
 }
 
 Status Pager::appendPages(const unsigned char* pages, std::uint32_t count)

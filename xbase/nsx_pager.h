@@ -90,6 +90,9 @@ public:
     // the first gets the number header().pageCount had before.
     Status appendPages(const unsigned char* pages, std::uint32_t count);
 
+    // Cuts the file to the pages in use (a new index made over a longer old one).
+    Status fitFile();
+
     // Damage report naming the file.
     Status damaged(const std::string& why) const;
     // Walks the free list for verify(): marks its pages used, checks the count.

@@ -671,6 +671,10 @@ struct Table::Impl {
                 return s;
             }
         }
+        if (Status s = (*file)->fitFile(); !s) {
+            indexProblem = s.message();
+            return s;
+        }
         nsx = std::move(*file);
         nsx->setLockTimeout(lockTimeout());
         tags = std::move(compiled);

@@ -220,6 +220,7 @@ TEST_F(IndexTest, DamagedOrForeignIndexIsRebuiltWhenAlone)
     flipped[flipped.size() / 2] ^= 0x5A;
     const Case cases[] = {
         { "garbage", std::string(5000, 'x') },
+        { "garbage longer than the index", std::string(good.size() * 3, 'x') },
         { "truncated", good.substr(0, good.size() / 3) },
         { "one byte changed in a page", flipped },
         { "empty", "" },
@@ -233,6 +234,8 @@ TEST_F(IndexTest, DamagedOrForeignIndexIsRebuiltWhenAlone)
         auto fixed = openIndexed();
         ASSERT_TRUE(fixed);
         EXPECT_EQ(all(*fixed), "365421");
+        fixed.reset();
+        EXPECT_EQ(xbtest::readAll(nsx).size(), good.size()) << "nothing of the old file is left past the end";
     }
 
     // An index with other tags than asked is replaced, as is one when a rebuild is asked.
