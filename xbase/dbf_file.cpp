@@ -352,11 +352,11 @@ Status DbfFile::readRecords(std::uint32_t recNo, std::uint32_t count, std::strin
 Status DbfFile::readRecordBytes(std::uint32_t recNo, std::uint32_t count, std::size_t from, std::size_t to,
                                 std::string& out)
 {
-    noteRead();
     const std::size_t length = layout_.recordLength;
     to = std::min(to, length);
     if (from >= to || count == 0)
         return readRecords(recNo, count, out);
+    noteRead();
     out.resize(std::size_t(count) * length);
     const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * length;
     return file_.readSlices(at + from, length, count, to - from, out.data() + from);

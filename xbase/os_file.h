@@ -74,7 +74,6 @@ public:
     // false says so. A file cut short under the mapping by another program makes a
     // copy fail, not the process: the mapping is dropped and the system call made.
     bool mapFile();
-    bool mapped() const { return view_ != nullptr; }
     // Drops the mapping (Windows will not let another file take this one's name
     // while a view of it exists).
     void unmapFile();
