@@ -1,6 +1,6 @@
 // Lunar date conversion: the one-time month table (built from ICU when the first date
 // is converted) and the conversions themselves, which anniversary lists run per row.
-#include "common/lunar.h"
+#include "common/text/lunar.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Settings are read from disk on every call (GetDataFolder before every table
 // opening) and names are found without regard to case: both must stay cheap.
-#include "common/app_folders.h"
-#include "common/data_folder.h"
+#include "common/settings/app_folders.h"
+#include "common/settings/data_folder.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
 

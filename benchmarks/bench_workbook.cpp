@@ -1,7 +1,7 @@
 // Workbooks of customer-list size: exporting 100,000 rows of ten text cells (the
 // export's own writer, every cell a text) and reading the same workbook back (the
 // import's reader). Figures are per workbook.
-#include "common/excel_export.h"
+#include "common/data/excel_export.h"
 #include "platform/workbook_reader.h"
 
 #include <QTemporaryDir>

@@ -7,11 +7,11 @@ function(nq_warnings target)
 endfunction()
 
 # nq_folder_library(<name> [QT] [EXCLUDE <files...>] DEPS <libs...>)
-# Builds every .cpp of the calling folder (but the excluded ones, such as a program's
-# main.cpp) into the static library <name>.
+# Builds every .cpp of the calling folder and its subfolders (but the excluded ones,
+# such as a program's main.cpp) into the static library <name>.
 function(nq_folder_library name)
   cmake_parse_arguments(A "QT" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(ex ${A_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()

@@ -1,7 +1,7 @@
 #include "print/print_form.h"
 
-#include "common/data_folder.h"
-#include "common/messages.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
 #include "platform/path_resolver.h"
 #include "print/byte_text.h"
 #include "xbase/cp949.h"

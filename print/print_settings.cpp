@@ -1,6 +1,6 @@
 #include "print/print_settings.h"
 
-#include "common/app_folders.h"
+#include "common/settings/app_folders.h"
 #include "platform/ini_file.h"
 #include "print/prt_on.h"
 

@@ -1,7 +1,7 @@
 #include "print/prt_on.h"
 
 #include "print/byte_text.h"
-#include "print/prt_page_setup.h"
+#include "print/form_prt_page_set_up.h"
 
 #include <QPoint>
 

@@ -1,8 +1,8 @@
 #include "print/report_base.h"
 
-#include "common/excel_export_dialog.h"
-#include "common/messages.h"
-#include "print/prt_board.h"
+#include "common/windows/form_dbf2_excel.h"
+#include "common/settings/messages.h"
+#include "print/form_prt_board.h"
 
 #include <QApplication>
 
@@ -119,7 +119,7 @@ void ReportDriverBase::closeTarget()
 
 void ReportDriverBase::showStatus()
 {
-    StatusWindow = std::make_unique<TFormPrtStat>(Title);
+    StatusWindow = std::make_unique<FormPrtStat>(Title);
     StatusWindow->show();
 }
 

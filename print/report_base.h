@@ -5,7 +5,7 @@
 #pragma once
 
 #include "print/prt_on.h"
-#include "print/prt_stat.h"
+#include "print/form_prt_stat.h"
 #include "print/record_cursor.h"
 #include "print/work_file.h"
 
@@ -46,7 +46,7 @@ public:
     bool AutoStart = false;
     QString WorkFile;                       // this run's work file, set by RunReport
     std::unique_ptr<TxPrtOn> Job;           // lives for RunReport
-    std::unique_ptr<TFormPrtStat> StatusWindow;
+    std::unique_ptr<FormPrtStat> StatusWindow;
 
     // The records: any cursor, or a table work area through UseTable.
     void UseTable(xb::Table& table);

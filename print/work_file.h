@@ -10,7 +10,7 @@
 // a report while a preview is still open, never write into each other's file.
 #pragma once
 
-#include "common/work_file_rows.h"
+#include "common/data/work_file_rows.h"
 
 #include <QFile>
 #include <QList>

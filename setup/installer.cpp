@@ -1,6 +1,6 @@
 #include "setup/installer.h"
 
-#include "common/table_registry.h"
+#include "common/data/table_registry.h"
 #include "platform/path_resolver.h"
 #include "xbase/table.h"
 

@@ -1,7 +1,7 @@
 #include "shell/form_main_nq.h"
 
-#include "common/rights.h"
-#include "common/table_open.h"
+#include "common/settings/rights.h"
+#include "common/data/table_open.h"
 #include "platform/clock.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "shell/start_up.h"
 
-#include "common/app_folders.h"
-#include "common/data_folder.h"
-#include "common/routines_dates.h"
+#include "common/settings/app_folders.h"
+#include "common/settings/data_folder.h"
+#include "common/text/routines_dates.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
 

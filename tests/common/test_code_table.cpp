@@ -1,9 +1,9 @@
 // The pick lists of KVWITH.DBF without a screen: the search, the column shifts of
 // insert and delete (one column moves, the others stay), the save, the import's
 // store step and the multiple selection.
-#include "common/code_table.h"
-#include "common/qt_table.h"
-#include "common/table_registry.h"
+#include "common/data/code_table.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_registry.h"
 #include "support/code_table_fixture.h"
 
 using namespace nq;

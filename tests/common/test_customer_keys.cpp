@@ -1,5 +1,5 @@
 // Management numbers, owner keys and search keys of person and company records.
-#include "common/person_keys.h"
+#include "common/data/person_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The customer table in use: new management numbers follow the last one, and a
 // deleted customer is found neither by a seek nor by a containment filter.
-#include "common/customer_tables.h"
-#include "common/person_keys.h"
-#include "common/qt_table.h"
+#include "common/data/customer_tables.h"
+#include "common/data/person_keys.h"
+#include "common/data/qt_table.h"
 #include "support/table_fixture.h"
 
 using namespace nq;

@@ -1,14 +1,14 @@
 // The small shared dialogs: they open with their proposals, answer through their
 // public fields and modal result, and keep their places and colours in the settings.
-#include "common/calendar_dialog.h"
-#include "common/date_scope_dialog.h"
-#include "common/font_dialog.h"
-#include "common/messages.h"
-#include "common/number_change_dialog.h"
-#include "common/progress_dialog.h"
-#include "common/qt_table.h"
-#include "common/settings_files.h"
-#include "common/txedit.h"
+#include "common/windows/form_kv_calendar.h"
+#include "common/windows/form_kv_scope92.h"
+#include "common/widgets/form_font_change.h"
+#include "common/settings/messages.h"
+#include "common/windows/form_change_no.h"
+#include "common/widgets/form_progress.h"
+#include "common/data/qt_table.h"
+#include "common/settings/settings_files.h"
+#include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "support/qt_print.h"
@@ -223,7 +223,7 @@ protected:
         ASSERT_TRUE(table.openIndexed({{"NO", "NO", false}}, false).ok());
         for (int n = 1; n <= 4; ++n) {
             ASSERT_TRUE(table.append().ok());
-            ASSERT_TRUE(table.setText(QStringLiteral("NO"), nq::managementNumber(QString::number(n))).ok());
+            ASSERT_TRUE(table.setText(QStringLiteral("NO"), nq::ManagementNumber(QString::number(n))).ok());
             ASSERT_TRUE(table.setText(QStringLiteral("NAME"), QStringLiteral("  이름%1 ").arg(n)).ok());
             if (n == 2) {
                 ASSERT_TRUE(table.deleteRecord().ok());

@@ -1,8 +1,8 @@
 // The audit log: the opener builds a missing index, each written event is one row
 // with today's date and time, the arguments cut to their fields, and the user's id.
-#include "common/event_log.h"
-#include "common/qt_table.h"
-#include "common/table_registry.h"
+#include "common/data/event_log.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_registry.h"
 #include "platform/clock.h"
 #include "support/table_fixture.h"
 

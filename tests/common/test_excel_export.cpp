@@ -1,12 +1,12 @@
 // The Excel export window: a table, a grid and a report's row file go into a
 // workbook that an independent reader (openpyxl) and our own reader both read back,
 // with the chosen columns, the cell rules and the remembered choice.
-#include "common/excel_export_dialog.h"
-#include "common/file_picker.h"
-#include "common/messages.h"
-#include "common/progress_dialog.h"
-#include "common/qt_table.h"
-#include "common/work_file_rows.h"
+#include "common/windows/form_dbf2_excel.h"
+#include "common/settings/file_picker.h"
+#include "common/settings/messages.h"
+#include "common/widgets/form_progress.h"
+#include "common/data/qt_table.h"
+#include "common/data/work_file_rows.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/shell_service.h"

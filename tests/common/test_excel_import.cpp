@@ -1,10 +1,10 @@
 // The Excel import window: workbooks of independent writers (.xlsx by openpyxl, .xls
 // by xlwt) go row by row through an importer under each policy, and the summary
 // counts the sheet's real rows.
-#include "common/excel_import_dialog.h"
-#include "common/file_picker.h"
-#include "common/messages.h"
-#include "common/qt_table.h"
+#include "common/windows/form_excel2_dbf.h"
+#include "common/settings/file_picker.h"
+#include "common/settings/messages.h"
+#include "common/data/qt_table.h"
 #include "support/table_fixture.h"
 #include "support/workbook_fixtures.h"
 

@@ -1,6 +1,6 @@
 // Lunar dates against the published Korean calendar: every day of the published
 // years in both directions, the rows that callers know by heart, and the text routine.
-#include "common/lunar.h"
+#include "common/text/lunar.h"
 
 #include <gtest/gtest.h>
 

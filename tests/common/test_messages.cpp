@@ -1,4 +1,4 @@
-#include "common/messages.h"
+#include "common/settings/messages.h"
 
 #include <QApplication>
 #include <QKeyEvent>

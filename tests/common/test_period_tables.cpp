@@ -1,9 +1,9 @@
 // Period tables: created with their exact layout by the first open of a period,
 // also when several processes open the same new period at the same moment.
-#include "common/app_folders.h"
-#include "common/period_tables.h"
-#include "common/qt_table.h"
-#include "common/table_registry.h"
+#include "common/settings/app_folders.h"
+#include "common/data/period_tables.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_registry.h"
 #include "support/seats.h"
 #include "support/table_fixture.h"
 

@@ -1,13 +1,13 @@
 // Changing one record's number and renumbering a run of records: what is written,
 // where a run stops and with which message, the audit rows, and that a record
 // another seat holds locked is left alone.
-#include "common/event_log.h"
-#include "common/messages.h"
-#include "common/number_change_dialog.h"
-#include "common/progress_dialog.h"
-#include "common/qt_table.h"
-#include "common/renumber.h"
-#include "common/table_registry.h"
+#include "common/data/event_log.h"
+#include "common/settings/messages.h"
+#include "common/windows/form_change_no.h"
+#include "common/widgets/form_progress.h"
+#include "common/data/qt_table.h"
+#include "common/windows/renumber.h"
+#include "common/data/table_registry.h"
 #include "support/numbered_table.h"
 #include "support/qt_print.h"
 #include "support/seats.h"
@@ -104,7 +104,7 @@ TEST_F(Renumbering, FromRecordFiveOfTenWritesTheRunAndStopsAtTheEndOfTheData)
 
     EXPECT_EQ(fieldByRecord(table, QStringLiteral("KVM05")), numbersFrom(1, 4) + numbersFrom(100, 105));
     EXPECT_EQ(messages.texts(), QStringList{kEndOfData});
-    EXPECT_EQ(script.startRequests, QStringList{managementNumber(QStringLiteral("5"))});
+    EXPECT_EQ(script.startRequests, QStringList{ManagementNumber(QStringLiteral("5"))});
     EXPECT_EQ(hookCalls, (QStringList{"5>100", "6>101", "7>102", "8>103", "9>104", "10>105"}));
     EXPECT_EQ(events(), (QStringList{"ALL 자동 5>100", "ONE 변경 5>100", "ONE 변경 6>101", "ONE 변경 7>102",
                                      "ONE 변경 8>103", "ONE 변경 9>104", "ONE 변경 10>105"}));
@@ -115,7 +115,7 @@ TEST_F(Renumbering, ATakenNumberStopsBeforeThatRecordEvenWhenTheViewHidesItsHold
 {
     // Record 2 holds 103, the number record 8 would get; the view's filter hides it.
     ASSERT_TRUE(table.go(2).ok());
-    ASSERT_TRUE(table.setText(QStringLiteral("KVM05"), managementNumber(QStringLiteral("103"))).ok());
+    ASSERT_TRUE(table.setText(QStringLiteral("KVM05"), ManagementNumber(QStringLiteral("103"))).ok());
     ASSERT_TRUE(table.unlockRecord().ok());
     ASSERT_TRUE(table.setFilter(QStringLiteral("KVM01 # \"이름2\"")).ok());
 
@@ -184,7 +184,7 @@ TEST_F(Renumbering, ChangeNumberWritesTheRecordLogsOneRowAndCallsTheHook)
     EXPECT_EQ(exCalls, QStringList{"3|이름3|sub|새이름|77"});
     EXPECT_TRUE(hookCalls.isEmpty());
     ASSERT_TRUE(table.go(3).ok());
-    EXPECT_EQ(table.text(QStringLiteral("KVM05")), managementNumber(QStringLiteral("77")));
+    EXPECT_EQ(table.text(QStringLiteral("KVM05")), ManagementNumber(QStringLiteral("77")));
     EXPECT_EQ(table.trimmed(QStringLiteral("KVM01")), QStringLiteral("새이름"));
 
     // Without: the plain hook, the table back on the changed record.

@@ -1,7 +1,7 @@
-#include "common/data_folder.h"
-#include "common/messages.h"
-#include "common/rights.h"
-#include "common/settings_files.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/settings/settings_files.h"
 #include "support/temp_program_folder.h"
 
 #include <gtest/gtest.h>

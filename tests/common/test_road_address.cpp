@@ -1,10 +1,10 @@
 // Road-name addresses from parcel-number addresses, over a small Seoul table built
 // here: the key of district, dong and parcel numbers, the apartment second try, and
 // the clean refusals (no such address, a missing region table, an unknown region).
-#include "common/messages.h"
-#include "common/qt_table.h"
-#include "common/road_address.h"
-#include "common/table_registry.h"
+#include "common/settings/messages.h"
+#include "common/data/qt_table.h"
+#include "common/data/road_address.h"
+#include "common/data/table_registry.h"
 #include "support/qt_print.h"
 #include "support/table_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "common/routines_dates.h"
+#include "common/text/routines_dates.h"
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>

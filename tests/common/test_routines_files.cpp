@@ -1,5 +1,5 @@
-#include "common/messages.h"
-#include "common/routines_files.h"
+#include "common/settings/messages.h"
+#include "common/settings/routines_files.h"
 #include "platform/shell_service.h"
 #include "support/temp_program_folder.h"
 

@@ -1,5 +1,5 @@
-#include "common/routines_numbers.h"
-#include "common/routines_phones.h"
+#include "common/text/routines_numbers.h"
+#include "common/text/routines_phones.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/routines_text.h"
+#include "common/text/routines_text.h"
 
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Selection marks: marking by a condition and one by one, narrowing the view to the
 // marks before a bulk action and putting it back after, refusing a bulk action when
 // none of the marked records is in view, and two seats marking one table at once.
-#include "common/messages.h"
-#include "common/qt_table.h"
-#include "common/selection_marks.h"
+#include "common/settings/messages.h"
+#include "common/data/qt_table.h"
+#include "common/data/selection_marks.h"
 #include "support/numbered_table.h"
 #include "support/qt_print.h"
 #include "support/seats.h"

@@ -1,5 +1,5 @@
-#include "common/app_folders.h"
-#include "common/data_folder.h"
+#include "common/settings/app_folders.h"
+#include "common/settings/data_folder.h"
 #include "platform/path_resolver.h"
 #include "platform/text.h"
 

@@ -1,5 +1,5 @@
-#include "common/app_folders.h"
-#include "common/settings_files.h"
+#include "common/settings/app_folders.h"
+#include "common/settings/settings_files.h"
 #include "platform/text.h"
 
 #include "support/temp_program_folder.h"

@@ -1,10 +1,10 @@
 // The grid bound to a table: it opens a large table by reading only the rows
 // around the current record, follows the table's moves and writes, stays off the
 // table while a long loop has the controls, and keeps its layout and colours.
-#include "common/messages.h"
-#include "common/qt_table.h"
-#include "common/settings_files.h"
-#include "common/table_grid_view.h"
+#include "common/settings/messages.h"
+#include "common/data/qt_table.h"
+#include "common/settings/settings_files.h"
+#include "common/widgets/table_grid_view.h"
 #include "support/table_fixture.h"
 #include "xbase/table.h"
 

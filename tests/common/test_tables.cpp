@@ -1,10 +1,10 @@
 // The table registry and the openers: every table has one entry, every opener opens
 // a fresh table with its tags in creation order, a missing index is built again.
-#include "common/customer_tables.h"
-#include "common/messages.h"
-#include "common/qt_table.h"
-#include "common/table_open.h"
-#include "common/table_registry.h"
+#include "common/data/customer_tables.h"
+#include "common/settings/messages.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/data/table_registry.h"
 #include "support/table_fixture.h"
 
 #include <QDir>

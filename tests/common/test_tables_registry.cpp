@@ -1,8 +1,8 @@
 // The table registry: one entry per table, in the order the system check walks
 // them, with the tags and layouts the modules rely on.
-#include "common/customer_tables.h"
-#include "common/table_open.h"
-#include "common/table_registry.h"
+#include "common/data/customer_tables.h"
+#include "common/data/table_open.h"
+#include "common/data/table_registry.h"
 #include "platform/clock.h"
 #include "xbase/environment.h"
 #include "xbase/expr_environment.h"

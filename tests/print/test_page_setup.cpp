@@ -1,12 +1,12 @@
 // The print job dialog: saved settings, presets, the page without printers, the
 // refused character grid, and the template editor.
-#include "print/prt_page_setup.h"
+#include "print/form_prt_page_set_up.h"
 #include "print/prt_on.h"
 
-#include "common/messages.h"
+#include "common/settings/messages.h"
 #include "platform/ini_file.h"
 #include "platform/shell_service.h"
-#include "common/app_folders.h"
+#include "common/settings/app_folders.h"
 #include "support/print_support.h"
 
 #include <QComboBox>
@@ -39,7 +39,7 @@ TEST_F(PageSetupDialog, PresetsAreGreyedAndSavedWithAllFifteenKeys)
     job.LPI = 11;
     job.LeftMargin = -1;
     job.CPI = QStringLiteral("0"); // not above "0": the saved value stays in charge
-    TFormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#93"));
+    FormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#93"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral(" 인쇄작업 KVPRT#93"));
     EXPECT_FALSE(dialog.fontSizeBox()->isEnabled());
     EXPECT_FALSE(dialog.lpiBox()->isEnabled());
@@ -65,7 +65,7 @@ TEST_F(PageSetupDialog, WithoutPrintersThePageIsTheFallbackAndPrintingIsRefused)
 {
     RecordingPrinters none({});
     SetPrinters(&none);
-    TFormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#93"));
+    FormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#93"));
     EXPECT_EQ(dialog.capacityLabel()->text(), QStringLiteral("  90 Line   93 Char"));
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_F5);
@@ -82,7 +82,7 @@ TEST_F(PageSetupDialog, ACharacterGridOfZeroIsRefusedWithAMessage)
 {
     for (const char* cpi : {"0", "abc"}) {
         messages.clear();
-        TFormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#94"));
+        FormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#94"));
         dialog.show();
         dialog.cpiBox()->setCurrentText(QString::fromLatin1(cpi));
         QTest::keyClick(&dialog, Qt::Key_F6);
@@ -101,7 +101,7 @@ TEST_F(PageSetupDialog, TemplateEditorGetsThePathAsAnArgument)
     const QString data = program.path() + QStringLiteral("DATA");
     program.writeFile(QStringLiteral("DATA/Sys/kvprt#95.txt"), "x");
     SetDataFolder(data);
-    TFormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#95"));
+    FormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#95"));
     ASSERT_TRUE(dialog.editButton()->isEnabled());
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_F8);
@@ -116,7 +116,7 @@ TEST_F(PageSetupDialog, PrinterSetupToLandscapeStoresOrientation2)
     printers.setupPrinter = QStringLiteral("Second");
     printers.setupLandscape = true;
     SetPrinters(&printers);
-    TFormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#96"));
+    FormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#96"));
     dialog.show();
     dialog.printerButton()->click();
     QTest::keyClick(&dialog, Qt::Key_Escape);

@@ -1,6 +1,6 @@
 // The job: page geometry, inline font codes, and what each target receives.
 #include "print/prt_on.h"
-#include "print/prt_page_setup.h"
+#include "print/form_prt_page_set_up.h"
 #include "platform/text.h"
 
 #include <QFile>

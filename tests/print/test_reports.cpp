@@ -1,11 +1,11 @@
 // The report drivers on the recording canvas: page breaks with header and footer
 // lines, copies, ranges, the preview pages, the Excel rows, and one work file per run.
-#include "print/db_report.h"
-#include "print/db_report2.h"
-#include "print/prt_board.h"
+#include "print/tx_db_report.h"
+#include "print/tx_db_report2.h"
+#include "print/form_prt_board.h"
 
-#include "common/excel_export_dialog.h"
-#include "common/messages.h"
+#include "common/windows/form_dbf2_excel.h"
+#include "common/settings/messages.h"
 #include "support/print_support.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // A list report over a real table work area: the walk follows the table's records
 // and the range from the current record.
-#include "print/db_report.h"
-#include "print/prt_board.h"
+#include "print/tx_db_report.h"
+#include "print/form_prt_board.h"
 
-#include "common/messages.h"
+#include "common/settings/messages.h"
 #include "support/print_support.h"
 #include "xbase/table.h"
 

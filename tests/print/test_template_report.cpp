@@ -1,10 +1,10 @@
 // The test template through the whole engine: found in the data folder without
 // regard to case, filled, and printed to a PDF file whose text is read back.
-#include "print/db_report.h"
+#include "print/tx_db_report.h"
 #include "print/print_form.h"
-#include "print/prt_board.h"
+#include "print/form_prt_board.h"
 
-#include "common/messages.h"
+#include "common/settings/messages.h"
 #include "support/print_support.h"
 
 #include <QDir>
@@ -122,7 +122,7 @@ TEST(PreviewWindow, PagesFirstLastAndMarkerLines)
     writer.writeMarker(QStringLiteral(".EndPage"));
     writer.close();
 
-    TFormPrtBoard board(file, 3);
+    FormPrtBoard board(file, 3);
     board.show();
     EXPECT_EQ(board.windowTitle(), QStringLiteral(" 미리보기"));
     EXPECT_EQ(board.PageLabel(), QStringLiteral("Page: 1 / 3"));

@@ -1,6 +1,6 @@
 // NQSetup: an empty folder becomes a data folder with every installed table, a
 // second run over a folder in use changes nothing that is there.
-#include "common/table_registry.h"
+#include "common/data/table_registry.h"
 #include "setup/installer.h"
 #include "xbase/table.h"
 

@@ -1,4 +1,4 @@
-#include "common/messages.h"
+#include "common/settings/messages.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "shell/form_main_nq.h"

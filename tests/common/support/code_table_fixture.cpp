@@ -1,8 +1,8 @@
 #include "support/code_table_fixture.h"
 
-#include "common/code_table.h"
-#include "common/qt_table.h"
-#include "common/table_registry.h"
+#include "common/data/code_table.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_registry.h"
 
 namespace nq::test {
 

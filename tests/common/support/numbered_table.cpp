@@ -1,8 +1,8 @@
 #include "support/numbered_table.h"
 
-#include "common/number_change_dialog.h"
-#include "common/qt_table.h"
-#include "common/table_registry.h"
+#include "common/windows/form_change_no.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_registry.h"
 #include "xbase/table.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ void createNumberedTable(const QString& folder, int count)
     openNumberedTable(folder, table);
     for (int i = 1; i <= count; ++i) {
         ASSERT_TRUE(table.append().ok());
-        ASSERT_TRUE(table.setText(QStringLiteral("KVM05"), managementNumber(QString::number(i))).ok());
+        ASSERT_TRUE(table.setText(QStringLiteral("KVM05"), ManagementNumber(QString::number(i))).ok());
         ASSERT_TRUE(table.setText(QStringLiteral("KVM01"), QStringLiteral("이름%1").arg(i)).ok());
         ASSERT_TRUE(table.setText(QStringLiteral("GRP"), i % 2 ? QStringLiteral("A") : QStringLiteral("B")).ok());
         ASSERT_TRUE(table.commit().ok());

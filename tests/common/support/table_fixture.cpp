@@ -1,9 +1,9 @@
 #include "support/table_fixture.h"
 
-#include "common/app_folders.h"
-#include "common/customer_tables.h"
-#include "common/table_open.h"
-#include "common/data_folder.h"
+#include "common/settings/app_folders.h"
+#include "common/data/customer_tables.h"
+#include "common/data/table_open.h"
+#include "common/settings/data_folder.h"
 #include "platform/ini_file.h"
 #include "xbase/table.h"
 

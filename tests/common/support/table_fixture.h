@@ -2,7 +2,7 @@
 // points at a data folder next to it, both under a temporary folder.
 #pragma once
 
-#include "common/table_registry.h"
+#include "common/data/table_registry.h"
 #include "xbase/result.h"
 #include "xbase/schema.h"
 

@@ -1,6 +1,6 @@
 #include "support/temp_program_folder.h"
 
-#include "common/app_folders.h"
+#include "common/settings/app_folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "print_support.h"
 
-#include "common/app_folders.h"
-#include "common/data_folder.h"
-#include "print/prt_page_setup.h"
+#include "common/settings/app_folders.h"
+#include "common/settings/data_folder.h"
+#include "print/form_prt_page_set_up.h"
 
 
 namespace nq::test {

@@ -1,0 +1,232 @@
+#include "common/data/excel_export.h"
+
+#include "common/data/qt_table.h"
+#include "common/data/work_file_rows.h"
+#include "platform/text.h"
+#include "platform/xlsx_book.h"
+
+#include <QAbstractItemModel>
+#include <QLocale>
+
+namespace nq {
+
+namespace {
+
+// Switches the table's controls off and puts it back on its record when done.
+class TableWalk {
+public:
+    explicit TableWalk(QtTable& table) : table_(table), record_(table.recNo()) { table_.disableControls(); }
+    ~TableWalk()
+    {
+        if (record_ > 0) {
+            table_.go(record_);
+        } else {
+            // It stood past the last record.
+            table_.goBottom();
+            table_.skip();
+        }
+        table_.enableControls();
+    }
+
+private:
+    QtTable& table_;
+    std::uint32_t record_;
+};
+
+class TableSource : public ExportSource {
+public:
+    TableSource(QtTable& table, const QList<ColumnPair>& pairs) : table_(table)
+    {
+        for (const ColumnPair& pair : pairs) {
+            if (pair.field.trimmed().isEmpty() || pairs_.size() == kExportSourceColumns)
+                break;
+            pairs_ << pair;
+        }
+        if (!table_.isOpen())
+            return;
+        if (table_.filter().isEmpty()) {
+            count_ = table_.recordCount();
+            return;
+        }
+        // With a filter, the records that pass it.
+        TableWalk walk(table_);
+        for (xb::Status s = table_.goTop(); s && !table_.eof(); s = table_.skip())
+            ++count_;
+    }
+
+    QStringList captions() const override
+    {
+        QStringList captions;
+        for (const ColumnPair& pair : pairs_)
+            captions << pair.caption.trimmed();
+        return captions;
+    }
+
+    qint64 rowCount() const override { return count_; }
+
+    bool forEachRow(qint64 maxRows, const std::function<bool(const QStringList&)>& visit) override
+    {
+        TableWalk walk(table_);
+        xb::Status status = table_.goTop();
+        for (qint64 row = 0; status && !table_.eof() && row < maxRows; ++row) {
+            QStringList cells;
+            for (const ColumnPair& pair : pairs_)
+                cells << table_.trimmed(pair.field.trimmed());
+            if (!visit(cells))
+                return true;
+            status = table_.skip();
+        }
+        return ShowTableError(status);
+    }
+
+private:
+    QtTable& table_;
+    QList<ColumnPair> pairs_;
+    qint64 count_ = 0;
+};
+
+class GridSource : public ExportSource {
+public:
+    explicit GridSource(const QAbstractItemModel& grid) : grid_(grid) {}
+
+    QStringList captions() const override { return rowCells(0); }
+    qint64 rowCount() const override { return std::max(0, grid_.rowCount() - 1); }
+
+    bool forEachRow(qint64 maxRows, const std::function<bool(const QStringList&)>& visit) override
+    {
+        for (int row = 1; row < grid_.rowCount() && row <= maxRows; ++row)
+            if (!visit(rowCells(row)))
+                break;
+        return true;
+    }
+
+private:
+    QStringList rowCells(int row) const
+    {
+        QStringList cells;
+        for (int column = 0; column < grid_.columnCount(); ++column)
+            cells << grid_.data(grid_.index(row, column)).toString().trimmed();
+        return cells;
+    }
+
+    const QAbstractItemModel& grid_;
+};
+
+class RowFileSource : public ExportSource {
+public:
+    explicit RowFileSource(const QString& fileName)
+    {
+        rows_ = ReadExcelRows(fileName);
+        for (QStringList& row : rows_)
+            if (row.size() > kExportSourceColumns)
+                row.erase(row.begin() + kExportSourceColumns, row.end());
+    }
+
+    QStringList captions() const override { return rows_.isEmpty() ? QStringList() : rows_.first(); }
+    qint64 rowCount() const override { return std::max<qint64>(0, rows_.size() - 1); }
+    bool hasRecords() const { return !rows_.isEmpty(); }
+
+    bool forEachRow(qint64 maxRows, const std::function<bool(const QStringList&)>& visit) override
+    {
+        for (qsizetype row = 1; row < rows_.size() && row <= maxRows; ++row) {
+            QStringList cells = rows_[row];
+            for (QString& cell : cells) {
+                // A time "HH:MM" is quoted so that it stays the text the report printed.
+                if (cell.size() < 3 || cell.size() > 5)
+                    continue;
+                const QByteArray bytes = toCp949(cell);
+                if (bytes.size() == 5 && bytes[2] == ':')
+                    cell = QLatin1Char('"') + cell + QLatin1Char('"');
+            }
+            if (!visit(cells))
+                break;
+        }
+        return true;
+    }
+
+private:
+    QList<QStringList> rows_;
+};
+
+} // namespace
+
+QString ExportRowCapMessage()
+{
+    return QStringLiteral("엑셀로 저장가능한 자료갯수는 %1개 입니다.\r나머지 자료는 엑셀로 저장되지 않으니 주의 바랍니다.")
+        .arg(QLocale(QLocale::English).toString(kExportMaxDataRows));
+}
+
+std::unique_ptr<ExportSource> TableExportSource(QtTable& table, const QList<ColumnPair>& pairs)
+{
+    return std::make_unique<TableSource>(table, pairs);
+}
+
+std::unique_ptr<ExportSource> GridExportSource(const QAbstractItemModel& grid)
+{
+    return std::make_unique<GridSource>(grid);
+}
+
+std::unique_ptr<ExportSource> RowFileExportSource(const QString& fileName)
+{
+    return std::make_unique<RowFileSource>(fileName);
+}
+
+QList<int> ChosenColumns(const QStringList& captions, const QStringList& chooserTexts)
+{
+    QList<int> columns;
+    for (const QString& text : chooserTexts) {
+        const QString wanted = text.trimmed();
+        if (wanted.isEmpty())
+            continue;
+        for (int i = 0; i < captions.size(); ++i) {
+            if (captions[i].trimmed() == wanted) {
+                columns << i;
+                break;
+            }
+        }
+    }
+    if (columns.isEmpty())
+        for (int i = 0; i < captions.size(); ++i)
+            columns << i;
+    return columns;
+}
+
+QString ExportCellText(const QString& text)
+{
+    QString cell = text.trimmed();
+    if (cell.startsWith(QLatin1Char('=')) || cell.startsWith(QLatin1Char('@')))
+        cell.prepend(QLatin1Char(' '));
+    return cell;
+}
+
+bool WriteExportWorkbook(const QString& path, const QList<QStringList>& rows, const std::function<void(int)>& progress)
+{
+    XlsxBook book;
+    if (!book.open(path, true) || !book.addSheet())
+        return false;
+    // Widths in characters: a Korean character is about two wide.
+    QList<int> widths;
+    for (const QStringList& row : rows) {
+        if (widths.size() < row.size())
+            widths.resize(row.size());
+        for (int c = 0; c < row.size(); ++c) {
+            int width = 0;
+            for (const QChar ch : row[c])
+                width += ch.unicode() < 0x80 ? 1 : 2;
+            widths[c] = std::max(widths[c], std::min(width, 80));
+        }
+    }
+    for (int c = 0; c < widths.size(); ++c)
+        book.setColumnWidth(c, widths[c] + 2);
+    bool written = true;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c)
+            if (!rows[r][c].isEmpty())
+                written = book.writeText(r, c, rows[r][c], true) && written;
+        if (progress)
+            progress(r);
+    }
+    return book.close() && written;
+}
+
+} // namespace nq

@@ -1,0 +1,346 @@
+#include "common/data/qt_table.h"
+
+#include "common/settings/messages.h"
+#include "platform/path_resolver.h"
+
+
+namespace nq {
+namespace {
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString qs(const std::string& utf8Text)
+{
+    return QString::fromStdString(utf8Text);
+}
+
+xb::Status notOpen()
+{
+    return xb::Status::failure("테이블이 열려 있지 않습니다.");
+}
+
+// Runs an engine call when the table is open, else reports that it is not.
+template <class Call>
+auto onTable(const std::unique_ptr<xb::Table>& table, Call call) -> decltype(call(*table))
+{
+    if (!table)
+        return notOpen();
+    return call(*table);
+}
+
+} // namespace
+
+QtTable::~QtTable()
+{
+    close();
+    const auto listeners = std::move(listeners_);
+    for (const auto& [id, listener] : listeners)
+        listener(Change::Gone);
+}
+
+void QtTable::enableControls()
+{
+    if (controlsDisabled_ == 0)
+        return;
+    if (--controlsDisabled_ == 0)
+        tell(Change::ControlsBack);
+}
+
+int QtTable::addListener(Listener listener)
+{
+    const int id = nextListenerId_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void QtTable::removeListener(int id)
+{
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void QtTable::tell(Change change)
+{
+    // A changed record is written when the table moves on: the views learn of it then.
+    if (change == Change::Moved && changePending_)
+        change = Change::Written;
+    if (change != Change::Moved)
+        changePending_ = false;
+    if (controlsDisabled() && change != Change::ControlsBack)
+        return;
+    // A listener may remove itself (or another) while it is told.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners)
+        listener(change);
+}
+
+xb::Status QtTable::told(xb::Status status, Change change)
+{
+    tell(change);
+    return status;
+}
+
+void QtTable::setCommitLevel(xb::CommitLevel level)
+{
+    commitLevel_ = level;
+    if (table_)
+        table_->setCommitLevel(level);
+}
+
+QString QtTable::path() const
+{
+    return resolvePath(joinPath(folder_, tableName_));
+}
+
+xb::Status QtTable::open()
+{
+    close();
+    auto opened = xb::Table::open(utf8(path()), exclusive_ ? xb::ShareMode::Exclusive : xb::ShareMode::Shared);
+    if (!opened)
+        return opened.status();
+    table_ = std::move(*opened);
+    table_->setCommitLevel(commitLevel_);
+    tell(Change::Reshaped);
+    return {};
+}
+
+xb::Status QtTable::openIndexed(const xb::TagList& tags, bool rebuild, int order)
+{
+    close();
+    exclusive_ = false;
+    auto opened = xb::Table::openIndexed(utf8(path()), tags, rebuild, commitLevel_, order);
+    if (!opened)
+        return opened.status();
+    table_ = std::move(*opened);
+    tell(Change::Reshaped);
+    return {};
+}
+
+void QtTable::close()
+{
+    if (!table_)
+        return;
+    table_.reset();
+    tell(Change::Reshaped);
+}
+
+xb::Status QtTable::setOrder(int order)
+{
+    return told(onTable(table_, [&](xb::Table& t) { return t.setOrder(order); }), Change::Reshaped);
+}
+
+xb::Status QtTable::setOrder(const QString& tagName)
+{
+    return told(onTable(table_, [&](xb::Table& t) { return t.setOrder(utf8(tagName)); }), Change::Reshaped);
+}
+
+int QtTable::order() const
+{
+    return table_ ? table_->order() : 0;
+}
+
+xb::Status QtTable::setFilter(const QString& expression)
+{
+    return told(onTable(table_, [&](xb::Table& t) { return t.setFilter(utf8(expression)); }), Change::Reshaped);
+}
+
+void QtTable::clearFilter()
+{
+    if (table_)
+        table_->clearFilter();
+    tell(Change::Reshaped);
+}
+
+QString QtTable::filter() const
+{
+    return table_ ? qs(table_->filter()) : QString();
+}
+
+xb::Status QtTable::setScope(const QString& top, const QString& bottom)
+{
+    return told(onTable(table_, [&](xb::Table& t) { return t.setScope(utf8(top), utf8(bottom)); }), Change::Reshaped);
+}
+
+void QtTable::clearScope()
+{
+    if (table_)
+        table_->clearScope();
+    tell(Change::Reshaped);
+}
+
+xb::Status QtTable::goTop()
+{
+    return told(onTable(table_, [](xb::Table& t) { return t.goTop(); }), Change::Moved);
+}
+
+xb::Status QtTable::goBottom()
+{
+    return told(onTable(table_, [](xb::Table& t) { return t.goBottom(); }), Change::Moved);
+}
+
+xb::Status QtTable::skip(std::int64_t count)
+{
+    return told(onTable(table_, [&](xb::Table& t) { return t.skip(count); }), Change::Moved);
+}
+
+xb::Status QtTable::go(std::uint32_t recNo)
+{
+    return told(onTable(table_, [&](xb::Table& t) { return t.go(recNo); }), Change::Moved);
+}
+
+bool QtTable::eof() const
+{
+    return !table_ || table_->eof();
+}
+
+bool QtTable::bof() const
+{
+    return !table_ || table_->bof();
+}
+
+std::uint32_t QtTable::recNo() const
+{
+    return table_ ? table_->recNo() : 0;
+}
+
+std::uint32_t QtTable::recordCount()
+{
+    return table_ ? table_->recordCount() : 0;
+}
+
+xb::Result<bool> QtTable::seek(const QString& key)
+{
+    if (!table_)
+        return notOpen();
+    auto found = table_->seek(utf8(key));
+    tell(Change::Moved);
+    return found;
+}
+
+xb::Result<bool> QtTable::seek(double number)
+{
+    if (!table_)
+        return notOpen();
+    auto found = table_->seek(number);
+    tell(Change::Moved);
+    return found;
+}
+
+bool QtTable::found() const
+{
+    return table_ && table_->found();
+}
+
+QString QtTable::text(const QString& field) const
+{
+    return table_ ? qs(table_->getString(utf8(field))) : QString();
+}
+
+QString QtTable::trimmed(const QString& field) const
+{
+    return text(field).trimmed();
+}
+
+std::int64_t QtTable::integer(const QString& field) const
+{
+    return table_ ? table_->getInt64(utf8(field)) : 0;
+}
+
+double QtTable::number(const QString& field) const
+{
+    return table_ ? table_->getNumber(utf8(field)) : 0.0;
+}
+
+QString QtTable::memo(const QString& field) const
+{
+    if (!table_)
+        return {};
+    auto value = table_->getMemo(utf8(field));
+    return value ? qs(*value) : QString();
+}
+
+bool QtTable::deleted() const
+{
+    return table_ && table_->deleted();
+}
+
+xb::Status QtTable::setText(const QString& field, const QString& value)
+{
+    changePending_ = true;
+    return onTable(table_, [&](xb::Table& t) { return t.putString(utf8(field), utf8(value)); });
+}
+
+xb::Status QtTable::setInteger(const QString& field, std::int64_t value)
+{
+    changePending_ = true;
+    return onTable(table_, [&](xb::Table& t) { return t.putInt64(utf8(field), value); });
+}
+
+xb::Status QtTable::setNumber(const QString& field, double value)
+{
+    changePending_ = true;
+    return onTable(table_, [&](xb::Table& t) { return t.putNumber(utf8(field), value); });
+}
+
+xb::Status QtTable::setMemo(const QString& field, const QString& value)
+{
+    changePending_ = true;
+    return onTable(table_, [&](xb::Table& t) { return t.putMemo(utf8(field), utf8(value)); });
+}
+
+xb::Status QtTable::lockRecord()
+{
+    return onTable(table_, [](xb::Table& t) { return t.lockRecord(); });
+}
+
+xb::Status QtTable::unlockRecord()
+{
+    return told(onTable(table_, [](xb::Table& t) { return t.unlockRecord(); }), Change::Written);
+}
+
+xb::Status QtTable::append()
+{
+    return told(onTable(table_, [](xb::Table& t) { return t.append(); }), Change::Written);
+}
+
+xb::Status QtTable::deleteRecord()
+{
+    return told(onTable(table_, [](xb::Table& t) { return t.deleteRecord(); }), Change::Written);
+}
+
+xb::Status QtTable::recall()
+{
+    return told(onTable(table_, [](xb::Table& t) { return t.recall(); }), Change::Written);
+}
+
+xb::Status QtTable::commit()
+{
+    return told(onTable(table_, [](xb::Table& t) { return t.commit(); }), Change::Written);
+}
+
+xb::Status QtTable::pack()
+{
+    return told(onTable(table_, [](xb::Table& t) { return t.pack(); }), Change::Written);
+}
+
+xb::Status QtTable::zap()
+{
+    return told(onTable(table_, [](xb::Table& t) { return t.zap(); }), Change::Written);
+}
+
+QString messageOf(const xb::Status& status)
+{
+    return qs(status.message());
+}
+
+bool ShowTableError(const xb::Status& status)
+{
+    if (status.ok())
+        return true;
+    ShowMessageOK(messageOf(status));
+    return false;
+}
+
+} // namespace nq

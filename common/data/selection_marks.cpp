@@ -1,0 +1,186 @@
+#include "common/data/selection_marks.h"
+
+#include "common/data/locked_write.h"
+#include "common/settings/messages.h"
+#include "common/data/qt_table.h"
+#include "common/settings/wait_cursor.h"
+#include "xbase/expr.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+#include <memory>
+
+namespace nq {
+namespace {
+
+constexpr int kTagBound = 9999; // tags 0 to 9998
+
+const QString kBadCondition = QStringLiteral("선택 조건이 올바르지 않아 자료를 선택할 수 없습니다.");
+const QString kNoMarkedInView = QStringLiteral(
+    "작업을 중단합니다.\r\r선택된 자료 중에 현재 목록에 해당하는 자료가 없습니다.\r"
+    "자료를 다시 선택하거나, 선택을 해제한 후에 전체 자료로 작업하십시오.");
+
+std::function<int()>& tagSource()
+{
+    static std::function<int()> source;
+    return source;
+}
+
+QString tagText(int number)
+{
+    return QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+}
+
+// The condition "the mark field holds the tag", the tag entering as a literal.
+QString markCondition(const QString& markField, const QString& tag)
+{
+    return markField + QStringLiteral(" = ") + QString::fromStdString(xb::quoteLiteral(tag.toStdString()));
+}
+
+// Puts a filter back as it was: the expression, or none.
+void putFilterBack(QtTable& table, const QString& filter)
+{
+    if (filter.isEmpty())
+        table.clearFilter();
+    else
+        table.setFilter(filter);
+}
+
+} // namespace
+
+QString DrawSelectionTag()
+{
+    const int number = tagSource() ? tagSource()() : QRandomGenerator::global()->bounded(kTagBound);
+    return tagText(number % kTagBound);
+}
+
+ScopedSelectionTags::ScopedSelectionTags(QList<int> numbers) : previous_(tagSource())
+{
+    auto next = std::make_shared<qsizetype>(0);
+    tagSource() = [numbers, next]() {
+        const int number = numbers.isEmpty() ? 0 : numbers.at(*next % numbers.size());
+        ++*next;
+        return number;
+    };
+}
+
+ScopedSelectionTags::~ScopedSelectionTags()
+{
+    tagSource() = previous_;
+}
+
+int MarkByFilter(QtTable& table, const QString& markField, const QString& expression, SelectionState& selection)
+{
+    if (!table.isOpen())
+        return 0;
+    // The condition is tried first: one that does not compile leaves the selection,
+    // the marks and the filter as they were (never "all records").
+    if (const xb::Status filtered = table.setFilter(expression); !filtered) {
+        ShowMessageOK(kBadCondition + QStringLiteral("\r\r") + messageOf(filtered));
+        return 0;
+    }
+    SelectionState next;
+    next.tag = DrawSelectionTag();
+    next.filterText = expression;
+    int busy = 0;
+    {
+        WaitCursor hourglass;
+        table.disableControls();
+        for (table.goTop(); !table.eof(); table.skip()) {
+            if (WriteLocked(table, {{markField, next.tag}}))
+                ++next.markedCount;
+            else
+                ++busy;
+        }
+        table.goTop();
+        table.enableControls();
+    }
+    next.filteredCount = next.markedCount;
+    selection = next;
+    ShowMessageOK(QStringLiteral("전체 %1개중에\r\r%2개의 자료가 선택되었습니다.\r")
+                      .arg(table.recordCount())
+                      .arg(selection.markedCount));
+    if (busy > 0)
+        ShowMessageOK(QStringLiteral("다른 곳에서 사용중인 자료 %1개는 선택하지 못했습니다.").arg(busy));
+    return 1;
+}
+
+bool ClearMarks(QtTable& table, SelectionState& selection)
+{
+    if (!table.isOpen())
+        return false;
+    selection.tag = DrawSelectionTag();
+    selection.markedCount = 0;
+    table.clearFilter();
+    selection.filteredCount = 0;
+    table.goBottom();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+FilterMarkedResult FilterMarked(QtTable& table, const QString& markField, const SelectionState& selection,
+                                std::uint32_t& recNo)
+{
+    if (!table.isOpen())
+        return FilterMarkedResult::Closed;
+    recNo = table.recNo();
+    if (selection.markedCount <= 0)
+        return FilterMarkedResult::Ready;
+
+    const QString previous = table.filter();
+    // Both sides in parentheses: a filter text with ".or." must not reach past the marks.
+    QString condition = QLatin1Char('(') + markCondition(markField, selection.tag) + QLatin1Char(')');
+    if (!selection.filterText.isEmpty())
+        condition += QStringLiteral(" .and. (") + selection.filterText + QLatin1Char(')');
+    QString refusal;
+    {
+        WaitCursor hourglass;
+        if (const xb::Status filtered = table.setFilter(condition); !filtered) {
+            refusal = messageOf(filtered);
+        } else {
+            table.goTop();
+            if (table.eof())
+                refusal = kNoMarkedInView;
+        }
+        if (!refusal.isEmpty()) {
+            putFilterBack(table, previous);
+            table.go(recNo);
+        }
+        QCoreApplication::processEvents();
+    }
+    if (refusal.isEmpty())
+        return FilterMarkedResult::Ready;
+    ShowMessageOK(refusal);
+    return FilterMarkedResult::Refused;
+}
+
+bool RestoreFilter(QtTable& table, const SelectionState& selection, std::uint32_t recNo)
+{
+    if (!table.isOpen())
+        return false;
+    if (selection.filteredCount != 0)
+        ShowTableError(table.setFilter(selection.filterText));
+    else
+        table.clearFilter();
+    table.go(recNo);
+    return true;
+}
+
+int ToggleMark(QtTable& table, const QString& markField, SelectionState& selection)
+{
+    if (!table.isOpen() || table.eof())
+        return 0;
+    const bool marked = table.trimmed(markField) == selection.tag;
+    if (!ShowTableError(WriteLocked(table, {{markField, marked ? QString() : selection.tag}})))
+        return 0;
+    selection.markedCount += marked ? -1 : 1;
+    // On to the next record; the last one stays current.
+    const std::uint32_t current = table.recNo();
+    table.skip();
+    if (table.eof())
+        table.go(current);
+    return 1;
+}
+
+} // namespace nq

@@ -1,0 +1,97 @@
+#include "common/settings/data_folder.h"
+
+#include "common/settings/app_folders.h"
+#include "common/text/routines_text.h"
+#include "platform/path_resolver.h"
+#include "platform/text.h"
+
+namespace nq {
+namespace {
+
+QString dataLogFolder()
+{
+    return joinPath(GetDataFolder(), QStringLiteral("LOG"));
+}
+
+bool writePass(const QString& key, const QString& value)
+{
+    if (!makeFolder(dataLogFolder()))
+        return false;
+    return dataUserIni().writeString(QString::fromLatin1(kPassSection), key, value);
+}
+
+} // namespace
+
+IniFile programUserIni()
+{
+    return IniFile(settingsFile(QString::fromLatin1(kUserIniName)));
+}
+
+// The folder is returned in the case it was written in. Upper-casing it, as the
+// settings once did on a file system that ignores case, would name another folder
+// (or none) on a case-sensitive one; every path still goes through the resolver, so
+// names built from it in any case find their files.
+QString GetDataFolder()
+{
+    QString folder = programFolder();
+    if (folderExists(settingsFolder()))
+        folder = programUserIni().readString(QString::fromLatin1(kServerSection), QStringLiteral("ServerName"), folder);
+    if (IsBlank(folder))
+        folder = programFolder();
+    return folder;
+}
+
+bool IsAutoSave()
+{
+    QString value = QStringLiteral("1");
+    if (folderExists(settingsFolder()))
+        value = programUserIni().readString(QString::fromLatin1(kServerSection), QStringLiteral("AutoSaveMode"), value);
+    return value != QLatin1String("0");
+}
+
+TServerInformation GetServerInformation()
+{
+    ensureSettingsFolder();
+    const IniFile ini = programUserIni();
+    const QString section = QString::fromLatin1(kServerSection);
+    TServerInformation info;
+    info.ServerName = ini.readString(section, QStringLiteral("ServerName"), programFolder());
+    info.AutoBackMode = ini.readString(section, QStringLiteral("AutoBackMode"), QStringLiteral("0"));
+    if (info.ServerName.startsWith(QLatin1String("//")) || info.ServerName.startsWith(QLatin1String("\\\\"))) {
+        info.IsServerSeat = false;
+    } else {
+        // Separators compare alike (the program folder is written with '/'); the
+        // trailing separator still counts, as it always did.
+        QString server = info.ServerName;
+        server.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        info.IsServerSeat = upperCaseAscii(server) == upperCaseAscii(programFolder());
+    }
+    return info;
+}
+
+IniFile dataUserIni()
+{
+    return IniFile(joinPath(dataLogFolder(), QString::fromLatin1(kUserIniName)));
+}
+
+QString ReadPassNoUse()
+{
+    return dataUserIni().readString(QString::fromLatin1(kPassSection), QStringLiteral("PassNoUse"), QStringLiteral("Y"));
+}
+
+QString ReadSeekLogOk()
+{
+    return dataUserIni().readString(QString::fromLatin1(kPassSection), QStringLiteral("SeekLogOk"), QStringLiteral("N"));
+}
+
+bool WritePassNoUse(const QString& value)
+{
+    return writePass(QStringLiteral("PassNoUse"), value);
+}
+
+bool WriteSeekLogOk(const QString& value)
+{
+    return writePass(QStringLiteral("SeekLogOk"), value);
+}
+
+} // namespace nq

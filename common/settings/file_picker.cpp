@@ -1,0 +1,40 @@
+#include "common/settings/file_picker.h"
+
+#include <QFileDialog>
+
+namespace nq {
+
+namespace {
+
+FilePicker& installed()
+{
+    static FilePicker picker;
+    return picker;
+}
+
+} // namespace
+
+QString PickFile(QWidget* parent, const FileRequest& request)
+{
+    if (installed())
+        return installed()(request);
+    QFileDialog dialog(parent, request.caption, request.proposal, request.filter);
+    dialog.setAcceptMode(request.kind == FileRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.kind == FileRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+ScopedFilePicker::ScopedFilePicker(FilePicker picker) : previous_(std::move(installed()))
+{
+    installed() = std::move(picker);
+}
+
+ScopedFilePicker::~ScopedFilePicker()
+{
+    installed() = std::move(previous_);
+}
+
+} // namespace nq

@@ -1,0 +1,259 @@
+#include "common/settings/settings_files.h"
+
+#include "common/settings/app_folders.h"
+#include "common/settings/messages.h"
+#include "common/text/routines_numbers.h"
+#include "common/text/routines_text.h"
+#include "platform/ini_file.h"
+#include "platform/path_resolver.h"
+#include "platform/text.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+namespace nq {
+namespace {
+
+const QString kPositionFile = QStringLiteral("KVPOSITION.INI");
+const QString kStringFile = QStringLiteral("KVSTRING.INI");
+const QString kFoundFile = QStringLiteral("KVFOUND.INI");
+const QString kColorFile = QStringLiteral("KVCOLOR.INI");
+
+constexpr int kDefaultHeight = 640;
+constexpr int kDefaultWidth = 1022;
+constexpr quint32 kGrey = 0xEBEBEB;
+
+// The twelve colours handed out in turn in rotation mode, as Windows colour values.
+constexpr std::array<quint32, 12> kRotationColors = {
+    0xB8EBCA, 0xB7D0D7, 0xD1E2EF, 0x9BE8E0, 0xBBCDEA, 0x9CE2F1,
+    0x82DFCC, 0xF0DFC4, 0xF4DBE9, 0xB7DBCB, 0xDED1C5, 0xCFD3BE,
+};
+
+IniFile settingsIni(const QString& name)
+{
+    return IniFile(settingsFile(name));
+}
+
+// A stored number as the windows read it: lenient, 0 for anything unreadable.
+int valInt(const QString& text)
+{
+    const long long v = ValInt(text);
+    return (v > INT_MAX || v < INT_MIN) ? 0 : static_cast<int>(v);
+}
+
+int readIntOr(const IniFile& ini, const QString& section, const QString& key, int fallback)
+{
+    const std::optional<QString> text = ini.find(section, key);
+    return text ? valInt(*text) : fallback;
+}
+
+QString alignText(ColumnAlign align)
+{
+    switch (align) {
+    case ColumnAlign::Left: return QStringLiteral("L");
+    case ColumnAlign::Right: return QStringLiteral("R");
+    case ColumnAlign::Center: break;
+    }
+    return QStringLiteral("C");
+}
+
+ColumnAlign alignFromText(const QString& text)
+{
+    if (text == QLatin1String("L"))
+        return ColumnAlign::Left;
+    if (text == QLatin1String("R"))
+        return ColumnAlign::Right;
+    return ColumnAlign::Center;
+}
+
+bool isSizeable(const QWidget* window)
+{
+    if (window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
+        return false;
+    return window->minimumSize() != window->maximumSize();
+}
+
+} // namespace
+
+// ---- window places ----
+
+WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaultLeft,
+                            QSize currentSize, QSize screenSize)
+{
+    WindowPlace place{defaultTop, defaultLeft, currentSize.height(), currentSize.width()};
+    if (folderExists(settingsFolder())) {
+        const IniFile ini = settingsIni(kPositionFile);
+        place.top = readIntOr(ini, windowKey, QStringLiteral("TOP"), defaultTop);
+        place.left = readIntOr(ini, windowKey, QStringLiteral("LEFT"), defaultLeft);
+        place.height = readIntOr(ini, windowKey, QStringLiteral("HEIGHT"), kDefaultHeight);
+        place.width = readIntOr(ini, windowKey, QStringLiteral("WIDTH"), kDefaultWidth);
+    }
+    // A place from a larger screen (or another monitor) would hide the window.
+    if (screenSize.height() < place.top + 40)
+        place.top = 100;
+    if (screenSize.width() < place.left + 10)
+        place.left = 10;
+    place.top = std::max(place.top, 0);
+    place.left = std::max(place.left, 0);
+    return place;
+}
+
+bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, int defaultLeft)
+{
+    if (!window)
+        return true;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {   // nothing to place the window on: it stays where it is
+        ShowMessageOK(QStringLiteral("화면크기 설정에 문제가 발생하였습니다 [ xReadPosition ]"));
+        return true;
+    }
+    const WindowPlace place = readWindowPlace(windowKey, defaultTop, defaultLeft, window->size(), screen->size());
+    window->move(place.left, place.top);
+    if (isSizeable(window))
+        window->resize(place.width, place.height);
+    return true;
+}
+
+bool writeWindowPlace(const QString& windowKey, const WindowPlace& place)
+{
+    ensureSettingsFolder();
+    settingsIni(kPositionFile).writeStrings({
+        {windowKey, QStringLiteral("TOP"), QString::number(place.top)},
+        {windowKey, QStringLiteral("LEFT"), QString::number(place.left)},
+        {windowKey, QStringLiteral("HEIGHT"), QString::number(place.height)},
+        {windowKey, QStringLiteral("WIDTH"), QString::number(place.width)},
+    });
+    return true;
+}
+
+bool xWritePosition(QWidget* window, const QString& windowKey, int top, int left)
+{
+    if (!window)
+        return true;
+    return writeWindowPlace(windowKey, WindowPlace{top, left, window->height(), window->width()});
+}
+
+// ---- grid layouts ----
+
+bool LoadGridLayout(const QString& windowKey, GridLayout& grid)
+{
+    ensureSettingsFolder();
+    IniFile ini = settingsIni(windowKey + QStringLiteral(".INI"));
+    const QString var = QStringLiteral("VAR");
+    if (ini.readString(var, QStringLiteral("STA"), QStringLiteral("NO")) == QLatin1String("GO")) {
+        for (int i = 0; i < grid.columns.size(); ++i) {
+            GridColumn& column = grid.columns[i];
+            const QString key = QString::number(i);
+            column.fieldName = ini.readString(QStringLiteral("FLD"), key, column.fieldName);
+            column.width = readIntOr(ini, QStringLiteral("LEN"), key, column.width);
+            column.align = alignFromText(ini.readString(QStringLiteral("ALI"), key, alignText(column.align)));
+        }
+    }
+    ini.writeString(var, QStringLiteral("STA"), QStringLiteral("GO"));
+    int size = readIntOr(ini, var, QStringLiteral("FSIZE"), grid.fontSize);
+    if (size < 8 || size > 20)
+        size = 9;
+    grid.fontSize = size;
+    grid.fontName = ini.readString(var, QStringLiteral("FNAME"), QStringLiteral("굴림체"));
+    return true;
+}
+
+bool SaveGridLayout(const QString& windowKey, const GridLayout& grid)
+{
+    ensureSettingsFolder();
+    QVector<IniFile::Value> values;
+    for (int i = 0; i < grid.columns.size(); ++i) {
+        const GridColumn& column = grid.columns[i];
+        const QString key = QString::number(i);
+        values.append({QStringLiteral("FLD"), key, column.fieldName});
+        values.append({QStringLiteral("LEN"), key, QString::number(column.width)});
+        values.append({QStringLiteral("ALI"), key, alignText(column.align)});
+    }
+    values.append({QStringLiteral("VAR"), QStringLiteral("FSIZE"), QString::number(grid.fontSize)});
+    values.append({QStringLiteral("VAR"), QStringLiteral("FNAME"), grid.fontName});
+    settingsIni(windowKey + QStringLiteral(".INI")).writeStrings(values);
+    return true;
+}
+
+bool ResetGridLayout(const QString& windowKey)
+{
+    ensureSettingsFolder();
+    settingsIni(windowKey + QStringLiteral(".INI")).writeString(QStringLiteral("VAR"), QStringLiteral("STA"), QStringLiteral("NO"));
+    return true;
+}
+
+// ---- option strings ----
+
+QString ReadStringSetting(const QString& section, const QString& key, const QString& defaultValue)
+{
+    ensureSettingsFolder();
+    QString fallback = defaultValue;
+    if (IsBlank(fallback))
+        fallback = QStringLiteral("_");
+    const QString value = upperCaseAscii(settingsIni(kStringFile).readString(section, key, fallback));
+    if (key == QLatin1String("SORT") && value == QLatin1String("0"))
+        return QStringLiteral("1");
+    return value;
+}
+
+bool WriteStringSetting(const QString& section, const QString& key, const QString& value)
+{
+    ensureSettingsFolder();
+    settingsIni(kStringFile).writeString(section, key, value);
+    return true;
+}
+
+// ---- remembered search fields ----
+
+int ReadFoundChoice(const QString& key)
+{
+    ensureSettingsFolder();
+    return settingsIni(kFoundFile).readInteger(QStringLiteral("SET"), key, 0);
+}
+
+bool WriteFoundChoice(const QString& key, int value)
+{
+    ensureSettingsFolder();
+    settingsIni(kFoundFile).writeInteger(QStringLiteral("SET"), key, value);
+    return true;
+}
+
+// ---- form colour ----
+
+QColor colorFromWindowsValue(quint32 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+quint32 windowsValueFromColor(const QColor& color)
+{
+    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
+}
+
+QColor GetFormColor()
+{
+    ensureSettingsFolder();
+    IniFile ini = settingsIni(kColorFile);
+    const QString section = QStringLiteral("COLOR");
+    int index = ini.readInteger(section, QStringLiteral("Color"), 0);
+    const QString mode = ini.readString(section, QStringLiteral("ColorMode"), QStringLiteral("3"));
+    const int user = ini.readInteger(section, QStringLiteral("ColorUser"), 0xFFFFFF);
+    if (mode == QLatin1String("2")) {
+        index = index + 1;
+        if (index > 12 || index < 1)
+            index = 1;
+        ini.writeInteger(section, QStringLiteral("Color"), index);
+        return colorFromWindowsValue(kRotationColors[std::size_t(index - 1)]);
+    }
+    if (mode == QLatin1String("3"))
+        return colorFromWindowsValue(quint32(user));
+    return colorFromWindowsValue(kGrey);
+}
+
+} // namespace nq

@@ -1,0 +1,133 @@
+#include "common/text/routines_phones.h"
+
+#include "common/text/routines_text.h"
+
+#include <array>
+
+namespace nq {
+namespace {
+
+// Digits from..to (1-based, inclusive); to = 0 runs to the end.
+QString digitsAt(const QString& digits, int from, int to = 0)
+{
+    return to > 0 ? digits.mid(from - 1, to - from + 1) : digits.mid(from - 1);
+}
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+
+// Address patterns, tried in this order; a third unit of u'\0' marks a two-word pattern.
+struct AddressPattern {
+    char16_t first, second, third;
+};
+constexpr std::array<AddressPattern, 12> kAddressPatterns = {{
+    {u'시', u'구', u'동'}, {u'구', u'동', 0}, {u'시', u'구', u'가'}, {u'구', u'가', 0},
+    {u'도', u'시', u'읍'}, {u'시', u'읍', 0}, {u'도', u'시', u'군'}, {u'시', u'군', 0},
+    {u'시', u'동', 0},    {u'시', u'면', 0}, {u'군', u'읍', u'리'}, {u'군', u'면', u'리'},
+}};
+
+// A unit word: the unit name followed by one blank.
+QString unitWord(char16_t unit) { return QString(QChar(unit)) + u' '; }
+
+// Moves the text up to and including the unit name of the word from rest to the result.
+QString cutAfterWord(QString& rest, char16_t unit)
+{
+    const qsizetype at = rest.indexOf(unitWord(unit));
+    const QString piece = rest.left(at + 1);
+    rest = rest.mid(at + 1);
+    return piece;
+}
+
+} // namespace
+
+QString FormatPhoneNumber(const QString& text)
+{
+    const QString d = DigitsOf(text);
+    const auto n = d.size();
+    const bool seoul = d.startsWith(u"02");
+    const bool mobile = d.startsWith(u"01");
+    if (n <= 8)
+        return text;
+    if (n == 9 && mobile)
+        return digitsAt(d, 1, 3) + u'-' + digitsAt(d, 4, 6) + u'-' + digitsAt(d, 7, 9);
+    if (seoul && n < 10)
+        return "02  -" + digitsAt(d, 3, 5) + u'-' + digitsAt(d, 6, 9);
+    if (seoul)
+        return "02  -" + digitsAt(d, 3, 6) + u'-' + digitsAt(d, 7, 10);
+    if (mobile && n == 10)
+        return digitsAt(d, 1, 3) + u'-' + digitsAt(d, 4, 6) + u'-' + digitsAt(d, 7, 10);
+    if (mobile)
+        return digitsAt(d, 1, 3) + u'-' + digitsAt(d, 4, 7) + u'-' + digitsAt(d, 8, 11);
+    if (n <= 10)
+        return digitsAt(d, 1, 3) + " -" + digitsAt(d, 4, 6) + u'-' + digitsAt(d, 7);
+    if (n == 11)
+        return digitsAt(d, 1, 3) + " -" + digitsAt(d, 4, 7) + u'-' + digitsAt(d, 8);
+    return digitsAt(d, 1, 4) + " -" + digitsAt(d, 5, 8) + u'-' + digitsAt(d, 9);
+}
+
+QString SplitAddress(const QString& address, int selector)
+{
+    for (const AddressPattern& p : kAddressPatterns) {
+        if (!address.contains(unitWord(p.first)) || !address.contains(unitWord(p.second))
+            || (p.third && !address.contains(unitWord(p.third))))
+            continue;
+        QString rest = address;
+        QString admin = cutAfterWord(rest, p.first);
+        admin += cutAfterWord(rest, p.second);
+        if (p.third) {
+            admin += cutAfterWord(rest, p.third);
+        } else {
+            admin += rest.left(1);
+            rest = rest.mid(1);
+        }
+        return selector == 1 ? admin.trimmed() : rest.trimmed();
+    }
+    QString admin;
+    QString detail;
+    SplitAtBytes(address, 1, 40, admin, detail);
+    return selector == 1 ? admin : detail;
+}
+
+bool IsValidBusinessNo(const QString& text)
+{
+    if (text == u"000-00-00000")
+        return true;
+    const QString t = QString(text).remove(u'-').trimmed();
+    if (t.isEmpty())
+        return true;
+    if (t.size() != 10 || !IsAllDigits(t))
+        return false;
+    const auto d = [&](int i) { return t[i - 1].unicode() - '0'; };
+    const int s = d(1) + 3 * d(2) + 7 * d(3) + d(4) + 3 * d(5) + 7 * d(6) + d(7) + 3 * d(8) + 5 * d(9)
+                  + 5 * d(9) / 10;
+    int c = s % 10;
+    if (c > 0)
+        c = 10 - c;
+    return c == d(10);
+}
+
+void CutMobileNumber(const QString& text, QString& rest, QString& mobile)
+{
+    QString prefix;
+    for (const char* candidate : {"010-", "011-", "016-", "017-", "018-", "019-"})
+        if (text.contains(QLatin1String(candidate)))
+            prefix = QLatin1String(candidate);
+    if (prefix.isEmpty()) {
+        rest = text;
+        mobile.clear();
+        return;
+    }
+    mobile = prefix;
+    for (qsizetype i = text.indexOf(prefix) + prefix.size(); i < text.size() && mobile.size() < 15; ++i) {
+        const QChar c = text[i];
+        if (!isDigit(c) && c != u' ' && c != u'-')
+            break;
+        mobile += c;
+    }
+    rest = QString(text).remove(mobile);
+    for (qsizetype i = 0; i < rest.size() && !isDigit(rest[i]); ++i)
+        rest[i] = u' ';
+    rest = rest.trimmed();
+}
+
+} // namespace nq

@@ -1,0 +1,118 @@
+#include "common/widgets/entry_group.h"
+
+#include "common/data/event_log.h"
+#include "common/settings/messages.h"
+#include "common/data/qt_table.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace nq {
+
+QString lockedRecordMessage()
+{
+    return QStringLiteral("다른 곳에서 이 자료를 사용하고 있어 저장하지 못했습니다.\r잠시 후 다시 저장하십시오.");
+}
+
+EntryGroup::EntryGroup(QGroupBox* box, QObject* parent)
+    : QObject(parent ? parent : box), box_(box),
+      captions_{QStringLiteral("자료조회"), QStringLiteral("신규입력"), QStringLiteral("자료수정")}
+{
+    apply();
+}
+
+void EntryGroup::setCaptions(const QString& viewing, const QString& adding, const QString& changing)
+{
+    captions_[0] = viewing;
+    captions_[1] = adding;
+    captions_[2] = changing;
+    apply();
+}
+
+QString EntryGroup::caption(State state) const
+{
+    return captions_[int(state)];
+}
+
+void EntryGroup::addListButtons(const QVector<QAbstractButton*>& buttons)
+{
+    listButtons_ += buttons;
+    apply();
+}
+
+void EntryGroup::addEntryButtons(const QVector<QAbstractButton*>& buttons)
+{
+    entryButtons_ += buttons;
+    apply();
+}
+
+void EntryGroup::addValueFields(const QVector<QWidget*>& fields)
+{
+    fields_ += fields;
+    apply();
+}
+
+void EntryGroup::setState(State state)
+{
+    const bool changed = state != state_;
+    state_ = state;
+    apply();
+    if (changed)
+        emit stateChanged(state);
+}
+
+void EntryGroup::apply()
+{
+    const bool editing = this->editing();
+    if (box_)
+        box_->setTitle(caption());
+    for (QAbstractButton* button : listButtons_)
+        button->setEnabled(!editing);
+    for (QAbstractButton* button : entryButtons_)
+        button->setEnabled(editing);
+    for (QWidget* field : fields_) {
+        // A value stays readable (and can be copied) while it cannot be changed.
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->setReadOnly(!editing);
+        else if (auto* text = qobject_cast<QTextEdit*>(field))
+            text->setReadOnly(!editing);
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+            plain->setReadOnly(!editing);
+        else
+            field->setEnabled(editing);
+    }
+}
+
+bool EntryGroup::save(QtTable& table, const FieldWriter& write, const EventRecord* event)
+{
+    if (!editing())
+        return false;
+    const bool adding = state_ == State::New;
+    if (xb::Status placed = adding ? table.append() : table.lockRecord(); !placed) {
+        ShowMessageOK(adding ? messageOf(placed) : lockedRecordMessage());
+        return false;
+    }
+    xb::Status written = write ? write(table) : xb::Status();
+    if (!written && adding)
+        table.deleteRecord();   // no half-filled blank record is left behind
+    const xb::Status unlocked = table.unlockRecord();
+    const xb::Status committed = table.commit();
+    for (const xb::Status& status : {written, unlocked, committed}) {
+        if (!status) {
+            ShowMessageOK(messageOf(status));
+            return false;
+        }
+    }
+    if (event && event->log) {
+        const QString number = table.text(event->numberField);
+        if (xb::Status logged = WriteEvent(event->kind, caption(), number, {}, *event->log); !logged)
+            ShowMessageOK(QStringLiteral("작업이력을 기록하지 못했습니다.\r") + messageOf(logged));
+    }
+    setState(State::Viewing);
+    return true;
+}
+
+} // namespace nq

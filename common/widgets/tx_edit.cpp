@@ -1,0 +1,534 @@
+#include "common/widgets/tx_edit.h"
+
+#include "common/settings/messages.h"
+#include "common/widgets/tx_edit_number.h"
+#include "xbase/cp949.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QValidator>
+
+#include <utility>
+
+namespace nq {
+namespace {
+
+int byteLength(const QString& text)
+{
+    return int(xb::cp949::byteLength(text.toStdString()));
+}
+
+// Holds typing in plain and number modes to what the field can keep: the byte limit
+// of a plain field, the digits a number format can show. Whatever way the text comes
+// (keys, paste, input method, drop), an edit it refuses is undone and beeps.
+class TxEditValidator : public QValidator {
+public:
+    explicit TxEditValidator(TxEdit* edit) : QValidator(edit), edit_(edit) {}
+
+    State validate(QString& input, int&) const override
+    {
+        if (edit_->isNumberMode())
+            return isTypableNumber(input, edit_->TextFormat()) ? Acceptable : Invalid;
+        const int limit = edit_->maxLength();
+        return limit <= 0 || byteLength(input) <= limit ? Acceptable : Invalid;
+    }
+
+private:
+    TxEdit* edit_;
+};
+
+bool isPrintable(const QString& text)
+{
+    return !text.isEmpty() && !text[0].isNull() && text[0].category() != QChar::Other_Control;
+}
+
+} // namespace
+
+TxEdit::TxEdit(QWidget* parent) : QLineEdit(parent)
+{
+    QFont korean(QStringLiteral("굴림체"), 11);
+    setFont(korean);
+    setColor(Qt::white);
+    resize(62, sizeHint().height());
+    setValidator(new TxEditValidator(this));
+    connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+    applyModeLimits();
+}
+
+bool TxEdit::isNumberMode() const
+{
+    return isNumberFormat(format_);
+}
+
+void TxEdit::applyModeLimits()
+{
+    if (isMasked()) {
+        QLineEdit::setMaxLength(mask_.mask().size());
+        setAcceptDrops(false);
+    } else {
+        QLineEdit::setMaxLength(32767);   // the byte limit is the validator's
+        setAcceptDrops(true);
+    }
+}
+
+void TxEdit::setTextFormat(const QString& format)
+{
+    if (format == format_)
+        return;
+    const QString characters = isMasked() ? mask_.inputCharacters() : QLineEdit::text().trimmed();
+    const int oldCaret = isMasked() ? caret_ : int(cursorPosition());
+    format_ = format;
+    mask_ = MaskedText(EditMask(isNumberMode() ? QString() : format));
+    maxBytes_ = 0;
+    applyModeLimits();
+    if (isMasked()) {
+        mask_.setInputCharacters(characters);
+        caret_ = mask_.caretAt(oldCaret);
+        showMasked();
+    } else {
+        QLineEdit::setText(isNumberMode() ? formatNumberText(characters, format_) : characters);
+        if (hasFocus())
+            setCursorPosition(oldCaret);
+    }
+}
+
+QString TxEdit::text() const
+{
+    return isMasked() ? mask_.text() : QLineEdit::text();
+}
+
+void TxEdit::setText(const QString& value)
+{
+    if (isMasked()) {
+        mask_.setText(value);
+        caret_ = mask_.caretAt(caret_);
+        showMasked();
+        maskOnEntry_ = mask_;
+    } else {
+        QLineEdit::setText(isNumberMode() ? formatNumberText(value, format_) : value);
+    }
+    textOnEntry_ = QLineEdit::text();
+    modified_ = false;
+}
+
+void TxEdit::clear()
+{
+    setText(QString());
+}
+
+int TxEdit::maxLength() const
+{
+    return isMasked() ? mask_.mask().size() : maxBytes_;
+}
+
+void TxEdit::setMaxLength(int bytes)
+{
+    if (!isMasked())
+        maxBytes_ = std::max(bytes, 0);
+}
+
+int TxEdit::GetTextLength() const
+{
+    return byteLength(text());
+}
+
+QColor TxEdit::color() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void TxEdit::setColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+void TxEdit::Reset()
+{
+    if (!modified_)
+        return;
+    if (isMasked()) {
+        mask_ = maskOnEntry_;
+        caret_ = mask_.caretAt(caret_);
+        showMasked();
+    } else {
+        QLineEdit::setText(textOnEntry_);
+    }
+    modified_ = false;
+}
+
+bool TxEdit::Validate(int& errorPosition) const
+{
+    errorPosition = mask_.firstInvalid();
+    return errorPosition < 0;
+}
+
+bool TxEdit::ValidateEdit()
+{
+    int errorPosition = -1;
+    if (!isMasked() || !modified_ || Validate(errorPosition))
+        return true;
+    reEnter_ = true;
+    caret_ = mask_.caretAt(errorPosition);
+    // The focus is still moving away: bring it back once the move is done.
+    QTimer::singleShot(0, this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        showCaret();
+        QApplication::beep();
+        ShowMessageOK(QString::fromLatin1(kInvalidInputMessage));
+    });
+    return false;
+}
+
+// ---------------------------------------------------------------------------------
+// Showing the masked text and its overwrite caret
+
+void TxEdit::showMasked()
+{
+    const QString shown = mask_.display();
+    if (QLineEdit::text() != shown)
+        QLineEdit::setText(shown);
+    if (hasFocus())
+        showCaret();
+}
+
+void TxEdit::showCaret()
+{
+    if (!isMasked())
+        return;
+    caret_ = mask_.caretAt(caret_);
+    if (caret_ < mask_.mask().size())
+        setSelection(mask_.indexOf(caret_), 1);
+    else
+        setCursorPosition(int(QLineEdit::text().size()));
+}
+
+bool TxEdit::selectedRange(int& from, int& to) const
+{
+    if (!hasSelectedText())
+        return false;
+    from = mask_.positionOf(selectionStart());
+    to = mask_.positionOf(selectionEnd());
+    return true;
+}
+
+// A selection other than the overwrite caret's own character.
+bool TxEdit::userSelection(int& from, int& to) const
+{
+    return selectedRange(from, to) && !(from == caret_ && to == caret_ + mask_.characterWidth(caret_));
+}
+
+// ---------------------------------------------------------------------------------
+// Keys
+
+void TxEdit::moveFocus(bool forward)
+{
+    focusNextPrevChild(forward);
+}
+
+bool TxEdit::event(QEvent* e)
+{
+    // A changed masked field takes Esc for itself, so the dialog does not close.
+    if (e->type() == QEvent::ShortcutOverride && isMasked() && modified_
+        && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        e->accept();
+        return true;
+    }
+    return QLineEdit::event(e);
+}
+
+void TxEdit::keyPressEvent(QKeyEvent* e)
+{
+    int key = e->key();
+    if (onKeyDown_) {
+        onKeyDown_(key, e->modifiers());
+        if (key == 0) {
+            e->accept();
+            return;
+        }
+    }
+    if (KeyArrow && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        moveFocus(key == Qt::Key_Down);
+        e->accept();
+        return;
+    }
+    if (KeyEnter && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        moveFocus(true);
+        e->accept();
+        return;
+    }
+    if (isMasked() && !(e->modifiers() & Qt::AltModifier) && maskedKeyPress(e))
+        return;
+    QLineEdit::keyPressEvent(e);
+}
+
+// The masked field's own keys; false leaves the key to the line edit.
+bool TxEdit::maskedKeyPress(QKeyEvent* e)
+{
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const int size = mask_.mask().size();
+    if (e->matches(QKeySequence::Copy)) {
+        copyToClipboard();
+        return true;
+    }
+    if (e->matches(QKeySequence::Cut)) {
+        if (!isReadOnly())
+            cutToClipboard();
+        return true;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        pasteFromClipboard();
+        return true;
+    }
+    if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
+        return true;
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (shift || ctrl) {
+            caretFromCursorOnRelease_ = true;   // selection and word moves are the line edit's
+            return false;
+        }
+        if (e->key() == Qt::Key_Left) {
+            const int previous = mask_.mask().previousInput(caret_);
+            if (previous >= 0)
+                caret_ = mask_.characterStart(previous);
+        } else if (caret_ < size) {
+            caret_ = mask_.caretAt(caret_ + mask_.characterWidth(caret_));
+        }
+        showCaret();
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (shift) {
+            caretFromCursorOnRelease_ = true;
+            return false;
+        }
+        caret_ = e->key() == Qt::Key_Home ? mask_.caretAt(0) : size;
+        showCaret();
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace: {
+        if (e->key() == Qt::Key_Delete && (shift || ctrl))
+            return false;
+        if (isReadOnly())
+            return true;
+        int from = 0, to = 0;
+        if (userSelection(from, to)) {
+            caret_ = mask_.caretAt(from);
+        } else if (e->key() == Qt::Key_Backspace) {
+            const int previous = mask_.mask().previousInput(caret_);
+            if (previous < 0)
+                return true;
+            from = caret_ = mask_.characterStart(previous);
+            to = from + mask_.characterWidth(from);
+        } else {
+            from = caret_;
+            to = from + mask_.characterWidth(from);
+        }
+        mask_.blank(from, to);
+        modified_ = true;
+        showMasked();
+        return true;
+    }
+    case Qt::Key_Escape:
+        if (!modified_)
+            return false;
+        Reset();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!isReadOnly())
+            ValidateEdit();
+        return false;   // Enter also reaches the form
+    default:
+        break;
+    }
+    if (ctrl || !isPrintable(e->text()))
+        return false;
+    if (!isReadOnly())
+        typeIntoMask(e->text());
+    return true;
+}
+
+void TxEdit::typeIntoMask(const QString& typed)
+{
+    int from = 0, to = 0;
+    if (userSelection(from, to)) {
+        mask_.blank(from, to);
+        caret_ = mask_.caretAt(from);
+    }
+    for (QChar ch : typed)
+        if (mask_.type(caret_, ch) == MaskedText::Typed::Refused)
+            QApplication::beep();
+    modified_ = true;
+    showMasked();
+}
+
+void TxEdit::keyReleaseEvent(QKeyEvent* e)
+{
+    QLineEdit::keyReleaseEvent(e);
+    if (!std::exchange(caretFromCursorOnRelease_, false))
+        return;
+    if (isMasked() && !hasSelectedText()) {
+        caret_ = mask_.caretAt(mask_.positionOf(cursorPosition()));
+        showCaret();
+    }
+}
+
+// Korean input methods send the syllable being composed as pre-edit text and the
+// finished syllable as commit text. The commit goes through the mask like a typed
+// character; the pre-edit is only drawn at the caret, with nothing selected for the
+// line edit to replace, so the masked text stays whole while a syllable is composed.
+void TxEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (!isMasked()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    if (isReadOnly()) {
+        e->ignore();
+        return;
+    }
+    if (!e->commitString().isEmpty())
+        typeIntoMask(e->commitString());
+    if (e->preeditString().isEmpty()) {
+        QInputMethodEvent ended;
+        QLineEdit::inputMethodEvent(&ended);
+        showCaret();
+    } else {
+        setCursorPosition(mask_.indexOf(caret_));
+        QInputMethodEvent composing(e->preeditString(), e->attributes());
+        QLineEdit::inputMethodEvent(&composing);
+    }
+    e->accept();
+}
+
+// ---------------------------------------------------------------------------------
+// Clipboard
+
+void TxEdit::copyToClipboard() const
+{
+    int from = 0, to = 0;
+    if (selectedRange(from, to))
+        QApplication::clipboard()->setText(mask_.slice(from, to));
+}
+
+void TxEdit::cutToClipboard()
+{
+    int from = 0, to = 0;
+    if (!selectedRange(from, to))
+        return;
+    copyToClipboard();
+    mask_.blank(from, to);
+    caret_ = mask_.caretAt(from);
+    modified_ = true;
+    showMasked();
+}
+
+void TxEdit::pasteFromClipboard()
+{
+    if (isReadOnly()) {
+        QApplication::beep();
+        return;
+    }
+    int from = 0, to = 0;
+    if (selectedRange(from, to)) {
+        mask_.blank(from, to);
+        caret_ = mask_.caretAt(from);
+    }
+    caret_ = mask_.paste(caret_, QApplication::clipboard()->text());
+    modified_ = true;
+    showMasked();
+}
+
+void TxEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (!isMasked()) {
+        QLineEdit::contextMenuEvent(e);
+        return;
+    }
+    QMenu menu(this);
+    const bool selected = hasSelectedText();
+    menu.addAction(QStringLiteral("잘라내기(&T)"), this, &TxEdit::cutToClipboard)->setEnabled(selected && !isReadOnly());
+    menu.addAction(QStringLiteral("복사(&C)"), this, &TxEdit::copyToClipboard)->setEnabled(selected);
+    menu.addAction(QStringLiteral("붙여넣기(&P)"), this, &TxEdit::pasteFromClipboard)->setEnabled(!isReadOnly());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("모두 선택(&A)"), this, &QLineEdit::selectAll);
+    menu.exec(e->globalPos());
+}
+
+// ---------------------------------------------------------------------------------
+// Focus and mouse
+
+void TxEdit::focusInEvent(QFocusEvent* e)
+{
+    // Focus forced back after a failed validation keeps the value on entry and the
+    // caret on the failing position.
+    const bool forcedBack = std::exchange(reEnter_, false);
+    if (!forcedBack) {
+        textOnEntry_ = QLineEdit::text();
+        maskOnEntry_ = mask_;
+        modified_ = false;
+    }
+    QLineEdit::focusInEvent(e);
+    const bool nothingSelected = !hasSelectedText();
+    if (isMasked() && nothingSelected) {
+        if (!forcedBack)
+            caret_ = mask_.caretAt(mask_.positionOf(cursorPosition()));
+        showCaret();
+    }
+    const QColor c = color();
+    if (nothingSelected && (c == QColor(Qt::white) || c == QApplication::palette().color(QPalette::Base))) {
+        setColor(Qt::yellow);
+    }
+    emit entered();
+}
+
+void TxEdit::focusOutEvent(QFocusEvent* e)
+{
+    if (color() == QColor(Qt::yellow))
+        setColor(Qt::white);
+    if (isMasked()) {
+        ValidateEdit();
+        caret_ = mask_.caretAt(caret_);
+    } else if (isNumberMode()) {
+        QLineEdit::setText(formatNumberText(QLineEdit::text(), format_));
+    }
+    QLineEdit::focusOutEvent(e);
+    emit exited();
+}
+
+void TxEdit::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        mouseDownX_ = int(e->position().x());
+    QLineEdit::mousePressEvent(e);
+}
+
+void TxEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    if (!isMasked())
+        return;
+    if (!hasSelectedText()) {
+        caret_ = mask_.caretAt(mask_.positionOf(cursorPosition()));
+        showCaret();
+        return;
+    }
+    // After a mouse selection the caret takes the end the mouse moved towards.
+    int from = 0, to = 0;
+    selectedRange(from, to);
+    caret_ = mask_.caretAt(e->position().x() >= mouseDownX_ ? to : from);
+}
+
+} // namespace nq

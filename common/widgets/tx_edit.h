@@ -1,0 +1,116 @@
+// TxEdit: the single-line input of almost every window. Three modes, chosen by
+// TextFormat:
+//   - masked (an edit mask such as "9999.99.99"): an overwrite caret walks the input
+//     positions of the mask, counted in code page 949 bytes; literals are skipped;
+//     cut, paste and Korean input-method text go through the mask;
+//   - number display (a format containing ",999"): right-aligned digits with
+//     thousands separators, formatted again whenever the field is left;
+//   - plain (no format): a line edit whose MaxLength counts code page 949 bytes.
+// In every mode Enter and Up/Down move the focus (KeyEnter, KeyArrow), and a white
+// field entered with nothing selected turns yellow until it is left.
+//
+// text()/setText() are the field's value (for a mask, as the mask saves it);
+// editText() is what the field shows. Use them through TxEdit, not QLineEdit.
+#pragma once
+
+#include "common/widgets/tx_edit_mask.h"
+
+#include <QLineEdit>
+#include <functional>
+
+namespace nq {
+
+// The message of a masked field left with a required position empty.
+inline constexpr const char* kInvalidInputMessage = "Invalid input value.  Use escape key to abandon changes";
+
+class TxEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TxEdit(QWidget* parent = nullptr);
+
+    // Enter moves the focus to the next control.
+    bool KeyEnter = true;
+    // Up moves the focus to the previous control, Down to the next.
+    bool KeyArrow = true;
+
+    QString TextFormat() const { return format_; }
+    void setTextFormat(const QString& format);
+
+    bool isMasked() const { return !mask_.mask().isEmpty(); }
+    bool isNumberMode() const;
+
+    QString text() const;
+    void setText(const QString& value);
+    void clear();
+    QString editText() const { return QLineEdit::text(); }
+
+    // In masked mode the mask's character count; otherwise the limit given, in code
+    // page 949 bytes (0 = none).
+    int maxLength() const;
+    void setMaxLength(int bytes);
+
+    // Code page 949 bytes of text().
+    int GetTextLength() const;
+
+    QColor color() const;
+    void setColor(const QColor& color);
+
+    // A handler that sees every key first; setting key to 0 consumes it.
+    void setOnKeyDown(std::function<void(int& key, Qt::KeyboardModifiers modifiers)> handler)
+    {
+        onKeyDown_ = std::move(handler);
+    }
+
+    // Puts back the value the field had on entry when it was changed since.
+    void Reset();
+    // False with the first position of the masked text that is not filled.
+    bool Validate(int& errorPosition) const;
+    // Checks a masked field changed since entry; on failure returns the focus to the
+    // failing position and reports the error. True when the text is valid.
+    bool ValidateEdit();
+
+    // The caret's position in code page 949 bytes (masked mode).
+    int caretPosition() const { return caret_; }
+
+signals:
+    void entered();
+    void exited();
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    bool maskedKeyPress(QKeyEvent* e);
+    void typeIntoMask(const QString& typed);
+    void cutToClipboard();
+    void copyToClipboard() const;
+    void pasteFromClipboard();
+    bool selectedRange(int& from, int& to) const;
+    bool userSelection(int& from, int& to) const;
+    void showMasked();
+    void showCaret();
+    void moveFocus(bool forward);
+    void applyModeLimits();
+
+    QString format_;
+    MaskedText mask_;
+    MaskedText maskOnEntry_;
+    QString textOnEntry_;
+    int caret_ = 0;
+    int maxBytes_ = 0;
+    int mouseDownX_ = 0;
+    bool modified_ = false;
+    bool reEnter_ = false;
+    bool caretFromCursorOnRelease_ = false;   // a key left to the line edit moved its cursor
+    std::function<void(int&, Qt::KeyboardModifiers)> onKeyDown_;
+};
+
+} // namespace nq

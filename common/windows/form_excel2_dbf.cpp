@@ -1,0 +1,253 @@
+#include "common/windows/form_excel2_dbf.h"
+
+#include "common/settings/file_picker.h"
+#include "common/settings/messages.h"
+#include "common/data/qt_table.h"
+#include "common/settings/routines_files.h"
+#include "platform/workbook_reader.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace nq {
+
+namespace {
+
+QPushButton* button(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,
+                             const std::function<void(int)>& step)
+{
+    ImportCounts counts;
+    // The data rows: every row after the header line, and no row past the last.
+    counts.total = std::max(0, static_cast<int>(rows.size()) - 1);
+    for (int r = 1; r < rows.size(); ++r) {
+        if (step)
+            step(r);
+        ImportCells cells;
+        const QStringList& row = rows[r];
+        // Only the first 100 columns reach the importer; cell 100 stays empty.
+        for (int c = 0; c < 100 && c < row.size(); ++c)
+            cells[static_cast<std::size_t>(c)] = row[c];
+        QString result;
+        if (hook)
+            hook(policy, cells, result);
+        if (result == QLatin1String("E"))
+            ++counts.blanks;
+        else if (result == QLatin1String("D"))
+            ++counts.duplicates;
+    }
+    return counts;
+}
+
+QString ImportSummaryText(const ImportCounts& counts)
+{
+    return QStringLiteral("전체 자료갯수 ") + QString::number(counts.total) + QStringLiteral("중에 \r")
+        + QStringLiteral("자료가 공백이라서 제외된 자료가 ") + QString::number(counts.blanks) + QStringLiteral("개 이고\r")
+        + QStringLiteral("기존에 존재하는 자료라서 제외된 자료가 ") + QString::number(counts.duplicates)
+        + QStringLiteral("개 입니다.\r\r") + QStringLiteral("정상적으로 ") + QString::number(counts.processed())
+        + QStringLiteral("개의 자료가 처리되었습니다.");
+}
+
+// ---- the policy question ----
+
+FormExcel2Stat::FormExcel2Stat(QWidget* parent) : PlacedDialog(QStringLiteral("Excel2Stat"), 200, 200, parent)
+{
+    setWindowTitle(QStringLiteral(" 엑셀자료저장"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("엑셀자료를 저장할 때 다음과 같이 처리합니다"), this));
+    const QString texts[3] = {QStringLiteral("1. 중복된 자료가 있으면 건너 뜁니다"),
+                              QStringLiteral("2. 중복된 자료가 있으면 덮어씁니다"),
+                              QStringLiteral("3. 기존 자료를 모두 삭제하고 새로 저장합니다")};
+    for (int i = 0; i < 3; ++i) {
+        choices_[i] = new QRadioButton(texts[i], this);
+        layout->addWidget(choices_[i]);
+    }
+    choices_[0]->setChecked(true);
+    const DialogButtons buttons =
+        makeDialogButtons(this, QStringLiteral("선택[F12]"), QStringLiteral("취소[Esc]"), [this] { confirm(); });
+    choose_ = buttons.confirm;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row);
+}
+
+void FormExcel2Stat::confirm()
+{
+    static const QString policies[3] = {QStringLiteral("skip"), QStringLiteral("over"), QStringLiteral("init")};
+    for (int i = 0; i < 3; ++i)
+        if (choices_[i]->isChecked())
+            Policy = policies[i];
+    accept();
+}
+
+// ---- the import window ----
+
+FormExcel2DBF::FormExcel2DBF(QWidget* parent) : PlacedDialog(QString(), 0, 0, parent)
+{
+    setWindowTitle(QStringLiteral(" XLS 관리"));
+    title_ = new QLabel(this);
+    grid_ = new QTableView(this);
+    grid_->setModel(&rows_);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setWordWrap(true);
+    grid_->verticalHeader()->setDefaultSectionSize(16);
+    progress_ = new QProgressBar(this);
+    progress_->hide();
+
+    open_ = button(QStringLiteral("XLS열기[F2]"), this);
+    save_ = button(QStringLiteral("자료저장[F12]"), this);
+    close_ = button(QStringLiteral("닫기[Esc]"), this);
+    help_ = button(QStringLiteral("도움말[F1]"), this);
+    save_->setEnabled(false);
+    connect(open_, &QPushButton::clicked, this, &FormExcel2DBF::OpenWorkbook);
+    connect(save_, &QPushButton::clicked, this, &FormExcel2DBF::ImportRows);
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help_, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("u_cow135"), QStringLiteral("u")); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(help_);
+    buttons->addStretch();
+    buttons->addWidget(open_);
+    buttons->addWidget(save_);
+    buttons->addWidget(close_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title_);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(progress_);
+    layout->addLayout(buttons);
+    resize(800, 500);
+}
+
+void FormExcel2DBF::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    title_->setText(Title);
+    // The file question comes once the window stands on screen.
+    QTimer::singleShot(0, this, &FormExcel2DBF::OpenWorkbook);
+}
+
+void FormExcel2DBF::OpenWorkbook()
+{
+    if (busy())
+        return;
+    FileRequest request;
+    request.kind = FileRequest::Open;
+    request.caption = windowTitle().trimmed();
+    request.filter = QStringLiteral("Excel Files (*.xlsx *.xls)");
+    request.defaultSuffix = QStringLiteral("xlsx");
+    const QString path = PickFile(this, request);
+    if (path.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WorkbookSheet sheet = ReadFirstSheet(path);
+    QApplication::restoreOverrideCursor();
+    if (sheet.ok) {
+        rows_.setRows(std::move(sheet.rows));
+        grid_->resizeColumnsToContents();
+    } else {
+        ShowMessageOK(QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다."));
+    }
+    save_->setEnabled(true);
+}
+
+bool FormExcel2DBF::emptyTable()
+{
+    xb::Status emptied = xb::Status::failure("");
+    xb::Status reopened;
+    if (Table) {
+        const int order = Table->order();
+        Table->close();
+        Table->setExclusive(true);
+        emptied = Table->open();
+        if (emptied)
+            emptied = Table->zap();
+        // Shared again in every case, before any message keeps the other seats waiting.
+        Table->close();
+        Table->setExclusive(false);
+        reopened = Table->open();
+        if (reopened)
+            reopened = Table->setOrder(order);
+        if (reopened)
+            reopened = Table->goTop();
+    }
+    if (!emptied) {
+        ShowMessageOK(QStringLiteral("데이타베이스를 다른곳에서 사용중이라 실패하였습니다.\r"
+                                     "모든 프로그램을 종료하고 네트웍상에서 다른 사용자가 있는지 확인하시고\r"
+                                     "컴퓨터를 껏다 키신후에 다시 실행하십시오."));
+        return false;
+    }
+    ShowMessageOK(QStringLiteral("관련 자료를 삭제하였습니다"));
+    // A table that did not open again cannot take the rows.
+    return ShowTableError(reopened);
+}
+
+void FormExcel2DBF::ImportRows()
+{
+    if (busy() || !save_->isEnabled())
+        return;
+    FormExcel2Stat stat(this);
+    stat.exec();
+    const QString policy = stat.Policy;
+    if (policy == QLatin1String("stop"))
+        return;
+    if (policy == QLatin1String("init")) {
+        if (!AskYesNo(QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r확실히 진행하겠습니까 ?")))
+            return;
+        if (!emptyTable())
+            return;
+    }
+
+    ImportCounts counts;
+    runBusy({open_, save_, close_, help_}, [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        progress_->setRange(0, std::max(0, rows_.rowCount() - 1));
+        progress_->setValue(0);
+        progress_->show();
+        counts = ImportSheetRows(rows_.rows(), policy, OnImportRow, [this](int row) {
+            QApplication::processEvents();
+            progress_->setValue(row);
+        });
+        progress_->hide();
+        QApplication::restoreOverrideCursor();
+    });
+
+    ShowMessageOK(ImportSummaryText(counts));
+    accept();
+}
+
+void FormExcel2DBF::keyPressEvent(QKeyEvent* event)
+{
+    if (busy())
+        return;
+    switch (event->key()) {
+    case Qt::Key_F1:
+        help_->click();
+        return;
+    case Qt::Key_F2:
+        open_->click();
+        return;
+    default:
+        PlacedDialog::keyPressEvent(event); // F12 imports, Esc closes
+    }
+}
+
+} // namespace nq

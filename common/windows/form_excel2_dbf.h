@@ -1,0 +1,120 @@
+// FormExcel2DBF: loads a workbook's first sheet into a grid and hands every data row
+// to the caller's importer, which writes it into its table; FormExcel2Stat asks how
+// rows that exist already are treated.
+//
+//     FormExcel2DBF excel;
+//     excel.Title = "표준 엑셀포맷을 지원합니다.";
+//     excel.Table = &customers;
+//     excel.OnImportRow = [&](const QString& policy, const ImportCells& cells, QString& result) {
+//         if (cells[0].trimmed().isEmpty()) { result = "E"; return; }   // blank
+//         ... "D" for a duplicate not stored, anything else when stored
+//     };
+//     excel.exec();
+//
+// Row 0 of the sheet is its header line and is not imported; cells 0 to 99 are the
+// sheet's columns A to CV, cell 100 stays empty.
+#pragma once
+
+#include "common/widgets/placed_dialog.h"
+#include "common/widgets/text_rows_model.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace nq {
+
+class QtTable;
+
+using ImportCells = std::array<QString, 101>;
+// policy "skip", "over" or "init"; result "E" blank row, "D" duplicate not stored,
+// anything else stored.
+using ImportRowHook = std::function<void(const QString& policy, const ImportCells& cells, QString& result)>;
+
+struct ImportCounts {
+    int total = 0;      // data rows of the sheet (its header line not counted)
+    int blanks = 0;
+    int duplicates = 0;
+    int processed() const { return total - blanks - duplicates; }
+};
+
+// Hands rows 1.. of the sheet to the hook and counts its answers; step(row) runs
+// before each row.
+ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,
+                             const std::function<void(int row)>& step = {});
+
+// The five-line summary the import ends with.
+QString ImportSummaryText(const ImportCounts& counts);
+
+// The policy question: " 엑셀자료저장", three choices, the first preselected.
+class FormExcel2Stat : public PlacedDialog {
+public:
+    explicit FormExcel2Stat(QWidget* parent = nullptr);
+
+    // "skip", "over", "init" once chosen; "stop" when cancelled.
+    QString Policy = QStringLiteral("stop");
+
+    QRadioButton* choice(int index) const { return choices_[index]; } // 0..2
+    QPushButton* chooseButton() const { return choose_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+protected:
+    void confirm() override;
+
+private:
+    QRadioButton* choices_[3] = {};
+    QPushButton* choose_;
+    QPushButton* cancel_;
+};
+
+class FormExcel2DBF : public PlacedDialog {
+public:
+    explicit FormExcel2DBF(QWidget* parent = nullptr);
+
+    QString Title;
+    ImportRowHook OnImportRow;
+    QtTable* Table = nullptr;
+
+    // F2: asks for a workbook and loads its first sheet into the grid.
+    void OpenWorkbook();
+    // F12: asks for the policy and imports the rows.
+    void ImportRows();
+
+    const TextRowsModel& sheet() const { return rows_; }
+    QLabel* titleLabel() const { return title_; }
+    QProgressBar* progressBar() const { return progress_; }
+    QPushButton* openButton() const { return open_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* closeButton() const { return close_; }
+    QPushButton* helpButton() const { return help_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void confirm() override { ImportRows(); }
+
+private:
+    // For "init": empties the table; false (after the message) when it is in use.
+    bool emptyTable();
+
+    bool shown_ = false;
+    QLabel* title_;
+    QTableView* grid_;
+    TextRowsModel rows_;
+    QProgressBar* progress_;
+    QPushButton* open_;
+    QPushButton* save_;
+    QPushButton* close_;
+    QPushButton* help_;
+};
+
+} // namespace nq

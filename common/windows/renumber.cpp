@@ -1,0 +1,362 @@
+#include "common/windows/renumber.h"
+
+#include "common/data/event_log.h"
+#include "common/data/locked_write.h"
+#include "common/settings/messages.h"
+#include "common/windows/form_change_no.h"
+#include "common/widgets/form_progress.h"
+#include "common/data/qt_table.h"
+#include "common/text/routines_numbers.h"
+#include "common/settings/wait_cursor.h"
+
+#include <QCoreApplication>
+
+#include <set>
+
+namespace nq {
+namespace {
+
+const QString kChangeAction = QStringLiteral("변경");
+const QString kRenumberAction = QStringLiteral("자동");
+const QString kProgressTitle = QStringLiteral("관리번호 자동변경");
+const QString kUserStopped = QStringLiteral("사용자가 작업을 중단시켰습니다.");
+const QString kNumberTaken = QStringLiteral(
+    "작업을 중단합니다.\r\r동일한 관리번호가 발견되어 작업을 중단합니다.\r중단위치에서 관리번호를 다시 부여하여 작업을 "
+    "진행하면 됩니다");
+const QString kEndOfData = QStringLiteral("작업을 중단합니다.\r\r자료의 마지막에 도달하였습니다.");
+const QString kNumberInUse = QStringLiteral("변경후 고유번호가 이미 존재하므로 작업이 불가능합니다.");
+const QString kRecordBusy =
+    QStringLiteral("다른 곳에서 사용중인 자료이므로 고유번호를 변경할 수 없습니다.\r잠시후에 다시 시도하십시오.");
+const QString kRunRecordBusy = QStringLiteral(
+    "작업을 중단합니다.\r\r다른 곳에서 사용중인 자료가 있어 고유번호를 변경할 수 없습니다.\r중단위치에서 관리번호를 "
+    "다시 부여하여 작업을 진행하면 됩니다");
+
+QString withDetail(const QString& message, const xb::Status& status)
+{
+    return message + QStringLiteral("\r\r") + messageOf(status);
+}
+
+// An audit row into the caller's log; a caller without one gets the log's own
+// "not open" error.
+xb::Status logEvent(QtTable* log, const QString& kind, const QString& action, const QString& number,
+                    const QString& newNumber)
+{
+    QtTable closed;
+    return WriteEvent(kind, action, number, newNumber, log ? *log : closed);
+}
+
+// The real modal dialogs.
+class ScreenNumberDialogs : public NumberDialogs {
+public:
+    std::optional<NumberChangeAnswer> askNewNumber(const NumberChangeRequest& request) override
+    {
+        FormChangeNo dialog;
+        dialog.DataSet = request.table;
+        dialog.NumberField = request.numberField;
+        dialog.CurrentNumber = request.currentNumber;
+        dialog.HasName = request.hasSubNumber;
+        dialog.CurrentName = request.currentSubNumber;
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return NumberChangeAnswer{dialog.NewNumber, dialog.NewName, dialog.CurrentRecNo, dialog.NextRecNo,
+                                  dialog.MoveToNextAfterChange};
+    }
+
+    std::optional<QString> askStartNumber(const QString& currentNumber) override
+    {
+        FormChangeNoAuto dialog;
+        dialog.CurrentNumber = currentNumber;
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.StartNumber;
+    }
+};
+
+NumberDialogs* installedDialogs = nullptr;
+
+// A second work area on the same table, in number order, for the test whether a
+// number is taken: it sees every record, also those the caller's filter or scope
+// hides, and leaves the caller's order, scope and position as they are.
+class NumberProbe {
+public:
+    xb::Status open(const QtTable& table, const QString& numberField)
+    {
+        field_ = numberField;
+        probe_.setFolder(table.folder());
+        probe_.setTableName(table.tableName());
+        if (xb::Status opened = probe_.open(); !opened)
+            return opened;
+        return probe_.setOrder(numberField);
+    }
+
+    // Whether a record other than `self` holds the number (deleted records do not count).
+    xb::Result<bool> takenByOther(const QString& number, std::uint32_t self)
+    {
+        const xb::Result<bool> found = probe_.seek(number);
+        if (!found)
+            return found.status();
+        if (!*found)
+            return false;
+        for (; !probe_.eof() && probe_.text(field_) == number; probe_.skip()) {
+            if (probe_.recNo() != self)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QtTable probe_;
+    QString field_;
+};
+
+// The records before the current one in the table's view: where the run starts.
+int recordsBefore(QtTable& table)
+{
+    const std::uint32_t current = table.recNo();
+    int before = 0;
+    for (table.goTop(); !table.eof() && table.recNo() != current; table.skip())
+        ++before;
+    const bool reached = !table.eof();
+    table.go(current);
+    return reached ? before : 0;
+}
+
+// One run of RenumberAll, from the record the table stands on.
+class RenumberRun {
+public:
+    RenumberRun(LibProcChange& change, const QString& startNumber) : change_(change), table_(*change.Table),
+        startNumber_(startNumber) {}
+
+    // Numbers the records; returns the message that ends the run (empty: none).
+    QString run(FormProgressTerm& progress)
+    {
+        if (xb::Status opened = probe_.open(table_, change_.NumberField); !opened)
+            return messageOf(opened);
+        QString oldNumber = table_.text(change_.NumberField);
+        QString newNumber = startNumber_;
+        progress.SetTitle(kProgressTitle);
+        progress.SetMaximum(static_cast<int>(table_.recordCount()));
+        progress.SetCounter(recordsBefore(table_));
+        progress.show();
+        if (xb::Status logged = writeEvent(kEventBulk, kRenumberAction, oldNumber, newNumber); !logged)
+            return messageOf(logged);
+
+        for (;;) {
+            const std::uint32_t current = table_.recNo();
+            numbered_.insert(current);
+            table_.skip();
+            const std::uint32_t following = table_.eof() ? 0 : table_.recNo();
+            table_.go(current);
+            const xb::Result<bool> taken = probe_.takenByOther(newNumber, current);
+
+            progress.StepIt();
+            if (progress.Cancelled)
+                return kUserStopped;
+            if (!taken)
+                return messageOf(taken.status());
+            if (*taken)
+                return kNumberTaken;
+
+            if (xb::Status written = WriteLocked(table_, {{change_.NumberField, newNumber}}); !written)
+                return withDetail(kRunRecordBusy, written);
+            ++changed_;
+            if (change_.OnNumberChanged)
+                change_.OnNumberChanged(oldNumber, newNumber);
+            if (xb::Status logged = writeEvent(kEventOneNumber, kChangeAction, oldNumber, newNumber); !logged)
+                return messageOf(logged);
+            QCoreApplication::processEvents();
+
+            if (following == 0)
+                return kEndOfData;
+            // Round to the start record (or any record numbered in this run): done.
+            if (numbered_.count(following))
+                return QString();
+            table_.go(following);
+            oldNumber = table_.text(change_.NumberField);
+            newNumber = ManagementNumber(NextCode(newNumber));
+        }
+    }
+
+    int changed() const { return changed_; }
+
+private:
+    xb::Status writeEvent(const QString& kind, const QString& action, const QString& number,
+                          const QString& newNumber)
+    {
+        return logEvent(change_.EventTable, kind, action, number, newNumber);
+    }
+
+    LibProcChange& change_;
+    QtTable& table_;
+    QString startNumber_;
+    NumberProbe probe_;
+    std::set<std::uint32_t> numbered_;
+    int changed_ = 0;
+};
+
+bool standsOnRecord(const LibProcChange& change)
+{
+    return change.Table && change.Table->isOpen() && !change.Table->eof() && !change.NumberField.isEmpty();
+}
+
+// Writes the confirmed change: lock, audit row, new number, unlock, commit. The lock
+// comes first, so a record another seat holds is neither changed nor logged. Returns
+// the message that tells why nothing was changed (empty: changed).
+QString applyNumberChange(LibProcChange& change, const NumberChangeRequest& request, const NumberChangeAnswer& answer)
+{
+    WaitCursor hourglass;
+    QtTable& table = *change.Table;
+    xb::Status status = table.go(answer.recNo);
+    if (status)
+        status = table.lockRecord();
+    if (!status)
+        return withDetail(kRecordBusy, status);
+    // Asked again under the lock and past the view's filter: the dialog sees only the
+    // records in view, and another seat may have taken the number since.
+    NumberProbe probe;
+    status = probe.open(table, change.NumberField);
+    const xb::Result<bool> taken = status ? probe.takenByOther(answer.newNumber, answer.recNo)
+                                          : xb::Result<bool>(status);
+    if (!taken || *taken) {
+        table.unlockRecord();
+        return taken ? kNumberInUse : messageOf(taken.status());
+    }
+    status = logEvent(change.EventTable, kEventOneNumber, kChangeAction, request.currentNumber, answer.newNumber);
+    if (!status) {
+        table.unlockRecord();
+        return messageOf(status);
+    }
+    status = request.hasSubNumber ? WriteAndRelease(table, {{change.NumberField, answer.newNumber},
+                                                            {change.SubNumberField, answer.newSubNumber}})
+                                  : WriteAndRelease(table, {{change.NumberField, answer.newNumber}});
+    return status ? QString() : messageOf(status);
+}
+
+} // namespace
+
+NumberDialogs& numberDialogs()
+{
+    static ScreenNumberDialogs screen;
+    return installedDialogs ? *installedDialogs : screen;
+}
+
+void setNumberDialogs(NumberDialogs* dialogs)
+{
+    installedDialogs = dialogs;
+}
+
+bool ChangeNumber(LibProcChange& change)
+{
+    if (!standsOnRecord(change))
+        return false;
+    QtTable& table = *change.Table;
+    const bool hasSubNumber = !change.SubNumberField.trimmed().isEmpty();
+    const std::uint32_t shown = table.recNo();
+    NumberChangeRequest request;
+    request.table = &table;
+    request.numberField = change.NumberField;
+    request.currentNumber = table.text(change.NumberField);
+    request.hasSubNumber = hasSubNumber;
+    request.currentSubNumber = hasSubNumber ? table.text(change.SubNumberField) : QString();
+
+    // The dialog looks ahead and seeks in the table: the views stay still meanwhile.
+    table.disableControls();
+    const std::optional<NumberChangeAnswer> answer = numberDialogs().askNewNumber(request);
+    table.enableControls();
+    if (!answer) {
+        // The dialog moved the table to look ahead; the user's record comes back.
+        table.go(shown);
+        return false;
+    }
+
+    const QString failure = applyNumberChange(change, request, *answer);
+    if (!failure.isEmpty()) {
+        ShowMessageOK(failure);
+        return false;
+    }
+
+    if (answer->moveToNext)
+        table.go(answer->nextRecNo);
+    if (change.OnNumberChangedEx)
+        change.OnNumberChangedEx(request.currentNumber, request.currentSubNumber, hasSubNumber,
+                                 answer->newSubNumber, answer->newNumber);
+    else if (change.OnNumberChanged)
+        change.OnNumberChanged(request.currentNumber, answer->newNumber);
+    return true;
+}
+
+int RenumberAll(LibProcChange& change)
+{
+    if (!standsOnRecord(change))
+        return 0;
+    QtTable& table = *change.Table;
+    const std::optional<QString> startNumber = numberDialogs().askStartNumber(table.text(change.NumberField));
+    if (!startNumber)
+        return 0;
+
+    table.disableControls();
+    RenumberRun run(change, *startNumber);
+    QString message;
+    {
+        FormProgressTerm progress;
+        message = run.run(progress);
+        progress.hide();
+    }
+    table.enableControls();
+    // Shown only once the progress window is gone.
+    if (!message.isEmpty())
+        ShowMessageOK(message);
+    return run.changed();
+}
+
+// ---- test dialogs ----
+
+NumberDialogScript::NumberDialogScript() : previous_(installedDialogs)
+{
+    setNumberDialogs(this);
+}
+
+NumberDialogScript::~NumberDialogScript()
+{
+    setNumberDialogs(previous_);
+}
+
+void NumberDialogScript::queueNewNumber(const QString& typed, const QString& subNumber, bool moveToNext)
+{
+    newNumbers_.enqueue({typed, subNumber, moveToNext});
+}
+
+void NumberDialogScript::queueStartNumber(const QString& typed)
+{
+    startNumbers_.enqueue(typed);
+}
+
+std::optional<NumberChangeAnswer> NumberDialogScript::askNewNumber(const NumberChangeRequest& request)
+{
+    changeRequests.append(request);
+    NumberChangeAnswer answer;
+    // Look ahead as the real dialog does: it leaves the table on the following record.
+    QtTable& table = *request.table;
+    answer.recNo = table.recNo();
+    table.skip();
+    if (table.eof())
+        table.goBottom();
+    answer.nextRecNo = table.recNo();
+    if (newNumbers_.isEmpty())
+        return std::nullopt;
+    const Typed typed = newNumbers_.dequeue();
+    answer.newNumber = ManagementNumber(typed.number);
+    answer.newSubNumber = typed.subNumber.trimmed();
+    answer.moveToNext = typed.moveToNext;
+    return answer;
+}
+
+std::optional<QString> NumberDialogScript::askStartNumber(const QString& currentNumber)
+{
+    startRequests.append(currentNumber);
+    if (startNumbers_.isEmpty())
+        return std::nullopt;
+    return ManagementNumber(startNumbers_.dequeue());
+}
+
+} // namespace nq

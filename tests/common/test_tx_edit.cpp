@@ -1,0 +1,378 @@
+// TxEdit with real key and input-method events under the offscreen platform: the
+// masked text (dates, save-literals on and off, Hangul in character positions,
+// paste), the number display, focus moves, the focus colour and Esc.
+#include "common/settings/messages.h"
+#include "common/widgets/tx_edit.h"
+#include "common/widgets/tx_edit_number.h"
+#include "support/qt_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <memory>
+
+namespace {
+
+// A window with three fields in tab order; the middle one is the field under test.
+class TxEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        for (auto** e : {&before, &edit, &after}) {
+            *e = new nq::TxEdit(window.get());
+            layout->addWidget(*e);
+        }
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        edit->setFocus(Qt::MouseFocusReason);
+    }
+
+    // Key presses as a keyboard sends them; a Hangul syllable comes as key text.
+    void type(const QString& keys)
+    {
+        for (QChar ch : keys) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClick(edit, char(ch.unicode()));
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(edit, &press);
+            QApplication::sendEvent(edit, &release);
+        }
+    }
+
+    void sendInputMethod(const QString& preedit, const QString& commit)
+    {
+        QInputMethodEvent e(preedit, {});
+        e.setCommitString(commit);
+        QApplication::sendEvent(edit, &e);
+    }
+
+    std::unique_ptr<QWidget> window;
+    nq::TxEdit* before = nullptr;
+    nq::TxEdit* edit = nullptr;
+    nq::TxEdit* after = nullptr;
+};
+
+struct MaskCase {
+    const char* format;
+    const char* initial;    // set through setText before typing (nullptr: none)
+    const char* typed;
+    const char* text;       // text() afterwards
+    const char* shown;      // editText() afterwards
+};
+
+TEST_F(TxEditTest, MaskCasesWithTypedKeys)
+{
+    const MaskCase cases[] = {
+        {"9999.99.99", nullptr, "", "    .  .  ", "____.__.__"},
+        {"####.##.##", nullptr, "20241", "2024.1 .  ", "2024.1_.__"},
+        {"9999.99.99", nullptr, "20240115", "2024.01.15", "2024.01.15"},
+        {"9999.99.99", nullptr, "2024.1.5", "2024.1 .5 ", "2024.1_.5_"},   // a typed literal jumps ahead
+        {"9999.99.99", nullptr, "12a34", "1234.  .  ", "1234.__.__"},      // a letter is refused
+        {"9999.99.99;0;_", nullptr, "20240115", "20240115", "2024.01.15"},
+        {"9999.99.99;0;_", nullptr, "2024", "2024", "2024.__.__"},
+        {"9999.99.99;0;_", "20240115", "", "20240115", "2024.01.15"},
+        {"9999.99.99", "2024.1.5", "", "2024.1 .5 ", "2024.1_.5_"},
+        {"9999.99.99", "20240115", "", "2024.01.15", "2024.01.15"},
+        {"999-99-99999;0; ", nullptr, "1234567890", "1234567890", "123-45-67890"},
+        {"##:##", nullptr, "930", "93:0 ", "93:0_"},
+        {"99:99:99", "12:30:45", "", "12:30:45", "12:30:45"},
+        {">LLL", nullptr, "abc", "ABC", "ABC"},
+        {"LLLL;0;*", nullptr, "한글", "한글", "한글"},
+        {"CCC;0;_", nullptr, "한글", "한", "한_"},            // the second syllable would be split: refused
+        {"CCCC;0;_", nullptr, "a한b", "a한b", "a한b"},
+        {"999-999", "123-456", "", "123-456", "123-456"},
+    };
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.format);
+        edit->setTextFormat(QString());
+        edit->setTextFormat(QString::fromUtf8(c.format));
+        edit->setText(c.initial ? QString::fromUtf8(c.initial) : QString());
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->setSelection(0, 1);
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(edit->editText(), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST_F(TxEditTest, BackspaceDeleteAndCaretNeverSplitHangul)
+{
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    type(QStringLiteral("2024"));
+    EXPECT_EQ(edit->caretPosition(), 5);   // behind the literal
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("202 .  .  "));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), QStringLiteral(" 02 .  .  "));
+
+    edit->setTextFormat(QStringLiteral("CCCC;0;_"));
+    edit->setText(QStringLiteral("한글"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Right);
+    EXPECT_EQ(edit->caretPosition(), 2);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("글"));   // the overwrite caret covers the whole syllable
+    type(QStringLiteral("x"));                               // overwriting half a syllable blanks the rest of it
+    EXPECT_EQ(edit->text(), QStringLiteral("한x"));
+    EXPECT_EQ(edit->GetTextLength(), 3);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Left);
+    EXPECT_EQ(edit->caretPosition(), 0);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), QStringLiteral("  x"));
+}
+
+TEST_F(TxEditTest, SwitchingTextFormatMovesLiteralsAndLimits)
+{
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    edit->setText(QStringLiteral("2024.01.15"));
+    EXPECT_EQ(edit->maxLength(), 10);
+    edit->setTextFormat(QString());
+    EXPECT_EQ(edit->text(), QStringLiteral("20240115"));
+    EXPECT_EQ(edit->maxLength(), 0);
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15"));
+
+    edit->setTextFormat(QStringLiteral("###-###"));
+    edit->setText(QStringLiteral("123-456"));
+    edit->setTextFormat(QString());
+    EXPECT_EQ(edit->text(), QStringLiteral("123456"));
+    edit->setTextFormat(QStringLiteral("###-###"));
+    EXPECT_EQ(edit->text(), QStringLiteral("123-456"));
+}
+
+TEST_F(TxEditTest, PasteAndCutGoThroughTheMask)
+{
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    for (const char* clip : {"2024.01.15", "20240115"}) {
+        edit->clear();
+        QTest::keyClick(edit, Qt::Key_Home);
+        QApplication::clipboard()->setText(QString::fromLatin1(clip));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15")) << clip;
+    }
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Home);
+    QApplication::clipboard()->setText(QStringLiteral("20x4"));   // an invalid character leaves a blank
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("20 4.  .  "));
+    EXPECT_EQ(edit->caretPosition(), 5);
+
+    edit->setText(QStringLiteral("2024.01.15"));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2024.01.15"));
+    EXPECT_EQ(edit->text(), QStringLiteral("    .  .  "));
+
+    edit->setTextFormat(QStringLiteral("CCCCCC;0;_"));
+    QApplication::clipboard()->setText(QStringLiteral("가나다라"));   // stops at the end of the mask
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("가나다"));
+}
+
+TEST_F(TxEditTest, KoreanInputMethodComposesWithoutTouchingTheMask)
+{
+    edit->setTextFormat(QStringLiteral("CCCCCC;1;_"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    sendInputMethod(QStringLiteral("ㅎ"), QString());
+    sendInputMethod(QStringLiteral("하"), QString());
+    EXPECT_EQ(edit->editText(), QStringLiteral("______"));   // pre-edit is drawn, not stored
+    sendInputMethod(QStringLiteral("ㄱ"), QStringLiteral("한"));
+    EXPECT_EQ(edit->editText(), QStringLiteral("한____"));
+    sendInputMethod(QString(), QStringLiteral("글"));
+    EXPECT_EQ(edit->text(), QStringLiteral("한글  "));
+    EXPECT_EQ(edit->caretPosition(), 4);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("_"));     // the caret is back on the next position
+
+    // A date field takes a digit committed by the input method, refuses a syllable.
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Home);
+    sendInputMethod(QString(), QStringLiteral("2"));
+    sendInputMethod(QString(), QStringLiteral("한"));
+    EXPECT_EQ(edit->text(), QStringLiteral("2   .  .  "));
+
+    // A plain field counts bytes: a commit that would pass the limit is refused.
+    edit->setTextFormat(QString());
+    edit->setMaxLength(4);
+    edit->clear();
+    sendInputMethod(QString(), QStringLiteral("한글"));
+    sendInputMethod(QString(), QStringLiteral("말"));
+    EXPECT_EQ(edit->text(), QStringLiteral("한글"));
+}
+
+TEST_F(TxEditTest, PlainFieldLimitsBytes)
+{
+    edit->setMaxLength(5);
+    type(QStringLiteral("한글ab"));
+    EXPECT_EQ(edit->text(), QStringLiteral("한글a"));
+    EXPECT_EQ(edit->GetTextLength(), 5);
+}
+
+TEST(TxEditNumber, DisplayRuleKeepsEveryNumber)
+{
+    struct Case {
+        const char* format;
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"999,999,999", "7654321", "  7,654,321"},
+        {"999,999,999", "-5678", "     -5,678"},
+        {"999,999,999", "", "           "},
+        {"999,999,999", "12a3", "        123"},
+        {"999,999,999", "0", "          0"},
+        {"999,999,999", "  1,234", "      1,234"},
+        {"9,999", "1234", "1,234"},
+        // Values the format cannot hold widen the text instead of changing the number.
+        {"9,999", "987654", "987,654"},
+        {"999,999,999", "-999999999", "-999,999,999"},
+        {"999,999,999", "12.5", "       12.5"},
+        {"999,999,999", "1234.00", "      1,234"},
+        {"9,999,999,999,999", "-1234567890123", "-1,234,567,890,123"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nq::formatNumberText(QString::fromLatin1(c.value), QString::fromLatin1(c.format)),
+                  QString::fromLatin1(c.shown))
+            << c.format << " " << c.value;
+}
+
+TEST_F(TxEditTest, NumberModeTypingAndExit)
+{
+    struct Case {
+        const char* format;
+        const char* typed;
+        const char* shownOnExit;
+    };
+    const Case cases[] = {
+        {"999,999,999", "7654321", "  7,654,321"},
+        {"999,999,999", "12.5", "        125"},     // '.' is refused as it is typed: an amount has no fraction
+        {"9,999", "123456", "1,234"},              // digits beyond the format are refused as typed
+        {"9,999", "-1234", "-1,234"},              // the sign widens the text, the last digit stays
+        {"999,999", "1,2a3", "    123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->setTextFormat(QString::fromLatin1(c.format));
+        edit->clear();
+        edit->setFocus(Qt::MouseFocusReason);
+        type(QString::fromLatin1(c.typed));
+        after->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shownOnExit));
+        EXPECT_EQ(edit->maxLength(), 0);
+    }
+    edit->setText(QStringLiteral("0"));
+    EXPECT_EQ(edit->text(), QStringLiteral("      0"));
+}
+
+TEST_F(TxEditTest, EnterAndArrowsMoveTheFocus)
+{
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(after->hasFocus());
+    QTest::keyClick(after, Qt::Key_Up);
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_TRUE(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_Down);
+    EXPECT_TRUE(edit->hasFocus());
+
+    edit->KeyEnter = false;
+    edit->KeyArrow = false;
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_TRUE(edit->hasFocus());
+
+    edit->KeyEnter = true;
+    edit->setOnKeyDown([](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return)
+            key = 0;
+    });
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(TxEditTest, FocusColourRule)
+{
+    after->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(after->color(), QColor(Qt::yellow));     // entered with nothing selected
+    before->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(after->color(), QColor(Qt::white));
+
+    after->setText(QStringLiteral("abc"));
+    after->setFocus(Qt::TabFocusReason);               // tabbing in selects the text
+    EXPECT_EQ(after->color(), QColor(Qt::white));
+
+    before->setColor(Qt::cyan);
+    edit->setFocus(Qt::MouseFocusReason);
+    before->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(before->color(), QColor(Qt::cyan));
+}
+
+TEST_F(TxEditTest, EscRestoresTheValueOnEntry)
+{
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    edit->setText(QStringLiteral("2024.01.15"));
+    after->setFocus(Qt::MouseFocusReason);
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, Qt::Key_Home);
+    type(QStringLiteral("1999"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1999.01.15"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15"));
+}
+
+TEST_F(TxEditTest, InvalidMaskedInputReturnsTheFocus)
+{
+    nq::MessageRecorder messages;
+    edit->setTextFormat(QStringLiteral("0000;1;_"));
+    type(QStringLiteral("12"));
+    after->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->caretPosition(), 2);
+    EXPECT_EQ(messages.lastText(), QString::fromLatin1(nq::kInvalidInputMessage));
+
+    QTest::keyClick(edit, Qt::Key_Escape);   // abandons the change
+    after->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(messages.count(), 1);
+}
+
+TEST(TxEditMask, ParsingAndValidation)
+{
+    const nq::EditMask date(QStringLiteral("9999.99.99;0;*"));
+    EXPECT_EQ(date.size(), 10);
+    EXPECT_FALSE(date.saveLiterals());
+    EXPECT_EQ(date.blank(), QLatin1Char('*'));
+    EXPECT_TRUE(nq::EditMask(QStringLiteral("9;0")).saveLiterals());   // too short for fields
+    EXPECT_EQ(nq::EditMask(QStringLiteral("!>LL\\L<>aa")).size(), 5);  // directives take no place
+
+    nq::MaskedText required{nq::EditMask(QStringLiteral("0000;1;_"))};
+    required.setText(QStringLiteral("12"));
+    EXPECT_EQ(required.firstInvalid(), 2);
+    required.setText(QStringLiteral("1234"));
+    EXPECT_EQ(required.firstInvalid(), -1);
+    nq::MaskedText optional{nq::EditMask(QStringLiteral("9999.99.99"))};
+    EXPECT_EQ(optional.firstInvalid(), -1);
+
+    nq::MaskedText right{nq::EditMask(QStringLiteral("!9999;0;_"))};
+    right.setText(QStringLiteral("12"));
+    EXPECT_EQ(right.display(), QStringLiteral("__12"));
+    EXPECT_EQ(right.text(), QStringLiteral("12"));
+}
+
+} // namespace
