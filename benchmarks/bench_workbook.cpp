@@ -41,7 +41,10 @@ void BM_ReadWorkbook(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("import.xlsx"));
-    nq::WriteExportWorkbook(path, customerRows());
+    if (!nq::WriteExportWorkbook(path, customerRows())) {
+        state.SkipWithError("the workbook could not be written");
+        return;
+    }
     for (auto _ : state) {
         const nq::WorkbookSheet sheet = nq::ReadFirstSheet(path);
         if (!sheet.ok || sheet.rows.size() != kRows + 1)
