@@ -43,6 +43,54 @@ QString pdfText(const QString& pdf)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The list report of the test template: a page header of three lines, a line per
+// record (number, name, amount), and a footer of two lines whose second holds the
+// running total and count. printed collects every line as it reads on paper.
+struct TemplateListReport {
+    TemplateListReport(const QStringList& templateLines, std::function<QString()> nameOfRecord)
+        : lines(templateLines), name(std::move(nameOfRecord))
+    {
+        report.Title = QStringLiteral("고객 목록");
+        report.ReportId = QStringLiteral("KVPRT#T1");
+        report.FooterLines = 3;
+        report.OnStart = [this] { total = 0; seq = 0; };
+        report.OnPageHeader = [this] {
+            print(lines[0], {{QStringLiteral(".TITLE"), report.Title, {}}});
+            print(lines[1], {{QStringLiteral(".DATE"), QStringLiteral("2024.05.01"), {}},
+                             {QStringLiteral(".PG"), QString::number(report.Job->PageNo), {}}});
+            print(lines[2], {});
+        };
+        report.OnDetail = [this] {
+            total += 1000 * ++seq;
+            print(lines[3], {{QStringLiteral(".SEQ"), QString::asprintf("%3d", seq), {}},
+                             {QStringLiteral(".NAME"), name(), {}},
+                             {QStringLiteral(".AMT"), QString::number(1000 * seq), {}}});
+        };
+        report.OnPageFooter = [this] {
+            print(lines[4], {});
+            print(lines[5], {{QStringLiteral(".SUM11"), QString::number(total), {}},
+                             {QStringLiteral(".SUM1"), QString::number(seq), {}}});
+            footerLines << report.Job->GetLine();
+        };
+    }
+
+    void print(const QString& line, const QList<TemplateItem>& items)
+    {
+        const QString filled = FillTemplateLine(line, items);
+        report.Job->PrintText(report.Job->GetLine() + 1, 1, filled);
+        if (!filled.trimmed().isEmpty())
+            printed << StripInlineCodes(filled).simplified();
+    }
+
+    QStringList lines;
+    std::function<QString()> name;
+    TxDBReport report;
+    qint64 total = 0;
+    int seq = 0;
+    QStringList printed;
+    QList<int> footerLines; // the line each page's total went on
+};
+
 // A word pdftotext found, with its box in points from the page's top left.
 struct PdfWord {
     int page = 0;
@@ -115,36 +163,9 @@ TEST_F(TemplateReport, PrintsToAPdfFileWithTheKoreanLines)
 
     const QStringList names = {QStringLiteral("홍길동"), QStringLiteral("김철수"), QStringLiteral("이영희")};
     VectorCursor cursor(3);
-    TxDBReport report;
-    report.Table = &cursor;
-    report.Title = QStringLiteral("고객 목록");
-    report.ReportId = QStringLiteral("KVPRT#T1");
-    report.FooterLines = 3;
-    qint64 total = 0;
-    int seq = 0;
-    auto print = [&](const QString& line, const QList<TemplateItem>& items) {
-        report.Job->PrintText(report.Job->GetLine() + 1, 1, FillTemplateLine(line, items));
-    };
-    report.OnStart = [&] { total = 0; seq = 0; };
-    report.OnPageHeader = [&] {
-        print(lines[0], {{QStringLiteral(".TITLE"), report.Title, {}}});
-        print(lines[1], {{QStringLiteral(".DATE"), QStringLiteral("2024.05.01"), {}},
-                         {QStringLiteral(".PG"), QString::number(report.Job->PageNo), {}}});
-        print(lines[2], {});
-    };
-    report.OnDetail = [&] {
-        const qint64 amount = 1000 * cursor.recNo();
-        total += amount;
-        print(lines[3], {{QStringLiteral(".SEQ"), QString::asprintf("%3d", ++seq), {}},
-                         {QStringLiteral(".NAME"), names[int(cursor.recNo()) - 1], {}},
-                         {QStringLiteral(".AMT"), QString::number(amount), {}}});
-    };
-    report.OnPageFooter = [&] {
-        print(lines[4], {});
-        print(lines[5], {{QStringLiteral(".SUM11"), QString::number(total), {}},
-                         {QStringLiteral(".SUM1"), QString::number(seq), {}}});
-    };
-    report.RunReport();
+    TemplateListReport list(lines, [&] { return names[int(cursor.recNo()) - 1]; });
+    list.report.Table = &cursor;
+    list.report.RunReport();
     SetPrinters(nullptr);
 
     // pdftotext gives the columns back approximately: compare with runs of blanks as one.
@@ -199,52 +220,21 @@ TEST_F(TemplateReport, FullPagesKeepEveryLineInsideThePrintableArea)
         settings.orientation = c.landscape ? 0 : 1;
         ScriptedDialog dialog({{QStringLiteral("PRT")}}, settings);
 
-        TxDBReport report;
-        report.UseTable(table);
-        report.Title = QStringLiteral("고객 목록");
-        report.ReportId = QStringLiteral("KVPRT#T1");
-        report.FooterLines = 3;
-        qint64 total = 0;
-        int seq = 0;
-        QStringList expected;
-        QList<int> footerLines;
-        auto print = [&](const QString& line, const QList<TemplateItem>& items) {
-            const QString filled = FillTemplateLine(line, items);
-            report.Job->PrintText(report.Job->GetLine() + 1, 1, filled);
-            if (!filled.trimmed().isEmpty())
-                expected << StripInlineCodes(filled).simplified();
-        };
-        report.OnStart = [&] { total = 0; seq = 0; };
-        report.OnPageHeader = [&] {
-            print(lines[0], {{QStringLiteral(".TITLE"), report.Title, {}}});
-            print(lines[1], {{QStringLiteral(".DATE"), QStringLiteral("2024.05.01"), {}},
-                             {QStringLiteral(".PG"), QString::number(report.Job->PageNo), {}}});
-            print(lines[2], {});
-        };
-        report.OnDetail = [&] {
-            total += 1000 * ++seq;
-            print(lines[3], {{QStringLiteral(".SEQ"), QString::asprintf("%3d", seq), {}},
-                             {QStringLiteral(".NAME"), QString::fromStdString(table.getString("NAME")).trimmed(), {}},
-                             {QStringLiteral(".AMT"), QString::number(1000 * seq), {}}});
-        };
-        report.OnPageFooter = [&] {
-            print(lines[4], {});
-            print(lines[5], {{QStringLiteral(".SUM11"), QString::number(total), {}},
-                             {QStringLiteral(".SUM1"), QString::number(seq), {}}});
-            footerLines << report.Job->GetLine();
-        };
-        report.RunReport();
+        TemplateListReport list(lines, [&] { return QString::fromStdString(table.getString("NAME")).trimmed(); });
+        list.report.UseTable(table);
+        list.report.RunReport();
         SetPrinters(nullptr);
 
+        const QList<int>& footerLines = list.footerLines;
         ASSERT_GT(footerLines.size(), 1) << "the report fills more than a page";
-        ASSERT_EQ(seq, kRows);
+        ASSERT_EQ(list.seq, kRows);
         // Every full page ends with its total on the last usable line.
         const int usable = footerLines.first();
         for (qsizetype p = 0; p + 1 < footerLines.size(); ++p)
             EXPECT_EQ(footerLines[p], usable) << "page " << p + 1;
 
         QString text = pdfText(pdf).simplified();
-        for (const QString& line : expected) {
+        for (const QString& line : list.printed) {
             const qsizetype at = text.indexOf(line);
             EXPECT_GE(at, 0) << qPrintable(line);
             if (at >= 0)
