@@ -36,16 +36,15 @@ namespace {
 const QString kSettingsFile = QStringLiteral("DBF2XLS.INI");
 const QString kNotSaved = QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다.");
 
-// Progress windows show where a long loop is at most every 50 ms: painting them for
-// every row took far longer than the rows themselves.
+// Progress windows show where a long loop is at once and then at most every 50 ms:
+// painting them for every row took far longer than the rows themselves.
 class ProgressPace {
 public:
-    ProgressPace() { shown_.start(); }
     bool due()
     {
-        if (shown_.elapsed() < 50)
+        if (shown_.isValid() && shown_.elapsed() < 50)
             return false;
-        shown_.restart();
+        shown_.start();
         return true;
     }
 
