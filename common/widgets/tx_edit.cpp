@@ -498,25 +498,21 @@ void TxEdit::pasteNumber(const QString& pasted)
 
 void TxEdit::contextMenuEvent(QContextMenuEvent* e)
 {
-    if (isNumberMode()) {
-        // The line edit's own menu, with its paste going the way Ctrl+V goes.
-        std::unique_ptr<QMenu> menu(createStandardContextMenu());
-        if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-            paste->disconnect();
-            connect(paste, &QAction::triggered, this, [this] { pasteNumber(QApplication::clipboard()->text()); });
-        }
-        menu->exec(e->globalPos());
-        return;
-    }
-    if (!isMasked()) {
+    if (!isMasked() && !isNumberMode()) {
         QLineEdit::contextMenuEvent(e);
         return;
     }
+    // Masked and number fields cut, copy and paste their own way.
+    const bool masked = isMasked();
     QMenu menu(this);
     const bool selected = hasSelectedText();
-    menu.addAction(QStringLiteral("잘라내기(&T)"), this, &TxEdit::cutToClipboard)->setEnabled(selected && !isReadOnly());
-    menu.addAction(QStringLiteral("복사(&C)"), this, &TxEdit::copyToClipboard)->setEnabled(selected);
-    menu.addAction(QStringLiteral("붙여넣기(&P)"), this, &TxEdit::pasteFromClipboard)->setEnabled(!isReadOnly());
+    menu.addAction(QStringLiteral("잘라내기(&T)"), this, [this, masked] { masked ? cutToClipboard() : cut(); })
+        ->setEnabled(selected && !isReadOnly());
+    menu.addAction(QStringLiteral("복사(&C)"), this, [this, masked] { masked ? copyToClipboard() : copy(); })
+        ->setEnabled(selected);
+    menu.addAction(QStringLiteral("붙여넣기(&P)"), this, [this, masked] {
+            masked ? pasteFromClipboard() : pasteNumber(QApplication::clipboard()->text());
+        })->setEnabled(!isReadOnly());
     menu.addSeparator();
     menu.addAction(QStringLiteral("모두 선택(&A)"), this, &QLineEdit::selectAll);
     menu.exec(e->globalPos());
