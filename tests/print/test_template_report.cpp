@@ -158,7 +158,7 @@ TEST_F(TemplateReport, PrintsToAPdfFileWithTheKoreanLines)
     ASSERT_EQ(QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}), 0) << "poppler-utils";
     const QString pdf = program.path() + QStringLiteral("report.pdf");
     PdfPrinter printer(pdf);
-    SetPrinters(&printer);
+    ScopedPrinters usePrinter(printer);
     ScriptedDialog dialog({{QStringLiteral("PRT")}});
 
     const QStringList names = {QStringLiteral("홍길동"), QStringLiteral("김철수"), QStringLiteral("이영희")};
@@ -166,7 +166,6 @@ TEST_F(TemplateReport, PrintsToAPdfFileWithTheKoreanLines)
     TemplateListReport list(lines, [&] { return names[int(cursor.recNo()) - 1]; });
     list.report.Table = &cursor;
     list.report.RunReport();
-    SetPrinters(nullptr);
 
     // pdftotext gives the columns back approximately: compare with runs of blanks as one.
     const QString text = pdfText(pdf).simplified();
@@ -212,7 +211,7 @@ TEST_F(TemplateReport, FullPagesKeepEveryLineInsideThePrintableArea)
         const QString pdf = program.path() + QStringLiteral("full.pdf");
         QFile::remove(pdf);
         PdfPrinter printer(pdf);
-        SetPrinters(&printer);
+        ScopedPrinters usePrinter(printer);
         PrintSettings settings;
         settings.lpi = c.lpi;
         settings.topMargin = c.topMargin;
@@ -223,7 +222,6 @@ TEST_F(TemplateReport, FullPagesKeepEveryLineInsideThePrintableArea)
         TemplateListReport list(lines, [&] { return QString::fromStdString(table.getString("NAME")).trimmed(); });
         list.report.UseTable(table);
         list.report.RunReport();
-        SetPrinters(nullptr);
 
         const QList<int>& footerLines = list.footerLines;
         ASSERT_GT(footerLines.size(), 1) << "the report fills more than a page";
