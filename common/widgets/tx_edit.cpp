@@ -382,9 +382,12 @@ void TxEdit::typeIntoMask(const QString& typed)
         mask_.blank(from, to);
         caret_ = mask_.caretAt(from);
     }
-    for (QChar ch : typed)
-        if (!(dateField_ && typeDateSeparator(mask_, caret_, ch)) && mask_.type(caret_, ch) == MaskedText::Typed::Refused)
+    for (QChar ch : typed) {
+        if (dateField_ && typeDateSeparator(mask_, caret_, ch))
+            continue;
+        if (mask_.type(caret_, ch) == MaskedText::Typed::Refused)
             QApplication::beep();
+    }
     modified_ = true;
     showMasked();
 }
