@@ -9,16 +9,29 @@
 
 namespace xb {
 
+// What a failure means to the caller: another seat holds it (Busy), a file fails its
+// checks (Damaged), the system refused a read or write (IO), a malformed or unfit
+// input (BadInput), no such table, field, tag or record (NotFound).
+enum class ErrorKind { None, Busy, Damaged, IO, BadInput, NotFound };
+
 class Status {
 public:
     Status() = default;
-    static Status failure(std::string message) { Status s; s.message_ = std::move(message); s.failed_ = true; return s; }
-    bool ok() const { return !failed_; }
+    static Status failure(ErrorKind kind, std::string message)
+    {
+        Status s;
+        s.kind_ = kind == ErrorKind::None ? ErrorKind::IO : kind;
+        s.message_ = std::move(message);
+        return s;
+    }
+    static Status failure(std::string message) { return failure(ErrorKind::IO, std::move(message)); }
+    bool ok() const { return kind_ == ErrorKind::None; }
     explicit operator bool() const { return ok(); }
+    ErrorKind kind() const { return kind_; }
     const std::string& message() const { return message_; }
 
 private:
-    bool failed_ = false;
+    ErrorKind kind_ = ErrorKind::None;
     std::string message_;
 };
 
@@ -35,6 +48,7 @@ public:
     const T& operator*() const { return *value_; }
     T* operator->() { return &*value_; }
     const T* operator->() const { return &*value_; }
+    ErrorKind kind() const { return status_.kind(); }
     const std::string& message() const { return status_.message(); }
     const Status& status() const { return status_; }
 
