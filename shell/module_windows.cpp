@@ -1,8 +1,24 @@
 #include "shell/module_windows.h"
 
+#include "messaging/form_kv_mail_send.h"
 #include "shell/form_main_nq.h"
 
+#include <QMenu>
+#include <QMenuBar>
+
 namespace nq {
+namespace {
+
+// The main menu's drop-down of this title, added at the end when no window made it yet.
+QMenu* mainMenu(FormMainNQ& main, const QString& title)
+{
+    for (QAction* a : main.MainMenu1->actions())
+        if (a->menu() && a->text() == title)
+            return a->menu();
+    return main.MainMenu1->addMenu(title);
+}
+
+} // namespace
 
 ModuleWindows::ModuleWindows(FormMainNQ& main)
     : main_(main)
@@ -38,6 +54,14 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     // A window joins as, for example:  FormNQPoint = create<nq::FormNQPoint>();
     // and right after it the shell fills the module hooks that reach it:
     //     moduleHooks().locateCustomer = [w = FormNQPoint](QWidget* owner, ...) { w->show(); w->LocateCustomer(...); };
+    auto* mail = create<nq::FormKVMailSend>();
+    QAction* sendMail = mainMenu(main_, QStringLiteral("부가서비스(&Y)"))->addAction(QStringLiteral("&6. 이메일(e-Mail) 보내기"));
+    QObject::connect(sendMail, &QAction::triggered, mail, [mail] {
+        mail->Mode = QStringLiteral("N");
+        mail->show();
+        mail->raise();
+        mail->activateWindow();
+    });
 }
 
 ModuleWindows::~ModuleWindows() = default;

@@ -2,6 +2,7 @@
 
 #include "common/data/code_table.h"
 #include "common/data/customer_tables.h"
+#include "common/data/mail_tables.h"
 #include "common/data/period_tables.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ std::vector<TableDef> buildRegistry()
           tag("KVM09"), tag("KVM17"), tag("KVM19"), tag("KVM20"), tag("KVM21"), tag("KVM24"), tag("KVM31"),
           tag("KVM65"), tag("KVM66"), tag("KVM67"), tag("KVM00")},
          kHonoured, 1, "OpenTableKVM"},
-        {"KVMAIL.DBF", kMemo, {tag("MAILGRP", "MAILGRP+MAILMSG")}, kIgnored, 1, "OpenTableKVMAIL"},
+        {"KVMAIL.DBF", kMemo, {tag("MAILGRP", "MAILGRP+MAILMSG")}, kIgnored, 1, "OpenTableKVMAIL", mailTemplateFields()},
         {"KVMODEL.DBF", false,
          {tag("KVMODEL01"), tag("KVMODEL03"), tag("KVMODEL04", "KVMODEL04+KVMODEL01"),
           tag("KVMODEL05", "KVMODEL05+KVMODEL01"), tag("KVMODEL06", "KVMODEL06+KVMODEL01"), tag("KVMODEL09"),

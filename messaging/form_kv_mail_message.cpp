@@ -1,0 +1,213 @@
+#include "messaging/form_kv_mail_message.h"
+
+#include "common/data/mail_tables.h"
+#include "common/data/table_open.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/widgets/key_map.h"
+#include "common/widgets/table_grid_view.h"
+#include "common/widgets/tx_edit.h"
+#include "common/widgets/window_declarations.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <tuple>
+
+namespace nq {
+namespace {
+
+const WindowColumns& kColumns = declareColumns({"FormKVMailMessage", "KVMAIL.DBF", {
+    {"MAILGRP", "메시지 그룹", 140}, {"MAILMSG", "메시지 제목", 320}}});
+
+} // namespace
+
+xb::Status WriteMailTemplate(QtTable& t, bool append, const QString& group, const QString& title, const QString& body)
+{
+    xb::Status s = append ? t.append() : t.lockRecord();
+    if (s)
+        s = t.setText(kvmail::Group, group);
+    if (s)
+        s = t.setText(kvmail::Title, title);
+    if (s)
+        s = t.setMemo(kvmail::Body, body);
+    const xb::Status unlocked = t.unlockRecord();
+    if (s)
+        s = unlocked;
+    if (s)
+        s = t.commit();
+    return s;
+}
+
+FormKVMailMessage::FormKVMailMessage(QWidget* parent)
+    : PlacedDialog(QStringLiteral("KVMailMessage"), 120, 12, parent)
+{
+    setWindowTitle(QStringLiteral(" 메일보내기-양식"));
+    auto* layout = new QVBoxLayout(this);
+    grid_ = new TableGridView(table_, kColumns.columns, this);
+    grid_->setObjectName(QStringLiteral("DBGridMail"));
+    layout->addWidget(grid_, 2);
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("LabelRecord"));
+    layout->addWidget(label_);
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName(QStringLiteral("MemoMem"));
+    memo_->setReadOnly(true);
+    layout->addWidget(memo_, 1);
+    auto* row = new QHBoxLayout;
+    add_ = new QPushButton(QStringLiteral("신규[F2]"), this);
+    change_ = new QPushButton(QStringLiteral("수정[F3]"), this);
+    delete_ = new QPushButton(QStringLiteral("삭제[F4]"), this);
+    choose_ = new QPushButton(QStringLiteral("선택[F12]"), this);
+    close_ = new QPushButton(QStringLiteral("닫기[Esc]"), this);
+    for (QPushButton* b : {add_, change_, delete_, choose_, close_})
+        row->addWidget(b);
+    choose_->setDefault(true);
+    layout->addLayout(row);
+
+    connect(add_, &QPushButton::clicked, this, [this] { edit(QStringLiteral("ADD")); });
+    connect(change_, &QPushButton::clicked, this, [this] { edit(QStringLiteral("REP")); });
+    connect(delete_, &QPushButton::clicked, this, [this] { remove(); });
+    connect(choose_, &QPushButton::clicked, this, [this] { choose(); });
+    connect(close_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(grid_, &TableGridView::recordChanged, this, [this] { showRecord(); });
+    connect(grid_, &QAbstractItemView::doubleClicked, choose_, &QPushButton::click);
+    keys_ = new KeyMap(this);
+    keys_->bind(Qt::Key_F2, add_);
+    keys_->bind(Qt::Key_F3, change_);
+    keys_->bind(Qt::Key_F4, delete_);
+    keys_->bind(Qt::Key_Escape, close_);
+}
+
+FormKVMailMessage::~FormKVMailMessage() = default;
+
+void FormKVMailMessage::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    applyFormColor(this);
+    if (!table_.isOpen()) {
+        if (!ShowTableError(OpenTableKVMAIL(GetDataFolder(), table_, true, false)))
+            return;
+        std::ignore = ShowTableError(table_.goTop());   // an unreadable first record shows an empty list
+    }
+    add_->setEnabled(CanAdd());
+    change_->setEnabled(CanChange());
+    delete_->setEnabled(CanDelete());
+    showRecord();
+}
+
+void FormKVMailMessage::showRecord()
+{
+    if (!table_.isOpen())
+        return;
+    const bool empty = table_.eof() || table_.recordCount() == 0;
+    label_->setText(QString::number(empty ? 0 : table_.recNo()) + " / " + QString::number(table_.recordCount()));
+    memo_->setPlainText(empty ? QString() : table_.memo(kvmail::Body));
+}
+
+void FormKVMailMessage::edit(const QString& mode)
+{
+    if (!table_.isOpen())
+        return;
+    FormKVMailMsgGet dialog(this);
+    dialog.EditMode = mode;
+    dialog.Table = &table_;
+    std::ignore = dialog.exec();   // the record is shown again either way
+    showRecord();
+}
+
+void FormKVMailMessage::remove()
+{
+    if (!table_.isOpen())
+        return;
+    if (table_.eof() || table_.recordCount() == 0) {
+        ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+        return;
+    }
+    if (AskYesNo(QStringLiteral("메시지 그룹 : ") + table_.trimmed(kvmail::Group) + "\r\r" + QStringLiteral("메시지 내용 : ")
+                 + table_.trimmed(kvmail::Title) + "\r\r\r" + QStringLiteral(" 확실히 삭제하겠습니까 ?"))) {
+        xb::Status s = table_.lockRecord();
+        if (s)
+            s = table_.deleteRecord();
+        const xb::Status unlocked = table_.unlockRecord();
+        if (s)
+            s = unlocked;
+        if (s)
+            s = table_.commit();
+        if (s)
+            s = table_.skip(0);
+        std::ignore = ShowTableError(s);   // shown; the list stays as the table has it
+    }
+    showRecord();
+}
+
+void FormKVMailMessage::choose()
+{
+    if (!table_.isOpen() || table_.eof() || table_.recordCount() == 0) {
+        reject();
+        return;
+    }
+    accept();
+}
+
+void FormKVMailMessage::done(int result)
+{
+    if (busy())
+        return;
+    if (result == QDialog::Accepted && table_.isOpen() && !table_.eof()) {
+        TemplateBody = table_.memo(kvmail::Body);
+        TemplateTitle = table_.trimmed(kvmail::Title);
+    }
+    table_.close();
+    PlacedDialog::done(result);
+}
+
+FormKVMailMsgGet::FormKVMailMsgGet(QWidget* parent)
+    : PlacedDialog(QStringLiteral("KVMailMsgGet"), 120, 120, parent)
+{
+    setWindowTitle(QStringLiteral(" 메일보내기-등록"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    group_ = new TxEdit(this);
+    group_->setObjectName(QStringLiteral("xEditGRP"));
+    group_->setMaxLength(20);
+    title_ = new TxEdit(this);
+    title_->setObjectName(QStringLiteral("xEditMSG"));
+    title_->setMaxLength(50);
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName(QStringLiteral("MemoMail"));
+    form->addRow(QStringLiteral("메시지 그룹"), group_);
+    form->addRow(QStringLiteral("메시지 제목"), title_);
+    form->addRow(QStringLiteral("메시지 내용"), memo_);
+    layout->addLayout(form);
+    const DialogButtons buttons =
+        makeDialogButtons(this, QStringLiteral("자료저장[F12]"), QStringLiteral("저장취소[Esc]"), [this] { save(); });
+    layout->addLayout(buttons.row);
+}
+
+void FormKVMailMsgGet::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    applyFormColor(this);
+    const bool adding = EditMode == "ADD" || !Table || Table->eof();
+    group_->setText(adding ? QString() : Table->trimmed(kvmail::Group));
+    title_->setText(adding ? QString() : Table->trimmed(kvmail::Title));
+    memo_->setPlainText(adding ? QString() : Table->memo(kvmail::Body));
+}
+
+void FormKVMailMsgGet::save()
+{
+    if (!Table)
+        return;
+    const bool append = EditMode == "ADD" || Table->eof();
+    if (ShowTableError(WriteMailTemplate(*Table, append, group_->text(), title_->text(), memo_->toPlainText())))
+        accept();
+}
+
+} // namespace nq

@@ -1,0 +1,81 @@
+// FormKVMailSend: sends one HTML letter to the addresses of its grid, one message and
+// one connection per address over SMTP, or hands it to the PC's mail program. Created
+// at start-up and kept for the whole run; a caller sets Mode (with Name and EMail, or
+// the data set and its field names) and shows it modeless. The letter survives
+// between showings, and between runs in LOG/KVMAIL.TXT when "창을 닫더라도 보낼 내용을
+// 남겨둡니다" is ticked. Failures of a run go to LOG/ZTERR.TXT, which is then opened.
+//
+// The Hangul input-mode switch of the name column is not built: Linux desktops give
+// a program no portable way to set the input method's mode.
+//
+//     window->Mode = "P"; window->Name = "홍길동"; window->EMail = "hong@example.com";
+//     window->show();
+#pragma once
+
+#include "common/widgets/placed_dialog.h"
+
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace nq {
+
+class KeyMap;
+class QtTable;
+class TxEdit;
+
+class FormKVMailSend : public PlacedDialog {
+public:
+    explicit FormKVMailSend(QWidget* parent = nullptr);
+
+    // "N" empty list, "P" one recipient (Name, EMail), "A" the rows of DataSet, whose
+    // name and address fields are named by Name and EMail.
+    QString Mode = QStringLiteral("N");
+    QString Name;
+    QString EMail;
+    QtTable* DataSet = nullptr;
+
+    static constexpr int kRows = 998;
+
+    // The template list: shows it and returns true with the chosen title and body,
+    // false when the user cancelled. Tests may replace it.
+    using TemplatePicker = std::function<bool(QString& title, QString& body)>;
+    TemplatePicker onPickTemplate;
+
+    QTableWidget* grid() const { return grid_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void setUpGrid(int rows);
+    void fillFromDataSet();
+    void sendSmtp();
+    void openMailProgram();
+    void saveTemplate();
+    void takeTemplate();
+    void openSettings();
+    QString cell(int row, int column) const;
+    void setRow(int row, const QString& email, const QString& name);
+
+    QTableWidget* grid_;
+    TxEdit* title_;
+    QPlainTextEdit* memo_;
+    QPushButton* settings_;
+    QPushButton* smtp_;
+    QPushButton* outlook_;
+    QPushButton* close_;
+    QPushButton* saveTemplate_;
+    QPushButton* takeTemplate_;
+    QCheckBox* mailSave_;
+    QCheckBox* mailDown_;
+    KeyMap* keys_;
+};
+
+} // namespace nq
