@@ -19,8 +19,11 @@ xb::Status WriteAndRelease(QtTable& table, const FieldTexts& values)
         if (!status)
             break;
     }
-    // The lock is released whatever happened, so a failed write never leaves the
-    // record locked for the other seats.
+    return ReleaseRecord(table, status);
+}
+
+xb::Status ReleaseRecord(QtTable& table, const xb::Status& status)
+{
     const xb::Status unlocked = table.unlockRecord();
     if (!status)
         return status;

@@ -22,6 +22,11 @@ using FieldTexts = QList<std::pair<QString, QString>>;
 // fields, unlocks and commits. When the lock cannot be had nothing is written.
 xb::Status WriteLocked(QtTable& table, const FieldTexts& values);
 
+// Ends the write on a record the caller locked: unlocks it whatever `status` says
+// (so a failed write never leaves it locked for the other seats), then reports
+// `status` when it failed, else the unlock's failure, else commits.
+xb::Status ReleaseRecord(QtTable& table, const xb::Status& status);
+
 // The same for a record the caller has locked already: writes, unlocks, commits.
 xb::Status WriteAndRelease(QtTable& table, const FieldTexts& values);
 

@@ -40,6 +40,21 @@ QString PictureFile(OwnerKind kind, const QString& number);
 QString MemoFile(OwnerKind kind, const QString& number);
 // The kind letter of received calls: "P" or "C".
 QString ReceivedCallsKind(OwnerKind kind);
+// One owner of side records: its kind and its management number. Every key form
+// above comes from it, so no caller builds a key text by hand.
+struct Owner {
+    OwnerKind kind = OwnerKind::Customer;
+    QString number;   // as typed or stored; every key pads it to ten characters
+
+    QString key() const { return OwnerKey(kind, number); }
+    QString relatedPersonsKey() const { return RelatedPersonsKey(kind, number); }
+    QString pictureKey() const { return PictureKey(kind, number); }
+    QString pictureFile() const { return PictureFile(kind, number); }
+    QString memoFile() const { return MemoFile(kind, number); }
+    QString receivedCallsKind() const { return ReceivedCallsKind(kind); }
+    QString paddedNumber() const { return ManagementNumber(number); }
+};
+
 // The audit-log kind of customer records.
 inline constexpr const char* kCustomerEventKind = "NQM";
 

@@ -1,5 +1,6 @@
 #include "common/data/table_registry.h"
 
+#include "common/data/anniversary_tables.h"
 #include "common/data/code_table.h"
 #include "common/data/customer_tables.h"
 #include "common/data/mail_tables.h"
@@ -101,7 +102,7 @@ std::vector<TableDef> buildRegistry()
         {"KVECASH.DBF", false, {tag("KVEC18"), tag("KVEC01"), tag("KVEC04"), tag("KVEC65")}, kIgnored, 1,
          "OpenTableKVECASH"},
         {"KVEVENT.DBF", false, {tag("KVEVENT01"), tag("KVEVENT05")}, kIgnored, 1, "OpenEventLog", eventLogFields()},
-        {"KVFAM.DBF", false, {tag("KVFAM01", "KVFAM01+KVFAM02")}, kHonoured, 1, "OpenTableKVFAM"},
+        {"KVFAM.DBF", false, {tag("KVFAM01", "KVFAM01+KVFAM02")}, kHonoured, 1, "OpenTableKVFAM", kvfamFields()},
         {"KVFRONT.DBF", kMemo,
          {tag("KVFRONT01", "KVFRONT01+KVFRONT02+KVFRONT03"), tag("KVFRONT03", "KVFRONT03+KVFRONT01+KVFRONT02"),
           tag("KVFRONT10"), tag("KVFRONT04"), tag("KVFRONT09", "KVFRONT09+KVFRONT07+KVFRONT08"), tag("KVFRONT77")},
@@ -129,7 +130,7 @@ std::vector<TableDef> buildRegistry()
         {"KVMS.DBF", false,
          {tag("KVMS00"), tag("KVMS02"), tag("KVMS06"), tag("KVMS04"), tag("KVMS08"), tag("KVDM12"), tag("KVDM05"),
           tag("KVMS02M"), tag("KVMS01", "KVMS01+KVMS04+KVMS07")},
-         kIgnored, 1, "OpenTableKVMS"},
+         kIgnored, 1, "OpenTableKVMS", kvmsFields()},
         {"KVREL.DBF", false, {tag("KVREL01")}, kIgnored, 1, "OpenTableKVREL"},
         {"KVRASA.DBF", false, {tag("KVRASA00")}, kIgnored, 1, "OpenTableKVRASA"},
         {"KVSMS.DBF", kMemo, {tag("SMSGRP", "SMSGRP+SMSMSG")}, kIgnored, 1, "OpenTableKVSMS"},

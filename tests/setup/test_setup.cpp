@@ -58,6 +58,9 @@ TEST(NQSetup, MakesTheDataFolderWithEveryInstalledTableEmptyAndExact)
     EXPECT_TRUE(QFileInfo(data + "/LOG").isDir());
     EXPECT_TRUE(QFileInfo(data + "/sys").isDir());
     EXPECT_TRUE(QFileInfo::exists(data + "/NQM.SMT"));
+    // The anniversary and family tables are installed, not made by their windows.
+    for (const char* file : {"KVMS.DBF", "KVFAM.DBF"})
+        EXPECT_TRUE(QFileInfo::exists(data + "/" + file)) << file;
     for (const TableDef* def : installedTables()) {
         const QString file = QString::fromStdString(def->file);
         EXPECT_TRUE(run.out.contains(file)) << def->file;

@@ -1,0 +1,119 @@
+// The customer quick search (mode 1: a containment filter on the search key over
+// every customer) and the stock recalculation after one added row on a product
+// with a long ledger: the first must stay well under a tenth of a second on
+// 100,000 customers, the second must rewrite only from the added row on.
+#include "common/data/customer_tables.h"
+#include "common/data/person_keys.h"
+#include "common/data/qt_table.h"
+#include "common/settings/app_folders.h"
+#include "common/settings/data_folder.h"
+#include "customers/customer_search.h"
+#include "customers/stock_ledger.h"
+#include "platform/ini_file.h"
+#include "xbase/table.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A program folder whose settings point at a data folder beside it.
+struct Installation {
+    QTemporaryDir dir;
+    Installation()
+    {
+        QDir(dir.path()).mkpath("prog/LOG");
+        QDir(dir.path()).mkpath("DATA");
+        nq::setProgramFolder(dir.path() + "/prog");
+        nq::IniFile(dir.path() + "/prog/LOG/KVUSER.INI").writeString("SERVER", "ServerName", dir.path() + "/DATA");
+    }
+    ~Installation() { nq::setProgramFolder({}); }
+    std::string file(const char* name) const { return (dir.path() + "/DATA/" + name).toStdString(); }
+};
+
+void BM_QuickSearchMode1(benchmark::State& state)
+{
+    Installation install;
+    {
+        std::ignore = xb::Table::create(install.file("NQM.DBF"), nq::nqmFields());
+        auto opened = xb::Table::open(install.file("NQM.DBF"), xb::ShareMode::Exclusive);
+        if (!opened) {
+            state.SkipWithError(opened.message().c_str());
+            return;
+        }
+        xb::Table& t = **opened;
+        for (int i = 1; i <= state.range(0); ++i) {
+            const std::string n = std::to_string(i);
+            std::ignore = t.append();
+            std::ignore = t.putString("KVM05", nq::ManagementNumber(QString::fromStdString(n)).toStdString());
+            std::ignore = t.putString("KVM01", "고객" + n);
+            std::ignore = t.putString("KVM65", "고객" + n + "0255501" + n + ",,0102468" + n);
+            std::ignore = t.putString("KVM66", "서울시종로구" + n);
+        }
+        std::ignore = t.commit();
+    }
+    nq::QtTable table;
+    if (!nq::OpenTableNQM(QString(), table, false, false)) {
+        state.SkipWithError("cannot open");
+        return;
+    }
+    for (auto _ : state) {
+        const nq::CustomerSearch r =
+            nq::SearchCustomers(table, nq::CustomerSearchMode::Names, "010-2468-99999", QString(), false);
+        benchmark::DoNotOptimize(r.count);
+    }
+}
+BENCHMARK(BM_QuickSearchMode1)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_StockOneAddedRow(benchmark::State& state)
+{
+    Installation install;
+    {
+        std::ignore = xb::Table::create(install.file("NQG.DBF"), nq::nqgFields());
+        std::ignore = xb::Table::create(install.file("NQS.DBF"), nq::nqsFields());
+        auto products = xb::Table::open(install.file("NQG.DBF"), xb::ShareMode::Exclusive);
+        auto ledger = xb::Table::open(install.file("NQS.DBF"), xb::ShareMode::Exclusive);
+        if (!products || !ledger) {
+            state.SkipWithError("cannot create");
+            return;
+        }
+        std::ignore = (*products)->append();
+        std::ignore = (*products)->putString("NQG01", "볼펜");
+        std::ignore = (*products)->commit();
+        for (int i = 0; i < state.range(0); ++i) {
+            std::ignore = (*ledger)->append();
+            std::ignore = (*ledger)->putString("NQS01", "2020.01.01");
+            std::ignore = (*ledger)->putString("NQS02", QString::asprintf("%08d", i).toStdString());
+            std::ignore = (*ledger)->putString("NQS06", "볼펜");
+            std::ignore = (*ledger)->putString("NQS08", "입고");
+            std::ignore = (*ledger)->putInt64("NQS11", 1);
+            std::ignore = (*ledger)->putInt64("NQS07", i + 1);
+        }
+        std::ignore = (*ledger)->commit();
+    }
+    nq::QtTable products, ledger;
+    if (!nq::OpenTableNQG(QString(), products, false, false) || !nq::OpenTableNQS(QString(), ledger, false, false)) {
+        state.SkipWithError("cannot open");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        std::ignore = ledger.append();
+        std::ignore = ledger.setText("NQS01", "2030.01.01");
+        std::ignore = ledger.setText("NQS02", QString::asprintf("%08d", ++n));
+        std::ignore = ledger.setText("NQS06", "볼펜");
+        std::ignore = ledger.setText("NQS08", "출고");
+        std::ignore = ledger.setInteger("NQS11", 1);
+        std::ignore = ledger.setText("NQS77", nq::stockmark::Added);
+        std::ignore = ledger.unlockRecord();
+        std::ignore = nq::ScopeLedgerToProduct(ledger, "볼펜");
+        if (!nq::RecalcStock(products, ledger))
+            state.SkipWithError("recalculation failed");
+    }
+}
+BENCHMARK(BM_StockOneAddedRow)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,124 @@
+#include "customers/planner_line.h"
+
+#include "common/data/period_tables.h"
+#include "common/data/locked_write.h"
+#include "common/data/qt_table.h"
+#include "common/settings/data_folder.h"
+#include "common/text/lunar.h"
+#include "common/text/routines_text.h"
+#include "platform/path_resolver.h"
+
+#include <QDate>
+
+namespace nq {
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+bool isLunar(const QString& mark)
+{
+    return mark.trimmed() == QStringLiteral("음");
+}
+
+QStringList memoLines(const QString& memo)
+{
+    QString text = memo;
+    text.replace(kLineBreak, QStringLiteral("\n"));
+    return text.split(u'\n');
+}
+
+// The memo without the first line equal to the entry (letters compared without
+// regard to case); unchanged when no line is.
+QString withoutLine(const QString& memo, const QString& entry)
+{
+    QStringList lines = memoLines(memo);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].compare(entry, Qt::CaseInsensitive) == 0) {
+            lines.removeAt(i);
+            return lines.join(kLineBreak);
+        }
+    return memo;
+}
+
+
+} // namespace
+
+QString PlannerEntryText(const QString& text, const QString& note, const QString& name)
+{
+    QString entry = QStringLiteral("(") + text.trimmed();
+    if (!note.trimmed().isEmpty())
+        entry += QStringLiteral("/") + note.trimmed();
+    return entry + QStringLiteral(")") + name.trimmed();
+}
+
+QString PlannerDay(const QString& date, const QString& mark)
+{
+    QString day = date.trimmed();
+    if (isLunar(mark)) {
+        bool leap = false;
+        day = ConvertLunarDate(day, leap, QStringLiteral("R"));
+    }
+    const QDate solar = QDate::fromString(day, QStringLiteral("yyyy.MM.dd"));
+    return solar.isValid() ? solar.toString(QStringLiteral("yyyy.MM.dd")) : QString();
+}
+
+xb::Status WritePlannerLine(PlannerAction action, const QString& date, const QString& text, const QString& note,
+                            const QString& name, const QString& mark)
+{
+    const QString day = PlannerDay(date, mark);
+    if (day.isEmpty())
+        return xb::Status::failure(xb::ErrorKind::BadInput,
+                                   (date.trimmed() + QStringLiteral(" 은(는) 달력에 없는 날짜입니다.\r\r"
+                                                                    "일정표에는 기록하지 않았습니다."))
+                                       .toStdString());
+    const QString entry = PlannerEntryText(text, note, name);
+    const int year = day.left(4).toInt();
+    const QString folder = GetDataFolder();
+    if (action == PlannerAction::Remove) {
+        // Nothing to take out of a year that has no table: do not make one.
+        const QString file = joinPath(joinPath(folder, QStringLiteral("TIME")),
+                                      QStringLiteral("KV%1.DBF").arg(year));
+        if (!fileExists(file))
+            return {};
+    }
+
+    QtTable planner;
+    if (xb::Status s = OpenTableScheduleYear(folder, planner, true, false, year); !s)
+        return s;
+    if (xb::Status s = planner.setOrder(QStringLiteral("DATE")); !s)
+        return s;
+    const xb::Result<bool> seek = planner.seek(day);
+    if (!seek)
+        return seek.status();
+    const bool found = *seek && planner.trimmed(QStringLiteral("DATE")) == day;
+    if (!found && action == PlannerAction::Remove)
+        return {};
+
+    if (!found) {
+        bool leap = false;
+        if (xb::Status s = planner.append(); !s)
+            return s;
+        xb::Status s = planner.setText(QStringLiteral("DATE"), day);
+        if (s)
+            s = planner.setText(QStringLiteral("LUNAR"), ConvertLunarDate(day, leap, QStringLiteral("N")));
+        if (xb::Status added = ReleaseRecord(planner, s); !added)
+            return added;
+    }
+
+    if (xb::Status s = planner.lockRecord(); !s)
+        return s;
+    const QString memo = planner.memo(QStringLiteral("MEMO1"));
+    QString changed;
+    if (action == PlannerAction::Add)
+        changed = memo.trimmed().isEmpty() ? entry : memo + kLineBreak + entry;
+    else
+        changed = withoutLine(memo, entry);
+    if (changed.trimmed().isEmpty())
+        return ReleaseRecord(planner, planner.deleteRecord());
+    xb::Status s = changed == memo ? xb::Status() : planner.setMemo(QStringLiteral("MEMO1"), changed);
+    if (s)
+        s = planner.setText(QStringLiteral("STR1"), MemoToList(memoLines(changed), 0));
+    return ReleaseRecord(planner, s);
+}
+
+} // namespace nq

@@ -1,0 +1,190 @@
+#include "customers/point_entries.h"
+
+#include "customers/stock_ledger.h"
+
+#include "common/data/customer_tables.h"
+#include "common/data/locked_write.h"
+#include "common/data/qt_table.h"
+
+namespace nq {
+namespace {
+
+// The entry masks: points "999,999,999", a point row's quantity "99,999".
+constexpr std::int64_t kMaxEntryPoints = 999'999'999;
+constexpr std::int64_t kMaxEntryQuantity = 99'999;
+
+int widthOf(const xb::FieldList& fields, const char* name)
+{
+    for (const xb::FieldDef& f : fields)
+        if (f.name == name)
+            return f.width;
+    return 0;
+}
+
+// Whether the value's decimal text (with its sign) fits a numeric field.
+bool fits(std::int64_t value, int width)
+{
+    return QString::number(value).size() <= width;
+}
+
+xb::Status badInput(const char* message)
+{
+    return xb::Status::failure(xb::ErrorKind::BadInput, message);
+}
+
+xb::Status checkEntry(const PointEntry& e)
+{
+    if (e.points < 0 || e.points > kMaxEntryPoints)
+        return badInput("포인트는 0에서 999,999,999 사이로 입력하십시오.");
+    if (e.quantity < 0 || e.quantity > kMaxEntryQuantity)
+        return badInput("수량은 0에서 99,999 사이로 입력하십시오.");
+    return {};
+}
+
+xb::Status checkTotals(const PointTotals& t)
+{
+    static const xb::FieldList nqm = nqmFields();
+    if (!fits(t.total, widthOf(nqm, "NQM02")) || !fits(t.balance, widthOf(nqm, "NQM03"))
+        || !fits(t.deductions, widthOf(nqm, "NQM04")))
+        return badInput("고객의 포인트 합계가 저장할 수 있는 자릿수를 넘습니다.\r\r저장하지 않았습니다.");
+    return {};
+}
+
+PointTotals totalsOf(const QtTable& customers)
+{
+    return {customers.integer(QStringLiteral("NQM02")), customers.integer(QStringLiteral("NQM03")),
+            customers.integer(QStringLiteral("NQM04"))};
+}
+
+PointEntry entryOf(const QtTable& ledger)
+{
+    return {ledger.text(QStringLiteral("NQS01")),   ledger.text(QStringLiteral("NQS02")),
+            ledger.trimmed(QStringLiteral("NQS04")), ledger.integer(QStringLiteral("NQS05")),
+            ledger.trimmed(QStringLiteral("NQS06")), ledger.integer(QStringLiteral("NQS11"))};
+}
+
+// Writes the row's fields into the current (locked) ledger record. A row that names
+// a product is marked, so the product's running stock is computed again from it.
+xb::Status putRow(QtTable& ledger, const QString& number, const PointEntry& e)
+{
+    const QString mark = e.product.trimmed().isEmpty() ? QString() : QString::fromUtf8(stockmark::Added);
+    for (const auto& [field, value] :
+         {std::pair{"NQS01", e.date}, {"NQS02", e.time}, {"NQS03", number}, {"NQS04", e.kind},
+          {"NQS06", e.product.trimmed()}, {"NQS77", mark}})
+        if (xb::Status s = ledger.setText(QString::fromLatin1(field), value); !s)
+            return s;
+    if (xb::Status s = ledger.setInteger(QStringLiteral("NQS05"), e.points); !s)
+        return s;
+    return ledger.setInteger(QStringLiteral("NQS11"), e.quantity);
+}
+
+
+xb::Status putTotals(QtTable& customers, const PointTotals& t)
+{
+    for (const auto& [field, value] :
+         {std::pair{"NQM02", t.total}, {"NQM03", t.balance}, {"NQM04", t.deductions}})
+        if (xb::Status s = customers.setInteger(QString::fromLatin1(field), value); !s)
+            return s;
+    return {};
+}
+
+xb::Status busy(const xb::Status& why)
+{
+    return xb::Status::failure(xb::ErrorKind::Busy,
+                               "다른 곳에서 이 고객의 자료를 사용하고 있습니다.\r잠시 후 다시 작업바랍니다.\r\r("
+                                   + why.message() + ")");
+}
+
+} // namespace
+
+PointTotals ApplyPointEntry(PointTotals t, const QString& kind, std::int64_t points, int sign)
+{
+    if (kind.trimmed() == QString::fromUtf8(kAccrual)) {
+        t.total += sign * points;
+        t.balance += sign * points;
+    } else {
+        t.balance -= sign * points;
+        t.deductions += sign;
+    }
+    return t;
+}
+
+xb::Result<std::int64_t> PriceEntry(std::int64_t quantity, std::int64_t pointsPerUnit)
+{
+    if (quantity < 0 || quantity > kMaxEntryQuantity)
+        return badInput("수량은 0에서 99,999 사이로 입력하십시오.");
+    if (pointsPerUnit < 0 || pointsPerUnit > kMaxEntryPoints || (quantity > 0 && pointsPerUnit > kMaxEntryPoints / quantity))
+        return badInput("수량 x 단위포인트가 999,999,999를 넘습니다.\r\r포인트를 직접 입력하십시오.");
+    return quantity * pointsPerUnit;
+}
+
+xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, const QString& number,
+                                        const PointEntry& entry, PointSave mode)
+{
+    if (xb::Status s = checkEntry(entry); !s)
+        return s;
+    // The totals are read under the customer's lock: another seat's booking that
+    // committed before it is counted, one that comes after waits for it.
+    if (xb::Status locked = customers.lockRecord(); !locked)
+        return locked.kind() == xb::ErrorKind::Busy ? busy(locked) : locked;
+    PointTotals totals = totalsOf(customers);
+
+    PointEntry old;
+    if (mode == PointSave::Change) {
+        if (ledger.eof())
+            return ReleaseRecord(customers, xb::Status::failure(xb::ErrorKind::NotFound, "수정할 자료가 없습니다."));
+        if (xb::Status locked = ledger.lockRecord(); !locked)
+            return ReleaseRecord(customers, locked.kind() == xb::ErrorKind::Busy ? busy(locked) : locked);
+        old = entryOf(ledger);
+        totals = ApplyPointEntry(totals, old.kind, old.points, -1);
+    }
+    totals = ApplyPointEntry(totals, entry.kind, entry.points, +1);
+    if (xb::Status fit = checkTotals(totals); !fit) {
+        if (mode == PointSave::Change)
+            std::ignore = ledger.unlockRecord();   // nothing was written to it
+        return ReleaseRecord(customers, fit);
+    }
+
+    if (mode == PointSave::New) {
+        if (xb::Status added = ledger.append(); !added)
+            return ReleaseRecord(customers, added);
+    }
+    xb::Status row = putRow(ledger, number, entry);
+    if (!row && mode == PointSave::New)
+        std::ignore = ledger.deleteRecord();   // the blank row goes; the write's failure is reported
+    if (xb::Status written = ReleaseRecord(ledger, row); !written)
+        return ReleaseRecord(customers, written);
+    const std::uint32_t rowNo = ledger.recNo();
+
+    if (xb::Status written = ReleaseRecord(customers, putTotals(customers, totals)); !written) {
+        // The totals did not take: take the row back, so the ledger and the totals agree.
+        if (ledger.go(rowNo) && ledger.lockRecord()) {
+            xb::Status undo = mode == PointSave::New ? ledger.deleteRecord() : putRow(ledger, number, old);
+            std::ignore = ReleaseRecord(ledger, undo);   // the totals' failure is the one to report
+        }
+        return written;
+    }
+
+    PointBooking booking{totals, {}};
+    if (mode == PointSave::Change && !old.product.isEmpty())
+        booking.stock = MarkAndRecalcProduct(old.product, old.date, old.time);
+    if (booking.stock && !entry.product.trimmed().isEmpty())
+        booking.stock = RecalcProduct(entry.product);
+    // The recalculation wrote through tables of its own: show the row as it now is.
+    std::ignore = ledger.reread();   // a failed read only leaves the old view; the booking stands
+    return booking;
+}
+
+xb::Status DeletePointEntry(QtTable& ledger)
+{
+    if (ledger.eof())
+        return {};
+    if (xb::Status locked = ledger.lockRecord(); !locked)
+        return locked;
+    const PointEntry old = entryOf(ledger);
+    if (xb::Status deleted = ReleaseRecord(ledger, ledger.deleteRecord()); !deleted)
+        return deleted;
+    return MarkAndRecalcProduct(old.product, old.date, old.time);
+}
+
+} // namespace nq

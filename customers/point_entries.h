@@ -1,0 +1,70 @@
+// Booking a customer's point accruals and deductions: the ledger row in NQS.DBF and
+// the customer's totals in NQM.DBF (NQM02 points ever accrued, NQM03 balance, NQM04
+// deductions made) kept in step, and the stock of a product the row names.
+//
+// The customer record is locked for the whole booking and its totals are read
+// under that lock, so two seats booking on one customer at once both count. Nothing
+// is written when the lock cannot be had or when a value does not fit its field.
+// Never shows a message or touches a widget: the window words what comes back.
+//
+//     PointEntry e{date, time, "적립", 500};
+//     xb::Result<PointBooking> b = SavePointEntry(customers, ledger, number, e, PointSave::New);
+#pragma once
+
+#include "xbase/result.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace nq {
+
+class QtTable;
+
+inline constexpr const char* kAccrual = "적립";     // any other kind is a deduction
+inline constexpr const char* kDeduction = "공제";
+
+struct PointEntry {
+    QString date;             // NQS01 "YYYY.MM.DD"
+    QString time;             // NQS02 "HH:MM:SS"
+    QString kind;             // NQS04
+    std::int64_t points = 0;  // NQS05
+    QString product;          // NQS06, blank when none
+    std::int64_t quantity = 0; // NQS11
+};
+
+struct PointTotals {
+    std::int64_t total = 0;       // NQM02
+    std::int64_t balance = 0;     // NQM03
+    std::int64_t deductions = 0;  // NQM04
+    friend bool operator==(const PointTotals&, const PointTotals&) = default;
+};
+
+// The totals with an entry booked (sign +1) or taken back out (sign -1).
+PointTotals ApplyPointEntry(PointTotals totals, const QString& kind, std::int64_t points, int sign);
+
+// The points of a priced entry: quantity x points per unit; refused (BadInput, with
+// a message) when the product does not fit the points field.
+xb::Result<std::int64_t> PriceEntry(std::int64_t quantity, std::int64_t pointsPerUnit);
+
+enum class PointSave { New, Change };
+
+struct PointBooking {
+    PointTotals totals;       // as written to the customer
+    xb::Status stock;         // the stock recalculation of the products involved
+};
+
+// Books the entry for the customer the customer table stands on (its KVM05 is
+// `number`). Change: the ledger stands on the row being changed, whose old values
+// are taken back out of the totals first. The row is written before the totals;
+// when the totals cannot be written the row is taken back. A row naming a product
+// is marked for the stock recalculation and the product (and, for a change, the one
+// it named before) is recalculated.
+xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, const QString& number,
+                                        const PointEntry& entry, PointSave mode);
+
+// Deletes the ledger row the ledger stands on; the totals stay as they are. The
+// stock of the product it named is recalculated from the place it left.
+xb::Status DeletePointEntry(QtTable& ledger);
+
+} // namespace nq

@@ -1,0 +1,182 @@
+#include "customers/stock_ledger.h"
+
+#include "common/data/customer_tables.h"
+#include "common/data/locked_write.h"
+#include "common/data/qt_table.h"
+#include "common/text/routines_text.h"
+
+namespace nq {
+namespace {
+
+constexpr int kProductWidth = 20;   // NQS06 and NQG01
+
+QString productKey(const QString& product)
+{
+    return PadRight(product.trimmed(), kProductWidth);
+}
+
+bool isStockRow(const QtTable& ledger)
+{
+    return !ledger.trimmed(QStringLiteral("NQS08")).isEmpty();
+}
+
+// One number written the way every shared edit is made: lock, write, unlock, commit.
+xb::Status writeNumberLocked(QtTable& table, const QString& field, std::int64_t value,
+                             const QString& markField = QString())
+{
+    if (xb::Status s = table.lockRecord(); !s)
+        return s;
+    xb::Status status = table.setInteger(field, value);
+    if (status && !markField.isEmpty())
+        status = table.setText(markField, QString());
+    return ReleaseRecord(table, status);
+}
+
+// The table back on the record it stood on (the end when it stood past the end).
+xb::Status returnTo(QtTable& table, std::uint32_t recNo, bool wasEof)
+{
+    if (wasEof || recNo == 0)
+        return table.goBottom();
+    return table.go(recNo);
+}
+
+// Opens the product table and a ledger of its own for one product; `found` tells
+// whether the product exists.
+struct ProductTables {
+    QtTable products;
+    QtTable ledger;
+    bool found = false;
+
+    xb::Status open(const QString& product)
+    {
+        if (xb::Status s = OpenTableNQG(QString(), products, false, false); !s)
+            return s;
+        if (xb::Status s = OpenTableNQS(QString(), ledger, false, false); !s)
+            return s;
+        if (xb::Status s = products.setOrder(QStringLiteral("NQG01")); !s)
+            return s;
+        const xb::Result<bool> hit = products.seek(productKey(product));
+        if (!hit)
+            return hit.status();
+        found = *hit && products.trimmed(QStringLiteral("NQG01")) == product.trimmed();
+        return ScopeLedgerToProduct(ledger, product);
+    }
+};
+
+} // namespace
+
+std::int64_t StockAfter(std::int64_t before, const QString& stockKind, std::int64_t quantity)
+{
+    const QString kind = stockKind.trimmed();
+    if (kind == QString::fromUtf8(kGoodsIn))
+        return before + quantity;
+    if (kind == QString::fromUtf8(kStockTake))
+        return quantity;
+    return before - quantity;
+}
+
+xb::Status ScopeLedgerToProduct(QtTable& ledger, const QString& product)
+{
+    if (xb::Status s = ledger.setOrder(QStringLiteral("NQS06")); !s)
+        return s;
+    const QString key = productKey(product);
+    if (xb::Status s = ledger.setScope(key, key); !s)
+        return s;
+    return ledger.goTop();
+}
+
+xb::Status RecalcStock(QtTable& products, QtTable& ledger)
+{
+    const bool wasEof = ledger.eof();
+    const std::uint32_t position = ledger.recNo();
+
+    // Find the first marked row, remembering the last stock row before it: its
+    // running stock is the last one known to be right.
+    std::uint32_t baseRow = 0;
+    std::int64_t stock = 0;
+    bool marked = false;
+    xb::Status s;
+    for (s = ledger.goTop(); s && !ledger.eof(); s = ledger.skip()) {
+        if (!ledger.trimmed(QStringLiteral("NQS77")).isEmpty()) {
+            marked = true;
+            break;
+        }
+        if (isStockRow(ledger)) {
+            baseRow = ledger.recNo();
+            stock = ledger.integer(QStringLiteral("NQS07"));
+        }
+    }
+    if (!s)
+        return s;
+    if (!marked)
+        return returnTo(ledger, position, wasEof);
+
+    s = baseRow == 0 ? ledger.goTop() : ledger.go(baseRow);
+    if (s && baseRow != 0)
+        s = ledger.skip();
+    ledger.disableControls();
+    for (; s && !ledger.eof(); s = ledger.skip()) {
+        stock = StockAfter(stock, ledger.text(QStringLiteral("NQS08")), ledger.integer(QStringLiteral("NQS11")));
+        if (ledger.integer(QStringLiteral("NQS07")) == stock && ledger.trimmed(QStringLiteral("NQS77")).isEmpty()
+            && !ledger.trimmed(QStringLiteral("NQS07")).isEmpty())
+            continue;   // already right: a row is written only when it changes
+        // A row that cannot be written keeps its mark, so the next recalculation
+        // starts no later than there.
+        s = writeNumberLocked(ledger, QStringLiteral("NQS07"), stock, QStringLiteral("NQS77"));
+        if (!s)
+            break;
+    }
+    ledger.enableControls();
+    if (!s) {
+        std::ignore = returnTo(ledger, position, wasEof);   // the write's failure is the one to report
+        return s;
+    }
+    if (xb::Status written = writeNumberLocked(products, QStringLiteral("NQG04"), stock); !written)
+        return written;
+    return returnTo(ledger, position, wasEof);
+}
+
+xb::Status MarkStockFrom(QtTable& ledger, const QString& product, const QString& date, const QString& time)
+{
+    if (xb::Status s = ScopeLedgerToProduct(ledger, product); !s)
+        return s;
+    if (ledger.eof())
+        return {};
+    const xb::Result<bool> hit = ledger.seek(productKey(product) + PadRight(date, 10) + PadRight(time, 8));
+    if (!hit)
+        return hit.status();
+    xb::Status s = ledger.eof() ? ledger.goBottom() : ledger.skip(-1);
+    if (s && (ledger.bof() || ledger.eof()))
+        s = ledger.goTop();
+    if (!s)
+        return s;
+    return WriteLocked(ledger, {{QStringLiteral("NQS77"), QString::fromUtf8(stockmark::Cancelled)}});
+}
+
+xb::Status RecalcProduct(const QString& product)
+{
+    if (product.trimmed().isEmpty())
+        return {};
+    ProductTables tables;
+    if (xb::Status s = tables.open(product); !s)
+        return s;
+    if (!tables.found)
+        return {};
+    return RecalcStock(tables.products, tables.ledger);
+}
+
+xb::Status MarkAndRecalcProduct(const QString& product, const QString& date, const QString& time)
+{
+    if (product.trimmed().isEmpty())
+        return {};
+    ProductTables tables;
+    if (xb::Status s = tables.open(product); !s)
+        return s;
+    if (xb::Status s = MarkStockFrom(tables.ledger, product, date, time); !s)
+        return s;
+    if (!tables.found)
+        return {};
+    return RecalcStock(tables.products, tables.ledger);
+}
+
+} // namespace nq

@@ -1,0 +1,68 @@
+// The running stock of a product: the rows of the ledger NQS.DBF that name the
+// product (stock rows of goods in, goods out and stock-takes, and point rows that
+// hand the product out), in date and time order, each carrying the stock after it
+// (NQS07), and the product's current stock (NQG04 of NQG.DBF).
+//
+// A change that makes the running stocks wrong from some row on marks that row
+// (NQS77); a recalculation rewrites from the first marked row to the last and
+// nothing before it. It never holds a lock across rows: every row is locked,
+// written and committed on its own.
+//
+// Never touches a customer's point totals.
+//
+//     ledger scoped with ScopeLedgerToProduct(ledger, name);
+//     xb::Status s = RecalcStock(products, ledger);   // products stands on the product
+#pragma once
+
+#include "xbase/result.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace nq {
+
+class QtTable;
+
+// Dirty marks of NQS77.
+namespace stockmark {
+inline constexpr const char* Added = "A";       // goods in or out added
+inline constexpr const char* StockTake = "S";   // a stock-take added
+inline constexpr const char* Cancelled = "D";   // the row next to a cancelled one
+inline constexpr const char* Recalc = "R";      // a recalculation from here was asked
+} // namespace stockmark
+
+// Kinds of stock rows (NQS08). Any other text counts as goods out.
+inline constexpr const char* kGoodsIn = "입고";
+inline constexpr const char* kGoodsOut = "출고";
+inline constexpr const char* kStockTake = "실사";
+
+// The stock after a row, given the stock before it.
+std::int64_t StockAfter(std::int64_t before, const QString& stockKind, std::int64_t quantity);
+
+// Orders the ledger by product, date and time and scopes it to one product's rows.
+xb::Status ScopeLedgerToProduct(QtTable& ledger, const QString& product);
+
+// Recalculates the product the ledger is scoped to, from its first marked row: the
+// base is the running stock of the nearest earlier stock row (0 when there is
+// none), so point rows between, which older programs left without a running stock,
+// are counted again. Writes each row's NQS07 and clears its mark, then the
+// product's NQG04 (the record products stands on). A ledger without a marked row is
+// not written at all. The ledger's position is kept.
+xb::Status RecalcStock(QtTable& products, QtTable& ledger);
+
+// Marks the row at which a change at (date, time) of the product begins to matter:
+// the last row before that moment, or the first row of the product when none is
+// before it; nothing when the product has no rows. Used after a row was cancelled
+// or moved away, so the recalculation passes over the place it left.
+xb::Status MarkStockFrom(QtTable& ledger, const QString& product, const QString& date, const QString& time);
+
+// Opens the product table and a ledger of its own, marks nothing, recalculates the
+// named product when it exists and closes them again. For the point entries, which
+// do not hold the stock window's tables.
+xb::Status RecalcProduct(const QString& product);
+
+// The same as RecalcProduct after marking the place a row at (date, time) left.
+xb::Status MarkAndRecalcProduct(const QString& product, const QString& date, const QString& time);
+
+} // namespace nq

@@ -1,0 +1,225 @@
+// Planner lines of anniversaries and the family members behind them: shared days,
+// lines that begin alike, twins, lunar dates whose solar day is in the next year,
+// removals that must not create anything, dates that are no day; family members
+// saved, cleared and removed, and everything of an owner deleted.
+#include "customers/family.h"
+#include "customers/planner_line.h"
+
+#include "common/data/anniversary_tables.h"
+#include "common/data/period_tables.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/data/table_registry.h"
+#include "platform/clock.h"
+#include "support/table_fixture.h"
+
+#include <QFileInfo>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+class Planner : public DataFolderTest {
+protected:
+    bool hasYear(int year) const { return QFileInfo::exists(dataFile(QStringLiteral("TIME/KV%1.DBF").arg(year))); }
+
+    // The memo and STR1 of the day's row; "-" when the day has no row.
+    std::pair<QString, QString> day(const QString& date)
+    {
+        const int year = date.left(4).toInt();
+        if (!hasYear(year))
+            return {"-", "-"};
+        QtTable t;
+        EXPECT_TRUE(OpenTableScheduleYear(dataDir(), t, false, false, year).ok());
+        EXPECT_TRUE(t.setOrder("DATE").ok());
+        const auto hit = t.seek(date);
+        if (!hit.ok() || !*hit)
+            return {"-", "-"};
+        return {t.memo("MEMO1"), t.trimmed("STR1")};
+    }
+
+    void add(const QString& date, const QString& text, const QString& note, const QString& name,
+             const QString& mark = QStringLiteral("양"))
+    {
+        const xb::Status s = WritePlannerLine(PlannerAction::Add, date, text, note, name, mark);
+        ASSERT_TRUE(s.ok()) << s.message();
+    }
+    void remove(const QString& date, const QString& text, const QString& note, const QString& name,
+                const QString& mark = QStringLiteral("양"))
+    {
+        const xb::Status s = WritePlannerLine(PlannerAction::Remove, date, text, note, name, mark);
+        ASSERT_TRUE(s.ok()) << s.message();
+    }
+};
+
+} // namespace
+
+TEST(PlannerEntry, TextAndDay)
+{
+    EXPECT_EQ(PlannerEntryText(" 결혼기념 ", "10주년", "N"), "(결혼기념/10주년)N");
+    EXPECT_EQ(PlannerEntryText("생일기념", "  ", "홍길동 "), "(생일기념)홍길동");
+    struct Case {
+        const char* date;
+        const char* mark;
+        const char* day;
+    } cases[] = {
+        {"1970.05.05", "양", "1970.05.05"}, {"1970.05.05", "  ", "1970.05.05"},   // unspecified: its own day
+        {"2023.12.20", "음", "2024.01.30"},                                       // lunar 12th month: next year
+        {"2024.01.01", "음", "2024.02.10"},   {"2024.02.30", "양", ""},           // no such day
+        {"2024.13.01", "음", ""},             {"", "양", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlannerDay(c.date, QString::fromUtf8(c.mark)), c.day) << c.date << c.mark;
+}
+
+TEST_F(Planner, LinesShareADayAndARemovalTakesOutOneWholeLine)
+{
+    add("2024.05.05", "생일기념", "자녀", "홍길동");
+    add("2024.05.05", "생일기념", "자녀", "홍길");
+    add("2024.05.05", "생일기념", "자녀", "홍길");   // twins of one name
+    add("2024.05.05", "결혼기념", "", "임꺽정");
+    EXPECT_EQ(day("2024.05.05").first,
+              "(생일기념/자녀)홍길동\r\n(생일기념/자녀)홍길\r\n(생일기념/자녀)홍길\r\n(결혼기념)임꺽정");
+    // STR1 holds the lines joined, as far as its width allows.
+    EXPECT_TRUE(day("2024.05.05").second.startsWith("(생일기념/자녀)홍길동,(생일기념/자녀)홍길,"));
+
+    remove("2024.05.05", "생일기념", "자녀", "홍길");
+    EXPECT_EQ(day("2024.05.05").first, "(생일기념/자녀)홍길동\r\n(생일기념/자녀)홍길\r\n(결혼기념)임꺽정");
+    remove("2024.05.05", "생일기념", "자녀", "홍길");
+    remove("2024.05.05", "결혼기념", "", "임꺽정");
+    // An entry that is not there changes nothing; letters compare without case.
+    remove("2024.05.05", "없는기념", "", "아무개");
+    EXPECT_EQ(day("2024.05.05").second, "(생일기념/자녀)홍길동");
+    add("2024.05.06", "birthday", "", "Kim");
+    remove("2024.05.06", "BIRTHDAY", "", "kim");
+    EXPECT_EQ(day("2024.05.06").first, "-");
+    remove("2024.05.05", "생일기념", "자녀", "홍길동");
+    EXPECT_EQ(day("2024.05.05").first, "-");
+}
+
+TEST_F(Planner, ALunarDateGoesToItsSolarYearAndRemovalsCreateNothing)
+{
+    add("2023.12.20", "제사", "", "홍길동", "음");
+    EXPECT_FALSE(hasYear(2023));
+    EXPECT_EQ(day("2024.01.30").second, "(제사)홍길동");
+    remove("2023.12.20", "제사", "", "홍길동", "음");
+    EXPECT_EQ(day("2024.01.30").first, "-");
+
+    remove("2031.01.01", "제사", "", "홍길동");
+    EXPECT_FALSE(hasYear(2031));
+    for (const char* date : {"2031.02.30", "0000.00.00", "2031-1-1"}) {
+        const xb::Status s = WritePlannerLine(PlannerAction::Add, date, "제사", "", "홍길동", "양");
+        EXPECT_EQ(s.kind(), xb::ErrorKind::BadInput) << date;
+        EXPECT_FALSE(s.message().empty());
+    }
+    EXPECT_FALSE(hasYear(2031));
+    EXPECT_FALSE(hasYear(0));
+}
+
+namespace {
+
+class Family : public Planner {
+protected:
+    void SetUp() override
+    {
+        Planner::SetUp();
+        for (const char* file : {"KVMS.DBF", "KVFAM.DBF"})
+            createTable(dataFile(file), findTable(file)->fields);
+    }
+
+    int rows(const char* file)
+    {
+        QtTable t;
+        EXPECT_TRUE((std::string(file) == "KVMS.DBF" ? OpenTableKVMS : OpenTableKVFAM)(dataDir(), t, false, false).ok());
+        int n = 0;
+        xb::Status s;
+        for (s = t.goTop(); s && !t.eof(); s = t.skip())
+            ++n;
+        EXPECT_TRUE(s.ok());
+        return n;
+    }
+
+    void save(const FamilySlots& edited)
+    {
+        const auto loaded = LoadFamily(owner);
+        ASSERT_TRUE(loaded.ok()) << loaded.message();
+        const xb::Status s = SaveFamily(owner, "홍길동", *loaded, edited);
+        ASSERT_TRUE(s.ok()) << s.message();
+    }
+
+    ScopedFixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};
+    Owner owner{OwnerKind::Customer, "7"};
+};
+
+} // namespace
+
+TEST_F(Family, BirthdaysBecomeAnniversariesAndPlannerLines)
+{
+    FamilySlots members;
+    members[0] = {"홍길순", "자녀", "1990.03.15", "양", "막내"};
+    members[1] = {"홍아무", "", "", "", ""};   // a name but no birthday
+    members[2] = {"", "", "0000.00.00", "", ""};   // nothing to remove, nothing made
+    members[10] = {"홍길자", "모", "1950.01.20", "음", ""};
+    save(members);
+    EXPECT_EQ(rows("KVFAM.DBF"), 3);
+    EXPECT_EQ(rows("KVMS.DBF"), 2);
+    EXPECT_EQ(day("2024.03.15").second, "(생일기념/자녀)홍길동");
+    EXPECT_EQ(day("2024.02.29").second, "(생일기념/모)홍길동");   // lunar 2024.01.20
+    EXPECT_EQ(day("1990.03.15").first, "-");
+    const auto loaded = LoadFamily(owner);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ((*loaded)[0], members[0]);
+    EXPECT_EQ((*loaded)[10].birthday, "1950.01.20");
+
+    // A changed relation replaces the line; a cleared birthday removes the
+    // anniversary and its line but keeps the member; 0000.00.00 removes all.
+    FamilySlots edited = *loaded;
+    edited[0].relation = "장녀";
+    edited[10].birthday = "";
+    save(edited);
+    EXPECT_EQ(day("2024.03.15").second, "(생일기념/장녀)홍길동");
+    EXPECT_EQ(day("2024.02.29").first, "-");
+    EXPECT_EQ(rows("KVMS.DBF"), 1);
+    EXPECT_EQ(rows("KVFAM.DBF"), 3);
+
+    edited[0].birthday = "0000.00.00";
+    save(edited);
+    EXPECT_EQ(day("2024.03.15").first, "-");
+    EXPECT_EQ(rows("KVMS.DBF"), 0);
+    EXPECT_EQ(rows("KVFAM.DBF"), 2);
+}
+
+TEST_F(Family, DeletingAnOwnerRemovesItsRowsAndThisYearsLinesOnly)
+{
+    FamilySlots members;
+    members[0] = {"홍길순", "자녀", "1990.03.15", "양", ""};
+    members[1] = {"홍아무", "처", "", "", ""};
+    save(members);
+    // Two anniversaries of the owner's own, with lines in their own year and this one.
+    QtTable kvms;
+    ASSERT_TRUE(OpenTableKVMS(dataDir(), kvms, false, false).ok());
+    for (auto [date, text] : {std::pair{"2000.10.10", "결혼기념"}, {"2010.12.01", "개업"}}) {
+        ASSERT_TRUE(kvms.append().ok());
+        for (auto [field, value] : {std::pair{"KVMS01", owner.key()}, {"KVMS02", QString(date)},
+                                    {"KVMS04", QString(text)}, {"KVMS06", QString("홍길동")}, {"KVMS03", QString("양")}})
+            ASSERT_TRUE(kvms.setText(field, value).ok());
+        ASSERT_TRUE(kvms.unlockRecord().ok());
+        add(date, text, "", "홍길동");
+        add(QString("2024") + QString(date).mid(4), text, "", "홍길동");
+    }
+    // Another owner's rows stay.
+    const Owner other{OwnerKind::Customer, "8"};
+    FamilySlots others;
+    others[0] = {"임아무", "자녀", "1991.03.15", "양", ""};
+    ASSERT_TRUE(SaveFamily(other, "임꺽정", {}, others).ok());
+    kvms.close();
+
+    ASSERT_TRUE(DeleteOwnerData(owner).ok());
+    EXPECT_EQ(rows("KVMS.DBF"), 1);
+    EXPECT_EQ(rows("KVFAM.DBF"), 1);
+    EXPECT_EQ(day("2024.03.15").second, "(생일기념/자녀)임꺽정");
+    EXPECT_EQ(day("2024.10.10").first, "-");
+    EXPECT_EQ(day("2024.12.01").first, "-");
+    EXPECT_EQ(day("2000.10.10").second, "(결혼기념)홍길동");
+}
