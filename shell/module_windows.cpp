@@ -2,6 +2,10 @@
 
 #include "shell/form_main_nq.h"
 
+#include "common/module_hooks.h"
+#include "messaging/form_kv_sms_munjane.h"
+#include "messaging/tx_sms_dispatch.h"
+
 namespace nq {
 
 ModuleWindows::ModuleWindows(FormMainNQ& main)
@@ -38,6 +42,9 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     // A window joins as, for example:  FormNQPoint = create<nq::FormNQPoint>();
     // and right after it the shell fills the module hooks that reach it:
     //     moduleHooks().locateCustomer = [w = FormNQPoint](QWidget* owner, ...) { w->show(); w->LocateCustomer(...); };
+    create<FormKVSmsMunjane>()->registerWithDispatcher();
+    moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
+    moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
 }
 
 ModuleWindows::~ModuleWindows() = default;
