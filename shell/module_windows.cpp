@@ -3,6 +3,10 @@
 #include "messaging/form_kv_mail_send.h"
 #include "shell/form_main_nq.h"
 
+#include "common/module_hooks.h"
+#include "messaging/form_kv_sms_munjane.h"
+#include "messaging/tx_sms_dispatch.h"
+
 #include <QMenu>
 #include <QMenuBar>
 
@@ -62,6 +66,9 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         mail->raise();
         mail->activateWindow();
     });
+    create<FormKVSmsMunjane>()->registerWithDispatcher();
+    moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
+    moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
 }
 
 ModuleWindows::~ModuleWindows() = default;

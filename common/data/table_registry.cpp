@@ -5,6 +5,7 @@
 #include "common/data/customer_tables.h"
 #include "common/data/mail_tables.h"
 #include "common/data/period_tables.h"
+#include "common/data/sms_tables.h"
 
 #include <algorithm>
 #include <cctype>
@@ -133,7 +134,7 @@ std::vector<TableDef> buildRegistry()
          kIgnored, 1, "OpenTableKVMS", kvmsFields()},
         {"KVREL.DBF", false, {tag("KVREL01")}, kIgnored, 1, "OpenTableKVREL"},
         {"KVRASA.DBF", false, {tag("KVRASA00")}, kIgnored, 1, "OpenTableKVRASA"},
-        {"KVSMS.DBF", kMemo, {tag("SMSGRP", "SMSGRP+SMSMSG")}, kIgnored, 1, "OpenTableKVSMS"},
+        {"KVSMS.DBF", kMemo, {tag("SMSGRP", "SMSGRP+SMSMSG")}, kIgnored, 1, "OpenTableKVSMS", smsMessageFields()},
         {"KVSONG.DBF", false, {tag("KVSONG01"), tag("KVSONG11"), tag("KVSON411", "KVSONG41")}, kIgnored, 1,
          "OpenTableKVSONG"},
         {"KVTAX.DBF", false,
