@@ -1,11 +1,10 @@
 #include "shell/module_windows.h"
 
-#include "messaging/form_kv_mail_send.h"
-#include "shell/form_main_nq.h"
-
 #include "common/module_hooks.h"
+#include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_munjane.h"
 #include "messaging/tx_sms_dispatch.h"
+#include "shell/form_main_nq.h"
 
 #include <QMenu>
 #include <QMenuBar>
