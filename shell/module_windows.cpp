@@ -56,10 +56,16 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
                                          const QString& kind, const QString& unused, const QString& callerText) {
         return main.JumpToRecord(sender, phone, number, kind, unused, callerText);
     };
+    filledJump_ = true;
     main.attachModules(this);
 }
 
-ModuleWindows::~ModuleWindows() = default;
+ModuleWindows::~ModuleWindows()
+{
+    // The jump must not outlive the main window it was given to.
+    if (filledJump_)
+        moduleHooks().jumpToRecord = ModuleHooks().jumpToRecord;
+}
 
 void ModuleWindows::addWindow(const QString& name, std::unique_ptr<QWidget> window, Prepare prepare)
 {

@@ -113,6 +113,7 @@ private:
     std::vector<Joined> windows_;
     std::map<QString, DialogFactory> dialogs_;
     std::map<QString, std::function<void()>> actions_;
+    bool filledJump_ = false;
 };
 
 } // namespace nq

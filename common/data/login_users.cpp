@@ -65,10 +65,10 @@ UserRec administrator(UserRec slot)
 
 xb::FieldList loginUserFields()
 {
-    return {charField("UserName", 10), charField("UserID", 14),  charField("UserPass", 80),
-            charField("UserAdd", 4),   charField("UserRep", 4),  charField("UserDel", 4),
-            charField("UserPrt", 4),   charField("UserCos", 4),  charField("UserCMS", 4),
-            charField("UserSup", 4),   charField("UserEna", 4)};
+    return {charField("USERNAME", 10), charField("USERID", 14),  charField("USERPASS", 80),
+            charField("USERADD", 4),   charField("USERREP", 4),  charField("USERDEL", 4),
+            charField("USERPRT", 4),   charField("USERCOS", 4),  charField("USERCMS", 4),
+            charField("USERSUP", 4),   charField("USERENA", 4)};
 }
 
 xb::Status OpenLoginUsers(QtTable& table)

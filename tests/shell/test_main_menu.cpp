@@ -452,11 +452,15 @@ TEST_F(MainMenuTest, JumpToRecordShowsThenLocatesByKind)
 TEST_F(MainMenuTest, OtherModulesJumpThroughTheHookTheShellFills)
 {
     ScopedModuleHooks hooks;
-    FormMainNQ main;
-    ModuleWindows modules(main);
-    opened.clear();
+    {
+        FormMainNQ main;
+        ModuleWindows modules(main);
+        EXPECT_TRUE(moduleHooks().jumpToRecord(nullptr, {}, "1", "C", {}, {}));
+        EXPECT_EQ(messages.count(), 0);   // nothing built to jump to: nothing happens, silently
+    }
+    // Once the main window is gone the hook no longer reaches it.
     EXPECT_TRUE(moduleHooks().jumpToRecord(nullptr, {}, "1", "C", {}, {}));
-    EXPECT_EQ(messages.count(), 0);   // nothing built to jump to: nothing happens, silently
+    EXPECT_EQ(messages.count(), 1);
 }
 
 TEST_F(MainMenuTest, TheCallerProgramIsLookedForInTheProgramFolderOnly)
