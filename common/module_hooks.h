@@ -47,6 +47,18 @@ struct LabelRequest {
     QString homeZipField, homeAddr1Field, homeAddr2Field, numberField, ceoField, contactField;
 };
 
+// What the customer window (FormNQPoint) and the company window (FormCorpMain) offer
+// the record jump: the record with this management number comes up (the window stays
+// where it is when there is none), the phone field equal to `phone` is marked, and
+// the window remembers its owner and the caller's text. The window implements it;
+// the main window finds it among the module windows.
+class RecordLocator {
+public:
+    virtual ~RecordLocator() = default;
+    virtual void locateRecord(QWidget* owner, const QString& phone, const QString& number,
+                              const QString& callerText) = 0;
+};
+
 struct ModuleHooks {
     // Brings up the record of a customer (kind other than "C") or company ("C") by
     // management number, marking the phone field that matches; always true.

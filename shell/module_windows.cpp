@@ -1,35 +1,27 @@
 #include "shell/module_windows.h"
 
 #include "common/module_hooks.h"
+#include "common/windows/form_kv_calendar.h"
+#include "common/windows/form_kv_pass21.h"
 #include "messaging/form_kv_mail_send.h"
+#include "messaging/form_kv_sms_help.h"
 #include "messaging/form_kv_sms_munjane.h"
 #include "messaging/tx_sms_dispatch.h"
+#include "shell/form_kv_server.h"
+#include "shell/form_logo_ver.h"
 #include "shell/form_main_nq.h"
+#include "shell/module_preparations.h"
 
-#include <QMenu>
-#include <QMenuBar>
+#include <algorithm>
 
 namespace nq {
-namespace {
-
-// The main menu's drop-down of this title, added at the end when no window made it yet.
-QMenu* mainMenu(FormMainNQ& main, const QString& title)
-{
-    for (QAction* a : main.MainMenu1->actions())
-        if (a->menu() && a->text() == title)
-            return a->menu();
-    return main.MainMenu1->addMenu(title);
-}
-
-} // namespace
 
 ModuleWindows::ModuleWindows(FormMainNQ& main)
-    : main_(main)
 {
     // The creation order, after the main window (1). Each window joins here, in its
-    // place, when it is built; the order matters only in that the main window comes
-    // first. Creating a window does not show it.
-    //   2 FormNQPoint          customer points
+    // place, when it is built (see the header); the order matters only in that the
+    // main window comes first. Creating a window does not show it.
+    //   2 FormNQPoint          customer points (a RecordLocator for the record jump)
     //   3 FormNQGoods          products
     //   4 FormNQPointRep       customer ledger list
     //   5 FormNQGOut           stock in/out
@@ -39,12 +31,12 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     //   9 FormCardMain         card book
     //  10 FormYearData         yearly events
     //  11 FormYearMain         day planner
-    //  12 FormCorpMain         companies (caption from main_.Wording.FormCorpMainCaption)
-    //  13 FormCorpRep          company ledger list (caption from main_.Wording.FormCorpRepCaption)
-    //  14 FormKVFront          consultations
-    //  15 FormSGMain           tax invoices and statements
-    //  16 FormDMMake           anniversary list
-    //  17 FormKVMailSend       e-mail
+    //  12 FormCorpMain         companies (a RecordLocator; its caption follows the company wording)
+    //  13 FormCorpRep          company ledger list (caption from the company wording)
+    //  14 FormKVFront          consultations          prepareConsultations
+    //  15 FormSGMain           tax invoices and statements  prepareInvoiceParties
+    //  16 FormDMMake           anniversary list       prepareAnniversaryList
+    //  17 FormKVMailSend       e-mail                 prepareEmptyMail
     //  18 FormKVImage          picture viewer
     //  19 FormKVSmsNamooCall   SMS vendor window
     //  20 FormKVSmsSuremCall   SMS vendor window
@@ -54,22 +46,117 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     //  24 FormKVSmsMunjane     SMS vendor window
     //  25 FormKVTaxBaro        electronic tax invoices
     //  26 FormKVMemoScan       memo search
-    // A window joins as, for example:  FormNQPoint = create<nq::FormNQPoint>();
-    // and right after it the shell fills the module hooks that reach it:
-    //     moduleHooks().locateCustomer = [w = FormNQPoint](QWidget* owner, ...) { w->show(); w->LocateCustomer(...); };
-    auto* mail = create<nq::FormKVMailSend>();
-    QAction* sendMail = mainMenu(main_, QStringLiteral("부가서비스(&Y)"))->addAction(QStringLiteral("&6. 이메일(e-Mail) 보내기"));
-    QObject::connect(sendMail, &QAction::triggered, mail, [mail] {
-        mail->Mode = QStringLiteral("N");
-        mail->show();
-        mail->raise();
-        mail->activateWindow();
-    });
-    create<FormKVSmsMunjane>()->registerWithDispatcher();
+    join<FormKVMailSend>("FormKVMailSend", [](FormKVMailSend& w) { prepareEmptyMail(w); });
+    join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
+    // The menu's SMS entry: an empty job handed to the chosen vendor's window.
+    addAction("TxSMS.Send", [] {
+        TxSMS job;
+        job.Mode = QStringLiteral("N");
+        SendSms(job);
+    });
+
+    // Still to join (their menu entries stay disabled until then):
+    //   dialogs TFormNQRep31, TFormPostMain, TFormKVSystem (with rebuildAfterRestore),
+    //   TFormKVBackDisk, TFormKVBackHard.
+
+    // Per-use dialogs.
+    joinDialog<FormLogoVer>("TFormLogoVer", [](FormLogoVer& about) { prepareAboutBox(about); });
+    joinDialog<FormKVCalendar>("TFormKVCalendar");
+    joinDialog<FormKVPass21>("TFormKVPass21");
+    joinDialog<FormKVServer>("TFormKVServer");
+    joinDialog<FormKVSmsHelp>("TFormKVSmsHelp");
+
+    // The record jump of other modules goes through the main window.
+    moduleHooks().jumpToRecord = [&main](QWidget* sender, const QString& phone, const QString& number,
+                                         const QString& kind, const QString& unused, const QString& callerText) {
+        return main.JumpToRecord(sender, phone, number, kind, unused, callerText);
+    };
+    filledJump_ = true;
+    main.attachModules(this);
 }
 
-ModuleWindows::~ModuleWindows() = default;
+ModuleWindows::~ModuleWindows()
+{
+    // The jump must not outlive the main window it was given to.
+    if (filledJump_)
+        moduleHooks().jumpToRecord = ModuleHooks().jumpToRecord;
+}
+
+void ModuleWindows::addWindow(const QString& name, std::unique_ptr<QWidget> window, Prepare prepare)
+{
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    if (window->objectName().isEmpty())
+        window->setObjectName(name);
+    windows_.push_back({name, std::move(window), std::move(prepare)});
+}
+
+void ModuleWindows::addDialog(const QString& className, DialogFactory make)
+{
+    dialogs_[className] = std::move(make);
+}
+
+void ModuleWindows::addAction(const QString& name, std::function<void()> action)
+{
+    actions_[name] = std::move(action);
+}
+
+QWidget* ModuleWindows::window(const QString& name) const
+{
+    const auto it = std::ranges::find_if(windows_, [&](const Joined& j) { return j.name == name; });
+    return it == windows_.end() ? nullptr : it->window.get();
+}
+
+bool ModuleWindows::hasDialog(const QString& className) const
+{
+    return dialogs_.contains(className);
+}
+
+bool ModuleWindows::hasAction(const QString& name) const
+{
+    return actions_.contains(name);
+}
+
+QWidget* ModuleWindows::show(const QString& name) const
+{
+    const auto it = std::ranges::find_if(windows_, [&](const Joined& j) { return j.name == name; });
+    if (it == windows_.end())
+        return nullptr;
+    QWidget* w = it->window.get();
+    // Set on every show, so that what another caller changed is overwritten.
+    if (it->prepare)
+        it->prepare(*w);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+int ModuleWindows::runDialog(const QString& className, QWidget* parent) const
+{
+    const auto it = dialogs_.find(className);
+    if (it == dialogs_.end())
+        return QDialog::Rejected;
+    const std::unique_ptr<QDialog> dialog = it->second(parent);
+    return dialog->exec();
+}
+
+bool ModuleWindows::runAction(const QString& name) const
+{
+    const auto it = actions_.find(name);
+    if (it == actions_.end())
+        return false;
+    it->second();
+    return true;
+}
+
+std::vector<QWidget*> ModuleWindows::all() const
+{
+    std::vector<QWidget*> out;
+    for (const Joined& j : windows_)
+        out.push_back(j.window.get());
+    return out;
+}
 
 } // namespace nq

@@ -3,6 +3,8 @@
 #include "common/data/anniversary_tables.h"
 #include "common/data/code_table.h"
 #include "common/data/customer_tables.h"
+#include "common/data/invoice_tables.h"
+#include "common/data/login_users.h"
 #include "common/data/mail_tables.h"
 #include "common/data/period_tables.h"
 #include "common/data/sms_tables.h"
@@ -68,7 +70,8 @@ std::vector<TableDef> buildRegistry()
 {
     return {
         // The data folder's tables, in the order the system check walks them.
-        {"JHDOC.DBF", kMemo, {tag("JHDOC01", "JHDOC01+JHDOC35"), tag("JHDOC03")}, kHonoured, 1, "OpenTableJHDOC"},
+        {"JHDOC.DBF", kMemo, {tag("JHDOC01", "JHDOC01+JHDOC35"), tag("JHDOC03")}, kHonoured, 1, "OpenTableJHDOC",
+         invoicePartyFields()},
         {"JHDOCLST.DBF", false, {tag("LST01", "LST01+LST02"), tag("LST02", "LST02+LST10+LST11+LST12")}, kIgnored, 1,
          "OpenTableJHDOCLST"},
         {"KVBACK.DBF", false, {descending(tag("KVBACK01", "KVBACK01+KVBACK02"))}, kIgnored, 1, "OpenTableKVBACK"},
@@ -153,7 +156,7 @@ std::vector<TableDef> buildRegistry()
         {"NQS.DBF", false, nqsTags(), kIgnored, 1, "OpenTableNQS", nqsFields()},
 
         // Data folder tables that the system check leaves alone.
-        {"KVPASS21.DBF", false, {}, kIgnored, 1, "OpenTableInDataFolder", {}, false},
+        {"KVPASS21.DBF", false, {}, kIgnored, 1, "OpenTableInDataFolder", loginUserFields(), false},
         // Read-only reference tables of the post-code lookup (program folder's ZIPCODE).
         {"POSTCODE.DBF", false, {tag("ZIPCODE"), tag("ETC")}, kIgnored, 1, "OpenTablePOSTCODE", {}, false},
         {"ZIPCODE.DBF", false, {tag("ZIPCODE"), tag("ETC")}, kIgnored, 1, "OpenTableZIPCODE", {}, false},

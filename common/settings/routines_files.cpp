@@ -88,14 +88,25 @@ bool LoadListFile(QStringList& lines, const QString& path)
     return !lines.isEmpty();
 }
 
+QString WebSetting(const QString& key)
+{
+    return programUserIni().readString(QStringLiteral("WEB"), key, QString()).trimmed();
+}
+
+QString WebAddress(const QString& site, const QString& path)
+{
+    QString base = site.trimmed();
+    if (base.isEmpty())
+        return {};
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base + path;
+}
+
 QString helpPageUrl(const QString& page, const QString& kind)
 {
-    QString site = programUserIni().readString(QStringLiteral("WEB"), QStringLiteral("HelpSite"), QString());
-    if (site.trimmed().isEmpty())
-        return {};
-    while (site.endsWith(u'/'))
-        site.chop(1);
-    return kind == u"h" ? site + "/manualRoom" + page : site + "/zivaDizu/upgrade/co/" + page + ".htm";
+    return WebAddress(WebSetting(QStringLiteral("HelpSite")),
+                      kind == u"h" ? "/manualRoom" + page : "/zivaDizu/upgrade/co/" + page + ".htm");
 }
 
 bool OpenHelpPage(const QString& page, const QString& kind)

@@ -50,6 +50,15 @@ bool OpenHelpPage(const QString& page, const QString& kind);
 // The help page's address, empty when no site is set.
 QString helpPageUrl(const QString& page, const QString& kind);
 
+// The maker's addresses and texts, settings of section WEB in the per-PC KVUSER.INI
+// (all empty unless set): HelpSite (help pages), MakerSite (the maker's web site),
+// RemoteSite (the remote-support site) and SupportLine (the support contact line of
+// messages). The value trimmed.
+QString WebSetting(const QString& key);
+
+// The site (its trailing '/' dropped) and the path joined; empty when no site is set.
+QString WebAddress(const QString& site, const QString& path);
+
 // Registration of an outside component library. This platform has no component
 // registry: a missing file is reported as missing, any other as not registrable;
 // the result is false either way.

@@ -236,23 +236,43 @@ quint32 windowsValueFromColor(const QColor& color)
     return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
 }
 
-QColor GetFormColor()
+FormColorChoice ReadFormColorChoice()
 {
     ensureSettingsFolder();
-    IniFile ini = settingsIni(kColorFile);
+    const IniFile ini = settingsIni(kColorFile);
     const QString section = QStringLiteral("COLOR");
-    int index = ini.readInteger(section, QStringLiteral("Color"), 0);
-    const QString mode = ini.readString(section, QStringLiteral("ColorMode"), QStringLiteral("3"));
-    const int user = ini.readInteger(section, QStringLiteral("ColorUser"), 0xFFFFFF);
-    if (mode == QLatin1String("2")) {
-        index = index + 1;
+    return {ini.readString(section, QStringLiteral("ColorMode"), QStringLiteral("3")),
+            colorFromWindowsValue(quint32(ini.readInteger(section, QStringLiteral("ColorUser"), 0xFFFFFF)))};
+}
+
+bool WriteFormColorChoice(const FormColorChoice& choice)
+{
+    ensureSettingsFolder();
+    const QString section = QStringLiteral("COLOR");
+    return settingsIni(kColorFile).writeStrings(
+        {{section, QStringLiteral("ColorMode"), choice.mode},
+         {section, QStringLiteral("ColorUser"), QString::number(windowsValueFromColor(choice.user))}});
+}
+
+const std::array<quint32, 12>& RotationColors()
+{
+    return kRotationColors;
+}
+
+QColor GetFormColor()
+{
+    const FormColorChoice choice = ReadFormColorChoice();
+    if (choice.mode == QLatin1String("2")) {
+        IniFile ini = settingsIni(kColorFile);
+        const QString section = QStringLiteral("COLOR");
+        int index = ini.readInteger(section, QStringLiteral("Color"), 0) + 1;
         if (index > 12 || index < 1)
             index = 1;
         ini.writeInteger(section, QStringLiteral("Color"), index);
         return colorFromWindowsValue(kRotationColors[std::size_t(index - 1)]);
     }
-    if (mode == QLatin1String("3"))
-        return colorFromWindowsValue(quint32(user));
+    if (choice.mode == QLatin1String("3"))
+        return choice.user;
     return colorFromWindowsValue(kGrey);
 }
 

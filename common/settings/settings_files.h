@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+
 class QWidget;
 
 namespace nq {
@@ -82,6 +84,19 @@ bool WriteFoundChoice(const QString& key, int value);
 // The background colour for a window being shown (mode "2" hands out the next of
 // twelve rotation colours on every call).
 QColor GetFormColor();
+
+// The stored colour choice as GetFormColor reads it: ColorMode ("1" grey, "2"
+// rotation, "3" the user's colour; "3" when missing) and ColorUser (white when missing).
+struct FormColorChoice {
+    QString mode;
+    QColor user;
+};
+FormColorChoice ReadFormColorChoice();
+// Writes ColorMode and ColorUser (as a Windows colour value).
+bool WriteFormColorChoice(const FormColorChoice& choice);
+
+// The twelve rotation colours in turn (index 1 first), as Windows colour values.
+const std::array<quint32, 12>& RotationColors();
 
 // Colours as stored: the Windows colour value $00BBGGRR.
 QColor colorFromWindowsValue(quint32 value);

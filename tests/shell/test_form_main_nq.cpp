@@ -17,13 +17,6 @@ const QString kWednesdayCaption = QStringLiteral("【 2014.03.05/수 】 포인�
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void writeIni(const QString& name, const QString& text)
-    {
-        QString crlf = text;
-        crlf.replace("\n", "\r\n");
-        root.writeFile("LOG/" + name, toCp949(crlf));
-    }
-
     test::TempProgramFolder root;
     ScopedFixedClock clock{QDateTime(QDate(2014, 3, 5), QTime(9, 30))};
     MessageRecorder messages;
@@ -62,12 +55,12 @@ TEST_F(MainWindowTest, CaptionFollowsTheServerSwitches)
         {"[server]\ndateshowmode=1 \n", kWednesdayCaption, "포인트"},
     };
     for (const Case& c : cases) {
-        writeIni("KVUSER.INI", c.ini);
+        root.writeSettings("KVUSER.INI", c.ini);
         EXPECT_TRUE(window.StartUp());
         EXPECT_EQ(window.windowTitle(), c.caption) << c.ini.toStdString();
         EXPECT_EQ(applicationTitle(), c.title) << c.ini.toStdString();
     }
-    writeIni("KVSTRING.INI", "[PASS]\nNAME=kim\n");
+    root.writeSettings("KVSTRING.INI", "[PASS]\nNAME=kim\n");
     window.StartUp();
     EXPECT_EQ(window.windowTitle(), "【 2014.03.05/수 】 포인트   사용자명: KIM");
     clock.set(QDateTime(QDate(2014, 3, 9), QTime(0, 1))); // a rerun takes the new day
@@ -79,13 +72,13 @@ TEST_F(MainWindowTest, ARerunTakesTheNewDataFolderAndWindowState)
 {
     FormMainNQ window;
     window.show();
-    writeIni("KVUSER.INI", "[SERVER]\nServerName=/srv/data\nDispFullMode=0\n");
+    root.writeSettings("KVUSER.INI", "[SERVER]\nServerName=/srv/data\nDispFullMode=0\n");
     window.StartUp();
     EXPECT_EQ(window.DataFolder, "/srv/data");
     EXPECT_FALSE(window.isMaximized());
     EXPECT_EQ(window.pos(), QPoint(0, 0));
     EXPECT_EQ(window.size(), window.designedSize());
-    writeIni("KVUSER.INI", "[SERVER]\nServerName=\n");
+    root.writeSettings("KVUSER.INI", "[SERVER]\nServerName=\n");
     window.StartUp();
     EXPECT_EQ(window.DataFolder, ""); // kept as written; GetDataFolder replaces a blank
     EXPECT_TRUE(window.isMaximized());
@@ -94,11 +87,11 @@ TEST_F(MainWindowTest, ARerunTakesTheNewDataFolderAndWindowState)
 TEST_F(MainWindowTest, CompanyWordingFromCorpMain)
 {
     FormMainNQ window;
-    writeIni("CORPMAIN.INI", "[SET]\nCCorpMode=y\nFCorpMode=학원\n");
+    root.writeSettings("CORPMAIN.INI", "[SET]\nCCorpMode=y\nFCorpMode=학원\n");
     window.StartUp();
     EXPECT_EQ(window.Wording.SpeedButtonCorp, "업체자료"); // only "Y" renames
 
-    writeIni("CORPMAIN.INI", "[SET]\nCCorpMode=Y\nFCorpMode=\" 병원 \"\n");
+    root.writeSettings("CORPMAIN.INI", "[SET]\nCCorpMode=Y\nFCorpMode=\" 병원 \"\n");
     window.StartUp();
     EXPECT_EQ(window.Wording.SpeedButtonCorp, "병원자료");
     EXPECT_EQ(window.Wording.CorpMenu, "병원관리(&V)     ");
@@ -107,11 +100,11 @@ TEST_F(MainWindowTest, CompanyWordingFromCorpMain)
     EXPECT_EQ(window.Wording.FormCorpMainCaption, " 병원 자료관리");
     EXPECT_EQ(window.Wording.FormCorpRepCaption, " 병원자료 관리대장");
 
-    writeIni("CORPMAIN.INI", "[SET]\nCCorpMode=Y\n");
+    root.writeSettings("CORPMAIN.INI", "[SET]\nCCorpMode=Y\n");
     window.StartUp();
     EXPECT_EQ(window.Wording.SpeedButtonCorp, "병원자료"); // the default word
 
-    writeIni("CORPMAIN.INI", "[SET]\nCCorpMode=N\nFCorpMode=학원\n");
+    root.writeSettings("CORPMAIN.INI", "[SET]\nCCorpMode=N\nFCorpMode=학원\n");
     window.StartUp();
     EXPECT_EQ(window.Wording.SpeedButtonCorp, "병원자료"); // turning it off takes a restart
 }
@@ -120,7 +113,7 @@ TEST_F(MainWindowTest, CompanyWordingFromCorpMain)
 // the look (and Hangul glyphs rather than boxes) can be checked by eye.
 TEST_F(MainWindowTest, RendersToAnImage)
 {
-    writeIni("KVUSER.INI", "[SERVER]\nDispFullMode=0\n");
+    root.writeSettings("KVUSER.INI", "[SERVER]\nDispFullMode=0\n");
     FormMainNQ window;
     window.show();
     const QString folder = QStringLiteral(NQ_BINARY_DIR "/screens");

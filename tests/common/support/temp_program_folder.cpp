@@ -1,6 +1,7 @@
 #include "support/temp_program_folder.h"
 
 #include "common/settings/app_folders.h"
+#include "platform/text.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,13 @@ QByteArray TempProgramFolder::readFile(const QString& relative) const
 {
     QFile file(dir_.filePath(relative));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TempProgramFolder::writeSettings(const QString& name, const QString& text) const
+{
+    QString crlf = text;
+    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    writeFile(QStringLiteral("LOG/") + name, toCp949(crlf));
 }
 
 } // namespace nq::test

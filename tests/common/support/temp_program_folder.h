@@ -21,6 +21,9 @@ public:
     // Writes a file below the program folder (its folders are created).
     void writeFile(const QString& relative, const QByteArray& bytes) const;
     QByteArray readFile(const QString& relative) const;
+    // Writes a settings file of LOG as the programs keep them: code page 949, lines
+    // ending in CR LF ("\n" in the text).
+    void writeSettings(const QString& name, const QString& text) const;
 
 private:
     QTemporaryDir dir_;

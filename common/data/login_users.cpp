@@ -1,0 +1,218 @@
+#include "common/data/login_users.h"
+
+#include "common/data/locked_write.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/data/table_registry.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/settings_files.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+
+namespace nq {
+namespace {
+
+// "$P2$" + salt + "$" + key, both base64: 4 + 24 + 1 + 44 bytes.
+const QString kHashMark = QStringLiteral("$P2$");
+constexpr int kRounds = 100000;
+constexpr int kSaltBytes = 16;
+constexpr int kKeyBytes = 32;
+
+QByteArray derive(const QString& password, const QByteArray& salt)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUpper().toUtf8(), salt,
+                                              kRounds, kKeyBytes);
+}
+
+// Compares without stopping at the first difference.
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+QString orGranted(const QString& value)
+{
+    return value.isEmpty() ? QString::fromUtf16(kGranted) : value;
+}
+
+const QString kFields[] = {"UserName", "UserID", "UserPass", "UserAdd", "UserRep", "UserDel",
+                           "UserPrt",  "UserCos", "UserCMS", "UserSup", "UserEna"};
+
+QString* fieldsOf(UserRec& u, int i)
+{
+    QString* all[] = {&u.UserName, &u.UserID,  &u.UserPass, &u.UserAdd, &u.UserRep, &u.UserDel,
+                      &u.UserPrt,  &u.UserCos, &u.UserCMS,  &u.UserSup, &u.UserEna};
+    return all[i];
+}
+
+UserRec administrator(UserRec slot)
+{
+    const QString granted = QString::fromUtf16(kGranted);
+    slot.UserName = QStringLiteral("전산관리자");
+    slot.UserAdd = slot.UserRep = slot.UserDel = slot.UserPrt = slot.UserCos = slot.UserCMS = slot.UserSup = granted;
+    slot.UserEna = QString::fromUtf16(kActive);
+    return slot;
+}
+
+} // namespace
+
+xb::FieldList loginUserFields()
+{
+    return {charField("USERNAME", 10), charField("USERID", 14),  charField("USERPASS", 80),
+            charField("USERADD", 4),   charField("USERREP", 4),  charField("USERDEL", 4),
+            charField("USERPRT", 4),   charField("USERCOS", 4),  charField("USERCMS", 4),
+            charField("USERSUP", 4),   charField("USERENA", 4)};
+}
+
+xb::Status OpenLoginUsers(QtTable& table)
+{
+    table.setTableName(QString::fromLatin1(kLoginUsersFile));
+    return OpenTableInDataFolder(GetDataFolder(), table, false);
+}
+
+xb::Result<LoginSlots> ReadLoginUsers(QtTable& table)
+{
+    if (!table.isOpen())
+        if (xb::Status opened = OpenLoginUsers(table); !opened)
+            return opened;
+    LoginSlots users;
+    for (UserRec& slot : users) {
+        slot.UserAdd = slot.UserRep = slot.UserDel = slot.UserPrt = slot.UserCos = slot.UserCMS = slot.UserSup =
+            QString::fromUtf16(kDenied);
+        slot.UserEna = QString::fromUtf16(kStopped);
+    }
+    int n = 0;
+    xb::Status s = table.goTop();
+    for (; s && !table.eof() && n < kLoginSlots; s = table.skip()) {
+        UserRec& slot = users[std::size_t(n++)];
+        for (int i = 0; i < 11; ++i)
+            *fieldsOf(slot, i) = table.trimmed(kFields[i]);
+        slot.UserAdd = orGranted(slot.UserAdd);
+        slot.UserRep = orGranted(slot.UserRep);
+        slot.UserDel = orGranted(slot.UserDel);
+        slot.UserPrt = orGranted(slot.UserPrt);
+        slot.UserCos = orGranted(slot.UserCos);
+        slot.UserCMS = orGranted(slot.UserCMS);
+        if (slot.UserSup.isEmpty())
+            slot.UserSup = QString::fromUtf16(kDenied);
+    }
+    if (!s)
+        return s;
+    users[0] = administrator(users[0]);
+    return users;
+}
+
+xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users)
+{
+    for (int n = 1; n <= kLoginSlots; ++n) {
+        xb::Status placed = n <= int(table.recordCount()) ? table.go(std::uint32_t(n)) : table.append();
+        if (!placed)
+            return placed;
+        UserRec slot = n == 1 ? administrator(users[0]) : users[std::size_t(n - 1)];
+        if (slot.UserID.trimmed().isEmpty())
+            slot.UserEna = QString::fromUtf16(kStopped);
+        FieldTexts values;
+        for (int i = 0; i < 11; ++i)
+            values.push_back({kFields[i], *fieldsOf(slot, i)});
+        if (xb::Status written = WriteLocked(table, values); !written)
+            return written;
+    }
+    return {};
+}
+
+QString LoginSaveProblem(const LoginSlots& users, bool loginOn)
+{
+    const UserRec& admin = users[0];
+    if (loginOn && (admin.UserID.trimmed().isEmpty() || admin.UserPass.trimmed().isEmpty()))
+        return QStringLiteral("1번 전산관리자의 아이디와 패스워드를 입력하십시오.\r"
+                              "전산관리자 없이 로그인을 사용하면 관리자 기능을 쓸 수 없습니다.");
+    for (int i = 0; i < kLoginSlots; ++i) {
+        const QString id = users[std::size_t(i)].UserID.trimmed().toUpper();
+        if (id.isEmpty())
+            continue;
+        for (int j = i + 1; j < kLoginSlots; ++j)
+            if (users[std::size_t(j)].UserID.trimmed().toUpper() == id)
+                return QStringLiteral("%1번과 %2번 사용자의 아이디가 같습니다.\r"
+                                      "아이디는 사용자마다 달라야 합니다 ( 대소문자 구분 없음 ).")
+                    .arg(i + 1)
+                    .arg(j + 1);
+    }
+    return {};
+}
+
+QString HashPassword(const QString& password)
+{
+    QByteArray salt(kSaltBytes, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), kSaltBytes / 4);
+    return kHashMark + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') +
+           QString::fromLatin1(derive(password, salt).toBase64());
+}
+
+bool IsPasswordHash(const QString& stored)
+{
+    return stored.startsWith(kHashMark) && stored.count(QLatin1Char('$')) == 3;
+}
+
+bool PasswordMatches(const QString& stored, const QString& typed)
+{
+    const QString value = stored.trimmed();
+    if (value.isEmpty() || typed.isEmpty())
+        return false;
+    if (!IsPasswordHash(value))
+        return value.compare(typed, Qt::CaseInsensitive) == 0;
+    const QStringList parts = value.mid(kHashMark.size()).split(QLatin1Char('$'));
+    const QByteArray salt = QByteArray::fromBase64(parts.value(0).toLatin1());
+    const QByteArray key = QByteArray::fromBase64(parts.value(1).toLatin1());
+    return sameBytes(derive(typed, salt), key);
+}
+
+bool AnyoneCanLogIn(const LoginSlots& users)
+{
+    for (const UserRec& slot : users)
+        if (slot.UserEna == QString::fromUtf16(kActive) && !slot.UserID.trimmed().isEmpty() &&
+            !slot.UserPass.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+LoginCheck CheckLogin(const LoginSlots& users, const QString& id, const QString& password)
+{
+    if (!AnyoneCanLogIn(users))
+        return {LoginOutcome::NobodyCanLogIn, 0};
+    const QString wanted = id.trimmed();
+    for (int n = 0; n < kLoginSlots; ++n) {
+        const UserRec& slot = users[std::size_t(n)];
+        if (wanted.isEmpty() || slot.UserEna != QString::fromUtf16(kActive) ||
+            slot.UserID.trimmed().compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        if (PasswordMatches(slot.UserPass, password))
+            return {LoginOutcome::LoggedIn, n + 1};
+    }
+    return {LoginOutcome::Refused, 0};
+}
+
+bool WriteCurrentUser(const LoginSlots& users, int slot)
+{
+    const UserRec user = slot == 1 ? administrator(users[0]) : users[std::size_t(slot - 1)];
+    const auto right = [](const QString& flag) {
+        return flag == QString::fromUtf16(kGranted) ? QStringLiteral("Y") : QStringLiteral("N");
+    };
+    const QString section = QString::fromLatin1(kPassSection);
+    bool ok = WriteStringSetting(section, QStringLiteral("NAME"), user.UserName);
+    ok = WriteStringSetting(section, QStringLiteral("ID"), user.UserID) && ok;
+    const std::pair<const char*, QString> rights[] = {{"ADD", user.UserAdd}, {"REP", user.UserRep},
+                                                      {"DEL", user.UserDel}, {"PRT", user.UserPrt},
+                                                      {"SUP", user.UserSup}, {"COS", user.UserCos}};
+    for (const auto& [key, flag] : rights)
+        ok = WriteStringSetting(section, QString::fromLatin1(key), right(flag)) && ok;
+    return ok;
+}
+
+} // namespace nq

@@ -1,0 +1,203 @@
+#include "customers/form_kv_saup.h"
+
+#include "common/data/table_open.h"
+#include "common/settings/data_folder.h"
+#include "common/text/routines_phones.h"
+#include "common/widgets/entry_group.h"
+#include "common/widgets/key_map.h"
+#include "common/widgets/tx_edit.h"
+#include "common/widgets/window_declarations.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace nq {
+namespace {
+
+const WindowFields& kFields = declareFields({"FormKVSaup", "JHDOC.DBF", {
+    {"xEditJHDOC12", "JHDOC12", FieldShape::AsStored},
+    {"xEditJHDOC34", "JHDOC34", FieldShape::AsStored},
+    {"xEditJHDOC04", "JHDOC04"}, {"xEditJHDOC03", "JHDOC03"},
+    {"xEditJHDOC05", "JHDOC05"}, {"xEditJHDOC06", "JHDOC06"},
+    {"xEditJHDOC07", "JHDOC07"}, {"xEditJHDOC09", "JHDOC09"},
+    {"xEditJHDOC24", "JHDOC24"}, {"xEditJHDOC25", "JHDOC25"},
+    {"xEditJHDOC26", "JHDOC26"}, {"ComboBoxJHDOC31", "JHDOC31", FieldShape::ComboText},
+    {"xEditJHDOC32", "JHDOC32"}}});
+
+const QString kChange = QStringLiteral(" 사업자정보 ( 수정 ) ");
+const QString kNew = QStringLiteral(" 사업자정보 ( 신규 ) ");
+
+// A red warning beside a number box, shown while the number fails its check.
+QLabel* warning(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(p);
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+FormKVSaup::FormKVSaup(QWidget* parent)
+    : PlacedDialog(QStringLiteral("KVSaup"), 260, 300, parent)
+{
+    setObjectName(QStringLiteral("FormKVSaup"));
+    setWindowTitle(QStringLiteral(" 사업자등록증"));
+    box_ = new QGroupBox(kNew, this);
+    auto* grid = new QGridLayout(box_);
+    struct Row { const char* name; const char* label; int width; };
+    const Row rows[] = {
+        {"xEditJHDOC12", "등록번호", 12}, {"xEditJHDOC34", "종사업장번호", 12}, {"xEditJHDOC04", "대표자명", 16},
+        {"xEditJHDOC03", "상    호", 32}, {"xEditJHDOC05", "주    소", 50},     {"xEditJHDOC06", "", 50},
+        {"xEditJHDOC07", "업    태", 32}, {"xEditJHDOC09", "종    목", 32},     {"xEditJHDOC24", "담당자명", 30},
+        {"xEditJHDOC25", "휴 대 폰", 20}, {"xEditJHDOC26", "이 메 일", 40},
+    };
+    int r = 0;
+    TxEdit* edits[11] = {};
+    for (const Row& row : rows) {
+        auto* edit = new TxEdit(box_);
+        edit->setObjectName(QString::fromLatin1(row.name));
+        edit->setMinimumWidth(row.width * 7);
+        grid->addWidget(new QLabel(QString::fromUtf8(row.label), box_), r, 0);
+        grid->addWidget(edit, r, 1);
+        edits[r++] = edit;
+    }
+    edits[0]->setTextFormat(QStringLiteral("999-99-99999"));
+    edits[1]->setTextFormat(QStringLiteral("999-99-99999"));
+    numberError_ = warning(QStringLiteral("사업자번호 오류"), box_);
+    subNumberError_ = warning(QStringLiteral("종사업장번호 오류"), box_);
+    grid->addWidget(numberError_, 0, 2);
+    grid->addWidget(subNumberError_, 1, 2);
+    receiptKind_ = new QComboBox(box_);
+    receiptKind_->setObjectName(QStringLiteral("ComboBoxJHDOC31"));
+    receiptKind_->addItems({QStringLiteral("개인"), QStringLiteral("사업")});
+    receiptKind_->setToolTip(QStringLiteral("개인소득공제, 사업자지출증빙"));
+    grid->addWidget(new QLabel(QStringLiteral("발행구분"), box_), r, 0);
+    grid->addWidget(receiptKind_, r++, 1);
+    auto* identity = new TxEdit(box_);
+    identity->setObjectName(QStringLiteral("xEditJHDOC32"));
+    identity->setToolTip(QStringLiteral("주민등록번호, 휴대폰번호, 신용카드번호 / 사업자등록번호, QR코드 ( - 입력가능 )"));
+    grid->addWidget(new QLabel(QStringLiteral("신분확인"), box_), r, 0);
+    grid->addWidget(identity, r++, 1);
+
+    auto* save = new QPushButton(QStringLiteral("자료저장[F12]"), this);
+    auto* cancel = new QPushButton(QStringLiteral("저장취소[Esc]"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box_);
+    layout->addLayout(buttons);
+
+    group_ = new EntryGroup(nullptr, this);
+    group_->addEntryButtons({save, cancel});
+    group_->setBindings(FieldBindings::attach(this, kFields));
+    group_->setState(EntryGroup::State::Change);
+
+    auto* keys = new KeyMap(this);
+    keys->bind(Qt::Key_F12, save);
+    keys->bind(Qt::Key_Escape, cancel);
+    connect(save, &QPushButton::clicked, this, &FormKVSaup::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The warnings only warn: a failing number is stored all the same.
+    connect(edits[0], &TxEdit::exited, this, [this, e = edits[0]] { numberError_->setVisible(!IsValidBusinessNo(e->text())); });
+    connect(edits[1], &TxEdit::exited, this,
+            [this, e = edits[1]] { subNumberError_->setVisible(!IsValidBusinessNo(e->text())); });
+    connect(edits[9], &TxEdit::exited, this, [e = edits[9]] { e->setText(FormatPhoneNumber(e->text())); });
+}
+
+FormKVSaup::~FormKVSaup() = default;
+
+QString FormKVSaup::searchKey(const QString& registration, const QString& ceo, const QString& name,
+                              const QString& identity)
+{
+    QString key = registration + "," + ceo + "," + name + "," + identity;
+    key.remove(QLatin1Char(' '));
+    key.remove(QLatin1Char('-'));
+    return key;   // the field's width cuts it, at a character boundary
+}
+
+xb::Result<bool> FormKVSaup::seekOwn()
+{
+    xb::Result<bool> found = table_.seek(Number + Kind);
+    if (!found)
+        return found;
+    // The seek compares the key as a prefix: only this number and kind letter count.
+    return *found && !table_.deleted() && table_.text("JHDOC01") == Number && table_.text("JHDOC35") == Kind;
+}
+
+void FormKVSaup::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (shown_ || event->spontaneous())
+        return;
+    shown_ = true;
+    if (!ShowTableError(OpenTableJHDOC(GetDataFolder(), table_, true, false)) ||
+        !ShowTableError(table_.setOrder(QStringLiteral("JHDOC01"))))
+        return;
+    const xb::Result<bool> found = seekOwn();
+    if (!ShowTableError(found.status()))
+        return;
+    if (*found) {
+        box_->setTitle(kChange);
+        group_->setState(EntryGroup::State::Viewing);
+        ShowTableError(group_->show(table_));
+        group_->setState(EntryGroup::State::Change);
+    } else {
+        fillNew();
+    }
+}
+
+void FormKVSaup::fillNew()
+{
+    box_->setTitle(kNew);
+    group_->bindings().clear();
+    const std::pair<const char*, QString> defaults[] = {
+        {"xEditJHDOC03", CompanyName}, {"xEditJHDOC04", CEOName},     {"xEditJHDOC05", Address1},
+        {"xEditJHDOC06", Address2},    {"xEditJHDOC24", ContactName}, {"xEditJHDOC25", Mobile},
+        {"xEditJHDOC26", EMail}};
+    for (const auto& [name, value] : defaults)
+        findChild<TxEdit*>(QString::fromLatin1(name))->setText(value.trimmed());
+    receiptKind_->setCurrentIndex(0);
+}
+
+void FormKVSaup::confirm()
+{
+    if (!table_.isOpen())
+        return;
+    const xb::Result<bool> found = seekOwn();
+    if (!ShowTableError(found.status()))
+        return;
+    group_->setState(*found ? EntryGroup::State::Change : EntryGroup::State::New);
+    const auto text = [this](const char* name) { return findChild<TxEdit*>(QString::fromLatin1(name))->text(); };
+    const QString key = searchKey(text("xEditJHDOC12"), text("xEditJHDOC04"), text("xEditJHDOC03"), text("xEditJHDOC32"));
+    const bool saved = group_->save(table_, nullptr, [this, key](QtTable& t) -> xb::Status {
+        for (const auto& [field, value] : {std::pair{QStringLiteral("JHDOC01"), Number},
+                                           std::pair{QStringLiteral("JHDOC35"), Kind},
+                                           std::pair{QStringLiteral("JHDOC65"), key}})
+            if (xb::Status s = t.setText(field, value); !s)
+                return s;
+        return {};
+    });
+    if (saved)
+        accept();
+    else
+        group_->setState(EntryGroup::State::Change);
+}
+
+void FormKVSaup::done(int result)
+{
+    table_.close();
+    PlacedDialog::done(result);
+}
+
+} // namespace nq
