@@ -338,7 +338,8 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
 {
     FormMainNQ main;
     ModuleWindows modules(main);   // the program's own windows
-    const QStringList built = {"MenuLogo", "MenuCalendar", "MenuPassWord", "MenuServer", "MenuKVCaller", "MenuExit"};
+    const QStringList built = {"MenuLogo",     "MenuCalendar", "MenuPassWord",   "MenuServer",  "MenuKVCaller",
+                               "MenuKVArreo", "MenuNQSureHelp", "MenuMailSend", "MenuExit"};
     for (const MenuDef& menu : mainMenus())
         for (const MenuEntryDef& entry : menu.entries)
             EXPECT_EQ(main.menuAction(entry.item)->isEnabled(), built.contains(entry.item)) << entry.item.toStdString();
@@ -346,7 +347,7 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     for (const ToolButtonDef& def : toolButtons())
         if (main.toolButton(def.name)->isEnabled())
             enabledButtons << def.caption;
-    EXPECT_EQ(enabledButtons, (QStringList{"발신자표시", "기술지원", "작업종료"}));
+    EXPECT_EQ(enabledButtons, (QStringList{"발신자표시", "문자메시지", "기술지원", "작업종료"}));
 
     // The remote-support entry follows its setting.
     root.writeSettings("KVUSER.INI", "[WEB]\nRemoteSite=http://support.example/ \n");
