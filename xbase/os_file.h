@@ -53,8 +53,9 @@ public:
     Status sync();
 
     // Locks bytes [offset, offset+length). Waits up to timeoutMs milliseconds for a
-    // conflicting lock held by another handle to go (0: try once). A handle may
-    // change its own lock from shared to exclusive and back.
+    // conflicting lock held by another handle to go (0: try once); then the failure
+    // is Busy, naming the holder where the platform tells it. Any other failure is IO.
+    // A handle may change its own lock from shared to exclusive and back.
     Status lock(std::uint64_t offset, std::uint64_t length, LockKind kind, int timeoutMs);
     // True when the range could be locked now (the lock is not kept).
     bool tryLock(std::uint64_t offset, std::uint64_t length, LockKind kind);
@@ -118,6 +119,16 @@ private:
     int fd_ = -1;
 #endif
 };
+
+// A lock that another handle holds (Busy), said in the caller's terms with the OS
+// layer's words after them; a lock the OS refused for any other reason stays the
+// I/O error it is.
+inline Status lockFailure(const Status& s, const std::string& what)
+{
+    if (s.kind() != ErrorKind::Busy)
+        return s;
+    return Status::failure(ErrorKind::Busy, what + ": " + s.message());
+}
 
 // File-system helpers the engine needs besides open files.
 int currentProcessId();

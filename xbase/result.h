@@ -1,29 +1,53 @@
-// Errors as values for the table engine: a Status says ok or carries a message;
-// a Result<T> holds a value or such a message. Nothing in the engine throws or
-// aborts on bad files or bad input.
+// Errors as values for the table engine: a Status says ok or carries a kind and a
+// message; a Result<T> holds a value or such a failure. Nothing in the engine throws
+// or aborts on bad files or bad input.
+//
+// The kind says what the caller can do about it, so windows word their messages by
+// it: Busy (another seat holds the record or file: try again later), Damaged (a file
+// fails its checks: the system check repairs it), IO (the operating system refused a
+// read or write), BadInput (a malformed expression, a value that cannot be stored, a
+// misuse), NotFound (no such table, field, tag or record). The message is Korean and
+// says what happened; the engine sets the kind where it knows it.
+//
+// Both are [[nodiscard]]: a result is handled (reported, returned up or acted on) or
+// dropped on purpose, in one way everywhere, with the reason beside it:
+//
+//     std::ignore = removeFile(temp);   // a private name nobody opens
 #pragma once
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace xb {
 
-class Status {
+enum class ErrorKind { None, Busy, Damaged, IO, BadInput, NotFound };
+
+class [[nodiscard]] Status {
 public:
     Status() = default;
-    static Status failure(std::string message) { Status s; s.message_ = std::move(message); s.failed_ = true; return s; }
-    bool ok() const { return !failed_; }
+    static Status failure(ErrorKind kind, std::string message)
+    {
+        Status s;
+        s.kind_ = kind == ErrorKind::None ? ErrorKind::IO : kind;
+        s.message_ = std::move(message);
+        return s;
+    }
+    // Transitional: the table and OS-file sources still state no kind.
+    static Status failure(std::string message) { return failure(ErrorKind::IO, std::move(message)); }
+    bool ok() const { return kind_ == ErrorKind::None; }
     explicit operator bool() const { return ok(); }
+    ErrorKind kind() const { return kind_; }
     const std::string& message() const { return message_; }
 
 private:
-    bool failed_ = false;
+    ErrorKind kind_ = ErrorKind::None;
     std::string message_;
 };
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}
     Result(Status failure) : status_(std::move(failure)) {}
@@ -35,6 +59,7 @@ public:
     const T& operator*() const { return *value_; }
     T* operator->() { return &*value_; }
     const T* operator->() const { return &*value_; }
+    ErrorKind kind() const { return status_.kind(); }
     const std::string& message() const { return status_.message(); }
     const Status& status() const { return status_; }
 

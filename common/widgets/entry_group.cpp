@@ -92,19 +92,25 @@ bool EntryGroup::save(QtTable& table, const FieldWriter& write, const EventRecor
         return false;
     const bool adding = state_ == State::New;
     if (xb::Status placed = adding ? table.append() : table.lockRecord(); !placed) {
-        ShowMessageOK(adding ? messageOf(placed) : lockedRecordMessage());
+        // Only another seat's hold is "in use elsewhere"; a failing file says what failed.
+        ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
         return false;
     }
     xb::Status written = write ? write(table) : xb::Status();
+    xb::Status removed;
     if (!written && adding)
-        table.deleteRecord();   // no half-filled blank record is left behind
+        removed = table.deleteRecord();   // no half-filled blank record is left behind
     const xb::Status unlocked = table.unlockRecord();
     const xb::Status committed = table.commit();
-    for (const xb::Status& status : {written, unlocked, committed}) {
-        if (!status) {
-            ShowMessageOK(messageOf(status));
-            return false;
-        }
+    // Every failure is told, the first one first: a failed unlock or removal must
+    // neither hide the write's error nor be hidden by it.
+    QString failures;
+    for (const xb::Status& status : {written, removed, unlocked, committed})
+        if (!status)
+            failures += (failures.isEmpty() ? QString() : QStringLiteral("\r\r")) + messageOf(status);
+    if (!failures.isEmpty()) {
+        ShowMessageOK(failures);
+        return false;
     }
     if (event && event->log) {
         const QString number = table.text(event->numberField);

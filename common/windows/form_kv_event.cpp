@@ -119,7 +119,7 @@ void FormKVEvent::showEvent(QShowEvent* event)
     opened_ = true;
     grid_->setFixedColor(palette().color(QPalette::Window));
     if (ShowTableError(OpenEventLog(GetDataFolder(), log_, false)))
-        log_.goBottom();   // the newest row
+        ShowTableError(log_.goBottom());   // the newest row
     grid_->loadLayout(kWindowKey);
     grid_->gridModel()->syncNow();
     updateRestoreButton();
@@ -150,7 +150,7 @@ void FormKVEvent::restoreRow()
     const bool restored = OnRestore(log_.text(QStringLiteral("KVEVENT05")), log_.text(QStringLiteral("KVEVENT03")));
     const QString mark = restored ? QStringLiteral("복구성공") : QStringLiteral("복구실패");
     if (ShowTableError(WriteAndRelease(log_, {{QStringLiteral("KVEVENT06"), mark}})))
-        log_.skip();
+        ShowTableError(log_.skip());
     updateRestoreButton();
 }
 
@@ -201,15 +201,17 @@ void FormKVEvent::exportFiltered(const QString& filter)
     const std::uint32_t recNo = log_.recNo();
     // The grid reads the log once, afterwards, not on each of these steps.
     log_.disableControls();
-    if (ShowTableError(log_.setOrder(QStringLiteral("KVEVENT05"))) && ShowTableError(log_.setFilter(filter))) {
-        log_.goTop();
+    if (ShowTableError(log_.setOrder(QStringLiteral("KVEVENT05"))) && ShowTableError(log_.setFilter(filter))
+        && ShowTableError(log_.goTop())) {
         if (runExport)
             runExport(log_, QStringLiteral("KVEVENT"), exportColumns());
     }
-    log_.setOrder(order);
+    xb::Status back = log_.setOrder(order);
     log_.clearFilter();
-    log_.go(recNo);
+    if (back)
+        back = log_.go(recNo);
     log_.enableControls();
+    ShowTableError(back);
 }
 
 void FormKVEvent::chooseFont()

@@ -208,7 +208,10 @@ void FormKVTableData::cancelEntry()
 void FormKVTableData::deleteEntry()
 {
     grid_->gridModel()->syncNow();
-    if (codeListEmpty(table_)) {
+    const xb::Result<bool> empty = codeListEmpty(table_);
+    if (!ShowTableError(empty.status()))
+        return;
+    if (*empty) {
         ShowMessageOK(QString::fromUtf8(kNothingToDelete));
         return;
     }

@@ -78,8 +78,10 @@ protected:
             EXPECT_EQ(columns.size(), 7);
             EXPECT_EQ(columns.at(1).field, "KVEVENT02");
             EXPECT_EQ(columns.at(1).caption, "시간");
-            for (; !log.eof(); log.skip())
+            xb::Status s;
+            for (; s && !log.eof(); s = log.skip())
                 dates << log.trimmed("KVEVENT01");
+            EXPECT_TRUE(s.ok()) << s.message();
         };
     }
 
