@@ -35,7 +35,7 @@ private:
 TableGridView* makeCodeListGrid(QtTable& table, const CodeListColumns& columns, const QString& title,
                                 QWidget* parent)
 {
-    QVector<GridColumnDef> defs = {{kSequenceField, kSequenceField, 44, ColumnAlign::Right},
+    QVector<GridColumnDef> defs = {{kSequenceField, kSequenceField, 44, ColumnAlign::Right, {}, true},
                                    {columns.first, title, columns.twoColumns() ? 200 : 300}};
     if (columns.twoColumns())
         defs.push_back({columns.second, QStringLiteral("구분"), 80});

@@ -34,13 +34,15 @@ namespace nq {
 class QtTable;
 
 // One designed column: the field it shows, its title, width in pixels, alignment,
-// and optionally how the stored text is shown (amounts with separators, ...).
+// optionally how the stored text is shown (amounts with separators, ...), and
+// whether it is computed by the window (a delegate paints it) rather than a field.
 struct GridColumnDef {
     QString field;
     QString caption;
     int width = 80;
     ColumnAlign align = ColumnAlign::Left;
     std::function<QString(const QString& stored)> format = {};
+    bool computed = false;
 };
 
 class TableGridModel : public QAbstractTableModel {

@@ -27,7 +27,7 @@ std::vector<Include> includesUnder(const QString& folder)
     const QDir root(QStringLiteral(NQ_SOURCE_DIR));
     if (!root.exists(folder))
         return found;
-    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s+"([^"]+)")"),
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"),
                                             QRegularExpression::MultilineOption);
     QDirIterator it(root.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
                     QDir::Files, QDirIterator::Subdirectories);
