@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTextEdit>
 
 namespace nq {
@@ -102,14 +103,15 @@ bool EntryGroup::save(QtTable& table, const FieldWriter& write, const EventRecor
         removed = table.deleteRecord();   // no half-filled blank record is left behind
     const xb::Status unlocked = table.unlockRecord();
     const xb::Status committed = table.commit();
-    // Every failure is told, the first one first: a failed unlock or removal must
-    // neither hide the write's error nor be hidden by it.
-    QString failures;
+    // Every failure is told once, the first one first: a failed unlock or removal
+    // must neither hide the write's error nor be hidden by it (a commit that failed
+    // in the unlock fails the same way again).
+    QStringList failures;
     for (const xb::Status& status : {written, removed, unlocked, committed})
-        if (!status)
-            failures += (failures.isEmpty() ? QString() : QStringLiteral("\r\r")) + messageOf(status);
+        if (!status && !failures.contains(messageOf(status)))
+            failures << messageOf(status);
     if (!failures.isEmpty()) {
-        ShowMessageOK(failures);
+        ShowMessageOK(failures.join(QStringLiteral("\r\r")));
         return false;
     }
     if (event && event->log) {
