@@ -39,9 +39,6 @@ ShellService& shellService()
     return installed() ? *installed() : desktop;
 }
 
-void setShellService(ShellService* service)
-{
-    installed() = service;
-}
+ScopedShellService::ScopedShellService(ShellService& service) : ScopedInstall(installed(), &service) {}
 
 } // namespace nq

@@ -4,6 +4,8 @@
 // would have been opened.
 #pragma once
 
+#include "platform/scoped_install.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -23,8 +25,11 @@ public:
 // The service in use: the desktop one unless a test installed another.
 ShellService& shellService();
 
-// Test seam: installs the service (nullptr restores the desktop one).
-void setShellService(ShellService* service);
+// Test seam: the service (not owned) takes every request while the guard lives.
+class ScopedShellService : public ScopedInstall<ShellService*> {
+public:
+    explicit ScopedShellService(ShellService& service);
+};
 
 // Records every request and answers with `result`; for tests.
 class RecordingShellService : public ShellService {
@@ -36,8 +41,6 @@ public:
         QString workingFolder;   // programs only
     };
 
-    RecordingShellService() { setShellService(this); }
-    ~RecordingShellService() override { setShellService(nullptr); }
 
     bool openWebPage(const QUrl& url) override { return add({Request::WebPage, url.toString(), {}, {}}); }
     bool openDocument(const QString& path) override { return add({Request::Document, path, {}, {}}); }
@@ -51,6 +54,7 @@ public:
     bool result = true;
 
 private:
+    ScopedShellService installed_{*this};
     bool add(Request request) { requests.push_back(std::move(request)); return result; }
 };
 

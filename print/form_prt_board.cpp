@@ -130,9 +130,6 @@ void ShowPreview(const QString& pageFile, int pageCount)
     board.exec();
 }
 
-void SetPreviewRunner(PreviewRunner runner)
-{
-    previewRunner() = std::move(runner);
-}
+ScopedPreviewRunner::ScopedPreviewRunner(PreviewRunner runner) : ScopedInstall(previewRunner(), std::move(runner)) {}
 
 } // namespace nq

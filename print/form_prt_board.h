@@ -2,6 +2,7 @@
 // that the run wrote, one page at a time, as fixed-pitch text.
 #pragma once
 
+#include "platform/scoped_install.h"
 #include <QDialog>
 #include <QFile>
 
@@ -47,6 +48,10 @@ private:
 // Shows the preview of a page file modally. Tests install a replacement.
 using PreviewRunner = std::function<void(const QString& pageFile, int pageCount)>;
 void ShowPreview(const QString& pageFile, int pageCount);
-void SetPreviewRunner(PreviewRunner runner); // empty: the real window
+// Test seam: the runner shows every preview while the guard lives.
+class ScopedPreviewRunner : public ScopedInstall<PreviewRunner> {
+public:
+    explicit ScopedPreviewRunner(PreviewRunner runner);
+};
 
 } // namespace nq

@@ -1,6 +1,7 @@
 #include "print/form_prt_page_set_up.h"
 
 #include "common/settings/data_folder.h"
+#include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "platform/path_resolver.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,18 +42,17 @@ QString defaultTextFolder()
 #endif
 }
 
+// The text file of target "TXT" (through the file picker, which tests answer); an
+// empty answer cancels.
 QString askTextFile(QWidget* parent, const QString& proposed)
 {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("텍스트화일(*.txt) (*.txt)"), QStringLiteral("노트패드화일(*.txt) (*.txt)"),
-                           QStringLiteral("워드패드화일(*.doc) (*.doc)"),
-                           QStringLiteral("한글워드프로세서(*.hwp) (*.hwp)")});
-    dialog.setDefaultSuffix(QStringLiteral("TXT"));
-    dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    FileRequest request;
+    request.kind = FileRequest::Save;
+    request.proposal = proposed;
+    request.filter = QStringLiteral("텍스트화일(*.txt) (*.txt);;노트패드화일(*.txt) (*.txt);;워드패드화일(*.doc) (*.doc);;"
+                                    "한글워드프로세서(*.hwp) (*.hwp)");
+    request.defaultSuffix = QStringLiteral("TXT");
+    return PickFile(parent, request);
 }
 
 QSpinBox* spinBox(int minimum, int maximum)
@@ -81,8 +80,6 @@ void selectOrAdd(QComboBox* box, const QString& text)
 }
 
 } // namespace
-
-std::function<QString(QWidget*, const QString&)> FormPrtPageSetUp::chooseTextFile = askTextFile;
 
 PageMetrics FallbackPage()
 {
@@ -385,7 +382,7 @@ void FormPrtPageSetUp::choose(const QString& target)
 
 void FormPrtPageSetUp::chooseTextTarget()
 {
-    const QString file = chooseTextFile(this, QDir(defaultTextFolder()).filePath(QStringLiteral("ZENTUQ.TXT")));
+    const QString file = askTextFile(this, QDir(defaultTextFolder()).filePath(QStringLiteral("ZENTUQ.TXT")));
     if (file.isEmpty()) {
         target_ = QStringLiteral("LOOP");
         finish();

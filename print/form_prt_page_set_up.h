@@ -44,9 +44,6 @@ public:
     QString Target() const { return target_; }
     QString TemplateFile() const { return templateFile_; }
 
-    // Asks for the text file of target "TXT"; an empty answer cancels. Tests replace it.
-    static std::function<QString(QWidget* parent, const QString& proposed)> chooseTextFile;
-
     QPushButton* startButton() const { return start_; }
     QPushButton* previewButton() const { return preview_; }
     QPushButton* textButton() const { return text_; }

@@ -53,10 +53,7 @@ PrinterSystem& Printers()
     return g_installed ? *g_installed : system;
 }
 
-void SetPrinters(PrinterSystem* printers)
-{
-    g_installed = printers;
-}
+ScopedPrinters::ScopedPrinters(PrinterSystem& printers) : ScopedInstall(g_installed, &printers) {}
 
 // --- PainterCanvas
 

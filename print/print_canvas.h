@@ -6,6 +6,7 @@
 // position is the top-left corner of its first character.
 #pragma once
 
+#include "platform/scoped_install.h"
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -60,8 +61,12 @@ public:
 
 // The printer system in use (the system's printers unless a test installed another).
 PrinterSystem& Printers();
-// Installs another printer system; nullptr goes back to the system's printers.
-void SetPrinters(PrinterSystem* printers);
+// Test seam: the printer system (not owned) stands in for the system's printers
+// while the guard lives.
+class ScopedPrinters : public ScopedInstall<PrinterSystem*> {
+public:
+    explicit ScopedPrinters(PrinterSystem& printers);
+};
 
 // A QPainter on a QPrinter that the canvas owns.
 class PainterCanvas : public PrintCanvas {

@@ -28,9 +28,9 @@ ExcelExportRunner& excelRunner()
 
 } // namespace
 
-void SetExcelExportRunner(ExcelExportRunner runner)
+ScopedExcelExportRunner::ScopedExcelExportRunner(ExcelExportRunner runner)
+    : ScopedInstall(excelRunner(), std::move(runner))
 {
-    excelRunner() = runner ? std::move(runner) : ExcelExportRunner(runExportWindow);
 }
 
 ReportDriverBase::~ReportDriverBase() = default;
@@ -114,7 +114,7 @@ void ReportDriverBase::closeTarget()
                                      "불러들여 재구성이나 인쇄작업이 가능합니다.\r\r")
                       + Job->TextFileName);
     } else if (target == QLatin1String("EXC")) {
-        excelRunner()(ReportId, WorkFile);
+        (excelRunner() ? excelRunner() : ExcelExportRunner(runExportWindow))(ReportId, WorkFile);
     }
 }
 

@@ -4,6 +4,7 @@
 // after it), the status window, and the number of copies.
 #pragma once
 
+#include "platform/scoped_install.h"
 #include "print/prt_on.h"
 #include "print/form_prt_stat.h"
 #include "print/record_cursor.h"
@@ -23,9 +24,12 @@ namespace nq {
 
 // Where an Excel run's row file goes: the Excel export window, given the report id
 // as its form key and the row file as its source. Tests install a runner of their
-// own; an empty runner puts the export window back.
+// own for the guard's lifetime (an empty one: the export window).
 using ExcelExportRunner = std::function<void(const QString& formKey, const QString& rowFile)>;
-void SetExcelExportRunner(ExcelExportRunner runner);
+class ScopedExcelExportRunner : public ScopedInstall<ExcelExportRunner> {
+public:
+    explicit ScopedExcelExportRunner(ExcelExportRunner runner);
+};
 
 class ReportDriverBase {
 public:

@@ -36,6 +36,8 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     //  25 FormKVTaxBaro        electronic tax invoices
     //  26 FormKVMemoScan       memo search
     // A window joins as, for example:  FormNQPoint = create<nq::FormNQPoint>();
+    // and right after it the shell fills the module hooks that reach it:
+    //     moduleHooks().locateCustomer = [w = FormNQPoint](QWidget* owner, ...) { w->show(); w->LocateCustomer(...); };
 }
 
 ModuleWindows::~ModuleWindows() = default;

@@ -248,6 +248,11 @@ xb::Status saveCurrentEntry(QtTable& table, const CodeListColumns& columns, cons
         return xb::Status::failure(xb::ErrorKind::NotFound, "저장할 자료의 위치가 없습니다.");
     if (xb::Status s = writeEntry(table, table.recNo(), columns, first, second); !s)
         return s;
+    return stepToNextEntry(table);
+}
+
+xb::Status stepToNextEntry(QtTable& table)
+{
     if (xb::Status s = table.skip(); !s)
         return s;
     return standAtEnd(table);

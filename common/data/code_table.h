@@ -88,6 +88,9 @@ xb::Status deleteCurrentEntry(QtTable& table, const CodeListColumns& columns);
 xb::Status saveCurrentEntry(QtTable& table, const CodeListColumns& columns, const QString& first,
                             const QString& second);
 
+// After a save: on to the next entry, staying on the last one at the end.
+xb::Status stepToNextEntry(QtTable& table);
+
 // True when the table shows no record.
 xb::Result<bool> codeListEmpty(QtTable& table);
 

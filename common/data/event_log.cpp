@@ -11,7 +11,7 @@ namespace nq {
 
 xb::Status OpenEventLog(const QString& folder, QtTable& log, bool fullCommit, bool /*rebuild*/)
 {
-    return OpenRegisteredTable(*findTable("KVEVENT.DBF"), folder, log, fullCommit, false);
+    return OpenRegisteredTable(*findTable(kEventLogFile), folder, log, fullCommit, false);
 }
 
 xb::Status WriteEvent(const QString& kind, const QString& action, const QString& number,
@@ -23,13 +23,13 @@ xb::Status WriteEvent(const QString& kind, const QString& action, const QString&
     xb::Status status = log.append();
     if (!status)
         return status;
-    return WriteAndRelease(log, {{QStringLiteral("KVEVENT01"), now.date().toString(QStringLiteral("yyyy.MM.dd"))},
-                                 {QStringLiteral("KVEVENT02"), now.time().toString(QStringLiteral("HH:mm"))},
-                                 {QStringLiteral("KVEVENT03"), kind},
-                                 {QStringLiteral("KVEVENT04"), action},
-                                 {QStringLiteral("KVEVENT05"), number},
-                                 {QStringLiteral("KVEVENT06"), newNumber},
-                                 {QStringLiteral("KVEVENT07"), GetUserID()}});
+    return WriteAndRelease(log, {{eventlog::Date, now.date().toString(QStringLiteral("yyyy.MM.dd"))},
+                                 {eventlog::Time, now.time().toString(QStringLiteral("HH:mm"))},
+                                 {eventlog::Kind, kind},
+                                 {eventlog::Action, action},
+                                 {eventlog::Number, number},
+                                 {eventlog::NewNumber, newNumber},
+                                 {eventlog::User, GetUserID()}});
 }
 
 } // namespace nq

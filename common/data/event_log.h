@@ -12,6 +12,19 @@ namespace nq {
 
 class QtTable;
 
+inline constexpr const char* kEventLogFile = "KVEVENT.DBF";
+
+// The fields of a row.
+namespace eventlog {
+inline const QString Date = QStringLiteral("KVEVENT01");       // "YYYY.MM.DD"
+inline const QString Time = QStringLiteral("KVEVENT02");       // "HH:MM"
+inline const QString Kind = QStringLiteral("KVEVENT03");       // below
+inline const QString Action = QStringLiteral("KVEVENT04");     // "입력", "수정", "삭제", "변경", ...
+inline const QString Number = QStringLiteral("KVEVENT05");     // the record's number (before a change)
+inline const QString NewNumber = QStringLiteral("KVEVENT06");  // a renumbering's new number; the restore mark
+inline const QString User = QStringLiteral("KVEVENT07");       // the current user's id
+} // namespace eventlog
+
 // Kinds of rows (KVEVENT03).
 inline const QString kEventCustomer = QStringLiteral("NQM");
 inline const QString kEventCompany = QStringLiteral("KVC");

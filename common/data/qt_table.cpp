@@ -76,6 +76,16 @@ void QtTable::tell(Change change)
         listener(change);
 }
 
+void QtTable::aboutToUse()
+{
+    if (controlsDisabled() || listeners_.empty())
+        return;
+    // Walked by index: this runs on every skip of a loop, so no copy of the listeners;
+    // a listener told Using does not add or remove listeners.
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+        listeners_[i].second(Change::Using);
+}
+
 xb::Status QtTable::told(xb::Status status, Change change)
 {
     tell(change);
@@ -128,11 +138,13 @@ void QtTable::close()
 
 xb::Status QtTable::setOrder(int order)
 {
+    aboutToUse();
     return told(onTable(table_, [&](xb::Table& t) { return t.setOrder(order); }), Change::Reshaped);
 }
 
 xb::Status QtTable::setOrder(const QString& tagName)
 {
+    aboutToUse();
     return told(onTable(table_, [&](xb::Table& t) { return t.setOrder(utf8(tagName)); }), Change::Reshaped);
 }
 
@@ -143,11 +155,13 @@ int QtTable::order() const
 
 xb::Status QtTable::setFilter(const QString& expression)
 {
+    aboutToUse();
     return told(onTable(table_, [&](xb::Table& t) { return t.setFilter(utf8(expression)); }), Change::Reshaped);
 }
 
 void QtTable::clearFilter()
 {
+    aboutToUse();
     if (table_)
         table_->clearFilter();
     tell(Change::Reshaped);
@@ -160,11 +174,13 @@ QString QtTable::filter() const
 
 xb::Status QtTable::setScope(const QString& top, const QString& bottom)
 {
+    aboutToUse();
     return told(onTable(table_, [&](xb::Table& t) { return t.setScope(utf8(top), utf8(bottom)); }), Change::Reshaped);
 }
 
 void QtTable::clearScope()
 {
+    aboutToUse();
     if (table_)
         table_->clearScope();
     tell(Change::Reshaped);
@@ -172,21 +188,25 @@ void QtTable::clearScope()
 
 xb::Status QtTable::goTop()
 {
+    aboutToUse();
     return told(onTable(table_, [](xb::Table& t) { return t.goTop(); }), Change::Moved);
 }
 
 xb::Status QtTable::goBottom()
 {
+    aboutToUse();
     return told(onTable(table_, [](xb::Table& t) { return t.goBottom(); }), Change::Moved);
 }
 
 xb::Status QtTable::skip(std::int64_t count)
 {
+    aboutToUse();
     return told(onTable(table_, [&](xb::Table& t) { return t.skip(count); }), Change::Moved);
 }
 
 xb::Status QtTable::go(std::uint32_t recNo)
 {
+    aboutToUse();
     return told(onTable(table_, [&](xb::Table& t) { return t.go(recNo); }), Change::Moved);
 }
 
@@ -212,6 +232,7 @@ std::uint32_t QtTable::recordCount()
 
 xb::Result<bool> QtTable::seek(const QString& key)
 {
+    aboutToUse();
     if (!table_)
         return notOpen();
     auto found = table_->seek(utf8(key));
@@ -221,6 +242,7 @@ xb::Result<bool> QtTable::seek(const QString& key)
 
 xb::Result<bool> QtTable::seek(double number)
 {
+    aboutToUse();
     if (!table_)
         return notOpen();
     auto found = table_->seek(number);
@@ -292,6 +314,7 @@ xb::Status QtTable::setMemo(const QString& field, const QString& value)
 
 xb::Status QtTable::lockRecord()
 {
+    aboutToUse();
     return onTable(table_, [](xb::Table& t) { return t.lockRecord(); });
 }
 
@@ -302,16 +325,19 @@ xb::Status QtTable::unlockRecord()
 
 xb::Status QtTable::append()
 {
+    aboutToUse();
     return told(onTable(table_, [](xb::Table& t) { return t.append(); }), Change::Written);
 }
 
 xb::Status QtTable::deleteRecord()
 {
+    aboutToUse();
     return told(onTable(table_, [](xb::Table& t) { return t.deleteRecord(); }), Change::Written);
 }
 
 xb::Status QtTable::recall()
 {
+    aboutToUse();
     return told(onTable(table_, [](xb::Table& t) { return t.recall(); }), Change::Written);
 }
 
@@ -322,12 +348,24 @@ xb::Status QtTable::commit()
 
 xb::Status QtTable::pack()
 {
+    aboutToUse();
     return told(onTable(table_, [](xb::Table& t) { return t.pack(); }), Change::Written);
 }
 
 xb::Status QtTable::zap()
 {
+    aboutToUse();
     return told(onTable(table_, [](xb::Table& t) { return t.zap(); }), Change::Written);
+}
+
+xb::Status QtTable::reread()
+{
+    if (!table_)
+        return notOpen();
+    aboutToUse();
+    xb::Status status = table_->eof() ? xb::Status() : table_->go(table_->recNo());
+    tell(Change::Written);
+    return status;
 }
 
 QString messageOf(const xb::Status& status)

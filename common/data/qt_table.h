@@ -95,6 +95,9 @@ public:
     xb::Status commit();
     xb::Status pack();
     xb::Status zap();
+    // Reads the current record again, after another data set (another window, another
+    // seat) changed the file: the views read their rows again.
+    xb::Status reread();
 
     // While a long loop walks the table, the views bound to it must not move its
     // record or repaint from it: the loop disables the controls and enables them
@@ -105,10 +108,12 @@ public:
     bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
     // The views bound to the table (grids) hear what happens to it, so that no window
-    // has to tell them after each seek or save. Listeners are called right after the
-    // call that caused the change; nothing is told while the controls are disabled,
-    // except that they came back.
+    // has to tell them before or after a seek or save. Listeners are told Using just
+    // before a call moves, locks or writes the table (a view runs a follow-up it still
+    // owes, so it never acts on a stale record afterwards) and the change right after
+    // it; nothing is told while the controls are disabled, except that they came back.
     enum class Change {
+        Using,        // about to be moved, locked or written by the window's code
         Moved,        // another record became current (seek, skip, go, top, bottom)
         Written,      // a record was appended, changed, deleted or recalled
         Reshaped,     // order, filter or scope changed, or the table was opened or closed
@@ -131,6 +136,7 @@ private:
     bool changePending_ = false;   // a field was set since the views were last told of a write
 
     void tell(Change change);
+    void aboutToUse();
     xb::Status told(xb::Status status, Change change);
 };
 

@@ -27,14 +27,6 @@ QString PickFile(QWidget* parent, const FileRequest& request)
     return dialog.selectedFiles().first();
 }
 
-ScopedFilePicker::ScopedFilePicker(FilePicker picker) : previous_(std::move(installed()))
-{
-    installed() = std::move(picker);
-}
-
-ScopedFilePicker::~ScopedFilePicker()
-{
-    installed() = std::move(previous_);
-}
+ScopedFilePicker::ScopedFilePicker(FilePicker picker) : ScopedInstall(installed(), std::move(picker)) {}
 
 } // namespace nq

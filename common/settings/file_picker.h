@@ -4,6 +4,8 @@
 //     nq::ScopedFilePicker picker([&](const nq::FileRequest& r) { return path; });
 #pragma once
 
+#include "platform/scoped_install.h"
+
 #include <QString>
 
 #include <functional>
@@ -27,15 +29,9 @@ QString PickFile(QWidget* parent, const FileRequest& request);
 using FilePicker = std::function<QString(const FileRequest& request)>;
 
 // Test seam: while alive, PickFile asks this picker (which also sees every request).
-class ScopedFilePicker {
+class ScopedFilePicker : public ScopedInstall<FilePicker> {
 public:
     explicit ScopedFilePicker(FilePicker picker);
-    ~ScopedFilePicker();
-    ScopedFilePicker(const ScopedFilePicker&) = delete;
-    ScopedFilePicker& operator=(const ScopedFilePicker&) = delete;
-
-private:
-    FilePicker previous_;
 };
 
 } // namespace nq

@@ -56,10 +56,7 @@ MessageSink& messageSink()
     return currentSink ? *currentSink : screen;
 }
 
-void setMessageSink(MessageSink* sink)
-{
-    currentSink = sink;
-}
+ScopedMessageSink::ScopedMessageSink(MessageSink& sink) : ScopedInstall(currentSink, &sink) {}
 
 bool ShowMessageOK(const QString& text)
 {
@@ -75,16 +72,9 @@ bool AskYesNo(const QString& text)
 
 // ---- MessageRecorder ----
 
-MessageRecorder::MessageRecorder()
-    : previous_(currentSink)
-{
-    setMessageSink(this);
-}
+MessageRecorder::MessageRecorder() = default;
 
-MessageRecorder::~MessageRecorder()
-{
-    setMessageSink(previous_);
-}
+MessageRecorder::~MessageRecorder() = default;
 
 void MessageRecorder::queueAnswer(bool yes)
 {

@@ -25,6 +25,8 @@
 // and counted in unansweredQuestions(), so a test can assert that none was missed.
 #pragma once
 
+#include "platform/scoped_install.h"
+
 #include <QDialog>
 #include <QQueue>
 #include <QString>
@@ -62,8 +64,11 @@ public:
 // The sink in use: the on-screen boxes unless a test installed another.
 MessageSink& messageSink();
 
-// Installs the sink (not owned); nullptr restores the on-screen boxes.
-void setMessageSink(MessageSink* sink);
+// Test seam: the sink (not owned) takes every box while the guard lives.
+class ScopedMessageSink : public ScopedInstall<MessageSink*> {
+public:
+    explicit ScopedMessageSink(MessageSink& sink);
+};
 
 // The caption of both boxes.
 inline constexpr const char16_t* kMessageCaption = u" 확인";
@@ -103,7 +108,7 @@ public:
     bool present(const MessageRequest& request) override;
 
 private:
-    MessageSink* previous_;
+    ScopedMessageSink installed_{*this};
     QVector<MessageRequest> messages_;
     QQueue<bool> answers_;
     int unanswered_ = 0;

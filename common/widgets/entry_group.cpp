@@ -87,11 +87,34 @@ void EntryGroup::apply()
     }
 }
 
+void EntryGroup::setBindings(FieldBindings bindings)
+{
+    bindings_ = std::move(bindings);
+    addValueFields(bindings_.widgets());
+}
+
+xb::Status EntryGroup::show(const QtTable& table) const
+{
+    return editing() ? xb::Status() : bindings_.show(table);
+}
+
+bool EntryGroup::save(QtTable& table, const EventRecord* event, const FieldWriter& more)
+{
+    return save(
+        table,
+        [&](QtTable& t) {
+            if (xb::Status written = bindings_.write(t); !written)
+                return written;
+            return more ? more(t) : xb::Status();
+        },
+        event);
+}
+
 bool EntryGroup::save(QtTable& table, const FieldWriter& write, const EventRecord* event)
 {
     if (!editing())
         return false;
-    const bool adding = state_ == State::New;
+    const bool adding = state_ == State::New && appendsOnNew_;
     if (xb::Status placed = adding ? table.append() : table.lockRecord(); !placed) {
         // Only another seat's hold is "in use elsewhere"; a failing file says what failed.
         ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));

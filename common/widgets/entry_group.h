@@ -6,21 +6,27 @@
 // delete, search, ...) only while viewing; the save and cancel buttons and the
 // value fields only while a record is being entered or changed.
 //
+// The group holds the window's field bindings (field_bindings.h): their widgets are
+// its value fields, show() fills them from the current record, save() writes them.
+//
 // save() writes the record in one unit: in the new state a blank record is appended,
 // otherwise the current record is locked (waiting up to the engine's time-out; a
-// record another seat holds is a message and nothing is written); then the window's
-// fields are written, the record unlocked and committed, the audit row written when
-// asked, and the group returns to viewing.
+// record another seat holds is a message and nothing is written); then the bound
+// fields (and whatever the window computes, such as search keys) are written, the
+// record unlocked and committed, the audit row written when asked, and the group
+// returns to viewing.
 //
 //     group_ = new EntryGroup(box);
 //     group_->addListButtons({newButton_, changeButton_, deleteButton_});
 //     group_->addEntryButtons({saveButton_, cancelButton_});
-//     group_->addValueFields({nameEdit_, phoneEdit_});
+//     group_->setBindings(FieldBindings::attach(this, kFields));
 //     ...
+//     ShowTableError(group_->show(table_));          // on every record move
 //     EventRecord audit{&log_, kEventCustomer, "KVM05"};
-//     group_->save(table_, [&](QtTable& t) { return t.setText("KVM01", nameEdit_->text()); }, &audit);
+//     group_->save(table_, &audit);
 #pragma once
 
+#include "common/widgets/field_bindings.h"
 #include "xbase/result.h"
 
 #include <QObject>
@@ -62,15 +68,30 @@ public:
     // Line and text edits become read-only while viewing; other fields disabled.
     void addValueFields(const QVector<QWidget*>& fields);
 
+    // Saving in the new state appends a blank record, unless the window made the new
+    // record itself beforehand (the pick-list editor inserts its blank entry in place):
+    // then saving locks the current record in both states.
+    void setAppendsOnNew(bool appends) { appendsOnNew_ = appends; }
+
     State state() const { return state_; }
     bool editing() const { return state_ != State::Viewing; }
     void setState(State state);
+
+    // The window's bindings; their widgets join the value fields.
+    void setBindings(FieldBindings bindings);
+    const FieldBindings& bindings() const { return bindings_; }
+
+    // Fills the bound widgets from the table's current record; while a record is
+    // being entered or changed it leaves them alone.
+    xb::Status show(const QtTable& table) const;
 
     // Writes the record as described above; `write` puts the window's values into
     // the table's current record. False (after a message) when nothing was saved;
     // the group then stays in its state so the user can try again.
     using FieldWriter = std::function<xb::Status(QtTable& table)>;
     bool save(QtTable& table, const FieldWriter& write, const EventRecord* event = nullptr);
+    // The same through the bindings, then `more` for the fields the window computes.
+    bool save(QtTable& table, const EventRecord* event = nullptr, const FieldWriter& more = {});
 
 signals:
     void stateChanged(nq::EntryGroup::State state);
@@ -80,10 +101,12 @@ private:
 
     QGroupBox* box_;
     State state_ = State::Viewing;
+    bool appendsOnNew_ = true;
     QString captions_[3];
     QVector<QAbstractButton*> listButtons_;
     QVector<QAbstractButton*> entryButtons_;
     QVector<QWidget*> fields_;
+    FieldBindings bindings_;
 };
 
 // The message when the record to save is held by another seat.

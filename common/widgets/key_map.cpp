@@ -8,30 +8,51 @@ namespace nq {
 
 KeyMap::KeyMap(QWidget* window) : QObject(window), window_(window) {}
 
-void KeyMap::bind(int key, QAbstractButton* button)
+KeyMap::Binding& KeyMap::fresh(int key)
 {
     if (auto it = keys_.find(key); it != keys_.end()) {
-        delete it->second.first;
+        delete it->second.shortcut;
         keys_.erase(it);
     }
     auto* shortcut = new QShortcut(QKeySequence(key), window_);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this, key] { press(key); });
-    keys_[key] = {shortcut, button};
+    Binding& binding = keys_[key];
+    binding.shortcut = shortcut;
+    return binding;
+}
+
+void KeyMap::bind(int key, std::initializer_list<QAbstractButton*> buttons)
+{
+    fresh(key).buttons.assign(buttons.begin(), buttons.end());
+}
+
+void KeyMap::bind(int key, std::function<void()> action)
+{
+    fresh(key).action = std::move(action);
 }
 
 QAbstractButton* KeyMap::button(int key) const
 {
     const auto it = keys_.find(key);
-    return it == keys_.end() ? nullptr : it->second.second;
+    if (it == keys_.end())
+        return nullptr;
+    for (QAbstractButton* button : it->second.buttons)
+        if (button && button->isEnabled() && button->isVisible())
+            return button;
+    return nullptr;
 }
 
 bool KeyMap::press(int key)
 {
-    QAbstractButton* button = this->button(key);
-    if (!button || !button->isEnabled() || !button->isVisible())
+    if (QAbstractButton* button = this->button(key)) {
+        button->click();
+        return true;
+    }
+    const auto it = keys_.find(key);
+    if (it == keys_.end() || !it->second.action)
         return false;
-    button->click();
+    it->second.action();
     return true;
 }
 

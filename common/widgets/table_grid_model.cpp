@@ -333,6 +333,12 @@ bool TableGridModel::moveTableTo(int row)
 void TableGridModel::onTableChange(int change)
 {
     switch (QtTable::Change(change)) {
+    case QtTable::Change::Using:
+        // The window is about to act on the table: settle what is owed first, so the
+        // grid never catches up later on a record the window has moved on from.
+        if (!reading_ && pending_ != None)
+            syncNow();
+        break;
     case QtTable::Change::Moved:
         if (!reading_)
             schedule(Follow);

@@ -9,7 +9,8 @@
 // record selects another row (or reads a new window around it), a write or a new
 // order, filter or scope reads the window again. These follow-ups run once the
 // window's code returns to the event loop (several changes in a row cost one read
-// of the window); syncNow() runs a pending one at once. While a long loop has the
+// of the window), or at once when the window's code uses the table again before
+// that (the table tells its views first), so no window ever syncs a grid by hand. While a long loop has the
 // controls disabled the model neither reads nor moves the table; it reads the
 // window again when the controls come back. It never moves a record that is locked
 // (a change in progress): it waits for the unlock. A read of the table that fails

@@ -61,6 +61,7 @@ FormDBF2Excel::FormDBF2Excel(QWidget* parent) : PlacedDialog(QStringLiteral("DBF
     for (int i = 0; i < kExportChoosers; ++i) {
         auto* label = new QLabel(SpreadsheetColumnName(i), cells);
         choosers_[i] = new QComboBox(cells);
+        choosers_[i]->setObjectName(QStringLiteral("ComboBoxF%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         choosers_[i]->setMinimumContentsLength(12);
         label->setBuddy(choosers_[i]);
         cellGrid->addWidget(label, i % kPerColumn, (i / kPerColumn) * 2);

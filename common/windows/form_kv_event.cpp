@@ -8,6 +8,7 @@
 #include "common/data/locked_write.h"
 #include "common/settings/settings_files.h"
 #include "common/widgets/table_grid_view.h"
+#include "common/widgets/window_declarations.h"
 #include "xbase/expr.h"
 
 #include <QHBoxLayout>
@@ -20,30 +21,28 @@ namespace nq {
 namespace {
 
 const QString kWindowKey = QStringLiteral("uKVEvent");
-const QString kAction = QStringLiteral("KVEVENT04");
 const QString kDeleted = QStringLiteral("삭제");
 
-QVector<GridColumnDef> logColumns()
-{
-    return {
-        {QStringLiteral("KVEVENT01"), QStringLiteral("작업일자"), 80, ColumnAlign::Center},
-        {QStringLiteral("KVEVENT02"), QStringLiteral("시 간"), 50, ColumnAlign::Center},
-        {QStringLiteral("KVEVENT03"), QStringLiteral("구분"), 40, ColumnAlign::Center},
-        {kAction, QStringLiteral("작업"), 50, ColumnAlign::Center},
-        {QStringLiteral("KVEVENT05"), QStringLiteral("변경전번호"), 90, ColumnAlign::Right},
-        {QStringLiteral("KVEVENT06"), QStringLiteral("변경후번호"), 90, ColumnAlign::Right},
-        {QStringLiteral("KVEVENT07"), QStringLiteral("작업자ID"), 110, ColumnAlign::Left},
-    };
-}
+const WindowColumns& kColumns = declareColumns(
+    {QStringLiteral("FormKVEvent"),
+     QString::fromLatin1(kEventLogFile),
+     {
+         {eventlog::Date, QStringLiteral("작업일자"), 80, ColumnAlign::Center},
+         {eventlog::Time, QStringLiteral("시 간"), 50, ColumnAlign::Center},
+         {eventlog::Kind, QStringLiteral("구분"), 40, ColumnAlign::Center},
+         {eventlog::Action, QStringLiteral("작업"), 50, ColumnAlign::Center},
+         {eventlog::Number, QStringLiteral("변경전번호"), 90, ColumnAlign::Right},
+         {eventlog::NewNumber, QStringLiteral("변경후번호"), 90, ColumnAlign::Right},
+         {eventlog::User, QStringLiteral("작업자ID"), 110, ColumnAlign::Left},
+     }});
 
+// The workbook's columns: the grid's, with "시간" written without its blank.
 QList<ColumnPair> exportColumns()
 {
-    return {
-        {QStringLiteral("KVEVENT01"), QStringLiteral("작업일자")},  {QStringLiteral("KVEVENT02"), QStringLiteral("시간")},
-        {QStringLiteral("KVEVENT03"), QStringLiteral("구분")},      {kAction, QStringLiteral("작업")},
-        {QStringLiteral("KVEVENT05"), QStringLiteral("변경전번호")}, {QStringLiteral("KVEVENT06"), QStringLiteral("변경후번호")},
-        {QStringLiteral("KVEVENT07"), QStringLiteral("작업자ID")},
-    };
+    QList<ColumnPair> columns;
+    for (const GridColumnDef& column : kColumns.columns)
+        columns.push_back({column.field, column.field == eventlog::Time ? QStringLiteral("시간") : column.caption});
+    return columns;
 }
 
 // A typed date enters the filter only as a quoted literal.
@@ -57,7 +56,7 @@ QString literal(const QString& text)
 FormKVEvent::FormKVEvent(QWidget* parent) : PlacedDialog(kWindowKey, 200, 200, parent)
 {
     setWindowTitle(QStringLiteral(" 이벤트관리자"));
-    runExport = [this](QtTable& log, const QString& formKey, const QList<ColumnPair>& columns) {
+    onExport = [this](QtTable& log, const QString& formKey, const QList<ColumnPair>& columns) {
         FormDBF2Excel excel(this);
         excel.Mode = QStringLiteral("DBF");
         excel.DataSet = &log;
@@ -65,9 +64,10 @@ FormKVEvent::FormKVEvent(QWidget* parent) : PlacedDialog(kWindowKey, 200, 200, p
         excel.ColumnPairs = columns;
         excel.exec();
     };
-    grid_ = new TableGridView(log_, logColumns(), this);
+    grid_ = new TableGridView(log_, kColumns.columns, this);
+    grid_->setObjectName(QStringLiteral("DBGridEvent"));
     grid_->setCellColor([](const QString& field, const QString& text, bool selected) {
-        if (field != kAction || (text != kDeleted && text != QStringLiteral("수정")))
+        if (field != eventlog::Action || (text != kDeleted && text != QStringLiteral("수정")))
             return QColor();
         if (selected)
             return QColor(Qt::yellow);
@@ -76,24 +76,24 @@ FormKVEvent::FormKVEvent(QWidget* parent) : PlacedDialog(kWindowKey, 200, 200, p
 
     restore_ = new QPushButton(QStringLiteral("삭제자료복구[F2]"), this);
     restore_->setToolTip(QStringLiteral("(작업) 항목이 '삭제'로 되어있는 자료를 복구합니다"));
-    close_ = new QPushButton(QStringLiteral("확인[Esc]"), this);
+    auto* close = new QPushButton(QStringLiteral("확인[Esc]"), this);
     connect(restore_, &QPushButton::clicked, this, &FormKVEvent::restoreRow);
-    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     keys_ = new KeyMap(this);
     keys_->bind(Qt::Key_F2, restore_);
-    keys_->bind(Qt::Key_Escape, close_);
+    keys_->bind(Qt::Key_Escape, close);
 
-    menu_ = new QMenu(this);
-    menu_->addAction(QStringLiteral("&1. 작업일자순 정렬"), this, &FormKVEvent::sortByDate);
-    menu_->addAction(QStringLiteral("&2. 고객번호순 정렬"), this, &FormKVEvent::sortByNumber);
-    menu_->addAction(QStringLiteral("&3. 범위설정 후 엑셀저장"), this, &FormKVEvent::exportRange);
-    menu_->addAction(QStringLiteral("&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
-                     &FormKVEvent::chooseFont);
-    menu_->addAction(QStringLiteral("&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
-                     this, &FormKVEvent::resetLayout);
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("&1. 작업일자순 정렬"), this, [this] { sortBy(eventlog::Date); });
+    menu->addAction(QStringLiteral("&2. 고객번호순 정렬"), this, [this] { sortBy(eventlog::Number); });
+    menu->addAction(QStringLiteral("&3. 범위설정 후 엑셀저장"), this, &FormKVEvent::exportRange);
+    menu->addAction(QStringLiteral("&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
+                    [this] { grid_->chooseFont(); });
+    menu->addAction(QStringLiteral("&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
+                    this, [] { ResetGridLayout(kWindowKey); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { menu_->popup(grid_->viewport()->mapToGlobal(at)); });
+            [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
 
     connect(grid_->gridModel(), &TableGridModel::currentRowChanged, this, &FormKVEvent::updateRestoreButton);
     connect(grid_, &TableGridView::recordChanged, this, &FormKVEvent::updateRestoreButton);
@@ -101,7 +101,7 @@ FormKVEvent::FormKVEvent(QWidget* parent) : PlacedDialog(kWindowKey, 200, 200, p
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(restore_);
     buttons->addStretch();
-    buttons->addWidget(close_);
+    buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
     layout->addLayout(buttons);
@@ -121,7 +121,6 @@ void FormKVEvent::showEvent(QShowEvent* event)
     if (ShowTableError(OpenEventLog(GetDataFolder(), log_, false)))
         ShowTableError(log_.goBottom());   // the newest row
     grid_->loadLayout(kWindowKey);
-    grid_->gridModel()->syncNow();
     updateRestoreButton();
 }
 
@@ -136,8 +135,8 @@ void FormKVEvent::done(int result)
 void FormKVEvent::updateRestoreButton()
 {
     // Only a row that records a deletion can be restored, and only through a hook.
-    const bool deletion = log_.isOpen() && !log_.eof() && log_.trimmed(kAction) == kDeleted;
-    restore_->setEnabled(deletion && bool(OnRestore));
+    const bool deletion = log_.isOpen() && !log_.eof() && log_.trimmed(eventlog::Action) == kDeleted;
+    restore_->setEnabled(deletion && bool(onRestore));
 }
 
 void FormKVEvent::restoreRow()
@@ -147,26 +146,21 @@ void FormKVEvent::restoreRow()
         return;
     if (!ShowTableError(log_.lockRecord()))
         return;
-    const bool restored = OnRestore(log_.text(QStringLiteral("KVEVENT05")), log_.text(QStringLiteral("KVEVENT03")));
+    const bool restored = onRestore(log_.text(eventlog::Number), log_.text(eventlog::Kind));
     const QString mark = restored ? QStringLiteral("복구성공") : QStringLiteral("복구실패");
-    if (ShowTableError(WriteAndRelease(log_, {{QStringLiteral("KVEVENT06"), mark}})))
+    if (ShowTableError(WriteAndRelease(log_, {{eventlog::NewNumber, mark}})))
         ShowTableError(log_.skip());
     updateRestoreButton();
 }
 
-void FormKVEvent::sortByDate()
+void FormKVEvent::sortBy(const QString& tag)
 {
-    ShowTableError(log_.setOrder(QStringLiteral("KVEVENT01")));
-}
-
-void FormKVEvent::sortByNumber()
-{
-    ShowTableError(log_.setOrder(QStringLiteral("KVEVENT05")));
+    ShowTableError(log_.setOrder(tag));
 }
 
 QString FormKVEvent::rangeFilter(int scopeKind, const QString& from, const QString& to)
 {
-    const QString field = QStringLiteral("KVEVENT01");
+    const QString& field = eventlog::Date;
     switch (scopeKind) {
     case FormKVScope92::OneDay:
         return field + QStringLiteral(" == ") + literal(from);
@@ -201,10 +195,10 @@ void FormKVEvent::exportFiltered(const QString& filter)
     const std::uint32_t recNo = log_.recNo();
     // The grid reads the log once, afterwards, not on each of these steps.
     log_.disableControls();
-    if (ShowTableError(log_.setOrder(QStringLiteral("KVEVENT05"))) && ShowTableError(log_.setFilter(filter))
+    if (ShowTableError(log_.setOrder(eventlog::Number)) && ShowTableError(log_.setFilter(filter))
         && ShowTableError(log_.goTop())) {
-        if (runExport)
-            runExport(log_, QStringLiteral("KVEVENT"), exportColumns());
+        if (onExport)
+            onExport(log_, QStringLiteral("KVEVENT"), exportColumns());
     }
     xb::Status back = log_.setOrder(order);
     log_.clearFilter();
@@ -212,16 +206,6 @@ void FormKVEvent::exportFiltered(const QString& filter)
         back = log_.go(recNo);
     log_.enableControls();
     ShowTableError(back);
-}
-
-void FormKVEvent::chooseFont()
-{
-    grid_->chooseFont();
-}
-
-void FormKVEvent::resetLayout()
-{
-    ResetGridLayout(kWindowKey);
 }
 
 } // namespace nq

@@ -5,6 +5,11 @@
 // (the log keeps only the kind and number of a deleted record; undeleting it is the
 // business of the window that owns that table). Position and grid layout are kept
 // under "uKVEvent". Created for one use, shown modally.
+//
+// The model of a list window: its grid columns are declared data (checked against
+// the table registry), its keys a KeyMap, its hooks members named onXxx. Controls are
+// found by caption ("삭제자료복구[F2]", "확인[Esc]", the menu entries) or by object
+// name (the grid "DBGridEvent").
 #pragma once
 
 #include "common/data/excel_export.h"
@@ -15,7 +20,6 @@
 
 #include <functional>
 
-class QMenu;
 class QPushButton;
 
 namespace nq {
@@ -29,36 +33,24 @@ public:
     ~FormKVEvent() override;
 
     // Restores the deleted record of this number and kind; true when it was restored.
+    // No window gives one yet: without it the restore button stays disabled.
     using RestoreHook = std::function<bool(const QString& number, const QString& kind)>;
-    RestoreHook OnRestore;
+    RestoreHook onRestore;
 
     // Runs the Excel export over the log (its current order and filter) under a
     // form key with (field, caption) columns: the Excel export window, unless a
     // test puts something else here.
     using ExportRunner = std::function<void(QtTable& log, const QString& formKey, const QList<ColumnPair>& columns)>;
-    ExportRunner runExport;
+    ExportRunner onExport;
 
     // The date filter of a scope answer (kinds of FormKVScope92); empty when cancelled.
     static QString rangeFilter(int scopeKind, const QString& from, const QString& to);
 
-    // The pop-up menu entries, for the windows' own use and for tests.
-    void sortByDate();
-    void sortByNumber();
-    // Asks for the date range and exports it; false when cancelled or failed.
-    bool exportRange();
     // Exports the log rows that pass the filter, in number order, then puts the
     // log back on its order, without a filter, on its record.
     void exportFiltered(const QString& filter);
-    void chooseFont();
-    void resetLayout();
-    void restoreRow();
 
     QtTable& log() { return log_; }
-    TableGridView* grid() const { return grid_; }
-    QPushButton* restoreButton() const { return restore_; }
-    QPushButton* closeButton() const { return close_; }
-    QMenu* popupMenu() const { return menu_; }
-    KeyMap* keys() const { return keys_; }
 
     void done(int result) override;
 
@@ -68,12 +60,13 @@ protected:
 
 private:
     void updateRestoreButton();
+    void restoreRow();
+    void sortBy(const QString& tag);
+    bool exportRange();
 
     QtTable log_;
     TableGridView* grid_;
     QPushButton* restore_;
-    QPushButton* close_;
-    QMenu* menu_;
     KeyMap* keys_;
     bool opened_ = false;
 };

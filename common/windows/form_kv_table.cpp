@@ -1,6 +1,9 @@
 #include "common/windows/form_kv_table.h"
 
+#include "common/settings/messages.h"
 #include "common/widgets/code_list_grid.h"
+#include "common/widgets/field_bindings.h"
+#include "common/widgets/key_map.h"
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_table_data.h"
 #include "common/data/qt_table.h"
@@ -33,43 +36,50 @@ FormKVTable::FormKVTable(QtTable& table, const QString& fieldName, QWidget* pare
 {
     setWindowTitle(pickerCaption(fieldName));
     grid_ = makeCodeListGrid(table_, columns_, pickerCaption(fieldName).trimmed(), this);
+    grid_->setObjectName(QStringLiteral("DBGridList"));
 
     auto* searchLabel = new QLabel(QStringLiteral("자료찾기[F8]"), this);
     search_ = new TxEdit(this);
+    search_->setObjectName(QStringLiteral("xEditSearch"));
+    searchLabel->setBuddy(search_);
     search_->KeyEnter = false;
     search_->KeyArrow = false;
     search_->setMinimumWidth(180);
-    findNext_ = codeListButton(QStringLiteral("▷"), this);
-    findNext_->setToolTip(QStringLiteral("단어를 입력하거나  /번호를 치면 해당 자료로 이동합니다"));
+    auto* findNext = codeListButton(QStringLiteral("▷"), this);
+    findNext->setToolTip(QStringLiteral("단어를 입력하거나  /번호를 치면 해당 자료로 이동합니다"));
     noSeek_ = new QCheckBox(QStringLiteral("중간문자검색을 하지 않습니다"), this);
 
     const QString glyphs[] = {QStringLiteral("|◀"), QStringLiteral("◀"), QStringLiteral("▶"), QStringLiteral("▶|"),
                               QStringLiteral("↻")};
+    const QString names[] = {QStringLiteral("NavFirst"), QStringLiteral("NavPrior"), QStringLiteral("NavNext"),
+                             QStringLiteral("NavLast"), QStringLiteral("NavRefresh")};
     auto* navigatorRow = new QHBoxLayout;
     for (int i = 0; i < 5; ++i) {
-        navigator_[i] = codeListButton(glyphs[i], this);
-        navigator_[i]->setFixedWidth(36);
-        navigatorRow->addWidget(navigator_[i]);
-        connect(navigator_[i], &QPushButton::clicked, this, [this, i] { navigate(static_cast<Navigate>(i)); });
+        auto* button = codeListButton(glyphs[i], this);
+        button->setObjectName(names[i]);
+        button->setFixedWidth(36);
+        navigatorRow->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, i] { navigate(static_cast<Navigate>(i)); });
     }
     navigatorRow->addStretch();
 
     help_ = new QLabel(this);
-    manage_ = codeListButton(QStringLiteral("자료관리[F5]"), this);
-    choose_ = codeListButton(QStringLiteral("자료선택[Ent]"), this);
-    cancel_ = codeListButton(QStringLiteral("선택취소[Esc]"), this);
+    help_->setObjectName(QStringLiteral("LabelHelp"));
+    auto* manage = codeListButton(QStringLiteral("자료관리[F5]"), this);
+    auto* chooseButton = codeListButton(QStringLiteral("자료선택[Ent]"), this);
+    auto* cancel = codeListButton(QStringLiteral("선택취소[Esc]"), this);
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(search_);
-    searchRow->addWidget(findNext_);
+    searchRow->addWidget(findNext);
     searchRow->addWidget(noSeek_);
     searchRow->addStretch();
     auto* buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(manage_);
+    buttonRow->addWidget(manage);
     buttonRow->addStretch();
-    buttonRow->addWidget(choose_);
-    buttonRow->addWidget(cancel_);
+    buttonRow->addWidget(chooseButton);
+    buttonRow->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
     layout->addLayout(searchRow);
@@ -78,10 +88,15 @@ FormKVTable::FormKVTable(QtTable& table, const QString& fieldName, QWidget* pare
     layout->addLayout(buttonRow);
     resize(480, 520);
 
-    connect(findNext_, &QPushButton::clicked, this, [this] { search(SearchStart::AfterCurrent); });
-    connect(manage_, &QPushButton::clicked, this, &FormKVTable::openEditor);
-    connect(choose_, &QPushButton::clicked, this, &FormKVTable::choose);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    keys_ = new KeyMap(this);
+    keys_->bind(Qt::Key_Escape, cancel);
+    keys_->bind(Qt::Key_F5, manage);
+    keys_->bind(Qt::Key_F8, [this] { focusSearch(); });
+
+    connect(findNext, &QPushButton::clicked, this, [this] { search(SearchStart::AfterCurrent); });
+    connect(manage, &QPushButton::clicked, this, &FormKVTable::openEditor);
+    connect(chooseButton, &QPushButton::clicked, this, &FormKVTable::choose);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &FormKVTable::choose);
     grid_->installEventFilter(this);
     search_->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
@@ -94,7 +109,7 @@ FormKVTable::FormKVTable(QtTable& table, const QString& fieldName, QWidget* pare
         }
     });
 
-    OpenEditor = [this](const CodeListColumns& columns) {
+    onOpenEditor = [this](const CodeListColumns& columns) {
         FormKVTableData editor(GetDataFolder(), columns, this);
         editor.exec();
     };
@@ -120,12 +135,6 @@ void FormKVTable::done(int result)
 void FormKVTable::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape: reject(); return;
-    case Qt::Key_F5:
-        if (manage_->isEnabled())
-            manage_->click();
-        return;
-    case Qt::Key_F8: focusSearch(); return;
     case Qt::Key_Up:
     case Qt::Key_Down:
         // Outside the grid the arrows still walk the list.
@@ -168,7 +177,6 @@ QString FormKVTable::currentValue() const
 
 void FormKVTable::search(SearchStart start)
 {
-    grid_->gridModel()->syncNow();
     if (!ShowTableError(searchCodeList(table_, columns_.first, search_->text(), start, noSeek_->isChecked())))
         return;
     grid_->setFocus();
@@ -176,7 +184,6 @@ void FormKVTable::search(SearchStart start)
 
 void FormKVTable::choose()
 {
-    grid_->gridModel()->syncNow();
     SelectionText = MultiSelect ? selection_.choose(currentValue()) : currentValue();
     accept();
 }
@@ -189,7 +196,6 @@ void FormKVTable::toggleCurrent()
 
 void FormKVTable::navigate(Navigate which)
 {
-    grid_->gridModel()->syncNow();
     xb::Status status;
     switch (which) {
     case First: status = table_.goTop(); break;
@@ -204,16 +210,25 @@ void FormKVTable::navigate(Navigate which)
             status = table_.goBottom();
         break;
     case Last: status = table_.goBottom(); break;
-    case Refresh: grid_->gridModel()->refresh(); break;
+    case Refresh: status = table_.reread(); break;
     }
     ShowTableError(status);
 }
 
 void FormKVTable::openEditor()
 {
-    if (OpenEditor)
-        OpenEditor(columns_);
-    grid_->gridModel()->refresh();
+    // The editor binds the list's column(s) to its value boxes: a list this program
+    // does not keep (another program's column) is not edited here.
+    for (const QString& field : {columns_.first, columns_.second})
+        if (!field.isEmpty() && !fieldProblem(QString::fromLatin1(kCodeTableFile), field).isEmpty()) {
+            ShowMessageOK(QStringLiteral("테이블(%1)의 %2 항목은 이 프로그램에서 관리하지 않습니다.")
+                              .arg(QString::fromLatin1(kCodeTableFile), field));
+            return;
+        }
+    if (onOpenEditor)
+        onOpenEditor(columns_);
+    // The editor wrote through a data set of its own: read the list again.
+    ShowTableError(table_.reread());
 }
 
 } // namespace nq

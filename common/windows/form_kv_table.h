@@ -4,6 +4,11 @@
 // of KVWITH.DBF; the chosen entry is the data set's current record, and the
 // selection text (SelectionText) is that entry's value or, under multiple
 // selection, the chosen values joined with ",".
+//
+// Its controls are found by caption ("자료찾기[F8]" labels the search box
+// "xEditSearch"; "▷", "중간문자검색을 하지 않습니다", "자료관리[F5]", "자료선택[Ent]",
+// "선택취소[Esc]"); the navigator's buttons are "NavFirst", "NavPrior", "NavNext",
+// "NavLast" and "NavRefresh", the grid "DBGridList", the help line "LabelHelp".
 #pragma once
 
 #include "common/data/code_table.h"
@@ -17,6 +22,7 @@ class QPushButton;
 
 namespace nq {
 
+class KeyMap;
 class QtTable;
 class TableGridView;
 class TxEdit;
@@ -36,19 +42,10 @@ public:
 
     // Opens the list editor for the shown list, modally; the picker reads the list
     // again afterwards. Production opens FormKVTableData; tests may replace it.
-    std::function<void(const CodeListColumns& columns)> OpenEditor;
+    std::function<void(const CodeListColumns& columns)> onOpenEditor;
 
     const CodeListColumns& columns() const { return columns_; }
-    TableGridView* grid() const { return grid_; }
-    TxEdit* searchEdit() const { return search_; }
-    QPushButton* findNextButton() const { return findNext_; }
-    QCheckBox* noSeekBox() const { return noSeek_; }
-    QLabel* helpLine() const { return help_; }
-    QPushButton* manageButton() const { return manage_; }
-    QPushButton* chooseButton() const { return choose_; }
-    QPushButton* cancelButton() const { return cancel_; }
     enum Navigate { First, Prior, Next, Last, Refresh };
-    QPushButton* navigatorButton(Navigate which) const { return navigator_[which]; }
 
     void done(int result) override;
 
@@ -71,13 +68,9 @@ private:
     MultiSelection selection_;
     TableGridView* grid_;
     TxEdit* search_;
-    QPushButton* findNext_;
     QCheckBox* noSeek_;
     QLabel* help_;
-    QPushButton* navigator_[5];
-    QPushButton* manage_;
-    QPushButton* choose_;
-    QPushButton* cancel_;
+    KeyMap* keys_;
 };
 
 } // namespace nq

@@ -1,16 +1,17 @@
 #include "common/windows/form_kv_table_data.h"
 
+#include "common/settings/messages.h"
 #include "common/widgets/code_list_grid.h"
 #include "common/widgets/entry_group.h"
-#include "common/windows/form_dbf2_excel.h"
-#include "common/windows/form_kv_table_import.h"
-#include "common/settings/messages.h"
+#include "common/widgets/field_bindings.h"
+#include "common/widgets/key_map.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
+#include "common/windows/form_dbf2_excel.h"
+#include "common/windows/form_kv_table_import.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,15 +19,6 @@ namespace nq {
 namespace {
 
 const QString kSettingsKey = QStringLiteral("TableData");
-
-// The field's width in bytes, 0 when the table does not have it.
-int fieldWidth(const QtTable& table, const QString& field)
-{
-    if (!table.isOpen())
-        return 0;
-    const int index = table.engine().fieldIndex(field.toStdString());
-    return index < 0 ? 0 : table.engine().field(index).width;
-}
 
 } // namespace
 
@@ -37,72 +29,87 @@ FormKVTableData::FormKVTableData(const QString& folder, const CodeListColumns& c
     ShowTableError(OpenCodeTable(folder, table_, true));
     const QString title = pickerCaption(columns_.name).trimmed();
     grid_ = makeCodeListGrid(table_, columns_, title, this);
+    grid_->setObjectName(QStringLiteral("DBGridList"));
 
-    box_ = new QGroupBox(this);
-    value_ = new TxEdit(box_);
-    value_->setMaxLength(fieldWidth(table_, columns_.first));
+    auto* box = new QGroupBox(this);
+    value_ = new TxEdit(box);
+    value_->setObjectName(QStringLiteral("xEditValue"));
     value_->setMinimumWidth(260);
-    auto* values = new QHBoxLayout(box_);
+    auto* values = new QHBoxLayout(box);
     values->addWidget(value_, 1);
-    QVector<QWidget*> fields{value_};
+    // The list's column is the caller's choice: bound here, checked against the
+    // table's layout when bound.
+    FieldBindings bindings(QString::fromLatin1(kCodeTableFile));
+    bindings.bind(value_, columns_.first);
     if (columns_.twoColumns()) {
-        value2_ = new TxEdit(box_);
-        value2_->setMaxLength(fieldWidth(table_, columns_.second));
+        value2_ = new TxEdit(box);
+        value2_->setObjectName(QStringLiteral("xEditValue2"));
         value2_->setFixedWidth(70);
         values->addWidget(value2_);
-        fields.push_back(value2_);
+        bindings.bind(value2_, columns_.second);
     }
 
-    insert_ = codeListButton(QStringLiteral("빈칸추가[F2]"), this);
-    insert_->setToolTip(QStringLiteral("현재위치의 아래에 빈칸을 추가합니다.."));
-    change_ = codeListButton(QStringLiteral("내용변경[F3]"), this);
-    delete_ = codeListButton(QStringLiteral("자료삭제[F4]"), this);
+    auto* insert = codeListButton(QStringLiteral("빈칸추가[F2]"), this);
+    insert->setToolTip(QStringLiteral("현재위치의 아래에 빈칸을 추가합니다.."));
+    auto* change = codeListButton(QStringLiteral("내용변경[F3]"), this);
+    auto* remove = codeListButton(QStringLiteral("자료삭제[F4]"), this);
     save_ = codeListButton(QStringLiteral("자료저장[F12]"), this);
-    cancel_ = codeListButton(QStringLiteral("저장취소[Esc]"), this);
-    export_ = codeListButton(QStringLiteral("엑셀저장하기"), this);
-    import_ = codeListButton(QStringLiteral("엑셀붙여넣기"), this);
-    import_->setToolTip(QStringLiteral("엑셀파일에서 자료를 불러와서 테이블에 저장합니다. 기존 자료는 지워집니다."));
-    done_ = codeListButton(QStringLiteral("작업완료[Esc]"), this);
+    auto* cancel = codeListButton(QStringLiteral("저장취소[Esc]"), this);
+    auto* exportButton = codeListButton(QStringLiteral("엑셀저장하기"), this);
+    auto* importButton = codeListButton(QStringLiteral("엑셀붙여넣기"), this);
+    importButton->setToolTip(QStringLiteral("엑셀파일에서 자료를 불러와서 테이블에 저장합니다. 기존 자료는 지워집니다."));
+    auto* done = codeListButton(QStringLiteral("작업완료[Esc]"), this);
 
     auto* listButtons = new QHBoxLayout;
-    for (QPushButton* b : {insert_, change_, delete_, save_, cancel_})
+    for (QPushButton* b : {insert, change, remove, save_, cancel})
         listButtons->addWidget(b);
     auto* excelButtons = new QHBoxLayout;
-    excelButtons->addWidget(export_);
-    excelButtons->addWidget(import_);
+    excelButtons->addWidget(exportButton);
+    excelButtons->addWidget(importButton);
     excelButtons->addStretch();
-    excelButtons->addWidget(done_);
+    excelButtons->addWidget(done);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
-    layout->addWidget(box_);
+    layout->addWidget(box);
     layout->addLayout(listButtons);
     layout->addLayout(excelButtons);
     resize(480, 560);
 
-    group_ = new EntryGroup(box_, this);
-    group_->addListButtons({insert_, change_, delete_, export_, import_, done_});
-    group_->addEntryButtons({save_, cancel_});
-    group_->addValueFields(fields);
+    group_ = new EntryGroup(box, this);
+    group_->addListButtons({insert, change, remove, exportButton, importButton, done});
+    group_->addEntryButtons({save_, cancel});
+    group_->setBindings(std::move(bindings));
+    group_->setAppendsOnNew(false);   // the insert has made the blank entry already
     connect(group_, &EntryGroup::stateChanged, this, &FormKVTableData::stateChanged);
 
-    connect(insert_, &QPushButton::clicked, this, &FormKVTableData::insertBlank);
-    connect(change_, &QPushButton::clicked, this, &FormKVTableData::startChange);
-    connect(delete_, &QPushButton::clicked, this, &FormKVTableData::deleteEntry);
+    keys_ = new KeyMap(this);
+    keys_->bind(Qt::Key_F2, insert);
+    keys_->bind(Qt::Key_F3, change);
+    keys_->bind(Qt::Key_F4, remove);
+    keys_->bind(Qt::Key_F12, save_);
+    keys_->bind(Qt::Key_Escape, {cancel, done});
+
+    connect(insert, &QPushButton::clicked, this, &FormKVTableData::insertBlank);
+    connect(change, &QPushButton::clicked, this, &FormKVTableData::startChange);
+    connect(remove, &QPushButton::clicked, this, &FormKVTableData::deleteEntry);
     connect(save_, &QPushButton::clicked, this, &FormKVTableData::saveEntry);
-    connect(cancel_, &QPushButton::clicked, this, &FormKVTableData::cancelEntry);
-    connect(export_, &QPushButton::clicked, this, [this] { ExportToExcel(); });
-    connect(import_, &QPushButton::clicked, this, [this] { ImportFromExcel(); });
-    connect(done_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &FormKVTableData::cancelEntry);
+    connect(exportButton, &QPushButton::clicked, this, [this] { onExportToExcel(); });
+    connect(importButton, &QPushButton::clicked, this, [this] { onImportFromExcel(); });
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
     connect(grid_, &TableGridView::recordChanged, this, &FormKVTableData::showCurrent);
+    // Enter in a value box saves (the boxes only take keys while an entry is open).
     for (TxEdit* edit : {value_, value2_})
         if (edit)
             edit->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
-                if ((key == Qt::Key_Return || key == Qt::Key_Enter) && press(save_))
+                if ((key == Qt::Key_Return || key == Qt::Key_Enter) && save_->isEnabled()) {
+                    save_->click();
                     key = 0;
+                }
             });
 
-    ExportToExcel = [this] { exportList(); };
-    ImportFromExcel = [this] { importList(); };
+    onExportToExcel = [this] { exportList(); };
+    onImportFromExcel = [this] { importList(); };
     group_->setState(EntryGroup::State::Viewing);
     stateChanged();
     showCurrent();
@@ -110,41 +117,10 @@ FormKVTableData::FormKVTableData(const QString& folder, const CodeListColumns& c
 
 FormKVTableData::~FormKVTableData() = default;
 
-bool FormKVTableData::press(QPushButton* button)
-{
-    if (!button->isEnabled())
-        return false;
-    button->click();
-    return true;
-}
-
-void FormKVTableData::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_F2: press(insert_); return;
-    case Qt::Key_F3: press(change_); return;
-    case Qt::Key_F4: press(delete_); return;
-    case Qt::Key_F12: press(save_); return;
-    case Qt::Key_Escape:
-        if (!press(cancel_))
-            press(done_);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: press(save_); return;
-    default: break;
-    }
-    PlacedDialog::keyPressEvent(event);
-}
-
 // The value boxes follow the current record while viewing.
 void FormKVTableData::showCurrent()
 {
-    if (group_->editing())
-        return;
-    const bool on = table_.isOpen() && !table_.eof();
-    value_->setText(on ? table_.trimmed(columns_.first) : QString());
-    if (value2_)
-        value2_->setText(on ? table_.trimmed(columns_.second) : QString());
+    ShowTableError(group_->show(table_));
 }
 
 void FormKVTableData::stateChanged()
@@ -160,29 +136,17 @@ void FormKVTableData::stateChanged()
     }
 }
 
-void FormKVTableData::afterWrite(const xb::Status& status)
-{
-    ShowTableError(status);
-    grid_->gridModel()->refresh();
-}
-
 void FormKVTableData::insertBlank()
 {
-    grid_->gridModel()->syncNow();
-    const xb::Status status = insertBlankEntry(table_, columns_);
-    afterWrite(status);
-    if (!status)
+    if (!ShowTableError(insertBlankEntry(table_, columns_)))
         return;
     group_->setState(EntryGroup::State::New);
-    value_->setText(QString());
-    if (value2_)
-        value2_->setText(QString());
+    group_->bindings().clear();
     value_->setFocus();
 }
 
 void FormKVTableData::startChange()
 {
-    grid_->gridModel()->syncNow();
     showCurrent();
     group_->setState(EntryGroup::State::Change);
     value_->selectAll();
@@ -190,12 +154,10 @@ void FormKVTableData::startChange()
 
 void FormKVTableData::saveEntry()
 {
-    const xb::Status status =
-        saveCurrentEntry(table_, columns_, value_->text(), value2_ ? value2_->text() : QString());
-    afterWrite(status);
-    if (!status)
+    if (!group_->save(table_))
         return;
-    group_->setState(EntryGroup::State::Viewing);
+    // The next entry comes up for the next value (the last entry stays current).
+    ShowTableError(stepToNextEntry(table_));
     showCurrent();
 }
 
@@ -207,7 +169,6 @@ void FormKVTableData::cancelEntry()
 
 void FormKVTableData::deleteEntry()
 {
-    grid_->gridModel()->syncNow();
     const xb::Result<bool> empty = codeListEmpty(table_);
     if (!ShowTableError(empty.status()))
         return;
@@ -217,7 +178,7 @@ void FormKVTableData::deleteEntry()
     }
     if (!AskYesNo(QString::fromUtf8(kAskDelete)))
         return;
-    afterWrite(deleteCurrentEntry(table_, columns_));
+    ShowTableError(deleteCurrentEntry(table_, columns_));
     showCurrent();
 }
 
@@ -243,7 +204,6 @@ void FormKVTableData::importList()
         if (import.openWorkbook(path))
             import.exec();
     }
-    grid_->gridModel()->refresh();
     group_->setState(EntryGroup::State::Viewing);
     showCurrent();
 }

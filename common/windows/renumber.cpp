@@ -267,10 +267,7 @@ NumberDialogs& numberDialogs()
     return installedDialogs ? *installedDialogs : screen;
 }
 
-void setNumberDialogs(NumberDialogs* dialogs)
-{
-    installedDialogs = dialogs;
-}
+ScopedNumberDialogs::ScopedNumberDialogs(NumberDialogs& dialogs) : ScopedInstall(installedDialogs, &dialogs) {}
 
 bool ChangeNumber(LibProcChange& change)
 {
@@ -339,15 +336,9 @@ int RenumberAll(LibProcChange& change)
 
 // ---- test dialogs ----
 
-NumberDialogScript::NumberDialogScript() : previous_(installedDialogs)
-{
-    setNumberDialogs(this);
-}
+NumberDialogScript::NumberDialogScript() = default;
 
-NumberDialogScript::~NumberDialogScript()
-{
-    setNumberDialogs(previous_);
-}
+NumberDialogScript::~NumberDialogScript() = default;
 
 void NumberDialogScript::queueNewNumber(const QString& typed, const QString& subNumber, bool moveToNext)
 {

@@ -15,6 +15,7 @@
 // (NumberDialogs), so tests answer them without a window.
 #pragma once
 
+#include "platform/scoped_install.h"
 #include <QList>
 #include <QQueue>
 #include <QString>
@@ -89,8 +90,11 @@ public:
 
 // The dialogs in use: the real modal ones unless a test installed others.
 NumberDialogs& numberDialogs();
-// Installs the dialogs (not owned); nullptr restores the real ones.
-void setNumberDialogs(NumberDialogs* dialogs);
+// Test seam: the dialogs (not owned) answer while the guard lives.
+class ScopedNumberDialogs : public ScopedInstall<NumberDialogs*> {
+public:
+    explicit ScopedNumberDialogs(NumberDialogs& dialogs);
+};
 
 // Test dialogs: answer from queues (an empty queue answers "cancelled") and move the
 // table the way the real number change dialog does. Installs itself while alive.
@@ -117,7 +121,7 @@ private:
         QString subNumber;
         bool moveToNext = false;
     };
-    NumberDialogs* previous_;
+    ScopedNumberDialogs installed_{*this};
     QQueue<Typed> newNumbers_;
     QQueue<QString> startNumbers_;
 };

@@ -15,6 +15,7 @@
 #include "platform/ini_file.h"
 #include "platform/xlsx_book.h"
 #include "support/code_table_fixture.h"
+#include "support/window_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,8 +26,18 @@
 #include <QTimer>
 
 using namespace nq;
+using nq::test::control;
 
 namespace {
+
+// The controls the tests use, found as the user sees them.
+TxEdit* searchBox(QWidget* w) { return control<TxEdit>(w, "xEditSearch"); }
+TableGridView* listGrid(QWidget* w) { return control<TableGridView>(w, "DBGridList"); }
+QLabel* helpLine(QWidget* w) { return control<QLabel>(w, "LabelHelp"); }
+QCheckBox* noSeekBox(QWidget* w) { return control<QCheckBox>(w, "중간문자검색을 하지 않습니다"); }
+TxEdit* valueBox(QWidget* w) { return control<TxEdit>(w, "xEditValue"); }
+QPushButton* button(QWidget* w, const char* caption) { return control<QPushButton>(w, QString::fromUtf8(caption)); }
+QString stateOf(QWidget* w) { return w->findChild<QGroupBox*>()->title(); }
 
 const QString kClass = QStringLiteral("KVM04");
 const QString kPosition = QStringLiteral("KVM26");
@@ -44,7 +55,7 @@ protected:
         });
     }
 
-    static void key(QWidget* widget, Qt::Key k) { QTest::keyClick(widget, k); }
+    static void key(QWidget* widget, Qt::Key k) { nq::test::keyTo(widget, k); }
 
     QString stored(const QString& file, const QString& section, const QString& key) const
     {
@@ -62,15 +73,15 @@ TEST_F(CodeTableWindows, PickerSearchesAndChoosesWithEnter)
     QString caption;
     whenModal<FormKVTable>([&](FormKVTable& picker) {
         caption = picker.windowTitle();
-        EXPECT_EQ(picker.helpLine()->text(), QString::fromUtf8(kManageHelp));
-        EXPECT_EQ(picker.searchEdit()->text(), QStringLiteral(" "));
-        EXPECT_EQ(picker.focusWidget(), picker.searchEdit());
-        EXPECT_FALSE(picker.noSeekBox()->isChecked());
-        picker.noSeekBox()->setChecked(true);
-        picker.searchEdit()->insert(QStringLiteral("서울"));   // typed
-        key(picker.searchEdit(), Qt::Key_Return);
-        EXPECT_EQ(picker.focusWidget(), picker.grid());
-        key(picker.grid(), Qt::Key_Return);
+        EXPECT_EQ(helpLine(&picker)->text(), QString::fromUtf8(kManageHelp));
+        EXPECT_EQ(searchBox(&picker)->text(), QStringLiteral(" "));
+        EXPECT_EQ(picker.focusWidget(), searchBox(&picker));
+        EXPECT_FALSE(noSeekBox(&picker)->isChecked());
+        noSeekBox(&picker)->setChecked(true);
+        searchBox(&picker)->insert(QStringLiteral("서울"));   // typed
+        key(searchBox(&picker), Qt::Key_Return);
+        EXPECT_EQ(picker.focusWidget(), listGrid(&picker));
+        key(listGrid(&picker), Qt::Key_Return);
     });
     TxTable pick;
     ASSERT_TRUE(pick.PickValue(kClass));
@@ -87,20 +98,20 @@ TEST_F(CodeTableWindows, PickerKeysFindNextJumpArrowsAndCancel)
     addColumn(kClass, {"남서울", "본사", "서울지점", "지사", "영업소"});
     WriteStringSetting(QStringLiteral("KVTable"), QStringLiteral("NOSEEK"), QStringLiteral("Y"));
     whenModal<FormKVTable>([&](FormKVTable& picker) {
-        EXPECT_TRUE(picker.noSeekBox()->isChecked());
-        picker.noSeekBox()->setChecked(false);
-        picker.searchEdit()->insert(QStringLiteral("서울"));   // typed
-        picker.findNextButton()->click();   // from the record after the first
-        picker.grid()->gridModel()->syncNow();
-        EXPECT_EQ(picker.grid()->gridModel()->recNoAt(picker.grid()->currentIndex().row()), 3u);
+        EXPECT_TRUE(noSeekBox(&picker)->isChecked());
+        noSeekBox(&picker)->setChecked(false);
+        searchBox(&picker)->insert(QStringLiteral("서울"));   // typed
+        button(&picker, "▷")->click();   // from the record after the first
+        listGrid(&picker)->gridModel()->syncNow();
+        EXPECT_EQ(listGrid(&picker)->gridModel()->recNoAt(listGrid(&picker)->currentIndex().row()), 3u);
         key(&picker, Qt::Key_F8);
-        EXPECT_EQ(picker.focusWidget(), picker.searchEdit());
-        EXPECT_EQ(picker.searchEdit()->selectedText(), picker.searchEdit()->editText());
-        QTest::keyClicks(picker.searchEdit(), QStringLiteral("/5"));
-        key(picker.searchEdit(), Qt::Key_Return);
-        picker.searchEdit()->setFocus();
-        key(picker.searchEdit(), Qt::Key_Up);   // outside the grid the arrows walk the list
-        EXPECT_EQ(picker.focusWidget(), picker.grid());
+        EXPECT_EQ(picker.focusWidget(), searchBox(&picker));
+        EXPECT_EQ(searchBox(&picker)->selectedText(), searchBox(&picker)->editText());
+        QTest::keyClicks(searchBox(&picker), QStringLiteral("/5"));
+        key(searchBox(&picker), Qt::Key_Return);
+        searchBox(&picker)->setFocus();
+        key(searchBox(&picker), Qt::Key_Up);   // outside the grid the arrows walk the list
+        EXPECT_EQ(picker.focusWidget(), listGrid(&picker));
         key(&picker, Qt::Key_Escape);
     });
     TxTable pick;
@@ -114,10 +125,10 @@ TEST_F(CodeTableWindows, PickerArrowsMoveTheRecord)
 {
     addColumn(kClass, {"가", "나", "다"});
     whenModal<FormKVTable>([&](FormKVTable& picker) {
-        picker.searchEdit()->setFocus();
-        key(picker.searchEdit(), Qt::Key_Down);
+        searchBox(&picker)->setFocus();
+        key(searchBox(&picker), Qt::Key_Down);
         key(&picker, Qt::Key_Down);
-        picker.chooseButton()->click();
+        button(&picker, "자료선택[Ent]")->click();
     });
     TxTable pick;
     ASSERT_TRUE(pick.PickValue(kClass));
@@ -129,10 +140,10 @@ TEST_F(CodeTableWindows, TwoColumnListReturnsBothValues)
     addRecords({{{"KVB0211", "매출"}, {"KVB0212", "수입"}}, {{"KVB0211", "임대료"}, {"KVB0212", "지출"}}});
     whenModal<FormKVTable>([&](FormKVTable& picker) {
         EXPECT_EQ(picker.windowTitle(), QStringLiteral(" 금전적요"));
-        EXPECT_EQ(picker.grid()->model()->columnCount(), 3);
-        picker.searchEdit()->setText(QStringLiteral("임대"));
-        key(picker.searchEdit(), Qt::Key_Return);
-        picker.grid()->doubleClicked(picker.grid()->currentIndex());
+        EXPECT_EQ(listGrid(&picker)->model()->columnCount(), 3);
+        searchBox(&picker)->setText(QStringLiteral("임대"));
+        key(searchBox(&picker), Qt::Key_Return);
+        listGrid(&picker)->doubleClicked(listGrid(&picker)->currentIndex());
     });
     TxTable pick;
     ASSERT_TRUE(pick.PickValue(QStringLiteral("KVB021")));
@@ -145,16 +156,16 @@ TEST_F(CodeTableWindows, MultipleSelectionWithSpace)
     addColumn(QStringLiteral("QT032"), {"처", "", "아들", "딸"});
     whenModal<FormKVTable>([&](FormKVTable& picker) {
         EXPECT_EQ(picker.windowTitle(), QStringLiteral(" 가족관계"));
-        EXPECT_EQ(picker.helpLine()->text(), QString::fromUtf8(kMultiSelectHelp));
-        picker.grid()->setFocus();
-        key(picker.grid(), Qt::Key_Space);     // 처
+        EXPECT_EQ(helpLine(&picker)->text(), QString::fromUtf8(kMultiSelectHelp));
+        listGrid(&picker)->setFocus();
+        key(listGrid(&picker), Qt::Key_Space);     // 처
         key(&picker, Qt::Key_Down);
         key(&picker, Qt::Key_Down);
-        key(picker.grid(), Qt::Key_Space);     // 아들
+        key(listGrid(&picker), Qt::Key_Space);     // 아들
         key(&picker, Qt::Key_Down);
-        key(picker.grid(), Qt::Key_Space);     // 딸
-        EXPECT_EQ(picker.helpLine()->text(), QStringLiteral("딸,아들,처"));
-        key(picker.grid(), Qt::Key_Return);
+        key(listGrid(&picker), Qt::Key_Space);     // 딸
+        EXPECT_EQ(helpLine(&picker)->text(), QStringLiteral("딸,아들,처"));
+        key(listGrid(&picker), Qt::Key_Return);
     });
     TxTable pick;
     pick.MultiSelect = true;
@@ -167,7 +178,7 @@ TEST_F(CodeTableWindows, CaptionFallbackAndAListTheTableLacks)
     addColumn(QStringLiteral("KVMS04"), {"결혼기념일"});
     whenModal<FormKVTable>([&](FormKVTable& picker) {
         EXPECT_EQ(picker.windowTitle(), QStringLiteral(" 테이블"));
-        key(picker.searchEdit(), Qt::Key_Return);   // the search box holds only a blank: choose
+        key(searchBox(&picker), Qt::Key_Return);   // the search box holds only a blank: choose
     });
     TxTable pick;
     ASSERT_TRUE(pick.PickValue(QStringLiteral("KVMS04")));
@@ -184,32 +195,32 @@ TEST_F(CodeTableWindows, EditorInsertsSavesAndDeletesThroughItsStates)
     QtTable table;
     ASSERT_TRUE(OpenCodeTable(dataDir(), table, false).ok());
     FormKVTable picker(table, kClass);
-    picker.OpenEditor = [&](const CodeListColumns& columns) {
+    picker.onOpenEditor = [&](const CodeListColumns& columns) {
         FormKVTableData editor(dataDir(), columns, &picker);
         editor.show();
         EXPECT_EQ(editor.windowTitle(), QStringLiteral(" 테이블 등록"));
-        EXPECT_EQ(editor.stateBox()->title(), QStringLiteral("자료조회"));
-        EXPECT_EQ(editor.valueEdit()->text(), QStringLiteral("일반"));
-        EXPECT_TRUE(editor.valueEdit()->isReadOnly());
-        EXPECT_FALSE(editor.saveButton()->isEnabled());
+        EXPECT_EQ(stateOf(&editor), QStringLiteral("자료조회"));
+        EXPECT_EQ(valueBox(&editor)->text(), QStringLiteral("일반"));
+        EXPECT_TRUE(valueBox(&editor)->isReadOnly());
+        EXPECT_FALSE(button(&editor, "자료저장[F12]")->isEnabled());
 
         key(&editor, Qt::Key_F2);
-        EXPECT_EQ(editor.stateBox()->title(), QStringLiteral("신규입력"));
-        EXPECT_FALSE(editor.grid()->isEnabled());
-        EXPECT_FALSE(editor.doneButton()->isEnabled());
-        EXPECT_FALSE(editor.importButton()->isEnabled());
-        EXPECT_EQ(editor.focusWidget(), editor.valueEdit());
-        editor.valueEdit()->insert(QStringLiteral("우수"));   // typed
-        key(editor.valueEdit(), Qt::Key_Return);
-        EXPECT_EQ(editor.stateBox()->title(), QStringLiteral("자료조회"));
-        EXPECT_EQ(editor.valueEdit()->text(), QStringLiteral("VIP"));   // moved on by one
+        EXPECT_EQ(stateOf(&editor), QStringLiteral("신규입력"));
+        EXPECT_FALSE(listGrid(&editor)->isEnabled());
+        EXPECT_FALSE(button(&editor, "작업완료[Esc]")->isEnabled());
+        EXPECT_FALSE(button(&editor, "엑셀붙여넣기")->isEnabled());
+        EXPECT_EQ(editor.focusWidget(), valueBox(&editor));
+        valueBox(&editor)->insert(QStringLiteral("우수"));   // typed
+        key(valueBox(&editor), Qt::Key_Return);
+        EXPECT_EQ(stateOf(&editor), QStringLiteral("자료조회"));
+        EXPECT_EQ(valueBox(&editor)->text(), QStringLiteral("VIP"));   // moved on by one
 
         key(&editor, Qt::Key_F3);
-        EXPECT_EQ(editor.stateBox()->title(), QStringLiteral("자료수정"));
-        editor.valueEdit()->insert(QStringLiteral("무시됨"));   // typed
+        EXPECT_EQ(stateOf(&editor), QStringLiteral("자료수정"));
+        valueBox(&editor)->insert(QStringLiteral("무시됨"));   // typed
         key(&editor, Qt::Key_Escape);   // cancel, not close
         EXPECT_TRUE(editor.isVisible());
-        EXPECT_EQ(editor.valueEdit()->text(), QStringLiteral("VIP"));
+        EXPECT_EQ(valueBox(&editor)->text(), QStringLiteral("VIP"));
 
         messages.queueAnswer(true);
         key(&editor, Qt::Key_F4);
@@ -222,15 +233,15 @@ TEST_F(CodeTableWindows, EditorInsertsSavesAndDeletesThroughItsStates)
     key(&picker, Qt::Key_F5);
     EXPECT_EQ(column(kClass), (QStringList{"일반", "우수", ""}));
     EXPECT_EQ(column(kPosition), (QStringList{"과장", "부장", ""}));
-    picker.grid()->gridModel()->syncNow();
-    EXPECT_EQ(picker.grid()->model()->rowCount(), 3);
+    listGrid(&picker)->gridModel()->syncNow();
+    EXPECT_EQ(listGrid(&picker)->model()->rowCount(), 3);
 }
 
 TEST_F(CodeTableWindows, EditorRefusesToDeleteFromAnEmptyTable)
 {
     FormKVTableData editor(dataDir(), codeListColumns(kClass));
     editor.show();
-    editor.deleteButton()->click();
+    button(&editor, "자료삭제[F4]")->click();
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kNothingToDelete)});
     EXPECT_EQ(messages.at(0).kind, MessageKind::Information);
     EXPECT_EQ(recordCount(), 0u);
@@ -243,8 +254,8 @@ TEST_F(CodeTableWindows, EditorExportsTheListsColumns)
     addRecords({{{"KVB0211", "매출"}, {"KVB0212", "수입"}}});
     FormKVTableData editor(dataDir(), codeListColumns(QStringLiteral("KVB021")));
     editor.show();
-    ASSERT_NE(editor.secondValueEdit(), nullptr);
-    EXPECT_EQ(editor.secondValueEdit()->text(), QStringLiteral("수입"));
+    ASSERT_NE(control<TxEdit>(&editor, "xEditValue2"), nullptr);
+    EXPECT_EQ(control<TxEdit>(&editor, "xEditValue2")->text(), QStringLiteral("수입"));
     bool shown = false;
     whenModal<FormDBF2Excel>([&](FormDBF2Excel& excel) {
         shown = true;
@@ -256,7 +267,7 @@ TEST_F(CodeTableWindows, EditorExportsTheListsColumns)
         EXPECT_EQ(excel.ColumnPairs[1].field, QStringLiteral("KVB0212"));
         excel.closeButton()->click();
     });
-    editor.exportButton()->click();
+    button(&editor, "엑셀저장하기")->click();
     EXPECT_TRUE(shown);
 }
 
@@ -282,9 +293,9 @@ TEST_F(CodeTableWindows, EditorImportsAWorkbook)
         EXPECT_EQ(import.rows().size(), 2);
         key(&import, Qt::Key_F12);
     });
-    editor.importButton()->click();
+    button(&editor, "엑셀붙여넣기")->click();
     EXPECT_EQ(column(kClass), (QStringList{"일반", "VIP", "C", "D"}));
-    EXPECT_EQ(editor.stateBox()->title(), QStringLiteral("자료조회"));
+    EXPECT_EQ(stateOf(&editor), QStringLiteral("자료조회"));
     EXPECT_FALSE(stored(QStringLiteral("KVPOSITION.INI"), QStringLiteral("TableImport"), QStringLiteral("TOP")).isEmpty());
     EXPECT_EQ(messages.count(), 0);
 }

@@ -12,6 +12,7 @@
 #include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
 #include "support/table_fixture.h"
+#include "support/window_controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <QTimer>
 
 using namespace nq;
+using nq::test::action;
+using nq::test::control;
 
 namespace {
 
@@ -88,21 +91,18 @@ protected:
     MessageRecorder messages;
 };
 
-QAction* entry(const FormKVEvent& viewer, const char* prefix)
+TableGridView* grid(FormKVEvent& viewer)
 {
-    for (QAction* action : viewer.popupMenu()->actions())
-        if (action->text().startsWith(QString::fromUtf8(prefix)))
-            return action;
-    return nullptr;
+    return control<TableGridView>(&viewer, "DBGridEvent");
 }
 
 TEST_F(EventViewer, OpensOnTheNewestRowAndColoursTheActions)
 {
     FormKVEvent viewer;
     open(viewer);
-    const TableGridModel& model = *viewer.grid()->gridModel();
+    const TableGridModel& model = *grid(viewer)->gridModel();
     EXPECT_EQ(viewer.log().trimmed("KVEVENT01"), "2024.03.01");
-    EXPECT_EQ(viewer.grid()->currentIndex().row(), model.rowCount() - 1);
+    EXPECT_EQ(grid(viewer)->currentIndex().row(), model.rowCount() - 1);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "시 간");
     EXPECT_EQ(model.headerData(6, Qt::Horizontal).toString(), "작업자ID");
     auto color = [&](int row) { return model.index(row, 3).data(Qt::ForegroundRole).value<QColor>(); };
@@ -124,29 +124,31 @@ TEST_F(EventViewer, RestoresOnlyDeletionsAndOnlyThroughAHook)
     QApplication::setActiveWindow(&viewer);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
 
+    auto* restore = control<QPushButton>(&viewer, "삭제자료복구[F2]");
+    ASSERT_NE(restore, nullptr);
     stand(viewer, "         5");   // a deletion, but no hook
-    EXPECT_FALSE(viewer.restoreButton()->isEnabled());
+    EXPECT_FALSE(restore->isEnabled());
 
     QStringList calls;
     bool answer = true;
-    viewer.OnRestore = [&](const QString& number, const QString& kind) {
+    viewer.onRestore = [&](const QString& number, const QString& kind) {
         calls << number + "/" + kind;
         return answer;
     };
     stand(viewer, "         3");   // 변경: F2 does nothing
-    EXPECT_FALSE(viewer.restoreButton()->isEnabled());
-    QTest::keyClick(viewer.grid(), Qt::Key_F2);
+    EXPECT_FALSE(restore->isEnabled());
+    QTest::keyClick(grid(viewer), Qt::Key_F2);
     EXPECT_TRUE(calls.isEmpty());
 
     stand(viewer, "         5");
-    EXPECT_TRUE(viewer.restoreButton()->isEnabled());
-    QTest::keyClick(viewer.grid(), Qt::Key_F2);
+    EXPECT_TRUE(restore->isEnabled());
+    QTest::keyClick(grid(viewer), Qt::Key_F2);
     ASSERT_EQ(calls, QStringList{"         5/NQM"});
     EXPECT_EQ(viewer.log().trimmed("KVEVENT01"), "2024.02.10");   // moved on to the next row
 
     answer = false;
     stand(viewer, "         2");
-    viewer.restoreButton()->click();
+    restore->click();
     stand(viewer, "         5");
     EXPECT_EQ(viewer.log().trimmed("KVEVENT06"), "복구성공");
     stand(viewer, "         2");
@@ -158,20 +160,20 @@ TEST_F(EventViewer, SortEntriesSwitchTagsAndTheYellowColumn)
 {
     FormKVEvent viewer;
     open(viewer);
-    ASSERT_NE(entry(viewer, "&1. 작업일자순 정렬"), nullptr);
-    ASSERT_NE(entry(viewer, "&3. 범위설정 후 엑셀저장"), nullptr);
-    ASSERT_NE(entry(viewer, "&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), nullptr);
-    ASSERT_NE(entry(viewer, "&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), nullptr);
+    ASSERT_NE(action(&viewer, "&1. 작업일자순 정렬"), nullptr);
+    ASSERT_NE(action(&viewer, "&3. 범위설정 후 엑셀저장"), nullptr);
+    ASSERT_NE(action(&viewer, "&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), nullptr);
+    ASSERT_NE(action(&viewer, "&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), nullptr);
 
-    entry(viewer, "&2. 고객번호순 정렬")->trigger();
+    action(&viewer, "&2. 고객번호순 정렬")->trigger();
     QApplication::processEvents();
-    const TableGridModel& model = *viewer.grid()->gridModel();
+    const TableGridModel& model = *grid(viewer)->gridModel();
     EXPECT_EQ(model.orderTag(), "KVEVENT05");
     EXPECT_EQ(model.cellText(0, 4).trimmed(), "1");
     EXPECT_EQ(model.index(0, 4).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
     EXPECT_EQ(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
 
-    entry(viewer, "&1. 작업일자순 정렬")->trigger();
+    action(&viewer, "&1. 작업일자순 정렬")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(model.orderTag(), "KVEVENT01");
     EXPECT_EQ(model.cellText(0, 0), "2024.01.31");
@@ -184,7 +186,7 @@ TEST_F(EventViewer, ExportsAMonthOrAPeriodWithBothEndsInNumberOrder)
     stand(viewer, "         3");
     QStringList dates;
     QString formKey;
-    viewer.runExport = recorder(dates, formKey);
+    viewer.onExport = recorder(dates, formKey);
 
     // The month, chosen in the scope dialog.
     QTimer::singleShot(0, [] {
@@ -194,7 +196,7 @@ TEST_F(EventViewer, ExportsAMonthOrAPeriodWithBothEndsInNumberOrder)
         scope->monthEdit()->setText(QStringLiteral("2024.02"));
         scope->confirmButton()->click();
     });
-    ASSERT_TRUE(viewer.exportRange());
+    action(&viewer, "&3. 범위설정 후 엑셀저장")->trigger();
     EXPECT_EQ(formKey, "KVEVENT");
     // Numbers 1, 2, 3, 5: 2024.02.11, 2024.02.29, 2024.02.10, 2024.02.01.
     EXPECT_EQ(dates, (QStringList{"2024.02.11", "2024.02.29", "2024.02.10", "2024.02.01"}));
@@ -217,7 +219,7 @@ TEST_F(EventViewer, ExportsAMonthOrAPeriodWithBothEndsInNumberOrder)
 
     // Cancelling the scope dialog exports nothing.
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-    EXPECT_FALSE(viewer.exportRange());
+    action(&viewer, "&3. 범위설정 후 엑셀저장")->trigger();
     EXPECT_TRUE(dates.isEmpty());
 }
 

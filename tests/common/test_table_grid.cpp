@@ -177,6 +177,29 @@ TEST_F(TableGrid, FollowsTheTableAndMovesItWhenARowIsChosen)
         ASSERT_NE(model.cellText(row, 1), "바뀐 이름") << row;
 }
 
+// A window acts on the table right after a move, without going back to the event
+// loop: the grid catches up first (the table tells it before the lock), so it shows
+// the record the window locks, not the one it stood on before.
+TEST_F(TableGrid, CatchesUpBeforeTheWindowLocksOrMovesAgain)
+{
+    makeTable(1000);
+    auto grid = makeGrid();
+    grid->show();
+    settle();
+    ASSERT_TRUE(table.seek(QStringLiteral("000700")).value());
+    ASSERT_TRUE(table.lockRecord().ok());   // no settle() in between
+    EXPECT_EQ(currentNumber(*grid), "000700");
+    EXPECT_EQ(table.trimmed("NUM"), "000700");
+    ASSERT_TRUE(table.unlockRecord().ok());
+
+    ASSERT_TRUE(table.seek(QStringLiteral("000020")).value());
+    ASSERT_TRUE(table.skip(2).ok());
+    EXPECT_EQ(currentNumber(*grid), "000020");   // the seek was followed; the skip is owed
+    EXPECT_EQ(table.trimmed("NUM"), "000022");   // and the catching up left the record alone
+    settle();
+    EXPECT_EQ(currentNumber(*grid), "000022");
+}
+
 TEST_F(TableGrid, StaysOffTheTableWhileALongLoopHasTheControls)
 {
     makeTable(300);

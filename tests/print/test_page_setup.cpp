@@ -64,7 +64,7 @@ TEST_F(PageSetupDialog, PresetsAreGreyedAndSavedWithAllFifteenKeys)
 TEST_F(PageSetupDialog, WithoutPrintersThePageIsTheFallbackAndPrintingIsRefused)
 {
     RecordingPrinters none({});
-    SetPrinters(&none);
+    ScopedPrinters usePrinters(none);
     FormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#93"));
     EXPECT_EQ(dialog.capacityLabel()->text(), QStringLiteral("  90 Line   93 Char"));
     dialog.show();
@@ -75,7 +75,6 @@ TEST_F(PageSetupDialog, WithoutPrintersThePageIsTheFallbackAndPrintingIsRefused)
     EXPECT_EQ(job.LinesPerPage, 90);
     EXPECT_EQ(job.CharsPerLine, 93);
     EXPECT_EQ(job.UsableLines, 90);
-    SetPrinters(nullptr);
 }
 
 TEST_F(PageSetupDialog, ACharacterGridOfZeroIsRefusedWithAMessage)
@@ -115,7 +114,7 @@ TEST_F(PageSetupDialog, PrinterSetupToLandscapeStoresOrientation2)
     RecordingPrinters printers({QStringLiteral("First"), QStringLiteral("Second")});
     printers.setupPrinter = QStringLiteral("Second");
     printers.setupLandscape = true;
-    SetPrinters(&printers);
+    ScopedPrinters usePrinters(printers);
     FormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#96"));
     dialog.show();
     dialog.printerButton()->click();
@@ -126,16 +125,14 @@ TEST_F(PageSetupDialog, PrinterSetupToLandscapeStoresOrientation2)
     EXPECT_TRUE(job.PrinterLandscape);
     EXPECT_EQ(printIni().readInteger(QStringLiteral("KVPRT#96"), QStringLiteral("ORIENTATIONS"), 0), 2);
     EXPECT_EQ(printIni().readInteger(QStringLiteral("KVPRT#96"), QStringLiteral("PRINTERINDEX"), 0), 1);
-    SetPrinters(nullptr);
 }
 
 TEST_F(PageSetupDialog, AutoStartPressesStartByItself)
 {
     RecordingPrinters printers({QStringLiteral("Recorder")});
-    SetPrinters(&printers);
+    ScopedPrinters usePrinters(printers);
     job.AutoStart = true;
     RunPrintJobDialog(job, QStringLiteral("KVPRT#97"));
     EXPECT_EQ(job.Target, QStringLiteral("PRT"));
     EXPECT_EQ(job.PrinterName, QStringLiteral("Recorder"));
-    SetPrinters(nullptr);
 }

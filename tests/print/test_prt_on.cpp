@@ -23,16 +23,15 @@ class PrinterJob : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetPrinters(&printers);
         setDefaultGrid(job);
         job.Target = QStringLiteral("PRT");
         job.PrinterName = QStringLiteral("Recorder");
         ASSERT_TRUE(job.OpenTarget(QStringLiteral("제목"), {}));
     }
-    void TearDown() override { SetPrinters(nullptr); }
     const QList<DrawnText>& drawn() { return printers.canvases.back()->texts; }
 
     RecordingPrinters printers{{QStringLiteral("Recorder")}};
+    ScopedPrinters usePrinters{printers};
     TxPrtOn job;
 };
 

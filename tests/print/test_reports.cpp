@@ -33,28 +33,6 @@ PrintSettings sixLinesPerInch()
 
 class Drivers : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetPrinters(&printers);
-        SetPreviewRunner([this](const QString& file, int pages) {
-            previewFiles << file;
-            previewPages.clear();
-            for (int p = 1; p <= pages; ++p)
-                previewPages << ReadPreviewPage(file, p);
-            if (onPreview)
-                onPreview();
-        });
-        SetExcelExportRunner([this](const QString& key, const QString& file) {
-            excelKey = key;
-            excelRows = ReadExcelRows(file);
-        });
-    }
-    void TearDown() override
-    {
-        SetPrinters(nullptr);
-        SetPreviewRunner({});
-        SetExcelExportRunner({});
-    }
     // The texts drawn on page p of the n-th printed document.
     QStringList page(int p, int document = 0)
     {
@@ -73,6 +51,19 @@ protected:
     std::function<void()> onPreview;
     QString excelKey;
     QList<QStringList> excelRows;
+    ScopedPrinters usePrinters{printers};
+    ScopedPreviewRunner usePreview{[this](const QString& file, int pages) {
+        previewFiles << file;
+        previewPages.clear();
+        for (int p = 1; p <= pages; ++p)
+            previewPages << ReadPreviewPage(file, p);
+        if (onPreview)
+            onPreview();
+    }};
+    ScopedExcelExportRunner useExcel{[this](const QString& key, const QString& file) {
+        excelKey = key;
+        excelRows = ReadExcelRows(file);
+    }};
 };
 
 // A list report: one header line, one line per record, one footer line with the
@@ -202,7 +193,7 @@ TEST_F(Drivers, ExcelRunHandsOnlyTheRowsToTheExport)
 
 TEST_F(Drivers, ExcelRunShowsTheExportWindowUnlessARunnerIsInstalled)
 {
-    SetExcelExportRunner({});
+    ScopedExcelExportRunner realWindow({});   // an empty runner: the export window itself
     ScriptedDialog dialog({{QStringLiteral("EXC")}}, sixLinesPerInch());
     ListReport report(2);
     QStringList seen;
@@ -318,7 +309,7 @@ TEST_F(Drivers, DocumentPreviewAndNoExcelTarget)
 TEST_F(Drivers, EmphasisedModeOnlyForBoldOnAdpOrWtpPrinters)
 {
     RecordingPrinters impact({QStringLiteral("Star wtp-100")});
-    SetPrinters(&impact);
+    ScopedPrinters useImpact(impact);
     for (const bool bold : {true, false}) {
         PrintSettings s;
         s.fontBold = bold ? QStringLiteral("Y") : QStringLiteral("N");

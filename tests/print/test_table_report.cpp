@@ -29,7 +29,7 @@ TEST(TableReport, WalksTheTableFromTheCurrentRecord)
     ASSERT_TRUE(table.go(2));
 
     QList<QStringList> pages;
-    SetPreviewRunner([&](const QString& file, int count) {
+    ScopedPreviewRunner preview([&](const QString& file, int count) {
         for (int p = 1; p <= count; ++p)
             pages << ReadPreviewPage(file, p);
     });
@@ -41,7 +41,6 @@ TEST(TableReport, WalksTheTableFromTheCurrentRecord)
         report.Job->PrintText(report.Job->GetLine() + 1, 1, QString::fromStdString(table.getString("NAME")).trimmed());
     };
     report.RunReport();
-    SetPreviewRunner({});
 
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0], (QStringList{QStringLiteral("라마바"), QStringLiteral("사아자")}));

@@ -63,7 +63,7 @@ TEST_F(TemplateReport, PrintsToAPdfFileWithTheKoreanLines)
     ASSERT_EQ(QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}), 0) << "poppler-utils";
     const QString pdf = program.path() + QStringLiteral("report.pdf");
     PdfPrinter printer(pdf);
-    SetPrinters(&printer);
+    ScopedPrinters usePrinter(printer);
     ScriptedDialog dialog({{QStringLiteral("PRT")}});
 
     const QStringList names = {QStringLiteral("홍길동"), QStringLiteral("김철수"), QStringLiteral("이영희")};
@@ -98,7 +98,6 @@ TEST_F(TemplateReport, PrintsToAPdfFileWithTheKoreanLines)
                          {QStringLiteral(".SUM1"), QString::number(seq), {}}});
     };
     report.RunReport();
-    SetPrinters(nullptr);
 
     // pdftotext gives the columns back approximately: compare with runs of blanks as one.
     const QString text = pdfText(pdf).simplified();

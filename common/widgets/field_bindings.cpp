@@ -1,0 +1,348 @@
+#include "common/widgets/field_bindings.h"
+
+#include "common/data/qt_table.h"
+#include "common/data/table_registry.h"
+#include "common/text/routines_numbers.h"
+#include "common/text/routines_text.h"
+#include "common/widgets/tx_edit.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace nq {
+namespace {
+
+constexpr int kDateWidth = 10;   // "YYYY.MM.DD"
+
+// The registry's layout of a table file, or of the period table whose files start
+// with the name's prefix (the cash book's months, the planner's years).
+const xb::FieldList* layoutOf(const QString& table)
+{
+    const std::string file = table.toUpper().toStdString();
+    if (const TableDef* def = findTable(file))
+        return def->fields.empty() ? nullptr : &def->fields;
+    for (const PeriodTableDef& period : periodTables())
+        if (!period.prefix.empty() && file.rfind(period.prefix, 0) == 0)
+            return period.fields.empty() ? nullptr : &period.fields;
+    return nullptr;
+}
+
+const xb::FieldDef* fieldOf(const xb::FieldList& fields, const QString& name)
+{
+    for (const xb::FieldDef& field : fields)
+        if (name.compare(QString::fromStdString(field.name), Qt::CaseInsensitive) == 0)
+            return &field;
+    return nullptr;
+}
+
+bool isNumeric(const xb::FieldDef& field)
+{
+    return field.type == xb::FieldType::Numeric;
+}
+
+bool isText(const xb::FieldDef& field)
+{
+    return field.type == xb::FieldType::Character || field.type == xb::FieldType::Memo;
+}
+
+QString amountText(long long value)
+{
+    return FormatNumberMask(QString::number(value), QStringLiteral("999,999,999,999,999,999")).trimmed();
+}
+
+// The widget's kind as the shapes need it.
+bool takesText(QWidget* w)
+{
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)
+           || qobject_cast<QLabel*>(w) || (qobject_cast<QComboBox*>(w) && qobject_cast<QComboBox*>(w)->isEditable());
+}
+
+QString widgetProblem(QWidget* widget, FieldShape shape)
+{
+    if (!widget)
+        return QStringLiteral("no widget");
+    switch (shape) {
+    case FieldShape::Check:
+        return qobject_cast<QAbstractButton*>(widget) && qobject_cast<QAbstractButton*>(widget)->isCheckable()
+                   ? QString()
+                   : QStringLiteral("a check shape needs a checkable button");
+    case FieldShape::ComboIndex:
+    case FieldShape::ComboText:
+        return qobject_cast<QComboBox*>(widget) ? QString() : QStringLiteral("a combo shape needs a combo box");
+    default:
+        return takesText(widget) ? QString() : QStringLiteral("the widget cannot show text");
+    }
+}
+
+QString widgetText(QWidget* w)
+{
+    if (auto* tx = qobject_cast<TxEdit*>(w))
+        return tx->text();
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return line->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        return plain->toPlainText();
+    if (auto* rich = qobject_cast<QTextEdit*>(w))
+        return rich->toPlainText();
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    return {};
+}
+
+void setWidgetText(QWidget* w, const QString& text)
+{
+    if (auto* tx = qobject_cast<TxEdit*>(w))
+        tx->setText(text);
+    else if (auto* line = qobject_cast<QLineEdit*>(w))
+        line->setText(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->setPlainText(text);
+    else if (auto* rich = qobject_cast<QTextEdit*>(w))
+        rich->setPlainText(text);
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        combo->setCurrentText(text);
+}
+
+bool isNumberEdit(QWidget* w)
+{
+    auto* tx = qobject_cast<TxEdit*>(w);
+    return tx && tx->isNumberMode();
+}
+
+} // namespace
+
+QString fieldProblem(const QString& table, const QString& field)
+{
+    const xb::FieldList* fields = layoutOf(table);
+    if (!fields)
+        return table + QStringLiteral(" has no declared layout");
+    if (!fieldOf(*fields, field))
+        return table + QStringLiteral(" has no field ") + field;
+    return {};
+}
+
+QString bindingProblem(const QString& table, const BindingDef& binding)
+{
+    if (QString problem = fieldProblem(table, binding.field); !problem.isEmpty())
+        return problem;
+    const xb::FieldDef* field = fieldOf(*layoutOf(table), binding.field);
+    const QString where = table + QStringLiteral(" ") + binding.field + QStringLiteral(": ");
+    switch (binding.shape) {
+    case FieldShape::Trimmed:
+    case FieldShape::AsStored:
+        if (!isText(*field) && !isNumeric(*field))
+            return where + QStringLiteral("is neither text nor number");
+        break;
+    case FieldShape::Integer:
+    case FieldShape::Amount:
+    case FieldShape::ComboIndex:
+        if (!isNumeric(*field) && field->type != xb::FieldType::Character)
+            return where + QStringLiteral("cannot hold a number");
+        if (isNumeric(*field) && field->decimals > 0)
+            return where + QStringLiteral("has decimals, the binding writes whole numbers");
+        break;
+    case FieldShape::Date:
+        if (field->type != xb::FieldType::Character || field->width < kDateWidth)
+            return where + QStringLiteral("cannot hold a date \"YYYY.MM.DD\"");
+        break;
+    case FieldShape::Check:
+        if (field->type != xb::FieldType::Character)
+            return where + QStringLiteral("a check box stores text");
+        if (TextLength(binding.checked) > field->width || TextLength(binding.unchecked) > field->width)
+            return where + QStringLiteral("too narrow for the check box's values");
+        break;
+    case FieldShape::ComboText:
+        if (field->type != xb::FieldType::Character)
+            return where + QStringLiteral("a combo box's text needs a text field");
+        break;
+    }
+    return {};
+}
+
+FieldBindings::FieldBindings(const QString& table) : table_(table)
+{
+    if (!layoutOf(table))
+        throw BindingError((table + QStringLiteral(" has no declared layout")).toStdString());
+}
+
+FieldBindings& FieldBindings::bind(QWidget* widget, const BindingDef& binding)
+{
+    QString problem = bindingProblem(table_, binding);
+    if (problem.isEmpty())
+        problem = widgetProblem(widget, binding.shape);
+    if (problem.isEmpty()) {
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && binding.shape == FieldShape::ComboText) {
+            const int width = fieldOf(*layoutOf(table_), binding.field)->width;
+            for (int i = 0; i < combo->count(); ++i)
+                if (TextLength(combo->itemText(i)) > width)
+                    problem = binding.field + QStringLiteral(" too narrow for the entry ") + combo->itemText(i);
+        }
+    }
+    if (!problem.isEmpty())
+        throw BindingError(problem.toStdString());
+    const xb::FieldDef* field = fieldOf(*layoutOf(table_), binding.field);
+    if (auto* tx = qobject_cast<TxEdit*>(widget); tx && !tx->isMasked() && !tx->isNumberMode() && isText(*field)
+                                                  && field->type != xb::FieldType::Memo) {
+        if (tx->maxLength() == 0 || tx->maxLength() > field->width)
+            tx->setMaxLength(field->width);
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget); line && !tx && field->type == xb::FieldType::Character) {
+        if (line->maxLength() > field->width)
+            line->setMaxLength(field->width);   // characters: a Hangul text is still cut on save
+    }
+    bound_.push_back({widget, binding});
+    return *this;
+}
+
+FieldBindings FieldBindings::attach(QWidget* window, const WindowFields& fields)
+{
+    FieldBindings bindings(fields.table);
+    for (const BindingDef& def : fields.bindings) {
+        const QList<QWidget*> found = window->findChildren<QWidget*>(def.control);
+        if (found.size() != 1)
+            throw BindingError((fields.window + QStringLiteral(": ") +
+                                (found.isEmpty() ? QStringLiteral("no control named ") : QStringLiteral("two controls named ")) +
+                                def.control)
+                                   .toStdString());
+        try {
+            bindings.bind(found.front(), def);
+        } catch (const BindingError& e) {
+            throw BindingError((fields.window + QStringLiteral(": ") + QString::fromStdString(e.what())).toStdString());
+        }
+    }
+    return bindings;
+}
+
+QVector<QWidget*> FieldBindings::widgets() const
+{
+    QVector<QWidget*> out;
+    for (const Bound& b : bound_)
+        out.push_back(b.widget);
+    return out;
+}
+
+QWidget* FieldBindings::widgetOf(const QString& field) const
+{
+    for (const Bound& b : bound_)
+        if (b.def.field.compare(field, Qt::CaseInsensitive) == 0)
+            return b.widget;
+    return nullptr;
+}
+
+xb::Status FieldBindings::checkOpen(const QtTable& table) const
+{
+    if (!table.isOpen())
+        return xb::Status();
+    QStringList missing;
+    for (const Bound& b : bound_)
+        if (table.engine().fieldIndex(b.def.field.toStdString()) < 0)
+            missing << b.def.field;
+    if (missing.isEmpty())
+        return xb::Status();
+    return xb::Status::failure(xb::ErrorKind::NotFound,
+                               (QStringLiteral("테이블(") + table.tableName() + QStringLiteral(")에 필드가 없습니다: ") +
+                                missing.join(QStringLiteral(", ")) + QStringLiteral("\r시스템 점검이 필요합니다."))
+                                   .toStdString());
+}
+
+xb::Status FieldBindings::show(const QtTable& table) const
+{
+    const bool onRecord = table.isOpen() && !table.eof();
+    if (!onRecord) {
+        clear();
+        return xb::Status();
+    }
+    for (const Bound& b : bound_) {
+        if (table.engine().fieldIndex(b.def.field.toStdString()) < 0) {
+            setWidgetText(b.widget, QString());
+            continue;
+        }
+        const QString& f = b.def.field;
+        switch (b.def.shape) {
+        case FieldShape::Trimmed:
+        case FieldShape::Date: setWidgetText(b.widget, table.trimmed(f)); break;
+        case FieldShape::AsStored: setWidgetText(b.widget, table.text(f)); break;
+        case FieldShape::Integer: setWidgetText(b.widget, QString::number(table.integer(f))); break;
+        case FieldShape::Amount:
+            setWidgetText(b.widget, isNumberEdit(b.widget) ? QString::number(table.integer(f))
+                                                           : amountText(table.integer(f)));
+            break;
+        case FieldShape::Check:
+            static_cast<QAbstractButton*>(b.widget)->setChecked(table.trimmed(f) == b.def.checked.trimmed());
+            break;
+        case FieldShape::ComboIndex: {
+            auto* combo = static_cast<QComboBox*>(b.widget);
+            const long long index = table.integer(f);
+            combo->setCurrentIndex(index >= 0 && index < combo->count() ? int(index) : -1);
+            break;
+        }
+        case FieldShape::ComboText: {
+            auto* combo = static_cast<QComboBox*>(b.widget);
+            const QString text = table.trimmed(f);
+            if (combo->isEditable())
+                combo->setCurrentText(text);
+            else
+                combo->setCurrentIndex(combo->findText(text));
+            break;
+        }
+        }
+    }
+    return checkOpen(table);
+}
+
+void FieldBindings::clear() const
+{
+    for (const Bound& b : bound_) {
+        switch (b.def.shape) {
+        case FieldShape::Check: static_cast<QAbstractButton*>(b.widget)->setChecked(false); break;
+        case FieldShape::ComboIndex:
+        case FieldShape::ComboText: {
+            auto* combo = static_cast<QComboBox*>(b.widget);
+            if (combo->isEditable())
+                combo->setCurrentText(QString());
+            combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+            break;
+        }
+        default: setWidgetText(b.widget, QString()); break;
+        }
+    }
+}
+
+xb::Status FieldBindings::write(QtTable& table) const
+{
+    if (xb::Status open = checkOpen(table); !open)
+        return open;
+    for (const Bound& b : bound_) {
+        const QString& f = b.def.field;
+        const bool numeric = table.engine().field(table.engine().fieldIndex(f.toStdString())).type == xb::FieldType::Numeric;
+        auto number = [&](long long value) {
+            return numeric ? table.setInteger(f, value) : table.setText(f, QString::number(value));
+        };
+        xb::Status s;
+        switch (b.def.shape) {
+        case FieldShape::Trimmed: s = table.setText(f, widgetText(b.widget).trimmed()); break;
+        case FieldShape::AsStored:
+        case FieldShape::Date: s = table.setText(f, widgetText(b.widget)); break;
+        case FieldShape::Integer:
+        case FieldShape::Amount: s = number(ValInt(widgetText(b.widget))); break;
+        case FieldShape::Check:
+            s = table.setText(f, static_cast<QAbstractButton*>(b.widget)->isChecked() ? b.def.checked : b.def.unchecked);
+            break;
+        case FieldShape::ComboIndex: s = number(static_cast<QComboBox*>(b.widget)->currentIndex()); break;
+        case FieldShape::ComboText: s = table.setText(f, static_cast<QComboBox*>(b.widget)->currentText()); break;
+        }
+        if (!s)
+            return s;
+    }
+    return xb::Status();
+}
+
+} // namespace nq

@@ -1,0 +1,129 @@
+// Field bindings: which widget of a window shows which field of its table, and how.
+// A window declares its bindings once, as data; the bindings then fill the widgets
+// from the current record (show) and write them back (write), and the entry group
+// saves through them in its one write unit (entry_group.h).
+//
+// A binding is checked when it is made, against the table's layout in the registry
+// (table_registry.h): a field the table does not have, a widget that cannot show the
+// shape, or a field too narrow for what the binding writes throws BindingError there
+// and then, when the window is built, never later as an empty value. Against the
+// open table (whose file may be older than the registry) show() and write() report a
+// missing field as an error value instead of reading or writing nothing.
+//
+// Never here: opening tables, locks, commits, messages. Those belong to the entry
+// group and the window.
+//
+//     // the window's declaration, as data (also walked by the registry check):
+//     const WindowFields kFields{"FormKVEvent", "KVEVENT.DBF",
+//         {{"xEditKVEVENT05", "KVEVENT05", FieldShape::Trimmed},
+//          {"CheckBoxDone", "KVEVENT08", FieldShape::Check, "Y", "N"}}};
+//     // in the constructor, after the widgets carry their object names:
+//     bindings_ = FieldBindings::attach(this, kFields);
+//     // on a record move:   ShowTableError(bindings_.show(table_));
+//     // saving:             group_->save(table_, bindings_, &audit);
+#pragma once
+
+#include "xbase/result.h"
+
+#include <QString>
+#include <QVector>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace nq {
+
+class QtTable;
+
+// How a field is shown in its widget and stored back.
+enum class FieldShape {
+    Trimmed,     // text without surrounding blanks (line and text edits, labels)
+    AsStored,    // text with its blanks, as the field holds it
+    Integer,     // a whole number (N field, or digits in a C field)
+    Amount,      // a whole number shown with thousands separators
+    Date,        // "YYYY.MM.DD" text (a C field of at least 10)
+    Check,       // a check box: one stored value when ticked, another when not
+    ComboIndex,  // a combo box's index, stored as a number
+    ComboText,   // a combo box's text
+};
+
+// One declared binding: the widget by its object name, the field, the shape, and
+// for a check box the values stored when it is ticked and when it is not.
+struct BindingDef {
+    QString control;
+    QString field;
+    FieldShape shape = FieldShape::Trimmed;
+    QString checked = QStringLiteral("Y");
+    QString unchecked = QStringLiteral("N");
+};
+
+// A window's declared bindings on one registered table.
+struct WindowFields {
+    QString window;   // the window's class name, for messages
+    QString table;    // the table file as registered, e.g. "KVEVENT.DBF"
+    QVector<BindingDef> bindings;
+};
+
+// A binding that cannot be: unknown table or field, wrong widget, too narrow a field.
+class BindingError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// Empty when the registry's layout of the table has the field, else what is wrong.
+QString fieldProblem(const QString& table, const QString& field);
+
+// What is wrong with one declared binding against the registry's layout of the
+// table (empty when nothing): the field is missing, or its type or width cannot
+// hold what the shape writes. The widget is not looked at here.
+QString bindingProblem(const QString& table, const BindingDef& binding);
+
+class FieldBindings {
+public:
+    FieldBindings() = default;
+
+    // Bindings on a registered table; BindingError when the registry does not know it
+    // or has no layout for it.
+    explicit FieldBindings(const QString& table);
+
+    // Binds one widget (checked as described above; BindingError on a fault). Line
+    // edits get the field's width as their maximum length.
+    FieldBindings& bind(QWidget* widget, const BindingDef& binding);
+    FieldBindings& bind(QWidget* widget, const QString& field, FieldShape shape = FieldShape::Trimmed)
+    {
+        return bind(widget, BindingDef{{}, field, shape});
+    }
+
+    // The declared bindings of a window, each widget found among the window's
+    // children by its object name (BindingError when one is missing or twice there).
+    static FieldBindings attach(QWidget* window, const WindowFields& fields);
+
+    const QString& table() const { return table_; }
+    QVector<QWidget*> widgets() const;
+    QWidget* widgetOf(const QString& field) const;
+
+    // Fills every widget from the table's current record (empty values at the end
+    // of the table or on a closed table). NotFound when the open table lacks a bound
+    // field; the other widgets are filled all the same.
+    xb::Status show(const QtTable& table) const;
+    // Empties every widget (check boxes unticked, combo boxes on their first entry).
+    void clear() const;
+    // Writes every widget into the current record (which the caller has locked or
+    // appended). Nothing is written when the open table lacks a bound field.
+    xb::Status write(QtTable& table) const;
+
+private:
+    struct Bound {
+        QWidget* widget = nullptr;
+        BindingDef def;
+    };
+    xb::Status checkOpen(const QtTable& table) const;
+
+    QString table_;
+    std::vector<Bound> bound_;
+};
+
+} // namespace nq

@@ -1,0 +1,110 @@
+#include "support/window_controls.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace nq::test {
+namespace {
+
+QString withoutMnemonic(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+QString captionOf(QWidget* w)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* box = qobject_cast<QGroupBox*>(w))
+        return box->title();
+    return {};
+}
+
+} // namespace
+
+QList<QWidget*> controlsNamed(QWidget* window, const QString& key)
+{
+    QList<QWidget*> all = window->findChildren<QWidget*>();
+    all.prepend(window);
+    QList<QWidget*> found;
+    for (QWidget* w : all) {
+        const QString caption = captionOf(w);
+        if (w->objectName() == key || (!caption.isEmpty() && (caption == key || withoutMnemonic(caption) == key)))
+            found.push_back(w);
+    }
+    return found;
+}
+
+QAction* action(QWidget* window, const QString& key)
+{
+    QList<QAction*> found;
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->text() == key || a->objectName() == key || withoutMnemonic(a->text()) == key)
+            found.push_back(a);
+    if (found.size() != 1) {
+        ADD_FAILURE() << (found.isEmpty() ? "no action " : "more than one action ") << "named \""
+                      << key.toStdString() << "\"";
+        return nullptr;
+    }
+    return found.front();
+}
+
+bool click(QWidget* window, const QString& key)
+{
+    auto* button = control<QAbstractButton>(window, key);
+    if (!button || !button->isEnabled() || !button->isVisibleTo(window))
+        return false;
+    button->click();
+    return true;
+}
+
+void activate(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    if (QApplication::activeWindow() != top) {
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+    }
+}
+
+void keyTo(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
+{
+    activate(widget);
+    QTest::keyClick(widget, Qt::Key(key), modifiers);
+}
+
+void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers)
+{
+    activate(window);
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus && (focus == window || window->isAncestorOf(focus)) ? focus : window;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+void typeInto(QWidget* window, const QString& key, const QString& text)
+{
+    auto* edit = control<QLineEdit>(window, key);
+    if (!edit)
+        return;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClicks(edit, QString(ch));
+        } else {
+            // Hangul arrives from the input method as committed text, not as keys.
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QApplication::sendEvent(edit, &commit);
+        }
+    }
+}
+
+} // namespace nq::test
