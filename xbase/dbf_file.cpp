@@ -347,7 +347,7 @@ Status DbfFile::readRecords(std::uint32_t recNo, std::uint32_t count, std::strin
 {
     noteRead();
     out.resize(std::size_t(count) * layout_.recordLength);
-    const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * layout_.recordLength;
+    const std::uint64_t at = layout_.recordOffset(recNo);
     return file_.readExact(at, out.data(), out.size());
 }
 
@@ -360,13 +360,13 @@ Status DbfFile::readRecordBytes(std::uint32_t recNo, std::uint32_t count, std::s
         return readRecords(recNo, count, out);
     noteRead();
     out.resize(std::size_t(count) * length);
-    const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * length;
+    const std::uint64_t at = layout_.recordOffset(recNo);
     return file_.readSlices(at + from, length, count, to - from, out.data() + from);
 }
 
 Status DbfFile::writeRecord(std::uint32_t recNo, std::string_view bytes)
 {
-    const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * layout_.recordLength;
+    const std::uint64_t at = layout_.recordOffset(recNo);
     return file_.writeAt(at, bytes.data(), bytes.size());
 }
 

@@ -120,6 +120,24 @@ private:
 #endif
 };
 
+// Test seam for a failing disk: while a guard lives, every read (or write) through
+// any handle of the file of this name that touches its bytes from `from` on fails
+// as the system fails one, with an I/O error. The name is compared without its
+// folder and without regard to case; one guard at a time. Tests only.
+//
+//     ScopedFileFault bad("NUMS.DBF", offsetOfRecord5);   // reading record 5 fails
+enum class FaultOn { Read, Write };
+class ScopedFileFault {
+public:
+    ScopedFileFault(std::string fileName, std::uint64_t from, FaultOn on = FaultOn::Read);
+    ~ScopedFileFault();
+    ScopedFileFault(const ScopedFileFault&) = delete;
+    ScopedFileFault& operator=(const ScopedFileFault&) = delete;
+};
+
+// The OS layer asks before each read or write whether a ScopedFileFault fails it.
+bool faultHits(const std::string& path, std::uint64_t offset, std::size_t n, FaultOn on);
+
 // A lock that another handle holds (Busy), said in the caller's terms with the OS
 // layer's words after them; a lock the OS refused for any other reason stays the
 // I/O error it is.

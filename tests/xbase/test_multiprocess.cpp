@@ -156,7 +156,7 @@ TEST_F(MultiProcess, ExclusiveOpenFailsAtOnceWhileAnotherProcessHasTheTable)
     // The openers' routine neither rebuilds nor deletes an index another seat has open.
     auto rebuilt = Table::openIndexed(path, xbtest::sampleTags(), true);
     EXPECT_TRUE(rebuilt) << rebuilt.message();
-    rebuilt = Result<std::unique_ptr<Table>>(Status::failure("closed"));
+    rebuilt = Result<std::unique_ptr<Table>>(Status::failure(ErrorKind::BadInput, "closed"));
     EXPECT_FALSE(Table::openIndexed(path, { { "OTHER", "PHONE", false } }, false));
     ASSERT_EQ(::write(release[1], "x", 1), 1);
     EXPECT_EQ(xbtest::waitChild(child), 0);
