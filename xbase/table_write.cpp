@@ -1,0 +1,364 @@
+// Changing records: field values put, record locks, append, delete and recall,
+// and the commit that writes a change. It decides the order of writes that keeps
+// the files consistent between seats and across a process killed in the middle:
+//
+// - An append takes the DBF header lock and keeps it until the new record's first
+//   commit, which writes the record with its keys: the index pages ahead (the index
+//   file marked "write in progress"), then the record and the end mark, then the
+//   header's record count, then the mark is cleared. A writer killed before the
+//   count is written leaves the table as it was (a record past the count is never
+//   shown and the next append overwrites it); killed after it, the index says it is
+//   damaged and the next exclusive open rebuilds it from the records. No other seat
+//   sees a new record before it is whole, so a new record needs no record lock.
+// - A change of a record is written inside one index change: the index pages are
+//   written ahead with the index file marked "write in progress", then the record,
+//   then the mark is cleared. A writer killed anywhere in between leaves an index
+//   that declares itself damaged (never one that silently disagrees with the
+//   records), and the next exclusive open rebuilds it from the records, which are
+//   whole. The same holds for the blank record's keys in an append.
+// - Memo values go to new blocks before the record that references them.
+#include "xbase/table_impl.h"
+
+#include "xbase/cp949.h"
+
+namespace xb {
+
+// A new record that never reached the file (its commit failed): the header lock
+// goes, and nothing of it remains.
+void Table::Impl::abandonAppend()
+{
+    if (!appending)
+        return;
+    dbf.endAppend();
+    appending = false;
+}
+
+Status Table::Impl::lockCurrent()
+{
+    if (recNo == 0)
+        return Status::failure("현재 레코드가 없습니다 (" + path + ")");
+    if (locked == recNo)
+        return {};
+    if (Status s = releaseLock(); !s)
+        return s;
+    if (!exclusive()) {
+        if (Status s = dbf.lockRecord(recNo, lockTimeout()); !s)
+            return s;
+        osLocked = true;
+    }
+    locked = recNo;
+    return {};
+}
+
+// The first change of a record: lock it and read it again, so the change is
+// made to what is on disk now, not to what this seat read earlier.
+Status Table::Impl::beginChange()
+{
+    if (dirty)
+        return {};
+    if (recNo == 0)
+        return Status::failure("현재 레코드가 없습니다 (" + path + ")");
+    const bool hadLock = locked == recNo;
+    if (Status s = lockCurrent(); !s)
+        return s;
+    if (!hadLock) {
+        std::string& bytes = one;
+        if (Status s = readOne(recNo, bytes); !s)
+            return s;
+        standOn(recNo, bytes);
+    }
+    dirty = true;
+    return {};
+}
+
+// A change of one field: the record is locked and read again first.
+template <class F>
+Status Table::Impl::change(int field, F write)
+{
+    if (field < 0 || field >= static_cast<int>(layout().fields.size()))
+        return Status::failure("필드 " + std::to_string(field) + " 이(가) 없습니다 (" + path + ")");
+    if (Status s = beginChange(); !s)
+        return s;
+    return write(slot(field));
+}
+
+// Runs f inside one index change (or just runs it when there is no index).
+template <class F>
+Status Table::Impl::inIndexChange(F f)
+{
+    if (!nsx)
+        return f();
+    if (Status s = nsx->beginChange(); !s)
+        return s;
+    Status result = f();
+    if (!result)
+        nsx->cancelChange();
+    Status end = nsx->endChange();
+    return result ? end : result;
+}
+
+Status Table::Impl::flushIfFull()
+{
+    if (level != CommitLevel::Full)
+        return {};
+    if (smt)
+        if (Status s = smt->file().sync(); !s)
+            return s;
+    if (nsx)
+        if (Status s = nsx->sync(); !s)
+            return s;
+    return dbf.file().sync();
+}
+
+Status Table::Impl::commit()
+{
+    if (!dirty)
+        return {};
+    // A new record the caller locked: the lock is in place before other seats
+    // can see the record.
+    if (fresh && lockedByCaller && !exclusive() && !osLocked) {
+        if (Status s = dbf.lockRecord(recNo, lockTimeout()); !s)
+            return s;
+        osLocked = true;
+    }
+    Status s = inIndexChange([&]() -> Status {
+        if (!nsx)
+            return fresh ? dbf.publishRecord(recNo, record) : dbf.writeRecord(recNo, record);
+        bool keysMoved = false;
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            keyOf(tags[i], record, recNo, keyAfter);
+            if (!fresh) {
+                keyOf(tags[i], onDisk, recNo, keyBefore);
+                if (keyBefore == keyAfter)
+                    continue;
+                // An entry missing from the index is not worth losing the change
+                // for: the new key goes in all the same.
+                nsx->remove(static_cast<int>(i), keyBefore, recNo);
+            }
+            if (Status st = nsx->insert(static_cast<int>(i), keyAfter, recNo); !st)
+                return st;
+            keysMoved = true;
+        }
+        // Changed pages go out first, under the "write in progress" mark; a change
+        // of no key only moves the counter once the record is written.
+        if (Status st = keysMoved ? nsx->writeAhead() : nsx->noteChange(); !st)
+            return st;
+        return fresh ? dbf.publishRecord(recNo, record) : dbf.writeRecord(recNo, record);
+    });
+    if (!s)
+        return s;
+    if (fresh) {
+        dbf.endAppend();
+        appending = false;
+        knownCount = std::max(knownCount, recNo);
+    }
+    freeReplacedMemos();
+    dirty = false;
+    fresh = false;
+    onDisk = record;
+    if (Status st = flushIfFull(); !st)
+        return st;
+    placeCursor();
+    if (!lockedByCaller)
+        return releaseLock();
+    return {};
+}
+
+MemoRef Table::Impl::memoIn(const std::string& bytes, int field) const
+{
+    return MemoRef::fromField(std::string_view(bytes).substr(slot(field).offset, 10));
+}
+
+// The room of a value: as remembered when this seat put it there, else what
+// its length takes.
+MemoSpace Table::Impl::roomOf(const MemoRef& ref, const MemoSpace& known) const
+{
+    const MemoSpace needed = smt->spaceOf(ref);
+    return known.block == needed.block && known.blocks >= needed.blocks ? known : needed;
+}
+
+// After a commit: the values the record referenced before are free for the
+// next value of the same field.
+void Table::Impl::freeReplacedMemos()
+{
+    if (!smt || !layout().hasMemo())
+        return;
+    for (int i = 0; i < static_cast<int>(layout().fields.size()); ++i) {
+        if (layout().fields[static_cast<std::size_t>(i)].type != FieldType::Memo)
+            continue;
+        const MemoRef before = memoIn(onDisk, i);
+        const MemoRef after = memoIn(record, i);
+        if (before == after)
+            continue;
+        MemoRooms& rooms = memoRooms[{ recNo, i }];
+        if (!before.empty())
+            rooms.spare = roomOf(before, rooms.committed);
+        rooms.committed = after.empty() ? MemoSpace {} : roomOf(after, rooms.pending);
+        rooms.pending = {};
+    }
+}
+
+// ---- changes ---------------------------------------------------------------------------
+
+namespace {
+Status unknownField(const std::string& path, std::string_view name)
+{
+    return Status::failure("필드 " + std::string(name) + " 이(가) 없습니다 (" + path + ")");
+}
+} // namespace
+
+#define XB_PUT_BY_NAME(method, type)                                  \
+    Status Table::method(std::string_view name, type value)          \
+    {                                                                 \
+        const int i = fieldIndex(name);                               \
+        return i < 0 ? unknownField(d->path, name) : method(i, value); \
+    }
+
+Status Table::putString(int field, std::string_view utf8)
+{
+    if (field >= 0 && field < fieldCount() && d->layout().fields[static_cast<std::size_t>(field)].type == FieldType::Memo)
+        return putMemo(field, utf8);
+    return d->change(field, [&](const field_codec::Slot& slot) { return field_codec::putText(d->record, slot, utf8); });
+}
+XB_PUT_BY_NAME(putString, std::string_view)
+
+Status Table::putNumber(int field, double value)
+{
+    return d->change(field, [&](const field_codec::Slot& slot) {
+        if (slot.field.type != FieldType::Numeric)
+            return field_codec::putText(d->record, slot, std::to_string(value));
+        return field_codec::putNumber(d->record, slot, value);
+    });
+}
+XB_PUT_BY_NAME(putNumber, double)
+
+Status Table::putInt64(int field, std::int64_t value)
+{
+    return d->change(field, [&](const field_codec::Slot& slot) { return field_codec::putInt64(d->record, slot, value); });
+}
+XB_PUT_BY_NAME(putInt64, std::int64_t)
+
+Status Table::putLogical(int field, bool value)
+{
+    return d->change(field, [&](const field_codec::Slot& slot) { return field_codec::putLogical(d->record, slot, value); });
+}
+XB_PUT_BY_NAME(putLogical, bool)
+
+Status Table::putMemo(int field, std::string_view utf8)
+{
+    if (field < 0 || field >= fieldCount() || d->layout().fields[static_cast<std::size_t>(field)].type != FieldType::Memo)
+        return Status::failure("메모 필드가 아닙니다 (" + d->path + ")");
+    if (!d->smt)
+        return Status::failure("메모 파일을 열 수 없습니다: " + d->smtProblem);
+    if (Status s = d->beginChange(); !s)
+        return s;
+    const std::string value = cp949::fromUtf8(utf8);
+    // Room no committed record references: that of a value put since the last
+    // commit, else that of the field's value before (freed by this seat's commit).
+    Table::Impl::MemoRooms& rooms = d->memoRooms[{ d->recNo, field }];
+    const MemoRef current = d->memoIn(d->record, field);
+    const bool pending = !current.empty() && !(current == d->memoIn(d->onDisk, field));
+    const MemoSpace free = pending ? d->roomOf(current, rooms.pending) : rooms.spare;
+    const std::uint64_t needed = (value.size() + d->smt->blockSize() - 1) / d->smt->blockSize();
+    Result<MemoRef> ref = MemoRef {};
+    if (!value.empty() && !free.empty() && needed <= free.blocks) {
+        ref = d->smt->writeInto(free, value);
+        if (ref) {
+            rooms.pending = free;
+            if (!pending)
+                rooms.spare = {};
+        }
+    } else if (!value.empty()) {
+        // New room as large as the field's committed value had, so that the two
+        // rooms take turns for values up to that size.
+        const std::uint32_t reserve = std::max(d->roomOf(d->memoIn(d->onDisk, field), rooms.committed).blocks,
+                                               static_cast<std::uint32_t>(needed));
+        ref = d->smt->write(value, lockTimeout(), reserve);
+        if (ref) {
+            if (pending)
+                rooms.spare = free;   // the value put before is not needed any more
+            rooms.pending = { ref->block, reserve };
+        }
+    } else if (pending) {
+        rooms.spare = free;
+        rooms.pending = {};
+    }
+    if (!ref)
+        return ref.status();
+    const std::string bytes = ref->toField();
+    std::memcpy(d->record.data() + d->slot(field).offset, bytes.data(), bytes.size());
+    return {};
+}
+XB_PUT_BY_NAME(putMemo, std::string_view)
+
+#undef XB_PUT_BY_NAME
+
+Status Table::lockRecord()
+{
+    if (Status s = d->lockCurrent(); !s)
+        return s;
+    d->lockedByCaller = true;
+    // What this seat shows must be what it now holds the lock on.
+    if (!d->dirty) {
+        std::string& bytes = d->one;
+        if (Status s = d->readOne(d->recNo, bytes); !s)
+            return s;
+        d->standOn(d->recNo, bytes);
+    }
+    return {};
+}
+
+Status Table::unlockRecord()
+{
+    if (Status s = d->commit(); !s)
+        return s;
+    return d->releaseLock();
+}
+
+bool Table::recordLocked() const { return d->locked != 0 && d->locked == d->recNo; }
+
+Status Table::append()
+{
+    if (Status s = d->leaveRecord(); !s)
+        return s;
+    auto added = d->dbf.reserveRecord(d->exclusive() ? &d->knownCount : nullptr, lockTimeout());
+    if (!added)
+        return added.status();
+    const std::uint32_t n = *added;
+    d->appending = !d->exclusive();
+    d->standOn(n, d->blankRecord());
+    d->knownCount = std::max(d->knownCount, n);
+    // The record reaches the file at its commit, whole and with its keys, under the
+    // header lock this seat holds until then: no other seat sees it half made.
+    d->dirty = true;
+    d->fresh = true;
+    d->locked = n;
+    d->osLocked = false;
+    d->lockedByCaller = false;
+    d->bof = false;
+    d->found = false;
+    d->placeCursor();
+    return {};
+}
+
+Status Table::deleteRecord()
+{
+    if (Status s = d->beginChange(); !s)
+        return s;
+    d->record[0] = '*';
+    return {};
+}
+
+Status Table::recall()
+{
+    if (Status s = d->beginChange(); !s)
+        return s;
+    d->record[0] = ' ';
+    return {};
+}
+
+Status Table::commit() { return d->commit(); }
+void Table::setCommitLevel(CommitLevel level) { d->level = level; }
+CommitLevel Table::commitLevel() const { return d->level; }
+
+} // namespace xb
