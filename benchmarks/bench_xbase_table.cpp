@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -19,6 +21,23 @@ using namespace xb;
 namespace {
 
 constexpr int kRows = 100000;
+
+// A step that fails ends the run with its message: what a failing engine does is
+// no measurement.
+void must(const Status& s)
+{
+    if (s)
+        return;
+    std::fprintf(stderr, "bench_xbase_table: %s\n", s.message().c_str());
+    std::exit(1);
+}
+
+template <class T>
+T must(Result<T> r)
+{
+    must(r.status());
+    return std::move(*r);
+}
 
 FieldList customerFields()
 {
@@ -65,19 +84,19 @@ public:
         std::string key = nm + mobile + home;
         std::erase(key, '-');
         std::string no = std::to_string(number);
-        t.putString("KVM05", std::string(10 - no.size(), ' ') + no);
-        t.putString("KVM01", nm);
-        t.putString("KVM12", mobile);
-        t.putString("KVM27", home);
-        t.putString("KVM32", "서울특별시 강남구 역삼동");
-        t.putString("KVM33", std::to_string(random_() % 900) + "번지 " + std::to_string(random_() % 20) + "호");
-        t.putString("KVM65", key);
-        t.putString("KVM66", "서울특별시강남구역삼동");
-        t.putString("NQM01", "M" + no);
-        t.putInt64("NQM02", random_() % 1000000);
-        t.putInt64("NQM03", random_() % 100000);
-        t.putString("KVM07", "2024.05.01");
-        t.putString("KVM49", "1");
+        must(t.putString("KVM05", std::string(10 - no.size(), ' ') + no));
+        must(t.putString("KVM01", nm));
+        must(t.putString("KVM12", mobile));
+        must(t.putString("KVM27", home));
+        must(t.putString("KVM32", "서울특별시 강남구 역삼동"));
+        must(t.putString("KVM33", std::to_string(random_() % 900) + "번지 " + std::to_string(random_() % 20) + "호"));
+        must(t.putString("KVM65", key));
+        must(t.putString("KVM66", "서울특별시강남구역삼동"));
+        must(t.putString("NQM01", "M" + no));
+        must(t.putInt64("NQM02", random_() % 1000000));
+        must(t.putInt64("NQM03", random_() % 100000));
+        must(t.putString("KVM07", "2024.05.01"));
+        must(t.putString("KVM49", "1"));
     }
 
 private:
@@ -101,16 +120,16 @@ const std::string& bigTable()
 {
     static const std::string path = [] {
         const std::string p = scratch("NQM.DBF");
-        Table::create(p, customerFields());
+        must(Table::create(p, customerFields()));
         {
-            auto t = Table::open(p, ShareMode::Exclusive);
+            auto t = must(Table::open(p, ShareMode::Exclusive));
             Customers rows(1);
             for (int i = 1; i <= kRows; ++i) {
-                (*t)->append();
-                rows.fill(**t, i);
+                must(t->append());
+                rows.fill(*t, i);
             }
-            (*t)->commit();
-            (*t)->createIndex(threeTags());
+            must(t->commit());
+            must(t->createIndex(threeTags()));
         }
         return p;
     }();
@@ -134,17 +153,17 @@ void appendRows(benchmark::State& state, const TagList& tags)
         settle();
         std::unique_ptr<Table> t;
         if (exclusive) {
-            t = std::move(*Table::open(p, ShareMode::Exclusive));
-            t->createIndex(tags);
+            t = must(Table::open(p, ShareMode::Exclusive));
+            must(t->createIndex(tags));
         } else {
-            t = std::move(*Table::openIndexed(p, tags, false));
+            t = must(Table::openIndexed(p, tags, false));
         }
         Customers customers(2);
         state.ResumeTiming();
         for (int i = 1; i <= rows; ++i) {
-            t->append();
+            must(t->append());
             customers.fill(*t, kRows + i);
-            t->commit();
+            must(t->commit());
         }
         t.reset();
     }
@@ -161,12 +180,12 @@ BENCHMARK(BM_AppendWith18Tags)->Args({ 5000, 0 })->Args({ 5000, 1 })->Iterations
 void BM_SeekByKey(benchmark::State& state)
 {
     settle();
-    auto t = Table::open(bigTable());
-    (*t)->setOrder("KVM05");
+    auto t = must(Table::open(bigTable()));
+    must(t->setOrder("KVM05"));
     std::mt19937 random(3);
     for (auto _ : state) {
         const std::string no = std::to_string(1 + random() % kRows);
-        auto found = (*t)->seek(std::string(10 - no.size(), ' ') + no);
+        const bool found = must(t->seek(std::string(10 - no.size(), ' ') + no));
         benchmark::DoNotOptimize(found);
     }
 }
@@ -175,13 +194,13 @@ BENCHMARK(BM_SeekByKey)->Unit(benchmark::kMicrosecond);
 void BM_SkipThroughOrder(benchmark::State& state)
 {
     settle();
-    auto t = Table::open(bigTable());
-    (*t)->setOrder("KVM01");
-    (*t)->goTop();
+    auto t = must(Table::open(bigTable()));
+    must(t->setOrder("KVM01"));
+    must(t->goTop());
     for (auto _ : state) {
-        (*t)->skip();
-        if ((*t)->eof())
-            (*t)->goTop();
+        must(t->skip());
+        if (t->eof())
+            must(t->goTop());
     }
 }
 BENCHMARK(BM_SkipThroughOrder)->Unit(benchmark::kMicrosecond);
@@ -191,12 +210,14 @@ BENCHMARK(BM_SkipThroughOrder)->Unit(benchmark::kMicrosecond);
 void BM_FilterScanPer1000Rows(benchmark::State& state)
 {
     settle();
-    auto t = Table::open(bigTable());
-    (*t)->setFilter(quoteLiteral("01012") + " $ KVM65");
+    auto t = must(Table::open(bigTable()));
+    must(t->setFilter(quoteLiteral("01012") + " $ KVM65"));
     for (auto _ : state) {
         int matches = 0;
-        for ((*t)->goTop(); !(*t)->eof(); (*t)->skip())
+        Status s;
+        for (s = t->goTop(); s && !t->eof(); s = t->skip())
             ++matches;
+        must(s);
         benchmark::DoNotOptimize(matches);
     }
     state.counters["ms_per_1000_rows"] = benchmark::Counter(
@@ -207,20 +228,20 @@ BENCHMARK(BM_FilterScanPer1000Rows)->Unit(benchmark::kMillisecond);
 void BM_BuildOneTag(benchmark::State& state)
 {
     settle();
-    auto t = Table::open(bigTable(), ShareMode::Exclusive);
+    auto t = must(Table::open(bigTable(), ShareMode::Exclusive));
     for (auto _ : state)
-        (*t)->createIndex({ { "KVM01", "KVM01", false } });
-    (*t)->createIndex(threeTags());
+        must(t->createIndex({ { "KVM01", "KVM01", false } }));
+    must(t->createIndex(threeTags()));
 }
 BENCHMARK(BM_BuildOneTag)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildAll18Tags(benchmark::State& state)
 {
     settle();
-    auto t = Table::open(bigTable(), ShareMode::Exclusive);
+    auto t = must(Table::open(bigTable(), ShareMode::Exclusive));
     for (auto _ : state)
-        (*t)->createIndex(eighteenTags());
-    (*t)->createIndex(threeTags());
+        must(t->createIndex(eighteenTags()));
+    must(t->createIndex(threeTags()));
 }
 BENCHMARK(BM_RebuildAll18Tags)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -229,7 +250,7 @@ void BM_OpenTable(benchmark::State& state)
     settle();
     bigTable();
     for (auto _ : state) {
-        auto t = Table::open(bigTable());
+        auto t = must(Table::open(bigTable()));
         benchmark::DoNotOptimize(t);
     }
 }

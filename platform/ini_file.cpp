@@ -233,8 +233,10 @@ public:
     }
     ~WriteLock()
     {
+        // Refused only for a range the handle does not hold; closing the handle next
+        // drops the lock in any case.
         if (locked_)
-            file_.unlock(0, 1);
+            std::ignore = file_.unlock(0, 1);
     }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;

@@ -4,14 +4,14 @@
 
 namespace nq {
 
-void TableCursor::goTop()
+xb::Status TableCursor::goTop()
 {
-    table_.goTop();
+    return table_.goTop();
 }
 
-void TableCursor::skip()
+xb::Status TableCursor::skip()
 {
-    table_.skip(1);
+    return table_.skip(1);
 }
 
 bool TableCursor::eof() const
@@ -24,12 +24,12 @@ std::uint32_t TableCursor::recNo() const
     return table_.eof() ? 0 : table_.recNo();
 }
 
-void TableCursor::goTo(std::uint32_t recNo)
+xb::Status TableCursor::goTo(std::uint32_t recNo)
 {
-    if (recNo == 0 || !table_.go(recNo)) {
-        table_.goBottom();
-        table_.skip(1);
-    }
+    if (recNo != 0)
+        return table_.go(recNo);
+    xb::Status s = table_.goBottom();
+    return s ? table_.skip(1) : s;
 }
 
 } // namespace nq

@@ -1,5 +1,6 @@
 #include "print/report_base.h"
 
+#include "common/data/qt_table.h"
 #include "common/windows/form_dbf2_excel.h"
 #include "common/settings/messages.h"
 #include "print/form_prt_board.h"
@@ -137,6 +138,14 @@ void ReportDriverBase::closeStatus()
 {
     StatusWindow.reset();
     QApplication::processEvents();
+}
+
+void ReportDriverBase::tellStopped(const xb::Status& status) const
+{
+    if (status)
+        return;
+    ShowMessageOK(QStringLiteral("자료를 읽지 못해 출력을 중단하였습니다. 그때까지의 내용만 출력되었습니다.\r\r")
+                  + messageOf(status));
 }
 
 } // namespace nq

@@ -9,6 +9,7 @@
 #include "print/form_prt_stat.h"
 #include "print/record_cursor.h"
 #include "print/work_file.h"
+#include "xbase/result.h"
 
 #include <QString>
 
@@ -73,6 +74,8 @@ protected:
     void setStatusPage();
     bool cancelled() const;
     void closeStatus();
+    // Tells why a run stopped before the end of its records (what was printed stays).
+    void tellStopped(const xb::Status& status) const;
 
     int copies() const { return std::max(Job->Copies, 1); }
 

@@ -31,43 +31,44 @@ void TxDBReport::runRecords(std::optional<std::uint32_t> start)
     if (!openTarget())
         return;
     showStatus();
-    for (int copy = 1; copy <= copies() && !cancelled(); ++copy) {
-        runCopy(start);
-        if (copies() > 1 && copy < copies() && !cancelled())
+    xb::Status s;
+    for (int copy = 1; s && copy <= copies() && !cancelled(); ++copy) {
+        s = runCopy(start);
+        if (s && copies() > 1 && copy < copies() && !cancelled())
             Job->NewPage();
     }
     closeStatus();
+    tellStopped(s);
     closeTarget();
 }
 
-void TxDBReport::runCopy(std::optional<std::uint32_t> start)
+xb::Status TxDBReport::runCopy(std::optional<std::uint32_t> start)
 {
-    if (start)
-        records_->goTo(*start);
-    else
-        records_->goTop();
+    xb::Status s = start ? records_->goTo(*start) : records_->goTop();
     call(OnStart);
     call(OnPageHeader);
-    while (!cancelled()) {
-        if (records_->eof()) {
-            if (!OnEndOfTable) {
+    for (;;) {
+        for (; s && !records_->eof() && !cancelled(); s = records_->skip()) {
+            if (Job->GetLine() > Job->UsableLines - FooterLines) {
                 call(OnPageFooter);
-                return;
+                Job->NewPage();
+                call(OnPageHeader);
             }
-            if (!OnEndOfTable())
-                return;
-            records_->goTop();
-            if (records_->eof())
-                return; // nothing left to go on with
+            setStatusPage();
+            call(OnDetail);
         }
-        if (Job->GetLine() > Job->UsableLines - FooterLines) {
+        if (!s || cancelled())
+            return s;
+        // The end of the table.
+        if (!OnEndOfTable) {
             call(OnPageFooter);
-            Job->NewPage();
-            call(OnPageHeader);
+            return s;
         }
-        setStatusPage();
-        call(OnDetail);
-        records_->skip();
+        if (!OnEndOfTable())
+            return s;
+        s = records_->goTop();
+        if (s && records_->eof())
+            return s; // nothing left to go on with
     }
 }
 

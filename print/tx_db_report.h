@@ -29,9 +29,10 @@ public:
     void RunReport();
 
 private:
-    // From the first record when start is empty.
+    // From the first record when start is empty. A record that cannot be read ends
+    // the run there: the target shows what was printed and the user is told why.
     void runRecords(std::optional<std::uint32_t> start);
-    void runCopy(std::optional<std::uint32_t> start);
+    xb::Status runCopy(std::optional<std::uint32_t> start);
 };
 
 } // namespace nq

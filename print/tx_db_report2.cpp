@@ -11,16 +11,15 @@ void TxDBReport2::RunReport()
     dialogLoop([&] {
         if (!isOutputTarget(false))
             return;
-        if (Job->Range == QStringLiteral("처음부터")) {
-            records_->goTop();
-            printRange(records_->recNo(), false);
-        } else if (Job->Range == QStringLiteral("현재위치")) {
-            records_->goTo(remembered);
-            printRange(remembered, true);
-        } else if (Job->Range == QStringLiteral("현재이하")) {
-            records_->goTo(remembered);
-            printRange(remembered, false);
-        }
+        const bool fromTop = Job->Range == QStringLiteral("처음부터");
+        const bool currentOnly = Job->Range == QStringLiteral("현재위치");
+        if (!fromTop && !currentOnly && Job->Range != QStringLiteral("현재이하"))
+            return;
+        // Nothing is printed from a record the cursor could not go to.
+        if (const xb::Status placed = fromTop ? records_->goTop() : records_->goTo(remembered); !placed)
+            tellStopped(placed);
+        else
+            printRange(fromTop ? records_->recNo() : remembered, currentOnly);
     });
 }
 
@@ -37,21 +36,23 @@ void TxDBReport2::printRange(std::uint32_t start, bool currentOnly)
         }
     }
     showStatus();
+    xb::Status s;
     if (currentOnly)
         printCurrent();
     else
-        printAllFrom(start);
+        s = printAllFrom(start);
     closeStatus();
+    tellStopped(s);
     if (!WalkOnly)
         closeTarget();
 }
 
-void TxDBReport2::printAllFrom(std::uint32_t start)
+xb::Status TxDBReport2::printAllFrom(std::uint32_t start)
 {
     bool first = true;
-    for (int copy = 1; copy <= copies() && !cancelled(); ++copy) {
-        records_->goTo(start);
-        while (!records_->eof() && !cancelled()) {
+    xb::Status s;
+    for (int copy = 1; s && copy <= copies() && !cancelled(); ++copy) {
+        for (s = records_->goTo(start); s && !records_->eof() && !cancelled(); s = records_->skip()) {
             setStatusPage();
             if (cancelled())
                 break;
@@ -62,9 +63,9 @@ void TxDBReport2::printAllFrom(std::uint32_t start)
             first = false;
             if (OnDocument)
                 OnDocument();
-            records_->skip();
         }
     }
+    return s;
 }
 
 void TxDBReport2::printCurrent()

@@ -20,8 +20,10 @@ public:
     void RunReport();
 
 private:
+    // A record that cannot be read ends the run there: what was printed stays and
+    // the user is told why.
     void printRange(std::uint32_t start, bool currentOnly);
-    void printAllFrom(std::uint32_t start);
+    xb::Status printAllFrom(std::uint32_t start);
     void printCurrent();
 };
 

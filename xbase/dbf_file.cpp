@@ -32,7 +32,7 @@ void put16(char* p, std::uint32_t v)
 
 Status bad(const std::string& fileName, const std::string& what)
 {
-    return Status::failure("테이블 파일이 손상되었습니다 (" + fileName + "): " + what);
+    return Status::failure(ErrorKind::Damaged, "테이블 파일이 손상되었습니다 (" + fileName + "): " + what);
 }
 
 // The date bytes of the header: year-1900, month, day.
@@ -153,16 +153,16 @@ Result<DbfLayout> parseDbfHeader(std::string_view bytes, const std::string& file
 Result<DbfLayout> layoutForFields(const FieldList& fields)
 {
     if (fields.empty())
-        return Status::failure("필드가 없는 테이블은 만들 수 없습니다");
+        return Status::failure(ErrorKind::BadInput, "필드가 없는 테이블은 만들 수 없습니다");
     DbfLayout layout;
     std::set<std::string> names;
     std::uint32_t offset = 1;
     for (FieldDef f : fields) {
         f.name = upper(f.name);
         if (!validName(f.name))
-            return Status::failure("필드 이름이 잘못되었습니다: " + f.name);
+            return Status::failure(ErrorKind::BadInput, "필드 이름이 잘못되었습니다: " + f.name);
         if (!names.insert(f.name).second)
-            return Status::failure("필드 이름이 두 번 나옵니다: " + f.name);
+            return Status::failure(ErrorKind::BadInput, "필드 이름이 두 번 나옵니다: " + f.name);
         bool ok = true;
         switch (f.type) {
         case FieldType::Character: ok = f.width >= 1 && f.width <= 65535; f.decimals = 0; break;
@@ -172,13 +172,13 @@ Result<DbfLayout> layoutForFields(const FieldList& fields)
         case FieldType::Logical: f.width = 1; f.decimals = 0; break;
         }
         if (!ok)
-            return Status::failure("필드 " + f.name + " 의 폭이 잘못되었습니다");
+            return Status::failure(ErrorKind::BadInput, "필드 " + f.name + " 의 폭이 잘못되었습니다");
         layout.offsets.push_back(offset);
         offset += static_cast<std::uint32_t>(f.width);
         layout.fields.push_back(std::move(f));
     }
     if (offset > 65535)
-        return Status::failure("레코드 길이가 65535 바이트를 넘습니다");
+        return Status::failure(ErrorKind::BadInput, "레코드 길이가 65535 바이트를 넘습니다");
     layout.recordLength = offset;
     layout.headerLength = static_cast<std::uint32_t>(kDescriptorSize * (fields.size() + 1) + 1);
     layout.version = layout.hasMemo() ? 0xE5 : 0x03;
@@ -221,10 +221,10 @@ Result<DbfFile> DbfFile::open(const std::string& path, bool exclusive, int timeo
             return file.status();
         dbf.file_ = std::move(*file);
         if (exclusive) {
-            if (!dbf.file_.lock(kOpenLock, 1, LockKind::Exclusive, 0))
-                return Status::failure("다른 사용자가 테이블을 사용 중이어서 단독으로 열 수 없습니다 (" + path + ")");
-        } else if (!dbf.file_.lock(kOpenLock, 1, LockKind::Shared, timeoutMs)) {
-            return Status::failure("다른 사용자가 테이블을 단독으로 사용 중입니다 (" + path + ")");
+            if (Status s = dbf.file_.lock(kOpenLock, 1, LockKind::Exclusive, 0); !s)
+                return lockFailure(s, "다른 사용자가 테이블을 사용 중이어서 단독으로 열 수 없습니다 (" + path + ")");
+        } else if (Status s = dbf.file_.lock(kOpenLock, 1, LockKind::Shared, timeoutMs); !s) {
+            return lockFailure(s, "다른 사용자가 테이블을 단독으로 사용 중입니다 (" + path + ")");
         }
         if (dbf.file_.isFileAt(path) || attempt == 10)
             break;
@@ -287,7 +287,9 @@ Result<bool> DbfFile::create(const std::string& path, const DbfLayout& layout)
     const std::string temp = path + ".new" + std::to_string(currentProcessId());
     auto file = OsFile::createNew(temp);
     if (!file) {
-        removeFile(temp);
+        // A leftover of an earlier try of this process; if it cannot go, the second
+        // create fails and says why.
+        std::ignore = removeFile(temp);
         file = OsFile::createNew(temp);
         if (!file)
             return file.status();
@@ -301,12 +303,12 @@ Result<bool> DbfFile::create(const std::string& path, const DbfLayout& layout)
     if (s) {
         s = publishNew(temp, path);
         if (!s && fileExists(path)) {
-            removeFile(temp);
+            std::ignore = removeFile(temp);   // a private name nobody opens; the table is there
             return false;
         }
     }
     if (!s) {
-        removeFile(temp);
+        std::ignore = removeFile(temp);   // the failure to create the table is what counts
         return s;
     }
     return true;
@@ -345,7 +347,7 @@ Status DbfFile::readRecords(std::uint32_t recNo, std::uint32_t count, std::strin
 {
     noteRead();
     out.resize(std::size_t(count) * layout_.recordLength);
-    const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * layout_.recordLength;
+    const std::uint64_t at = layout_.recordOffset(recNo);
     return file_.readExact(at, out.data(), out.size());
 }
 
@@ -358,33 +360,33 @@ Status DbfFile::readRecordBytes(std::uint32_t recNo, std::uint32_t count, std::s
         return readRecords(recNo, count, out);
     noteRead();
     out.resize(std::size_t(count) * length);
-    const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * length;
+    const std::uint64_t at = layout_.recordOffset(recNo);
     return file_.readSlices(at + from, length, count, to - from, out.data() + from);
 }
 
 Status DbfFile::writeRecord(std::uint32_t recNo, std::string_view bytes)
 {
-    const std::uint64_t at = layout_.headerLength + std::uint64_t(recNo - 1) * layout_.recordLength;
+    const std::uint64_t at = layout_.recordOffset(recNo);
     return file_.writeAt(at, bytes.data(), bytes.size());
 }
 
 Result<std::uint32_t> DbfFile::reserveRecord(const std::uint32_t* knownCount, int timeoutMs)
 {
     if (appending_)
-        return Status::failure("레코드 추가가 이미 진행 중입니다 (" + path() + ")");
+        return Status::failure(ErrorKind::BadInput, "레코드 추가가 이미 진행 중입니다 (" + path() + ")");
     if (knownCount) {
         if (*knownCount == 0xFFFFFFFFu)
-            return Status::failure("테이블이 가득 찼습니다 (" + path() + ")");
+            return Status::failure(ErrorKind::BadInput, "테이블이 가득 찼습니다 (" + path() + ")");
         return *knownCount + 1;
     }
     if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
-        return Status::failure("다른 사용자가 레코드를 추가하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
+        return lockFailure(s, "다른 사용자가 레코드를 추가하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
     appending_ = true;
     // A record past the header's count is the remnant of an append that was cut
     // off before its header write: it was never part of the table and is overwritten.
     auto count = readRecordCount();
     if (count && *count == 0xFFFFFFFFu)
-        count = Status::failure("테이블이 가득 찼습니다 (" + path() + ")");
+        count = Status::failure(ErrorKind::BadInput, "테이블이 가득 찼습니다 (" + path() + ")");
     if (!count) {
         endAppend();
         return count.status();
@@ -408,8 +410,10 @@ Status DbfFile::publishRecord(std::uint32_t recNo, std::string_view bytes)
 
 void DbfFile::endAppend()
 {
+    // The OS refuses to unlock only a range this handle does not hold; the lock goes
+    // with the handle in any case, and the append it guarded is over.
     if (appending_)
-        file_.unlock(kHeaderLock, 1);
+        std::ignore = file_.unlock(kHeaderLock, 1);
     appending_ = false;
 }
 
@@ -425,7 +429,7 @@ Status DbfFile::writeRecordCount(std::uint32_t count)
 Status DbfFile::lockRecord(std::uint32_t recNo, int timeoutMs)
 {
     if (Status s = file_.lock(kRecordLockBase + recNo, 1, LockKind::Exclusive, timeoutMs); !s)
-        return Status::failure("다른 사용자가 사용 중인 레코드입니다 (" + std::to_string(recNo) + "번)");
+        return lockFailure(s, "다른 사용자가 사용 중인 레코드입니다 (" + std::to_string(recNo) + "번)");
     return {};
 }
 

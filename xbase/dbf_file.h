@@ -41,6 +41,11 @@ struct DbfLayout {
     FieldList fields;
     std::vector<std::uint32_t> offsets;   // where each field starts in a record (the flag is byte 0)
     bool hasMemo() const;
+    // Where record recNo (1, 2, ...) starts in the file.
+    std::uint64_t recordOffset(std::uint32_t recNo) const
+    {
+        return headerLength + std::uint64_t(recNo - 1) * recordLength;
+    }
 };
 
 // Reads a header (at least its first headerLength bytes, or all the file has).

@@ -155,7 +155,7 @@ private:
         message_ = std::move(message) + " (" + std::to_string(characters) + "번째 글자)";
     }
 
-    Status failure() const { return Status::failure(message_); }
+    Status failure() const { return Status::failure(ErrorKind::BadInput, message_); }
 
     // ---- lexer ----
 

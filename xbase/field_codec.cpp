@@ -33,7 +33,7 @@ void store(std::string& record, const Slot& slot, std::string_view bytes)
 Status storeRightAligned(std::string& record, const Slot& slot, std::string_view digits)
 {
     if (digits.size() > static_cast<std::size_t>(slot.field.width))
-        return Status::failure("숫자 " + std::string(digits) + " 이(가) 필드 " + slot.field.name + " 의 폭("
+        return Status::failure(ErrorKind::BadInput, "숫자 " + std::string(digits) + " 이(가) 필드 " + slot.field.name + " 의 폭("
                                + std::to_string(slot.field.width) + ")을 넘습니다");
     store(record, slot, cp949::padLeft(digits, static_cast<std::size_t>(slot.field.width)));
     return {};
@@ -79,11 +79,11 @@ bool getLogical(std::string_view record, const Slot& slot)
 Status putNumber(std::string& record, const Slot& slot, double value)
 {
     if (!std::isfinite(value))
-        return Status::failure("필드 " + slot.field.name + " 에 넣을 수 없는 숫자입니다");
+        return Status::failure(ErrorKind::BadInput, "필드 " + slot.field.name + " 에 넣을 수 없는 숫자입니다");
     char buffer[400];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, slot.field.decimals);
     if (r.ec != std::errc())
-        return Status::failure("필드 " + slot.field.name + " 에 넣을 수 없는 숫자입니다");
+        return Status::failure(ErrorKind::BadInput, "필드 " + slot.field.name + " 에 넣을 수 없는 숫자입니다");
     std::string_view digits(buffer, static_cast<std::size_t>(r.ptr - buffer));
     if (digits.starts_with('-') && digits.find_first_not_of("-0.") == std::string_view::npos)
         digits.remove_prefix(1);   // no "-0.00" for a value that rounds to zero
@@ -126,7 +126,7 @@ Status putText(std::string& record, const Slot& slot, std::string_view utf8)
         double value = 0;
         if (auto r = std::from_chars(t.data(), t.data() + t.size(), value); r.ec == std::errc() && r.ptr == t.data() + t.size())
             return putNumber(record, slot, value);
-        return Status::failure("필드 " + slot.field.name + " 에는 숫자만 넣을 수 있습니다: " + std::string(utf8));
+        return Status::failure(ErrorKind::BadInput, "필드 " + slot.field.name + " 에는 숫자만 넣을 수 있습니다: " + std::string(utf8));
     }
     case FieldType::Logical: {
         const char c = utf8.empty() ? ' ' : utf8[0];
@@ -136,7 +136,7 @@ Status putText(std::string& record, const Slot& slot, std::string_view utf8)
         return {};
     }
     case FieldType::Memo:
-        return Status::failure("메모 필드 " + slot.field.name + " 는 메모로 저장해야 합니다");
+        return Status::failure(ErrorKind::BadInput, "메모 필드 " + slot.field.name + " 는 메모로 저장해야 합니다");
     case FieldType::Character:
     case FieldType::Date:
         store(record, slot, cp949::padRight(cp949::fromUtf8(utf8), width));

@@ -110,7 +110,7 @@ int NsxFile::findTag(std::string_view name) const
 Status NsxFile::checkTag(int tag) const
 {
     if (tag < 0 || static_cast<std::size_t>(tag) >= tags_.size())
-        return Status::failure("색인 파일에 없는 태그 번호입니다: " + std::to_string(tag));
+        return Status::failure(ErrorKind::NotFound, "색인 파일에 없는 태그 번호입니다: " + std::to_string(tag));
     return {};
 }
 
@@ -143,7 +143,7 @@ Status NsxFile::noteChange()
 {
     Pager& pager = *impl_->pager;
     if (!pager.writing())
-        return Status::failure("색인 변경 중이 아닙니다: " + pager.path());
+        return Status::failure(ErrorKind::BadInput, "색인 변경 중이 아닙니다: " + pager.path());
     pager.headerChanged();
     return {};
 }
@@ -184,22 +184,22 @@ Status NsxFile::addTag(const TagInfo& info, KeyList entries)
     if (Status s = nsx::checkTagInfo(info); !s)
         return s;
     if (findTag(info.name) >= 0)
-        return Status::failure("같은 이름의 태그가 이미 있습니다: " + info.name);
+        return Status::failure(ErrorKind::BadInput, "같은 이름의 태그가 이미 있습니다: " + info.name);
     if (static_cast<int>(tags_.size()) >= kMaxTags)
-        return Status::failure("색인 파일에 태그를 더 넣을 수 없습니다: " + info.name);
+        return Status::failure(ErrorKind::BadInput, "색인 파일에 태그를 더 넣을 수 없습니다: " + info.name);
     if (entries.keyLength() != info.keyLength || entries.wrongLength_)
-        return Status::failure("키 길이가 태그와 다릅니다: " + info.name);
+        return Status::failure(ErrorKind::BadInput, "키 길이가 태그와 다릅니다: " + info.name);
     if (info.descending)
         nsx::flipKey(reinterpret_cast<unsigned char*>(entries.keys_.data()), entries.keys_.size());
     auto sorted = nsx::sortEntries(entries.keys_, entries.recNos_, info.keyLength);
     if (!sorted)
-        return Status::failure(sorted.message() + ": " + info.name);
+        return Status::failure(sorted.kind(), sorted.message() + ": " + info.name);
     Status s = change([&]() -> Status {
         Pager& pager = *impl_->pager;
         nsx::Header probe = pager.header();
         probe.tags.push_back({info, 0, 0});
         if (probe.encode().size() > probe.headerBytes())
-            return Status::failure("색인 파일의 태그 목록이 너무 큽니다: " + info.name);
+            return Status::failure(ErrorKind::BadInput, "색인 파일의 태그 목록이 너무 큽니다: " + info.name);
         auto root = Tree::build(pager, *sorted);
         if (!root)
             return root.status();
@@ -227,7 +227,7 @@ Status NsxFile::update(int tag, std::string_view key, std::uint32_t recNo, bool 
         return s;
     const TagInfo& info = tags_[static_cast<std::size_t>(tag)];
     if (key.size() != static_cast<std::size_t>(info.keyLength))
-        return Status::failure("키 길이가 태그와 다릅니다: " + info.name);
+        return Status::failure(ErrorKind::BadInput, "키 길이가 태그와 다릅니다: " + info.name);
     const std::string entry = storedEntry(info, key, recNo);
     return change([&] {
         Tree tree(*impl_->pager, tag);
@@ -323,7 +323,7 @@ Result<bool> NsxCursor::run(Move move)
 {
     if (!file_ || !file_->checkTag(tag_)) {
         valid_ = false;
-        return Status::failure("색인 커서의 태그가 잘못되었습니다");
+        return Status::failure(ErrorKind::BadInput, "색인 커서의 태그가 잘못되었습니다");
     }
     nsx::Pager& pager = *file_->impl_->pager;
     // A read done again starts from where the cursor stood before the first try.

@@ -13,7 +13,7 @@ constexpr std::uint16_t kVersion = 2;   // 1: CRC-32 check values; those files a
 
 const unsigned char* bytesOf(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-Status damaged(const std::string& why) { return Status::failure("색인 파일이 손상되었습니다 (" + why + ")"); }
+Status damaged(const std::string& why) { return Status::failure(ErrorKind::Damaged, "색인 파일이 손상되었습니다 (" + why + ")"); }
 
 // Reads the tag directory; every length is checked against what is left.
 class DirectoryReader {
@@ -79,14 +79,14 @@ bool readTag(DirectoryReader& in, TagRecord* tag)
 Status checkTagInfo(const TagInfo& info)
 {
     if (info.name.empty() || info.name.size() > 10)
-        return Status::failure("태그 이름은 1-10자여야 합니다: " + info.name);
+        return Status::failure(ErrorKind::BadInput, "태그 이름은 1-10자여야 합니다: " + info.name);
     if (info.expression.size() > kMaxExpressionLength)
-        return Status::failure("태그의 키 식이 너무 깁니다: " + info.name);
+        return Status::failure(ErrorKind::BadInput, "태그의 키 식이 너무 깁니다: " + info.name);
     if (info.keyType != KeyType::Character && info.keyType != KeyType::Numeric)
-        return Status::failure("태그의 키 종류가 잘못되었습니다: " + info.name);
+        return Status::failure(ErrorKind::BadInput, "태그의 키 종류가 잘못되었습니다: " + info.name);
     if (info.keyLength < 1 || info.keyLength > NsxFile::kMaxKeyLength
         || (info.keyType == KeyType::Numeric && info.keyLength != 8))
-        return Status::failure("태그의 키 길이가 잘못되었습니다: " + info.name);
+        return Status::failure(ErrorKind::BadInput, "태그의 키 길이가 잘못되었습니다: " + info.name);
     return {};
 }
 
@@ -145,14 +145,14 @@ bool Header::peek(std::string_view bytes, std::uint64_t* counter, bool* writing)
 Result<Header> Header::decode(std::string_view bytes)
 {
     if (bytes.empty())
-        return Status::failure("색인 파일이 비어 있습니다");
+        return Status::failure(ErrorKind::Damaged, "색인 파일이 비어 있습니다");
     if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        return Status::failure("NSX 색인 파일이 아닙니다");
+        return Status::failure(ErrorKind::Damaged, "NSX 색인 파일이 아닙니다");
     if (bytes.size() < kControlSize)
         return damaged("머리말이 잘렸음");
     const unsigned char* p = bytesOf(bytes);
     if (get16(p + 8) != kVersion)
-        return Status::failure("지원하지 않는 색인 파일 버전입니다");
+        return Status::failure(ErrorKind::Damaged, "지원하지 않는 색인 파일 버전입니다");
     Header h;
     h.pageSize = get32(p + 12);
     h.headerPages = get32(p + 16);

@@ -10,7 +10,7 @@ constexpr std::size_t kCacheLimit = 16384; // pages kept between operations (64 
 
 Status withPath(const Status& s, const std::string& path)
 {
-    return Status::failure(s.message() + ": " + path);
+    return Status::failure(s.kind(), s.message() + ": " + path);
 }
 
 } // namespace
@@ -40,10 +40,11 @@ Pager::Pager(OsFile file, NsxAccess access, int lockTimeoutMs)
 
 Pager::~Pager()
 {
-    // An exclusive handle's last changes; a failure here leaves the file marked
-    // "write in progress", so it is rebuilt rather than trusted.
+    // An exclusive handle's last changes. Nobody is left to tell of a failure, and
+    // none is needed: it leaves the file marked "write in progress", so the next
+    // opener rebuilds it from the table rather than trusting it.
     if (lazy() && pending() && depth_ == 0)
-        flush();
+        std::ignore = flush();
 }
 
 Result<std::unique_ptr<Pager>> Pager::open(const std::string& path, NsxAccess access, int lockTimeoutMs)
@@ -65,7 +66,7 @@ Result<std::unique_ptr<Pager>> Pager::open(const std::string& path, NsxAccess ac
 Result<std::unique_ptr<Pager>> Pager::create(const std::string& path, NsxAccess access, int lockTimeoutMs)
 {
     if (access == NsxAccess::ReadOnly)
-        return Status::failure("읽기 전용으로는 색인 파일을 만들 수 없습니다: " + path);
+        return Status::failure(ErrorKind::BadInput, "읽기 전용으로는 색인 파일을 만들 수 없습니다: " + path);
     auto file = fileExists(path) ? OsFile::open(path, OpenMode::ReadWrite) : OsFile::createNew(path);
     if (!file)
         return file.status();
@@ -96,20 +97,21 @@ Result<std::unique_ptr<Pager>> Pager::create(const std::string& path, NsxAccess 
 
 Status Pager::lock(LockKind kind)
 {
-    Status s = file_.lock(NsxFile::kLockOffset, 1, kind, lockTimeoutMs_);
-    if (!s)
-        return Status::failure("다른 사용자가 색인 파일을 쓰고 있어 기다리다 그만두었습니다: " + path());
-    return s;
+    if (Status s = file_.lock(NsxFile::kLockOffset, 1, kind, lockTimeoutMs_); !s)
+        return lockFailure(s, "다른 사용자가 색인 파일을 쓰고 있어 기다리다 그만두었습니다: " + path());
+    return {};
 }
 
 void Pager::unlock()
 {
-    file_.unlock(NsxFile::kLockOffset, 1);
+    // The OS refuses only a range this handle does not hold; what the lock guarded
+    // is done, and the lock goes with the handle in any case.
+    std::ignore = file_.unlock(NsxFile::kLockOffset, 1);
 }
 
 Status Pager::damaged(const std::string& why) const
 {
-    return Status::failure("색인 파일이 손상되었습니다 (" + why + "): " + path());
+    return Status::failure(ErrorKind::Damaged, "색인 파일이 손상되었습니다 (" + why + "): " + path());
 }
 
 Status Pager::readControl(Control* control)
@@ -176,7 +178,9 @@ void Pager::endRead()
     if (--depth_ > 0)
         return;
     optimistic_ = false;
-    trimCache();
+    // A read has no failure to give back for pages it did not change: pages that
+    // cannot be written now stay dirty in the cache for the next write or flush.
+    std::ignore = trimCache();
     if (holding_) {
         unlock();
         holding_ = false;
@@ -186,10 +190,10 @@ void Pager::endRead()
 Status Pager::beginWrite()
 {
     if (access_ == NsxAccess::ReadOnly)
-        return Status::failure("색인 파일을 읽기 전용으로 열었습니다: " + path());
+        return Status::failure(ErrorKind::BadInput, "색인 파일을 읽기 전용으로 열었습니다: " + path());
     if (depth_ > 0) {
         if (!inWrite_)
-            return Status::failure("색인 파일을 읽는 도중에는 바꿀 수 없습니다: " + path());
+            return Status::failure(ErrorKind::BadInput, "색인 파일을 읽는 도중에는 바꿀 수 없습니다: " + path());
         ++depth_;
         return {};
     }
@@ -210,7 +214,7 @@ Status Pager::endWrite()
     Status s;
     if (failed_) {
         discardChange();
-        s = Status::failure("색인 변경을 취소했습니다: " + path());
+        s = Status::failure(ErrorKind::IO, "색인 변경을 취소했습니다: " + path());
     } else if (pending()) {
         // An exclusive handle only marks the file; its pages wait in the cache.
         s = lazy() ? markWriting() : flush();
@@ -230,7 +234,7 @@ Status Pager::endWrite()
 Status Pager::writeAhead()
 {
     if (!inWrite_)
-        return Status::failure("색인 변경 중이 아닙니다: " + path());
+        return Status::failure(ErrorKind::BadInput, "색인 변경 중이 아닙니다: " + path());
     if (!pending())
         return {};
     if (Status s = markWriting(); !s)
@@ -332,7 +336,7 @@ Status Pager::loadHeader()
                 && a.keyType == b.keyType && a.keyLength == b.keyLength;
         }
         if (!same)
-            return Status::failure("다른 사용자가 색인 파일을 새로 만들었습니다. 테이블을 다시 여십시오: " + path());
+            return Status::failure(ErrorKind::Busy, "다른 사용자가 색인 파일을 새로 만들었습니다. 테이블을 다시 여십시오: " + path());
     }
     cache_.clear();
     header_ = std::move(*h);
@@ -346,7 +350,7 @@ Status Pager::writeHeader()
 {
     header_.encodeInto(headerBytes_);
     if (headerBytes_.size() > header_.headerBytes())
-        return Status::failure("색인 파일의 태그 목록이 너무 큽니다: " + path());
+        return Status::failure(ErrorKind::BadInput, "색인 파일의 태그 목록이 너무 큽니다: " + path());
     return file_.writeAt(0, headerBytes_.data(), headerBytes_.size());
 }
 
@@ -467,12 +471,13 @@ Result<Page*> Pager::page(std::uint32_t number)
             return s;
         if (!unchanged(control)) {
             stale_ = true;
-            return Status::failure("다른 사용자가 색인 파일을 바꾸었습니다: " + path());
+            return Status::failure(ErrorKind::Busy, "다른 사용자가 색인 파일을 바꾸었습니다: " + path());
         }
     }
     auto p = std::make_unique<Page>(header_.pageSize);
-    if (!file_.readExact(static_cast<std::uint64_t>(number) * header_.pageSize, p->data(), p->size()))
-        return damaged("페이지 " + std::to_string(number) + "을(를) 읽을 수 없음");
+    // A page the file does not hold is damage; a read the OS refused stays an I/O error.
+    if (Status s = file_.readExact(static_cast<std::uint64_t>(number) * header_.pageSize, p->data(), p->size()); !s)
+        return s.kind() == ErrorKind::IO ? s : damaged("페이지 " + std::to_string(number) + "을(를) 읽을 수 없음");
     std::string reason;
     if (!p->check(number, &reason))
         return damaged(reason + ", 페이지 " + std::to_string(number));

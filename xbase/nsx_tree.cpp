@@ -231,7 +231,7 @@ Result<Tree::Step> Tree::find(const unsigned char* entry, std::vector<Step>* pat
     const bool there =
         slot < leaf->count() && std::memcmp(leaf->entry(slot), entry, static_cast<std::size_t>(entrySize_)) == 0;
     if (there != present)
-        return Status::failure((present ? "색인에 없는 항목입니다 (태그 " : "색인에 이미 있는 항목입니다 (태그 ")
+        return Status::failure(ErrorKind::Damaged, (present ? "색인에 없는 항목입니다 (태그 " : "색인에 이미 있는 항목입니다 (태그 ")
                                + record().info.name + ")");
     return Step{leaf, slot};
 }
@@ -514,7 +514,7 @@ Result<SortedEntries> sortEntries(std::string_view keys, const std::vector<std::
         return recNos[a.index] < recNos[b.index] ? -1 : recNos[a.index] > recNos[b.index] ? 1 : 0;
     };
     const auto duplicate = [&](const Item& item) {
-        return Status::failure("같은 항목이 두 번 있습니다 (레코드 " + std::to_string(recNos[item.index]) + ")");
+        return Status::failure(ErrorKind::BadInput, "같은 항목이 두 번 있습니다 (레코드 " + std::to_string(recNos[item.index]) + ")");
     };
     // First by head alone (then by position, which is cheap and keeps equal keys in
     // the record order they mostly come in); then each run of equal heads is put in

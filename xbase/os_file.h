@@ -53,8 +53,9 @@ public:
     Status sync();
 
     // Locks bytes [offset, offset+length). Waits up to timeoutMs milliseconds for a
-    // conflicting lock held by another handle to go (0: try once). A handle may
-    // change its own lock from shared to exclusive and back.
+    // conflicting lock held by another handle to go (0: try once); then the failure
+    // is Busy, naming the holder where the platform tells it. Any other failure is IO.
+    // A handle may change its own lock from shared to exclusive and back.
     Status lock(std::uint64_t offset, std::uint64_t length, LockKind kind, int timeoutMs);
     // True when the range could be locked now (the lock is not kept).
     bool tryLock(std::uint64_t offset, std::uint64_t length, LockKind kind);
@@ -118,6 +119,34 @@ private:
     int fd_ = -1;
 #endif
 };
+
+// Test seam for a failing disk: while a guard lives, every read (or write) through
+// any handle of the file of this name that touches its bytes from `from` on fails
+// as the system fails one, with an I/O error. The name is compared without its
+// folder and without regard to case; one guard at a time. Tests only.
+//
+//     ScopedFileFault bad("NUMS.DBF", offsetOfRecord5);   // reading record 5 fails
+enum class FaultOn { Read, Write };
+class ScopedFileFault {
+public:
+    ScopedFileFault(std::string fileName, std::uint64_t from, FaultOn on = FaultOn::Read);
+    ~ScopedFileFault();
+    ScopedFileFault(const ScopedFileFault&) = delete;
+    ScopedFileFault& operator=(const ScopedFileFault&) = delete;
+};
+
+// The OS layer asks before each read or write whether a ScopedFileFault fails it.
+bool faultHits(const std::string& path, std::uint64_t offset, std::size_t n, FaultOn on);
+
+// A lock that another handle holds (Busy), said in the caller's terms with the OS
+// layer's words after them; a lock the OS refused for any other reason stays the
+// I/O error it is.
+inline Status lockFailure(const Status& s, const std::string& what)
+{
+    if (s.kind() != ErrorKind::Busy)
+        return s;
+    return Status::failure(ErrorKind::Busy, what + ": " + s.message());
+}
 
 // File-system helpers the engine needs besides open files.
 int currentProcessId();

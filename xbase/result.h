@@ -1,20 +1,30 @@
-// Errors as values for the table engine: a Status says ok or carries a message;
-// a Result<T> holds a value or such a message. Nothing in the engine throws or
-// aborts on bad files or bad input.
+// Errors as values for the table engine: a Status says ok or carries a kind and a
+// message; a Result<T> holds a value or such a failure. Nothing in the engine throws
+// or aborts on bad files or bad input.
+//
+// The kind says what the caller can do about it, so windows word their messages by
+// it: Busy (another seat holds the record or file: try again later), Damaged (a file
+// fails its checks: the system check repairs it), IO (the operating system refused a
+// read or write), BadInput (a malformed expression, a value that cannot be stored, a
+// misuse), NotFound (no such table, field, tag or record). The message is Korean and
+// says what happened; the engine sets the kind where it knows it.
+//
+// Both are [[nodiscard]]: a result is handled (reported, returned up or acted on) or
+// dropped on purpose, in one way everywhere, with the reason beside it:
+//
+//     std::ignore = removeFile(temp);   // a private name nobody opens
 #pragma once
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace xb {
 
-// What a failure means to the caller: another seat holds it (Busy), a file fails its
-// checks (Damaged), the system refused a read or write (IO), a malformed or unfit
-// input (BadInput), no such table, field, tag or record (NotFound).
 enum class ErrorKind { None, Busy, Damaged, IO, BadInput, NotFound };
 
-class Status {
+class [[nodiscard]] Status {
 public:
     Status() = default;
     static Status failure(ErrorKind kind, std::string message)
@@ -24,6 +34,7 @@ public:
         s.message_ = std::move(message);
         return s;
     }
+    // Transitional: the table and OS-file sources still state no kind.
     static Status failure(std::string message) { return failure(ErrorKind::IO, std::move(message)); }
     bool ok() const { return kind_ == ErrorKind::None; }
     explicit operator bool() const { return ok(); }
@@ -36,7 +47,7 @@ private:
 };
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}
     Result(Status failure) : status_(std::move(failure)) {}

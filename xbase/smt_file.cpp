@@ -22,7 +22,7 @@ void put32(char* p, std::uint32_t v)
 
 Status damaged(const std::string& path, const std::string& what)
 {
-    return Status::failure("메모 파일이 손상되었습니다 (" + path + "): " + what);
+    return Status::failure(ErrorKind::Damaged, "메모 파일이 손상되었습니다 (" + path + "): " + what);
 }
 
 } // namespace
@@ -131,7 +131,7 @@ Result<MemoRef> SmtFile::writeInto(const MemoSpace& space, std::string_view byte
         return ref;
     const std::uint64_t blocks = (bytes.size() + blockSize_ - 1) / blockSize_;
     if (space.empty() || blocks > space.blocks || std::uint64_t(space.block) * blockSize_ < kHeaderSize)
-        return Status::failure("메모가 그 자리에 들어가지 않습니다 (" + path() + ")");
+        return Status::failure(ErrorKind::BadInput, "메모가 그 자리에 들어가지 않습니다 (" + path() + ")");
     std::string data(bytes);
     data.resize(blocks * blockSize_, '\0');
     if (Status s = file_.writeAt(std::uint64_t(space.block) * blockSize_, data.data(), data.size()); !s)
@@ -148,10 +148,12 @@ Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs, std::uint3
     if (bytes.empty())
         return ref;
     if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
-        return Status::failure("다른 사용자가 메모를 저장하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
+        return lockFailure(s, "다른 사용자가 메모를 저장하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
     struct Unlock {
         OsFile& f;
-        ~Unlock() { f.unlock(kHeaderLock, 1); }
+        // The OS refuses only a range this handle does not hold; the memo is written
+        // or its failure returned, and the lock goes with the handle in any case.
+        ~Unlock() { std::ignore = f.unlock(kHeaderLock, 1); }
     } unlock { file_ };
 
     unsigned char raw[4];
@@ -167,7 +169,7 @@ Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs, std::uint3
     const std::uint64_t first = std::max<std::uint64_t>({le32(raw), endBlock, kHeaderSize / blockSize_});
     const std::uint64_t blocks = std::max<std::uint64_t>((bytes.size() + blockSize_ - 1) / blockSize_, reserveBlocks);
     if (first + blocks > 0xFFFFFFFFULL)
-        return Status::failure("메모 파일이 가득 찼습니다 (" + path() + ")");
+        return Status::failure(ErrorKind::BadInput, "메모 파일이 가득 찼습니다 (" + path() + ")");
 
     // The value first (padded to whole blocks), then the header: a writer killed in
     // between leaves only unused blocks behind.
@@ -187,7 +189,9 @@ Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs, std::uint3
 
 Result<SmtBuilder> SmtBuilder::create(const std::string& path, std::uint32_t blockSize)
 {
-    removeFile(path);
+    // A file of an earlier build that was cut off; if it cannot go, the create fails
+    // and says why.
+    std::ignore = removeFile(path);
     auto file = OsFile::createNew(path);
     if (!file)
         return file.status();
@@ -206,7 +210,7 @@ Result<MemoRef> SmtBuilder::add(std::string_view bytes)
         return ref;
     const std::uint64_t blocks = (bytes.size() + blockSize_ - 1) / blockSize_;
     if (nextBlock_ + blocks > 0xFFFFFFFFULL)
-        return Status::failure("메모 파일이 가득 찼습니다 (" + file_.path() + ")");
+        return Status::failure(ErrorKind::BadInput, "메모 파일이 가득 찼습니다 (" + file_.path() + ")");
     buffer_.append(bytes);
     buffer_.resize(buffer_.size() + (blocks * blockSize_ - bytes.size()), '\0');
     ref.type = kTextType;

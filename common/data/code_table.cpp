@@ -74,14 +74,15 @@ bool hasCodeList(const QtTable& table, const CodeListColumns& columns)
     return has(columns.first) && (!columns.twoColumns() || has(columns.second));
 }
 
-bool codeListEmpty(QtTable& table)
+xb::Result<bool> codeListEmpty(QtTable& table)
 {
     const std::uint32_t at = table.recNo();
-    if (!table.goTop().ok())
-        return true;
+    if (xb::Status s = table.goTop(); !s)
+        return s;
     const bool empty = table.eof();
     if (at != 0)
-        table.go(at);
+        if (xb::Status s = table.go(at); !s)
+            return s;
     return empty;
 }
 
@@ -98,14 +99,12 @@ struct Entry {
 xb::Result<QVector<Entry>> readEntries(QtTable& table, const CodeListColumns& columns)
 {
     QVector<Entry> entries;
-    if (xb::Status s = table.goTop(); !s)
-        return s;
-    while (!table.eof()) {
+    xb::Status s;
+    for (s = table.goTop(); s && !table.eof(); s = table.skip())
         entries.push_back({table.recNo(), table.text(columns.first),
                            columns.twoColumns() ? table.text(columns.second) : QString()});
-        if (xb::Status s = table.skip(); !s)
-            return s;
-    }
+    if (!s)
+        return s;
     return entries;
 }
 
@@ -165,13 +164,14 @@ xb::Status jumpTo(QtTable& table, long long recNo)
 
 } // namespace
 
-QStringList readCodeColumn(QtTable& table, const QString& field)
+xb::Result<QStringList> readCodeColumn(QtTable& table, const QString& field)
 {
-    QStringList values;
     auto entries = readEntries(table, {field, {}, field});
-    if (entries)
-        for (const Entry& e : *entries)
-            values.push_back(e.first);
+    if (!entries)
+        return entries.status();
+    QStringList values;
+    for (const Entry& e : *entries)
+        values.push_back(e.first);
     return values;
 }
 
@@ -179,20 +179,19 @@ xb::Status searchCodeList(QtTable& table, const QString& field, const QString& t
                           bool prefixOnly)
 {
     const QString wanted = text.trimmed();
+    xb::Status s;
     if (start == SearchStart::First || !table.eof())
-        if (xb::Status s = start == SearchStart::First ? table.goTop() : table.skip(); !s)
-            return s;
-    if (wanted.startsWith(QLatin1Char('/'))) {
+        s = start == SearchStart::First ? table.goTop() : table.skip();
+    if (s && wanted.startsWith(QLatin1Char('/'))) {
         if (wanted.size() > 1)
             return jumpTo(table, ValInt(wanted.mid(1)));
         return standAtEnd(table);
     }
-    while (!table.eof()) {
+    for (; s && !table.eof(); s = table.skip())
         if (matches(table.text(field), wanted, prefixOnly))
             return {};
-        if (xb::Status s = table.skip(); !s)
-            return s;
-    }
+    if (!s)
+        return s;
     return standAtEnd(table);
 }
 
@@ -246,7 +245,7 @@ xb::Status saveCurrentEntry(QtTable& table, const CodeListColumns& columns, cons
                             const QString& second)
 {
     if (table.eof())
-        return xb::Status::failure("저장할 자료의 위치가 없습니다.");
+        return xb::Status::failure(xb::ErrorKind::NotFound, "저장할 자료의 위치가 없습니다.");
     if (xb::Status s = writeEntry(table, table.recNo(), columns, first, second); !s)
         return s;
     return stepToNextEntry(table);

@@ -56,7 +56,7 @@ xb::Status OpenCodeTable(const QString& folder, QtTable& table, bool fullCommit)
 bool hasCodeList(const QtTable& table, const CodeListColumns& columns);
 
 // The column's values in record order (as stored, trailing blanks kept).
-QStringList readCodeColumn(QtTable& table, const QString& field);
+xb::Result<QStringList> readCodeColumn(QtTable& table, const QString& field);
 
 // ---- search ----
 
@@ -92,7 +92,7 @@ xb::Status saveCurrentEntry(QtTable& table, const CodeListColumns& columns, cons
 xb::Status stepToNextEntry(QtTable& table);
 
 // True when the table shows no record.
-bool codeListEmpty(QtTable& table);
+xb::Result<bool> codeListEmpty(QtTable& table);
 
 // ---- import ----
 

@@ -18,7 +18,7 @@ xb::Status WriteEvent(const QString& kind, const QString& action, const QString&
                       const QString& newNumber, QtTable& log)
 {
     if (!log.isOpen())
-        return xb::Status::failure("작업이력 테이블이 열려있지 않습니다.");
+        return xb::Status::failure(xb::ErrorKind::BadInput, "작업이력 테이블이 열려있지 않습니다.");
     const QDateTime now = currentDateTime();
     xb::Status status = log.append();
     if (!status)

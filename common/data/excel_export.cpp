@@ -18,12 +18,15 @@ public:
     explicit TableWalk(QtTable& table) : table_(table), record_(table.recNo()) { table_.disableControls(); }
     ~TableWalk()
     {
+        // Going back is a courtesy to the views: the walk's own outcome is reported
+        // already, and a table that cannot go back stands where the failure left it,
+        // which the views show once the controls are back.
         if (record_ > 0) {
-            table_.go(record_);
+            std::ignore = table_.go(record_);
         } else {
             // It stood past the last record.
-            table_.goBottom();
-            table_.skip();
+            if (table_.goBottom())
+                std::ignore = table_.skip();
         }
         table_.enableControls();
     }
@@ -48,10 +51,13 @@ public:
             count_ = table_.recordCount();
             return;
         }
-        // With a filter, the records that pass it.
+        // With a filter, the records that pass it. A walk that fails is reported when
+        // the rows are read: they cannot be read either.
         TableWalk walk(table_);
-        for (xb::Status s = table_.goTop(); s && !table_.eof(); s = table_.skip())
+        xb::Status s;
+        for (s = table_.goTop(); s && !table_.eof(); s = table_.skip())
             ++count_;
+        counted_ = s;
     }
 
     QStringList captions() const override
@@ -66,23 +72,26 @@ public:
 
     bool forEachRow(qint64 maxRows, const std::function<bool(const QStringList&)>& visit) override
     {
+        if (!counted_)
+            return ShowTableError(counted_);
         TableWalk walk(table_);
-        xb::Status status = table_.goTop();
-        for (qint64 row = 0; status && !table_.eof() && row < maxRows; ++row) {
+        qint64 row = 0;
+        xb::Status s;
+        for (s = table_.goTop(); s && !table_.eof() && row < maxRows; s = table_.skip(), ++row) {
             QStringList cells;
             for (const ColumnPair& pair : pairs_)
                 cells << table_.trimmed(pair.field.trimmed());
             if (!visit(cells))
                 return true;
-            status = table_.skip();
         }
-        return ShowTableError(status);
+        return ShowTableError(s);
     }
 
 private:
     QtTable& table_;
     QList<ColumnPair> pairs_;
     qint64 count_ = 0;
+    xb::Status counted_;   // how counting the filtered records ended
 };
 
 class GridSource : public ExportSource {

@@ -19,7 +19,7 @@ QString qs(const std::string& utf8Text)
 
 xb::Status notOpen()
 {
-    return xb::Status::failure("테이블이 열려 있지 않습니다.");
+    return xb::Status::failure(xb::ErrorKind::BadInput, "테이블이 열려 있지 않습니다.");
 }
 
 // Runs an engine call when the table is open, else reports that it is not.
@@ -370,7 +370,23 @@ xb::Status QtTable::reread()
 
 QString messageOf(const xb::Status& status)
 {
-    return qs(status.message());
+    // The engine's own words (which record, which file, who holds it where it
+    // knows, the system's error text) come after what the user can do about it.
+    const QString detail = qs(status.message());
+    switch (status.kind()) {
+    case xb::ErrorKind::Busy:
+        return QStringLiteral("다른 곳에서 이 자료를 사용하고 있어 작업하지 못했습니다.\r잠시 후 다시 하십시오.\r\r")
+               + detail;
+    case xb::ErrorKind::IO:
+        return QStringLiteral("파일을 읽거나 쓰지 못했습니다.\r\r") + detail;
+    case xb::ErrorKind::Damaged:
+        return QStringLiteral("테이블 파일이 손상되었습니다.\r시스템점검을 하면 복구됩니다.\r\r") + detail;
+    case xb::ErrorKind::None:
+    case xb::ErrorKind::BadInput:
+    case xb::ErrorKind::NotFound:
+        break;
+    }
+    return detail;
 }
 
 bool ShowTableError(const xb::Status& status)

@@ -140,7 +140,11 @@ private:
     xb::Status told(xb::Status status, Change change);
 };
 
-// An engine message as the windows show it.
+// An engine failure as the windows show it, worded by its kind: another seat's hold
+// says to try again later, an I/O failure that reading or writing the file failed,
+// damage that the system check repairs; then the engine's own message (which
+// record or file, the holder where the engine knows it, the system's error text).
+// Bad input and a missing table, field or record are the engine's message alone.
 QString messageOf(const xb::Status& status);
 
 // For windows: true when the status is ok; otherwise shows its message in a message

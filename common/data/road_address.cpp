@@ -104,8 +104,10 @@ void takeResults(const QtTable& table, const QString& detail, QString& address1,
     postCode = zip.left(3) + u'-' + zip.mid(3, 3);
 }
 
-// First try: the key of district, dong, main and sub-number.
-bool findByParcel(QtTable& table, const QString& address, QString& address1, QString& postCode, QString& address2)
+// First try: the key of district, dong, main and sub-number. True when found; a
+// failure when the table could not be read.
+xb::Result<bool> findByParcel(QtTable& table, const QString& address, QString& address1, QString& postCode,
+                              QString& address2)
 {
     QStringList words = parcelWords(address);
     // A numbered dong is filed under its plain name (역삼1동 under 역삼동).
@@ -121,7 +123,9 @@ bool findByParcel(QtTable& table, const QString& address, QString& address1, QSt
     const QString key = joinWords(words, 1, keyEnd).trimmed();
     const QString detail = joinWords(words, keyEnd + 1, kMaxWords - 1);
     const xb::Result<bool> found = table.seek(key);
-    if (!found || !*found || !keyMatchesWholeWords(table.text(QStringLiteral("ETC")), key))
+    if (!found)
+        return found.status();
+    if (!*found || !keyMatchesWholeWords(table.text(QStringLiteral("ETC")), key))
         return false;
     takeResults(table, detail, address1, postCode, address2);
     return true;
@@ -129,8 +133,8 @@ bool findByParcel(QtTable& table, const QString& address, QString& address1, QSt
 
 // Second try for apartments: district and dong, then the first record of them whose
 // building name holds the third word.
-bool findByBuilding(QtTable& table, const QString& address, QString& address1, QString& postCode,
-                    QString& address2)
+xb::Result<bool> findByBuilding(QtTable& table, const QString& address, QString& address1, QString& postCode,
+                                QString& address2)
 {
     const QStringList words =
         QString(address).remove(QStringLiteral("아파트")).split(u' ', Qt::SkipEmptyParts).mid(0, kMaxWords);
@@ -142,10 +146,8 @@ bool findByBuilding(QtTable& table, const QString& address, QString& address1, Q
     QString detail;
     for (qsizetype i = 4; i < words.size(); ++i)
         detail += u' ' + words[i];
-    const xb::Result<bool> sought = table.seek(prefix);
-    if (!sought)
-        return false;
-    for (; !table.eof(); table.skip()) {
+    xb::Status s;
+    for (s = table.seek(prefix).status(); s && !table.eof(); s = table.skip()) {
         const QString key = table.text(QStringLiteral("ETC"));
         if (!key.startsWith(prefix))
             return false;
@@ -154,6 +156,8 @@ bool findByBuilding(QtTable& table, const QString& address, QString& address1, Q
             return true;
         }
     }
+    if (!s)
+        return s;
     return false;
 }
 
@@ -170,8 +174,10 @@ bool ConvertToRoadAddress(const QString& programFolder, const QString& address, 
     table.setTableName(QString::fromLatin1(region) + QStringLiteral(".DBF"));
     if (!ShowTableError(OpenTableZipRegion(programFolder, table, false, false)))
         return false;
-    return findByParcel(table, trimmed, address1, postCode, address2)
-           || findByBuilding(table, trimmed, address1, postCode, address2);
+    xb::Result<bool> found = findByParcel(table, trimmed, address1, postCode, address2);
+    if (found && !*found)
+        found = findByBuilding(table, trimmed, address1, postCode, address2);
+    return ShowTableError(found.status()) && *found;
 }
 
 } // namespace nq

@@ -12,7 +12,7 @@ namespace nq {
 // 강남구 테헤란로 152"), postCode "123-456" and address2 the rest of the address with
 // the legal dong and building name in parentheses. False, leaving the three as they
 // were, when the address begins with no known region, when the region's table
-// cannot be opened (its error is shown) or when the address is not in it.
+// cannot be opened or read (its error is shown) or when the address is not in it.
 bool ConvertToRoadAddress(const QString& programFolder, const QString& address, QString& address1,
                           QString& postCode, QString& address2);
 

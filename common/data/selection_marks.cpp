@@ -39,12 +39,12 @@ QString markCondition(const QString& markField, const QString& tag)
 }
 
 // Puts a filter back as it was: the expression, or none.
-void putFilterBack(QtTable& table, const QString& filter)
+xb::Status putFilterBack(QtTable& table, const QString& filter)
 {
-    if (filter.isEmpty())
-        table.clearFilter();
-    else
-        table.setFilter(filter);
+    if (!filter.isEmpty())
+        return table.setFilter(filter);
+    table.clearFilter();
+    return {};
 }
 
 } // namespace
@@ -84,16 +84,24 @@ int MarkByFilter(QtTable& table, const QString& markField, const QString& expres
     next.tag = DrawSelectionTag();
     next.filterText = expression;
     int busy = 0;
+    xb::Status s;
     {
         WaitCursor hourglass;
         table.disableControls();
-        for (table.goTop(); !table.eof(); table.skip()) {
-            if (WriteLocked(table, {{markField, next.tag}}))
+        for (s = table.goTop(); s && !table.eof(); s = table.skip()) {
+            const xb::Status marked = WriteLocked(table, {{markField, next.tag}});
+            if (marked)
                 ++next.markedCount;
-            else
-                ++busy;
+            else if (marked.kind() == xb::ErrorKind::Busy)
+                ++busy;   // another seat has it: the others are still marked
+            else {
+                s = marked;   // a file that fails fails for every record
+                break;
+            }
         }
-        table.goTop();
+        const xb::Status top = table.goTop();
+        if (s)
+            s = top;
         table.enableControls();
     }
     next.filteredCount = next.markedCount;
@@ -103,6 +111,8 @@ int MarkByFilter(QtTable& table, const QString& markField, const QString& expres
                       .arg(selection.markedCount));
     if (busy > 0)
         ShowMessageOK(QStringLiteral("다른 곳에서 사용중인 자료 %1개는 선택하지 못했습니다.").arg(busy));
+    // The records marked before the failure stay marked and counted.
+    ShowTableError(s);
     return 1;
 }
 
@@ -114,7 +124,7 @@ bool ClearMarks(QtTable& table, SelectionState& selection)
     selection.markedCount = 0;
     table.clearFilter();
     selection.filteredCount = 0;
-    table.goBottom();
+    ShowTableError(table.goBottom());
     QCoreApplication::processEvents();
     return true;
 }
@@ -138,14 +148,17 @@ FilterMarkedResult FilterMarked(QtTable& table, const QString& markField, const 
         WaitCursor hourglass;
         if (const xb::Status filtered = table.setFilter(condition); !filtered) {
             refusal = messageOf(filtered);
-        } else {
-            table.goTop();
-            if (table.eof())
-                refusal = kNoMarkedInView;
+        } else if (const xb::Status top = table.goTop(); !top) {
+            refusal = messageOf(top);
+        } else if (table.eof()) {
+            refusal = kNoMarkedInView;
         }
         if (!refusal.isEmpty()) {
-            putFilterBack(table, previous);
-            table.go(recNo);
+            xb::Status back = putFilterBack(table, previous);
+            if (back)
+                back = table.go(recNo);
+            if (!back)
+                refusal += QStringLiteral("\r\r") + messageOf(back);
         }
         QCoreApplication::processEvents();
     }
@@ -163,7 +176,7 @@ bool RestoreFilter(QtTable& table, const SelectionState& selection, std::uint32_
         ShowTableError(table.setFilter(selection.filterText));
     else
         table.clearFilter();
-    table.go(recNo);
+    ShowTableError(table.go(recNo));
     return true;
 }
 
@@ -177,9 +190,10 @@ int ToggleMark(QtTable& table, const QString& markField, SelectionState& selecti
     selection.markedCount += marked ? -1 : 1;
     // On to the next record; the last one stays current.
     const std::uint32_t current = table.recNo();
-    table.skip();
-    if (table.eof())
-        table.go(current);
+    xb::Status next = table.skip();
+    if (next && table.eof())
+        next = table.go(current);
+    ShowTableError(next);   // the mark is written; only the move failed
     return 1;
 }
 

@@ -49,7 +49,9 @@ private:
 
 // Draws a new tag, filters the table by the expression (which stays in force) and
 // marks every record that passes; the counts become the number marked, and a
-// message tells the user how many of all records were selected. An expression that
+// message tells the user how many of all records were selected (and how many other
+// seats held). A table that fails to read or write ends the marking with its
+// message; what was marked before stays marked and counted. An expression that
 // does not compile shows a message and changes nothing (tag, counts, filter). 1, or
 // 0 when the table is closed or nothing was done.
 int MarkByFilter(QtTable& table, const QString& markField, const QString& expression, SelectionState& selection);

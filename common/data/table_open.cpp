@@ -26,7 +26,7 @@ xb::Status openNamed(const char* file, const QString& folder, QtTable& table, bo
 {
     const TableDef* def = findTable(file);
     if (!def)
-        return xb::Status::failure(std::string("등록되지 않은 테이블입니다: ") + file);
+        return xb::Status::failure(xb::ErrorKind::NotFound, std::string("등록되지 않은 테이블입니다: ") + file);
     return OpenRegisteredTable(*def, folder, table, fullCommit, rebuild);
 }
 

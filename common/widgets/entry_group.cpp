@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTextEdit>
 
 namespace nq {
@@ -115,19 +116,26 @@ bool EntryGroup::save(QtTable& table, const FieldWriter& write, const EventRecor
         return false;
     const bool adding = state_ == State::New && appendsOnNew_;
     if (xb::Status placed = adding ? table.append() : table.lockRecord(); !placed) {
-        ShowMessageOK(adding ? messageOf(placed) : lockedRecordMessage());
+        // Only another seat's hold is "in use elsewhere"; a failing file says what failed.
+        ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
         return false;
     }
     xb::Status written = write ? write(table) : xb::Status();
+    xb::Status removed;
     if (!written && adding)
-        table.deleteRecord();   // no half-filled blank record is left behind
+        removed = table.deleteRecord();   // no half-filled blank record is left behind
     const xb::Status unlocked = table.unlockRecord();
     const xb::Status committed = table.commit();
-    for (const xb::Status& status : {written, unlocked, committed}) {
-        if (!status) {
-            ShowMessageOK(messageOf(status));
-            return false;
-        }
+    // Every failure is told once, the first one first: a failed unlock or removal
+    // must neither hide the write's error nor be hidden by it (a commit that failed
+    // in the unlock fails the same way again).
+    QStringList failures;
+    for (const xb::Status& status : {written, removed, unlocked, committed})
+        if (!status && !failures.contains(messageOf(status)))
+            failures << messageOf(status);
+    if (!failures.isEmpty()) {
+        ShowMessageOK(failures.join(QStringLiteral("\r\r")));
+        return false;
     }
     if (event && event->log) {
         const QString number = table.text(event->numberField);

@@ -57,6 +57,7 @@ int RecordLoop::run(const std::function<bool(QtTable& table)>& body)
     const int order = table_.order();
     const std::uint32_t recNo = table_.recNo();
     int done = 0;
+    xb::Status s;
     {
         // The progress window has no parent: it must stay usable while the frozen
         // windows (and their children) take no input.
@@ -67,9 +68,7 @@ int RecordLoop::run(const std::function<bool(QtTable& table)>& body)
         progress.SetMaximum(int(std::min<std::uint32_t>(count, INT_MAX)));
         Frozen frozen(table_, frozen_);
         progress.show();
-        if (fromTop_)
-            table_.goTop();
-        while (!table_.eof()) {
+        for (s = fromTop_ ? table_.goTop() : xb::Status(); s && !table_.eof(); s = table_.skip()) {
             if (!body(table_))
                 break;
             ++done;
@@ -78,17 +77,20 @@ int RecordLoop::run(const std::function<bool(QtTable& table)>& body)
                 cancelled_ = true;
                 break;
             }
-            if (!table_.skip().ok())
-                break;
         }
         progress.hide();
         if (restore_) {
-            table_.setOrder(order);
-            table_.go(recNo);
+            xb::Status back = table_.setOrder(order);
+            if (back)
+                back = table_.go(recNo);
+            if (s)   // the walk's own failure comes first
+                s = back;
         }
         progress_ = nullptr;
     }
     running_ = false;
+    // Told once the progress window is gone: the records before it are done.
+    ShowTableError(s);
     return done;
 }
 

@@ -42,8 +42,9 @@ public:
     void setMaximum(int maximum) { maximum_ = maximum; }
 
     // Calls body once per record from the start to the end of the table, moving
-    // to the next record after each call; body returns false to stop. Returns the
-    // number of records done. A second run while one is going does nothing.
+    // to the next record after each call; body returns false to stop. A table that
+    // fails to move ends the loop with its message. Returns the number of records
+    // done. A second run while one is going does nothing.
     int run(const std::function<bool(QtTable& table)>& body);
 
     bool cancelled() const { return cancelled_; }

@@ -156,8 +156,9 @@ std::vector<TableGridModel::Row> TableGridModel::readOnward(int dir, int count, 
     reached = false;
     for (int i = 0; i < count; ++i) {
         const std::uint32_t before = table_->recNo();
-        const bool moved = table_->skip(dir).ok();
+        const xb::Status moved = table_->skip(dir);
         ++recordsRead_;
+        failed(moved);
         // Past the first record the table stands on it again with bof set.
         if (!moved || table_->eof() || (dir < 0 && (table_->bof() || table_->recNo() == before))) {
             reached = true;
@@ -177,9 +178,24 @@ void TableGridModel::restore(const Place& place)
 {
     // go(0) stands on no record, as the table stood at its end.
     if (table_->recNo() != place.recNo || table_->eof() != place.eof) {
-        table_->go(place.eof ? 0 : place.recNo);
+        failed(table_->go(place.eof ? 0 : place.recNo));
         ++recordsRead_;
     }
+}
+
+void TableGridModel::failed(const xb::Status& status)
+{
+    if (failure_ && !status)
+        failure_ = status;
+}
+
+void TableGridModel::tellFailure()
+{
+    if (failure_)
+        return;
+    const QString message = messageOf(failure_);
+    failure_ = {};
+    emit readFailed(message);
 }
 
 void TableGridModel::updateOrderTag()
@@ -210,9 +226,10 @@ void TableGridModel::refresh()
             const bool hidden = table_->deleted() && xb::environment().deletedHidden;
             const Row current = readCurrent();
             const std::vector<Row> before = readOnward(-1, kRowsBefore, atTop_);
-            table_->go(was.recNo);
+            const xb::Status back = table_->go(was.recNo);
             ++recordsRead_;
-            const std::vector<Row> after = readOnward(+1, kRowsAfter, atBottom_);
+            failed(back);
+            const std::vector<Row> after = back ? readOnward(+1, kRowsAfter, atBottom_) : std::vector<Row>();
             rows_.assign(before.rbegin(), before.rend());
             // A record just deleted (and not yet left) is no row of the list.
             if (!hidden)
@@ -221,9 +238,10 @@ void TableGridModel::refresh()
         } else {
             // No current record (an empty table, or one walked past its end): show
             // the top of the table.
-            table_->goTop();
+            const xb::Status top = table_->goTop();
             ++recordsRead_;
-            if (!table_->eof()) {
+            failed(top);
+            if (top && !table_->eof()) {
                 rows_.push_back(readCurrent());
                 const std::vector<Row> after = readOnward(+1, kRowsBefore + kRowsAfter, atBottom_);
                 rows_.insert(rows_.end(), after.begin(), after.end());
@@ -234,6 +252,7 @@ void TableGridModel::refresh()
     }
     endResetModel();
     emit currentRowChanged(currentRow());
+    tellFailure();
 }
 
 bool TableGridModel::canFetchMore(const QModelIndex& parent) const
@@ -247,11 +266,14 @@ void TableGridModel::fetchMore(const QModelIndex& parent)
         return;
     const Place was = place();
     reading_ = true;
-    table_->go(rows_.back().recNo);
+    const xb::Status there = table_->go(rows_.back().recNo);
     ++recordsRead_;
-    const std::vector<Row> more = readOnward(+1, kGrowBy, atBottom_);
+    failed(there);
+    atBottom_ = !there;   // no endless asking for rows that cannot be read
+    const std::vector<Row> more = there ? readOnward(+1, kGrowBy, atBottom_) : std::vector<Row>();
     restore(was);
     reading_ = false;
+    tellFailure();
     if (more.empty())
         return;
     beginInsertRows({}, rowCount(), rowCount() + int(more.size()) - 1);
@@ -270,11 +292,14 @@ int TableGridModel::fetchBefore()
         return 0;
     const Place was = place();
     reading_ = true;
-    table_->go(rows_.front().recNo);
+    const xb::Status there = table_->go(rows_.front().recNo);
     ++recordsRead_;
-    const std::vector<Row> more = readOnward(-1, kGrowBy, atTop_);
+    failed(there);
+    atTop_ = !there;
+    const std::vector<Row> more = there ? readOnward(-1, kGrowBy, atTop_) : std::vector<Row>();
     restore(was);
     reading_ = false;
+    tellFailure();
     if (more.empty())
         return 0;
     beginInsertRows({}, 0, int(more.size()) - 1);
@@ -290,9 +315,14 @@ bool TableGridModel::moveTableTo(int row)
         return false;
     if (table_->recNo() != recNo || table_->eof()) {
         reading_ = true;
-        table_->go(recNo);
+        const xb::Status moved = table_->go(recNo);
         ++recordsRead_;
         reading_ = false;
+        if (!moved) {
+            failed(moved);
+            tellFailure();
+            return false;
+        }
     }
     emit recordChanged();
     return true;

@@ -13,12 +13,14 @@
 // that (the table tells its views first), so no window ever syncs a grid by hand. While a long loop has the
 // controls disabled the model neither reads nor moves the table; it reads the
 // window again when the controls come back. It never moves a record that is locked
-// (a change in progress): it waits for the unlock.
+// (a change in progress): it waits for the unlock. A read of the table that fails
+// ends the window there (the rows read so far stay) and is told by readFailed.
 //
 // Most windows use it through TableGridView (table_grid_view.h), which owns one.
 #pragma once
 
 #include "common/settings/settings_files.h"
+#include "xbase/result.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -88,7 +90,8 @@ public:
     bool canMoveTable() const;
 
     // Makes the row's record the table's current one (as a click in the grid does);
-    // false while the controls are disabled, a record is locked or the row is unknown.
+    // false while the controls are disabled, a record is locked or the row is unknown,
+    // and when the table cannot go there (told by readFailed).
     bool moveTableTo(int row);
 
     // Reads the window again around the table's current record.
@@ -115,6 +118,9 @@ signals:
     void currentRowChanged(int row);
     // The grid moved the table to another record (a click, the keys): windows show it.
     void recordChanged();
+    // Reading or moving the table failed (the message worded for the user); emitted
+    // once per read of the window, after it.
+    void readFailed(const QString& message);
 
 private:
     struct Row {
@@ -137,6 +143,9 @@ private:
     };
     Place place() const;
     void restore(const Place& place);
+    // Keeps the first failure of a read of the window, told when the read is done.
+    void failed(const xb::Status& status);
+    void tellFailure();
     int rowOf(std::uint32_t recNo) const;
     void updateOrderTag();
     void follow();
@@ -154,6 +163,7 @@ private:
     QString orderTag_;
     CellColor cellColor_;
     std::uint64_t recordsRead_ = 0;
+    xb::Status failure_;
 };
 
 } // namespace nq

@@ -2,6 +2,7 @@
 
 #include "common/widgets/form_font_change.h"
 #include "common/data/qt_table.h"
+#include "common/settings/messages.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -53,6 +54,10 @@ TableGridView::TableGridView(QtTable& table, QVector<GridColumnDef> columns, QWi
 
     connect(model_, &TableGridModel::currentRowChanged, this, &TableGridView::showTableRow);
     connect(model_, &TableGridModel::recordChanged, this, &TableGridView::recordChanged);
+    // Shown once the read that failed is over: the model is never asked to read
+    // again from inside its own read.
+    connect(model_, &TableGridModel::readFailed, this, [](const QString& message) { ShowMessageOK(message); },
+            Qt::QueuedConnection);
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         resetting_ = true;
         offsetBeforeReset_ = currentIndex().isValid() ? currentIndex().row() - verticalScrollBar()->value() : -1;
@@ -200,12 +205,10 @@ void TableGridView::keyPressEvent(QKeyEvent* event)
     if (control && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
         QtTable* table = model_->table();
         if (model_->canMoveTable()) {
-            if (event->key() == Qt::Key_Home)
-                table->goTop();
-            else
-                table->goBottom();
+            const xb::Status moved = event->key() == Qt::Key_Home ? table->goTop() : table->goBottom();
             model_->syncNow();
-            emit recordChanged();
+            if (ShowTableError(moved))
+                emit recordChanged();
         }
         return;
     }

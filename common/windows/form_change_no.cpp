@@ -81,10 +81,11 @@ void FormChangeNo::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         if (DataSet && DataSet->isOpen()) {
             CurrentRecNo = DataSet->recNo();
-            DataSet->skip(1);
-            if (DataSet->eof())
-                DataSet->goBottom();
-            NextRecNo = DataSet->recNo();
+            // A look-ahead that fails leaves "the next record" the current one.
+            xb::Status ahead = DataSet->skip(1);
+            if (ahead && DataSet->eof())
+                ahead = DataSet->goBottom();
+            NextRecNo = ahead ? DataSet->recNo() : CurrentRecNo;
         }
         result_->clear();
         moveToNext_->setChecked(ReadFoundChoice(QStringLiteral("xChangeNo")) != 0);
@@ -116,7 +117,9 @@ QString FormChangeNo::refusalOf(const QString& number)
         else if (*found && !DataSet->deleted())
             refusal = kNumberInUse;
     }
-    DataSet->setOrder(previousOrder);
+    // A table left on another order would take the change in the wrong place.
+    if (const xb::Status back = DataSet->setOrder(previousOrder); !back && refusal.isEmpty())
+        refusal = messageOf(back);
     return refusal;
 }
 

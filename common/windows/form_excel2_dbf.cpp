@@ -172,7 +172,7 @@ void FormExcel2DBF::OpenWorkbook()
 
 bool FormExcel2DBF::emptyTable()
 {
-    xb::Status emptied = xb::Status::failure("");
+    xb::Status emptied = xb::Status::failure(xb::ErrorKind::BadInput, "테이블이 열려 있지 않습니다.");
     xb::Status reopened;
     if (Table) {
         const int order = Table->order();
@@ -191,6 +191,9 @@ bool FormExcel2DBF::emptyTable()
             reopened = Table->goTop();
     }
     if (!emptied) {
+        // Only another seat's hold is worded as one; a failing file says what failed.
+        if (emptied.kind() != xb::ErrorKind::Busy)
+            return ShowTableError(emptied);
         ShowMessageOK(QStringLiteral("데이타베이스를 다른곳에서 사용중이라 실패하였습니다.\r"
                                      "모든 프로그램을 종료하고 네트웍상에서 다른 사용자가 있는지 확인하시고\r"
                                      "컴퓨터를 껏다 키신후에 다시 실행하십시오."));

@@ -119,7 +119,7 @@ void FormKVEvent::showEvent(QShowEvent* event)
     opened_ = true;
     grid_->setFixedColor(palette().color(QPalette::Window));
     if (ShowTableError(OpenEventLog(GetDataFolder(), log_, false)))
-        log_.goBottom();   // the newest row
+        ShowTableError(log_.goBottom());   // the newest row
     grid_->loadLayout(kWindowKey);
     updateRestoreButton();
 }
@@ -149,7 +149,7 @@ void FormKVEvent::restoreRow()
     const bool restored = onRestore(log_.text(eventlog::Number), log_.text(eventlog::Kind));
     const QString mark = restored ? QStringLiteral("복구성공") : QStringLiteral("복구실패");
     if (ShowTableError(WriteAndRelease(log_, {{eventlog::NewNumber, mark}})))
-        log_.skip();
+        ShowTableError(log_.skip());
     updateRestoreButton();
 }
 
@@ -195,15 +195,17 @@ void FormKVEvent::exportFiltered(const QString& filter)
     const std::uint32_t recNo = log_.recNo();
     // The grid reads the log once, afterwards, not on each of these steps.
     log_.disableControls();
-    if (ShowTableError(log_.setOrder(eventlog::Number)) && ShowTableError(log_.setFilter(filter))) {
-        log_.goTop();
+    if (ShowTableError(log_.setOrder(eventlog::Number)) && ShowTableError(log_.setFilter(filter))
+        && ShowTableError(log_.goTop())) {
         if (onExport)
             onExport(log_, QStringLiteral("KVEVENT"), exportColumns());
     }
-    log_.setOrder(order);
+    xb::Status back = log_.setOrder(order);
     log_.clearFilter();
-    log_.go(recNo);
+    if (back)
+        back = log_.go(recNo);
     log_.enableControls();
+    ShowTableError(back);
 }
 
 } // namespace nq

@@ -169,7 +169,10 @@ void FormKVTableData::cancelEntry()
 
 void FormKVTableData::deleteEntry()
 {
-    if (codeListEmpty(table_)) {
+    const xb::Result<bool> empty = codeListEmpty(table_);
+    if (!ShowTableError(empty.status()))
+        return;
+    if (*empty) {
         ShowMessageOK(QString::fromUtf8(kNothingToDelete));
         return;
     }

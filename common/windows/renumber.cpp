@@ -30,10 +30,24 @@ const QString kRecordBusy =
 const QString kRunRecordBusy = QStringLiteral(
     "작업을 중단합니다.\r\r다른 곳에서 사용중인 자료가 있어 고유번호를 변경할 수 없습니다.\r중단위치에서 관리번호를 "
     "다시 부여하여 작업을 진행하면 됩니다");
+const QString kRunStopped = QStringLiteral("작업을 중단합니다.\r\r");
 
-QString withDetail(const QString& message, const xb::Status& status)
+// A record another seat holds gets the routine's own words with the engine's after
+// them; any other failure is told by its kind.
+QString lockRefusal(const QString& busyMessage, const xb::Status& status)
 {
-    return message + QStringLiteral("\r\r") + messageOf(status);
+    if (status.kind() != xb::ErrorKind::Busy)
+        return messageOf(status);
+    return busyMessage + QStringLiteral("\r\r") + QString::fromStdString(status.message());
+}
+
+// Lets go of the record locked for a change that is not made; a lock that does not
+// go is told after the reason the change was not made.
+QString releasing(QtTable& table, const QString& reason)
+{
+    if (const xb::Status unlocked = table.unlockRecord(); !unlocked)
+        return reason + QStringLiteral("\r\r") + messageOf(unlocked);
+    return reason;
 }
 
 // An audit row into the caller's log; a caller without one gets the log's own
@@ -97,10 +111,13 @@ public:
             return found.status();
         if (!*found)
             return false;
-        for (; !probe_.eof() && probe_.text(field_) == number; probe_.skip()) {
+        xb::Status s;
+        for (; s && !probe_.eof() && probe_.text(field_) == number; s = probe_.skip()) {
             if (probe_.recNo() != self)
                 return true;
         }
+        if (!s)
+            return s;
         return false;
     }
 
@@ -110,14 +127,19 @@ private:
 };
 
 // The records before the current one in the table's view: where the run starts.
-int recordsBefore(QtTable& table)
+xb::Result<int> recordsBefore(QtTable& table)
 {
     const std::uint32_t current = table.recNo();
     int before = 0;
-    for (table.goTop(); !table.eof() && table.recNo() != current; table.skip())
+    xb::Status s;
+    for (s = table.goTop(); s && !table.eof() && table.recNo() != current; s = table.skip())
         ++before;
-    const bool reached = !table.eof();
-    table.go(current);
+    const bool reached = s && !table.eof();
+    const xb::Status back = table.go(current);
+    if (!s)
+        return s;
+    if (!back)
+        return back;
     return reached ? before : 0;
 }
 
@@ -136,7 +158,10 @@ public:
         QString newNumber = startNumber_;
         progress.SetTitle(kProgressTitle);
         progress.SetMaximum(static_cast<int>(table_.recordCount()));
-        progress.SetCounter(recordsBefore(table_));
+        const xb::Result<int> before = recordsBefore(table_);
+        if (!before)
+            return kRunStopped + messageOf(before.status());
+        progress.SetCounter(*before);
         progress.show();
         if (xb::Status logged = writeEvent(kEventBulk, kRenumberAction, oldNumber, newNumber); !logged)
             return messageOf(logged);
@@ -144,9 +169,14 @@ public:
         for (;;) {
             const std::uint32_t current = table_.recNo();
             numbered_.insert(current);
-            table_.skip();
-            const std::uint32_t following = table_.eof() ? 0 : table_.recNo();
-            table_.go(current);
+            // A look-ahead that fails must not pass for the end of the data or for
+            // coming round to the start: the run stops and says why.
+            xb::Status ahead = table_.skip();
+            const std::uint32_t following = ahead && !table_.eof() ? table_.recNo() : 0;
+            if (ahead)
+                ahead = table_.go(current);
+            if (!ahead)
+                return kRunStopped + messageOf(ahead);
             const xb::Result<bool> taken = probe_.takenByOther(newNumber, current);
 
             progress.StepIt();
@@ -158,7 +188,7 @@ public:
                 return kNumberTaken;
 
             if (xb::Status written = WriteLocked(table_, {{change_.NumberField, newNumber}}); !written)
-                return withDetail(kRunRecordBusy, written);
+                return lockRefusal(kRunRecordBusy, written);
             ++changed_;
             if (change_.OnNumberChanged)
                 change_.OnNumberChanged(oldNumber, newNumber);
@@ -171,7 +201,8 @@ public:
             // Round to the start record (or any record numbered in this run): done.
             if (numbered_.count(following))
                 return QString();
-            table_.go(following);
+            if (xb::Status next = table_.go(following); !next)
+                return kRunStopped + messageOf(next);
             oldNumber = table_.text(change_.NumberField);
             newNumber = ManagementNumber(NextCode(newNumber));
         }
@@ -210,22 +241,18 @@ QString applyNumberChange(LibProcChange& change, const NumberChangeRequest& requ
     if (status)
         status = table.lockRecord();
     if (!status)
-        return withDetail(kRecordBusy, status);
+        return lockRefusal(kRecordBusy, status);
     // Asked again under the lock and past the view's filter: the dialog sees only the
     // records in view, and another seat may have taken the number since.
     NumberProbe probe;
     status = probe.open(table, change.NumberField);
     const xb::Result<bool> taken = status ? probe.takenByOther(answer.newNumber, answer.recNo)
                                           : xb::Result<bool>(status);
-    if (!taken || *taken) {
-        table.unlockRecord();
-        return taken ? kNumberInUse : messageOf(taken.status());
-    }
+    if (!taken || *taken)
+        return releasing(table, taken ? kNumberInUse : messageOf(taken.status()));
     status = logEvent(change.EventTable, kEventOneNumber, kChangeAction, request.currentNumber, answer.newNumber);
-    if (!status) {
-        table.unlockRecord();
-        return messageOf(status);
-    }
+    if (!status)
+        return releasing(table, messageOf(status));
     status = request.hasSubNumber ? WriteAndRelease(table, {{change.NumberField, answer.newNumber},
                                                             {change.SubNumberField, answer.newSubNumber}})
                                   : WriteAndRelease(table, {{change.NumberField, answer.newNumber}});
@@ -262,7 +289,7 @@ bool ChangeNumber(LibProcChange& change)
     table.enableControls();
     if (!answer) {
         // The dialog moved the table to look ahead; the user's record comes back.
-        table.go(shown);
+        ShowTableError(table.go(shown));
         return false;
     }
 
@@ -272,8 +299,9 @@ bool ChangeNumber(LibProcChange& change)
         return false;
     }
 
+    // The number is changed whether or not the table can move on.
     if (answer->moveToNext)
-        table.go(answer->nextRecNo);
+        ShowTableError(table.go(answer->nextRecNo));
     if (change.OnNumberChangedEx)
         change.OnNumberChangedEx(request.currentNumber, request.currentSubNumber, hasSubNumber,
                                  answer->newSubNumber, answer->newNumber);
@@ -329,10 +357,10 @@ std::optional<NumberChangeAnswer> NumberDialogScript::askNewNumber(const NumberC
     // Look ahead as the real dialog does: it leaves the table on the following record.
     QtTable& table = *request.table;
     answer.recNo = table.recNo();
-    table.skip();
-    if (table.eof())
-        table.goBottom();
-    answer.nextRecNo = table.recNo();
+    xb::Status ahead = table.skip();
+    if (ahead && table.eof())
+        ahead = table.goBottom();
+    answer.nextRecNo = ahead ? table.recNo() : answer.recNo;
     if (newNumbers_.isEmpty())
         return std::nullopt;
     const Typed typed = newNumbers_.dequeue();

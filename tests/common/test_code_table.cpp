@@ -135,7 +135,9 @@ TEST_F(CodeTable, InsertAndDeleteWorkOnTheListAsItIsNow)
     addColumn(kClass, {"A", "B", "C"});
     QtTable mine;
     ASSERT_TRUE(OpenCodeTable(dataDir(), mine, false).ok());
-    EXPECT_EQ(readCodeColumn(mine, kClass).size(), 3);
+    const xb::Result<QStringList> before = readCodeColumn(mine, kClass);
+    ASSERT_TRUE(before) << before.message();
+    EXPECT_EQ(before->size(), 3);
     ASSERT_TRUE(mine.go(1).ok());
 
     QtTable other;
@@ -173,13 +175,17 @@ TEST_F(CodeTable, DeletingTheOnlyEntryLeavesOneBlankAndAnEmptyTableHasNothingToD
 {
     QtTable table;
     ASSERT_TRUE(OpenCodeTable(dataDir(), table, false).ok());
-    EXPECT_TRUE(codeListEmpty(table));
+    const xb::Result<bool> empty = codeListEmpty(table);
+    ASSERT_TRUE(empty) << empty.message();
+    EXPECT_TRUE(*empty);
     EXPECT_TRUE(deleteCurrentEntry(table, codeListColumns(kClass)).ok());
     EXPECT_EQ(recordCount(), 0u);
 
     addColumn(kClass, {"A"});
     ASSERT_TRUE(OpenCodeTable(dataDir(), table, false).ok());
-    EXPECT_FALSE(codeListEmpty(table));
+    const xb::Result<bool> filled = codeListEmpty(table);
+    ASSERT_TRUE(filled) << filled.message();
+    EXPECT_FALSE(*filled);
     ASSERT_TRUE(deleteCurrentEntry(table, codeListColumns(kClass)).ok());
     EXPECT_EQ(column(kClass), (QStringList{""}));
     EXPECT_EQ(recordCount(), 1u);

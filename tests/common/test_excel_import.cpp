@@ -65,28 +65,35 @@ protected:
             return;
         }
         bool exists = false;
-        for (xb::Status s = table.goTop(); s && !table.eof(); s = table.skip())
+        xb::Status s;
+        for (s = table.goTop(); s && !table.eof(); s = table.skip())
             if ((exists = table.trimmed(QStringLiteral("CODE")) == code))
                 break;
+        EXPECT_TRUE(s.ok()) << s.message();
         if (exists && policy != QLatin1String("over")) {
             result = QStringLiteral("D");
             return;
         }
         if (!exists)
-            table.append();
-        table.setText(QStringLiteral("CODE"), code);
-        table.setText(QStringLiteral("NAME"), cells[1]);
-        table.setText(QStringLiteral("AMT"), cells[2]);
-        table.setText(QStringLiteral("DAY"), cells[3]);
-        table.commit();
-        result = QStringLiteral("1");
+            s = table.append();
+        const QString texts[][2] = {{QStringLiteral("CODE"), code}, {QStringLiteral("NAME"), cells[1]},
+                                    {QStringLiteral("AMT"), cells[2]}, {QStringLiteral("DAY"), cells[3]}};
+        for (const auto& [field, text] : texts)
+            if (s)
+                s = table.setText(field, text);
+        if (s)
+            s = table.commit();
+        EXPECT_TRUE(s.ok()) << s.message();
+        result = s ? QStringLiteral("1") : QStringLiteral("E");
     }
 
     QStringList names()
     {
         QStringList list;
-        for (xb::Status s = table.goTop(); s && !table.eof(); s = table.skip())
+        xb::Status s;
+        for (s = table.goTop(); s && !table.eof(); s = table.skip())
             list << table.trimmed(QStringLiteral("CODE")) + QLatin1Char(':') + table.trimmed(QStringLiteral("NAME"));
+        EXPECT_TRUE(s.ok()) << s.message();
         return list;
     }
 

@@ -167,8 +167,10 @@ TEST_F(PeriodTables, SeatsCreatingTheSameMonthAtOnceGetOneTable)
         ASSERT_TRUE(OpenTableCoinMonth(dataDir(), table, false, false, month).ok());
         EXPECT_EQ(table.recordCount(), std::uint32_t(kSeats.size())) << month.toStdString();
         QStringList seatsSeen;
-        for (table.goTop(); !table.eof(); table.skip())
+        xb::Status s;
+        for (s = table.goTop(); s && !table.eof(); s = table.skip())
             seatsSeen << table.trimmed("KVB02");
+        EXPECT_TRUE(s.ok()) << s.message();
         seatsSeen.sort();
         EXPECT_EQ(seatsSeen, kSeats);
     }

@@ -66,10 +66,12 @@ protected:
     QStringList events()
     {
         QStringList out;
-        log.setOrder(0);
-        for (log.goTop(); !log.eof(); log.skip())
+        EXPECT_TRUE(log.setOrder(0).ok());
+        xb::Status s;
+        for (s = log.goTop(); s && !log.eof(); s = log.skip())
             out << log.trimmed(QStringLiteral("KVEVENT03")) + u' ' + log.trimmed(QStringLiteral("KVEVENT04")) + u' '
                        + log.trimmed(QStringLiteral("KVEVENT05")) + u'>' + log.trimmed(QStringLiteral("KVEVENT06"));
+        EXPECT_TRUE(s.ok()) << s.message();
         return out;
     }
 

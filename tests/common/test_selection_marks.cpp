@@ -33,9 +33,11 @@ protected:
     {
         QStringList out;
         const std::uint32_t current = table.recNo();
-        for (table.goTop(); !table.eof(); table.skip())
+        xb::Status s;
+        for (s = table.goTop(); s && !table.eof(); s = table.skip())
             out << table.trimmed(QStringLiteral("KVM05"));
-        table.go(current);
+        EXPECT_TRUE(s.ok()) << s.message();
+        EXPECT_TRUE(table.go(current).ok());
         return out;
     }
 
@@ -84,7 +86,7 @@ TEST_F(SelectionMarks, MarkToggleAndNarrowTheViewForABulkAction)
     EXPECT_EQ(recNo, 7u);
     EXPECT_EQ(view(), (QStringList{"1", "3", "7"}));
 
-    table.goTop();
+    ASSERT_TRUE(table.goTop().ok());
     ASSERT_TRUE(RestoreFilter(table, selection, recNo));
     EXPECT_EQ(table.recNo(), 7u);
     EXPECT_EQ(view(), (QStringList{"1", "3", "5", "7", "9"}));
@@ -205,8 +207,10 @@ TEST(SelectionSeat, MarksItsGroup)
     selection.filterText.clear();
     ASSERT_EQ(FilterMarked(table, QStringLiteral("KVM99"), selection, recNo), FilterMarkedResult::Ready);
     int passing = 0;
-    for (table.goTop(); !table.eof(); table.skip())
+    xb::Status s;
+    for (s = table.goTop(); s && !table.eof(); s = table.skip())
         ++passing;
+    ASSERT_TRUE(s.ok()) << s.message();
     QFile result(dir + QStringLiteral("/count-") + group);
     ASSERT_TRUE(result.open(QIODevice::WriteOnly));
     result.write(QByteArray::number(selection.markedCount) + ' ' + QByteArray::number(passing));

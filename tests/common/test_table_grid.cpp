@@ -53,9 +53,9 @@ protected:
             xb::Table& t = **opened;
             for (int n = 1; n <= count; ++n) {
                 ASSERT_TRUE(t.append().ok());
-                t.putString("NUM", number(n).toStdString());
-                t.putString("NAME", ("name" + number(count + 1 - n)).toStdString());
-                t.putString("KIND", n % 2 ? "삭제" : "수정");
+                ASSERT_TRUE(t.putString("NUM", number(n).toStdString()).ok());
+                ASSERT_TRUE(t.putString("NAME", ("name" + number(count + 1 - n)).toStdString()).ok());
+                ASSERT_TRUE(t.putString("KIND", n % 2 ? "삭제" : "수정").ok());
             }
             ASSERT_TRUE(t.commit().ok());
         }
@@ -210,12 +210,12 @@ TEST_F(TableGrid, StaysOffTheTableWhileALongLoopHasTheControls)
     const std::uint64_t readBefore = model.recordsRead();
 
     table.disableControls();
-    ASSERT_TRUE(table.goTop().ok());
-    while (!table.eof()) {
+    xb::Status s;
+    for (s = table.goTop(); s && !table.eof(); s = table.skip()) {
         ASSERT_TRUE(table.setText("KIND", "정리").ok());
         settle();   // the loop lets events run: the grid must not read or move the table
-        ASSERT_TRUE(table.skip().ok());
     }
+    ASSERT_TRUE(s.ok()) << s.message();
     ASSERT_TRUE(table.go(150).ok());
     grid->setCurrentIndex(model.index(5, 0));
     grid->scrollToBottom();

@@ -13,6 +13,7 @@
 #include "support/seats.h"
 #include "support/table_fixture.h"
 #include "xbase/environment.h"
+#include "xbase/os_file.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,6 +24,9 @@
 #include <QTest>
 #include <QThread>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace nq;
 using nq::test::touchFile;
@@ -236,6 +240,29 @@ TEST_F(WindowBlocks, FailsCleanlyOnARecordAnotherProcessHolds)
     ASSERT_TRUE(openBlockTable(fresh));
     ASSERT_TRUE(fresh.go(1).ok());
     EXPECT_EQ(fresh.trimmed("NAME"), "이름1");
+}
+
+// A write the file refuses is no other seat's hold: the user hears what failed.
+TEST_F(WindowBlocks, AFailingWriteIsToldAsAFileErrorNotAsARecordInUse)
+{
+    addRecords(1);
+    TestWindow w;
+    EntryGroup group(w.box);
+    group.setState(EntryGroup::State::Change);
+    ASSERT_TRUE(table.go(1).ok());
+    {
+        xb::ScopedFileFault broken("BLOCK.DBF", 0, xb::FaultOn::Write);
+        EXPECT_FALSE(group.save(table, [](QtTable& t) { return t.setText("NAME", "덮어쓰기"); }));
+        QtTable fresh;
+        ASSERT_TRUE(openBlockTable(fresh));
+        ASSERT_TRUE(fresh.go(1).ok());
+        EXPECT_EQ(fresh.trimmed("NAME"), "이름1");
+    }
+    EXPECT_EQ(group.state(), EntryGroup::State::Change);   // the user may try again
+    ASSERT_EQ(messages.count(), 1);
+    const QString told = messages.lastText();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("파일을 읽거나 쓰지 못했습니다."))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(EIO)))) << told.toStdString();
 }
 
 TEST_F(WindowBlocks, TheLoopRunnerFreezesTheWindowAndStopsWhenCancelled)

@@ -278,13 +278,18 @@ TEST(Dbf, HeaderFuzzNeverCrashes)
             continue;
         }
         ++opened;
+        // A damaged file may fail any step: only a clean error or a value will do.
         Table& table = **t;
-        for (int i = 0; i < 4 && !table.eof(); ++i) {
+        Status s;
+        int i = 0;
+        for (; s && !table.eof() && i < 4; s = table.skip(), ++i) {
             for (int f = 0; f < table.fieldCount(); ++f) {
                 table.getString(f);
                 table.getNumber(f);
             }
-            table.skip();
+        }
+        if (!s) {
+            EXPECT_FALSE(s.message().empty());
         }
     }
     EXPECT_GT(opened, 0);

@@ -49,11 +49,10 @@ protected:
     {
         std::vector<std::uint32_t> recNos;
         EXPECT_TRUE(t.setOrder(order));
-        EXPECT_TRUE(t.goTop());
-        while (!t.eof()) {
+        Status s;
+        for (s = t.goTop(); s && !t.eof(); s = t.skip())
             recNos.push_back(t.recNo());
-            EXPECT_TRUE(t.skip());
-        }
+        EXPECT_TRUE(s) << s.message();
         return recNos;
     }
 
@@ -102,12 +101,12 @@ TEST_F(MultiProcess, ConcurrentAppendsAndReplacesLoseNothing)
     EXPECT_EQ((*t)->recordCount(), std::uint32_t(seats * appends));
     std::set<std::string> names;
     std::int64_t points = 0;
-    ASSERT_TRUE((*t)->goTop());
-    while (!(*t)->eof()) {
+    Status s;
+    for (s = (*t)->goTop(); s && !(*t)->eof(); s = (*t)->skip()) {
         names.insert((*t)->getString("NAME"));
         points += (*t)->getInt64("POINTS");
-        ASSERT_TRUE((*t)->skip());
     }
+    ASSERT_TRUE(s) << s.message();
     EXPECT_EQ(names.size(), std::size_t(seats * appends)) << "no record lost or doubled";
     EXPECT_EQ(points, seats * increments) << "no increment lost";
     t->reset();
@@ -157,7 +156,7 @@ TEST_F(MultiProcess, ExclusiveOpenFailsAtOnceWhileAnotherProcessHasTheTable)
     // The openers' routine neither rebuilds nor deletes an index another seat has open.
     auto rebuilt = Table::openIndexed(path, xbtest::sampleTags(), true);
     EXPECT_TRUE(rebuilt) << rebuilt.message();
-    rebuilt = Result<std::unique_ptr<Table>>(Status::failure("closed"));
+    rebuilt = Result<std::unique_ptr<Table>>(Status::failure(ErrorKind::BadInput, "closed"));
     EXPECT_FALSE(Table::openIndexed(path, { { "OTHER", "PHONE", false } }, false));
     ASSERT_EQ(::write(release[1], "x", 1), 1);
     EXPECT_EQ(xbtest::waitChild(child), 0);

@@ -222,7 +222,7 @@ TEST(Nsx, CursorFindsItsPlaceAfterChanges)
     EXPECT_EQ(cursor.recNo(), 149u);
 
     for (std::uint32_t r = 100; r <= 200; ++r)   // remove everything around it, its page too
-        writer->remove(0, encodeNumericKey(r * 10), r);
+        ASSERT_TRUE(writer->remove(0, encodeNumericKey(r * 10), r).ok());
     ASSERT_TRUE(cursor.next().ok());
     EXPECT_EQ(cursor.recNo(), 999u);
     ASSERT_TRUE(cursor.next().ok());

@@ -125,8 +125,10 @@ TEST(NsxProcesses, WriterKilledMidChangeLeavesAWholeOrADamagedFile)
                 if (!file || !(*file)->beginChange().ok())
                     return false;
                 for (std::uint32_t k = n; k < n + 400; ++k)
-                    (*file)->insert(0, keyOf(k + 1000000u * static_cast<std::uint32_t>(round)), k);
-                (*file)->endChange();
+                    if (!(*file)->insert(0, keyOf(k + 1000000u * static_cast<std::uint32_t>(round)), k).ok())
+                        return false;
+                if (!(*file)->endChange().ok())
+                    return false;
             }
         });
         usleep(static_cast<useconds_t>(20000 + 15000 * round));

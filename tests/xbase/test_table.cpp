@@ -47,11 +47,10 @@ protected:
     static std::string walk(Table& t)
     {
         std::string seen;
-        EXPECT_TRUE(t.goTop());
-        while (!t.eof()) {
+        Status s;
+        for (s = t.goTop(); s && !t.eof(); s = t.skip())
             seen += t.getString("NAME").substr(0, 1);
-            EXPECT_TRUE(t.skip());
-        }
+        EXPECT_TRUE(s) << s.message();
         return seen;
     }
 

@@ -49,19 +49,17 @@ protected:
     }
 
     // Record numbers from the current position to the end.
-    static std::string rest(Table& t)
+    static std::string rest(Table& t, Status s = {})
     {
         std::string seen;
-        while (!t.eof()) {
+        for (; s && !t.eof(); s = t.skip())
             seen += std::to_string(t.recNo());
-            EXPECT_TRUE(t.skip());
-        }
+        EXPECT_TRUE(s) << s.message();
         return seen;
     }
     static std::string all(Table& t)
     {
-        EXPECT_TRUE(t.goTop());
-        return rest(t);
+        return rest(t, t.goTop());
     }
 
     ScratchDir dir;

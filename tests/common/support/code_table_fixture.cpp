@@ -37,7 +37,9 @@ QStringList CodeTableTest::column(const QString& field)
 {
     QtTable table;
     EXPECT_TRUE(OpenCodeTable(dataDir(), table, false).ok());
-    QStringList values = readCodeColumn(table, field);
+    const xb::Result<QStringList> read = readCodeColumn(table, field);
+    EXPECT_TRUE(read) << read.message();
+    QStringList values = read ? *read : QStringList();
     for (QString& v : values)
         v = v.trimmed();
     return values;

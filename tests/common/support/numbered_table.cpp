@@ -52,8 +52,9 @@ QStringList fieldByRecord(QtTable& table, const QString& field)
         EXPECT_TRUE(table.go(r).ok());
         values << table.trimmed(field);
     }
-    if (current)
-        table.go(current);
+    if (current) {
+        EXPECT_TRUE(table.go(current).ok());
+    }
     return values;
 }
 

@@ -20,11 +20,23 @@ void SetDataFolder(const QString& folder);
 class VectorCursor : public RecordCursor {
 public:
     explicit VectorCursor(int count) : count_(count) {}
-    void goTop() override { current_ = count_ > 0 ? 1 : 0; }
-    void skip() override { current_ = (current_ == 0 || current_ >= count_) ? 0 : current_ + 1; }
+    xb::Status goTop() override
+    {
+        current_ = count_ > 0 ? 1 : 0;
+        return {};
+    }
+    xb::Status skip() override
+    {
+        current_ = (current_ == 0 || current_ >= count_) ? 0 : current_ + 1;
+        return {};
+    }
     bool eof() const override { return current_ == 0; }
     std::uint32_t recNo() const override { return static_cast<std::uint32_t>(current_); }
-    void goTo(std::uint32_t recNo) override { current_ = recNo <= static_cast<std::uint32_t>(count_) ? int(recNo) : 0; }
+    xb::Status goTo(std::uint32_t recNo) override
+    {
+        current_ = recNo <= static_cast<std::uint32_t>(count_) ? int(recNo) : 0;
+        return {};
+    }
     int current_ = 1;
 
 private:
