@@ -35,6 +35,6 @@ private:
 WorkbookSheet failed(Problem problem, const QString& path);
 
 WorkbookSheet readXlsx(const QByteArray& file, const QString& path, const WorkbookLimits& limits);
-WorkbookSheet readXls(const QString& path, const WorkbookLimits& limits);
+WorkbookSheet readXls(const QByteArray& file, const QString& path, const WorkbookLimits& limits);
 
 } // namespace nq::workbook

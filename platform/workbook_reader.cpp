@@ -86,7 +86,7 @@ WorkbookSheet ReadFirstSheet(const QString& path, const WorkbookLimits& limits)
         if (bytes.contains(QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32)))
             return failed(Problem::Encrypted, path);
         file.close();
-        return readXls(path, limits);
+        return readXls(bytes, path, limits);
     }
     if (head.startsWith("PK"))
         return failed(Problem::Damaged, path);

@@ -3,7 +3,8 @@
 // is told by the file's first bytes, not by its name.
 //
 // Cell texts, as an importer wants them:
-//   - text cells (shared, inline, formula results) as they stand;
+//   - text cells (shared, inline, formula results) as they stand, the format's
+//     "_xHHHH_" escapes decoded (see xlsx_escapes.h);
 //   - numbers in their shortest form: 12 not "12.0", 1234.5, 0.1 (15 significant
 //     digits, as the spreadsheet shows them);
 //   - a number with a date or time style as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"

@@ -1,10 +1,14 @@
 // The .xls side of the workbook reader, over libfreexl: the first sheet's cells by
 // row and column within the sheet's own dimensions (an old workbook has at most
 // 65,536 rows and 256 columns), texts in UTF-8, dates as freexl writes them
-// ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "HH:MM:SS").
+// ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "HH:MM:SS"). freexl reads booleans as the
+// integers 0 and 1; the cells the file records as booleans read "TRUE" / "FALSE".
 #include "platform/workbook_formats.h"
+#include "platform/xls_booleans.h"
 
 #include <QFile>
+
+#include <optional>
 
 #include <freexl.h>
 
@@ -21,10 +25,12 @@ struct Handle {
     }
 };
 
-QString cellText(const FreeXL_CellValue& cell)
+QString cellText(const FreeXL_CellValue& cell, std::optional<bool> boolean)
 {
     switch (cell.type) {
     case FREEXL_CELL_INT:
+        if (boolean && cell.value.int_value == (*boolean ? 1 : 0))
+            return *boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         return QString::number(cell.value.int_value);
     case FREEXL_CELL_DOUBLE:
         return WorkbookNumberText(cell.value.double_value);
@@ -41,7 +47,7 @@ QString cellText(const FreeXL_CellValue& cell)
 
 } // namespace
 
-WorkbookSheet readXls(const QString& path, const WorkbookLimits& limits)
+WorkbookSheet readXls(const QByteArray& file, const QString& path, const WorkbookLimits& limits)
 {
     Handle handle;
     if (freexl_open(QFile::encodeName(path).constData(), &handle.xls) != FREEXL_OK)
@@ -59,13 +65,16 @@ WorkbookSheet readXls(const QString& path, const WorkbookLimits& limits)
         || freexl_worksheet_dimensions(handle.xls, &rows, &columns) != FREEXL_OK)
         return failed(Problem::Damaged, path);
 
+    const QHash<quint64, bool> booleans = XlsBooleanCells(file);
     SheetBuilder sheet(limits);
     for (unsigned int row = 0; row < rows && sheet.rowAllowed(row); ++row) {
         for (unsigned short column = 0; column < columns && column < limits.maxColumns; ++column) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(handle.xls, row, column, &cell) != FREEXL_OK)
                 return failed(Problem::Damaged, path);
-            if (!sheet.set(row, column, cellText(cell)))
+            const auto boolean = booleans.constFind(cellKey(row, column));
+            if (!sheet.set(row, column,
+                           cellText(cell, boolean == booleans.cend() ? std::nullopt : std::optional<bool>(*boolean))))
                 return failed(Problem::TooLarge, path);
         }
     }

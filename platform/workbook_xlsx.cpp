@@ -4,6 +4,7 @@
 // QXmlStreamReader straight from the unpacking stream, never more than the part
 // limit of bytes each. Parts carry no DTD; one that does is treated as damaged.
 #include "platform/workbook_formats.h"
+#include "platform/xlsx_escapes.h"
 
 #include <QHash>
 #include <QList>
@@ -298,7 +299,7 @@ void XlsxReader::parseSharedStrings(QXmlStreamReader& xml)
                 problem_ = Problem::TooLarge;
                 return;
             }
-            sharedStrings_ << readStringItem(xml, QLatin1String("si"));
+            sharedStrings_ << DecodeXlsxEscapes(readStringItem(xml, QLatin1String("si")));
         }
     }
 }
@@ -330,16 +331,19 @@ void XlsxReader::parseStyles(QXmlStreamReader& xml)
 
 QString XlsxReader::cellText(QStringView type, int style, const QString& value, const QString& inlineText) const
 {
+    // Texts carry the format's "_xHHHH_" escapes (shared strings are decoded as they are read).
     if (type == QLatin1String("s")) {
         bool ok = false;
         const int index = value.trimmed().toInt(&ok);
         return ok && index >= 0 && index < sharedStrings_.size() ? sharedStrings_[index] : QString();
     }
     if (type == QLatin1String("inlineStr"))
-        return inlineText;
+        return DecodeXlsxEscapes(inlineText);
     if (type == QLatin1String("b"))
         return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    if (type == QLatin1String("str") || type == QLatin1String("e"))
+    if (type == QLatin1String("str"))
+        return DecodeXlsxEscapes(value);
+    if (type == QLatin1String("e"))
         return value;
     if (type == QLatin1String("d")) {
         QString iso = value.trimmed();

@@ -100,20 +100,21 @@ void ApplySettingsToJob(TxPrtOn& job, const PrintSettings& s, const PageMetrics&
     const std::optional<PageCapacity> capacity = ComputeCapacity(page, s.lpi, s.cpi);
     job.Range = s.targetMode;
     job.Copies = s.copies;
-    job.LeftMargin = s.leftMargin;
-    job.TopMargin = s.topMargin;
-    job.BottomMargin = s.bottomMargin;
+    // A margin below 0 would put lines or columns off the paper.
+    job.LeftMargin = std::max(s.leftMargin, 0);
+    job.TopMargin = std::max(s.topMargin, 0);
+    job.BottomMargin = std::max(s.bottomMargin, 0);
     job.LeftFine = s.leftFine;
     job.TopFine = s.topFine;
     job.PageHeightPx = page.heightPx;
     job.PageWidthPx = page.widthPx;
     job.LinesPerPage = capacity ? static_cast<int>(std::lround(capacity->lines)) : 0;
-    job.UsableLines = job.LinesPerPage - job.BottomMargin;
     job.CharsPerLine = capacity ? capacity->chars : 0;
     job.RepeatMenu = s.loopMenu == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N");
     job.Bold = s.fontBold == QLatin1String("Y");
     job.PrinterLandscape = s.landscape();
     job.PrintFont = PrintFontFor(s);
+    job.UsableLines = UsableLinesOf(job, TextHeightPx(job.PrintFont, page.dpiY));
 }
 
 FormPrtPageSetUp::FormPrtPageSetUp(TxPrtOn& job, const QString& reportId, QWidget* parent)

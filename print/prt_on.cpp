@@ -3,6 +3,8 @@
 #include "print/byte_text.h"
 #include "print/form_prt_page_set_up.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPoint>
 
 #include <cmath>
@@ -66,6 +68,36 @@ std::optional<PageCapacity> ComputeCapacity(const PageMetrics& page, int lpi, co
     if (std::lround(capacity.lines) < 1 || capacity.chars < 1)
         return std::nullopt;
     return capacity;
+}
+
+int UsableLinesOf(const TxPrtOn& job, int textHeightPx)
+{
+    if (job.LinesPerPage <= 0 || job.PageHeightPx <= 0)
+        return 0;
+    // The grid puts line L at TopMargin + L - 1 lines down and spreads LinesPerPage
+    // lines over the page: the lines after the top margin, less the bottom margin, fit.
+    const double pitch = static_cast<double>(job.PageHeightPx) / job.LinesPerPage;
+    const double bottom = job.PageHeightPx - job.BottomMargin * pitch;
+    int lines = job.LinesPerPage - job.TopMargin - job.BottomMargin;
+    // A font taller than the line pitch (7 points at 11 lines per inch) reaches into
+    // the line below: the last line must still end above the bottom.
+    const double height = std::max<double>(pitch, textHeightPx);
+    while (lines > 0 && job.LineToY(lines) + job.TopFine + height > bottom + 0.5)
+        --lines;
+    return std::max(lines, 0);
+}
+
+int TextHeightPx(const QFont& font, int dpiY)
+{
+    if (dpiY <= 0)
+        return 0;
+    // Font metrics follow the resolution of the device they are taken on.
+    QImage probe(1, 1, QImage::Format_Mono);
+    const int dotsPerMeter = static_cast<int>(std::lround(dpiY / 0.0254));
+    probe.setDotsPerMeterX(dotsPerMeter);
+    probe.setDotsPerMeterY(dotsPerMeter);
+    const QFontMetricsF metrics(font, &probe);
+    return static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
 }
 
 QString InlineCodeKind(const QString& line)
@@ -202,7 +234,10 @@ void TxPrtOn::putLine(int line, int column, const QString& text, bool interpretC
     CurrentLine = line;
     if (line > UsableLines) {
         NewPage();
-        line = 0;
+        // The line goes one line above line 1, unless that is above the paper (no top
+        // margin): then it takes line 1 and the report's next line is line 2.
+        line = TopMargin >= 1 ? 0 : 1;
+        CurrentLine = line;
     }
     if (Target == QLatin1String("PRT") && canvas_) {
         const QPoint offset = shift();

@@ -28,6 +28,18 @@ struct PageCapacity {
 // would hold no line or no column (a grid of zero would divide by zero).
 std::optional<PageCapacity> ComputeCapacity(const PageMetrics& page, int lpi, const QString& cpi);
 
+class TxPrtOn;
+
+// How many lines of the job's grid print whole inside the printable area: line 1 lies
+// TopMargin lines down the page, and the last usable line must end, with its text
+// textHeightPx tall and the TopFine shift, BottomMargin lines above the bottom. A
+// line below that would be cut by the printer, so the page breaks before it.
+int UsableLinesOf(const TxPrtOn& job, int textHeightPx);
+
+// The height in printer pixels of a line of text in the font (ascent and descent)
+// at the printer's vertical resolution.
+int TextHeightPx(const QFont& font, int dpiY);
+
 class TxPrtOn {
 public:
     TxPrtOn();
@@ -56,7 +68,7 @@ public:
     int PageWidthPx = 0;
     int CharsPerLine = 0;
     int LinesPerPage = 0;
-    int UsableLines = 0;
+    int UsableLines = 0; // the lines that print whole inside the printable area (UsableLinesOf)
     QString RepeatMenu = QStringLiteral("N");
     bool Landscape = false;
     bool RangeSelectable = false;

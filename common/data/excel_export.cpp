@@ -208,11 +208,14 @@ QString ExportCellText(const QString& text)
     return cell;
 }
 
-bool WriteExportWorkbook(const QString& path, const QList<QStringList>& rows, const std::function<void(int)>& progress)
+ExportWritten WriteExportWorkbook(const QString& path, const QList<QStringList>& rows, const std::function<void(int)>& progress)
 {
+    ExportWritten result;
     XlsxBook book;
-    if (!book.open(path, true) || !book.addSheet())
-        return false;
+    if (!book.open(path, true) || !book.addSheet()) {
+        result.reason = book.errorMessage();
+        return result;
+    }
     // Widths in characters: a Korean character is about two wide.
     QList<int> widths;
     for (const QStringList& row : rows) {
@@ -227,15 +230,19 @@ bool WriteExportWorkbook(const QString& path, const QList<QStringList>& rows, co
     }
     for (int c = 0; c < widths.size(); ++c)
         book.setColumnWidth(c, widths[c] + 2);
-    bool written = true;
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows[r].size(); ++c)
-            if (!rows[r][c].isEmpty())
-                written = book.writeText(r, c, rows[r][c], true) && written;
+            if (!rows[r][c].isEmpty() && !book.writeText(r, c, rows[r][c], true)) {
+                book.discard();
+                result.reason = book.errorMessage();
+                return result;
+            }
         if (progress)
             progress(r);
     }
-    return book.close() && written;
+    result.ok = book.close();
+    result.reason = book.errorMessage();
+    return result;
 }
 
 } // namespace nq

@@ -58,9 +58,18 @@ QList<int> ChosenColumns(const QStringList& captions, const QStringList& chooser
 // that begins with "=" or "@", so that no reader takes it for a formula.
 QString ExportCellText(const QString& text);
 
+// What writing a workbook came to: written, or the reason it was not, for the user.
+struct [[nodiscard]] ExportWritten {
+    bool ok = false;
+    QString reason;
+    explicit operator bool() const { return ok; }
+};
+
 // Writes the rows (row 0 the header) as text cells into a new workbook at path,
-// columns as wide as their longest text; progress(row) after each row.
-bool WriteExportWorkbook(const QString& path, const QList<QStringList>& rows,
-                         const std::function<void(int row)>& progress = {});
+// columns as wide as their longest text; progress(row) after each row. A write that
+// fails (a cell longer than a workbook cell holds, a full disk) leaves no file at
+// path, and a file that was there stays as it was.
+ExportWritten WriteExportWorkbook(const QString& path, const QList<QStringList>& rows,
+                                  const std::function<void(int row)>& progress = {});
 
 } // namespace nq

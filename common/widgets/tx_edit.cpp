@@ -1,20 +1,26 @@
 #include "common/widgets/tx_edit.h"
 
 #include "common/settings/messages.h"
+#include "common/text/routines_text.h"
+#include "common/widgets/tx_edit_date.h"
 #include "common/widgets/tx_edit_number.h"
 #include "xbase/cp949.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QValidator>
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace nq {
@@ -86,6 +92,7 @@ void TxEdit::setTextFormat(const QString& format)
     const int oldCaret = isMasked() ? caret_ : int(cursorPosition());
     format_ = format;
     mask_ = MaskedText(EditMask(isNumberMode() ? QString() : format));
+    dateField_ = isDateMask(mask_.mask());
     maxBytes_ = 0;
     applyModeLimits();
     if (isMasked()) {
@@ -168,6 +175,9 @@ void TxEdit::Reset()
 bool TxEdit::Validate(int& errorPosition) const
 {
     errorPosition = mask_.firstInvalid();
+    // A date with some of its digits is no date, even where every position is optional.
+    if (errorPosition < 0 && dateField_)
+        errorPosition = incompleteDatePosition(mask_);
     return errorPosition < 0;
 }
 
@@ -267,6 +277,11 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
     }
     if (isMasked() && !(e->modifiers() & Qt::AltModifier) && maskedKeyPress(e))
         return;
+    if (isNumberMode() && e->matches(QKeySequence::Paste)) {
+        pasteNumber(QApplication::clipboard()->text());
+        e->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(e);
 }
 
@@ -367,9 +382,12 @@ void TxEdit::typeIntoMask(const QString& typed)
         mask_.blank(from, to);
         caret_ = mask_.caretAt(from);
     }
-    for (QChar ch : typed)
+    for (QChar ch : typed) {
+        if (dateField_ && typeDateSeparator(mask_, caret_, ch))
+            continue;
         if (mask_.type(caret_, ch) == MaskedText::Typed::Refused)
             QApplication::beep();
+    }
     modified_ = true;
     showMasked();
 }
@@ -441,27 +459,63 @@ void TxEdit::pasteFromClipboard()
         QApplication::beep();
         return;
     }
+    const QString pasted = QApplication::clipboard()->text();
+    // A whole date goes in as that date, whatever its separators and the caret.
+    if (const std::optional<QString> date = dateField_ ? pastedDate(mask_.mask(), pasted) : std::nullopt) {
+        mask_.setInputCharacters(*date);
+        caret_ = mask_.mask().size();
+        modified_ = true;
+        showMasked();
+        return;
+    }
     int from = 0, to = 0;
     if (selectedRange(from, to)) {
         mask_.blank(from, to);
         caret_ = mask_.caretAt(from);
     }
-    caret_ = mask_.paste(caret_, QApplication::clipboard()->text());
+    caret_ = mask_.paste(caret_, pasted);
     modified_ = true;
     showMasked();
 }
 
+void TxEdit::pasteNumber(const QString& pasted)
+{
+    if (isReadOnly()) {
+        QApplication::beep();
+        return;
+    }
+    if (const std::optional<QString> number = pastedNumber(pasted)) {
+        insert(*number);   // the validator still holds it to the digits the format shows
+        return;
+    }
+    // Keeping only the digits would change the value: nothing goes in.
+    QApplication::beep();
+    QString digits = DigitsOf(pasted);
+    if (pasted.trimmed().startsWith(QLatin1Char('-')) && !digits.isEmpty())
+        digits.prepend(QLatin1Char('-'));
+    ShowMessageOK(QStringLiteral("붙여넣지 않았습니다: \"") + pasted.trimmed() + QStringLiteral("\"\r")
+                  + (digits.isEmpty() ? QStringLiteral("숫자가 아닙니다.")
+                                      : QStringLiteral("숫자만 남기면 값이 달라집니다 (")
+                                            + formatNumberText(digits, format_).trimmed() + QStringLiteral(")")));
+}
+
 void TxEdit::contextMenuEvent(QContextMenuEvent* e)
 {
-    if (!isMasked()) {
+    if (!isMasked() && !isNumberMode()) {
         QLineEdit::contextMenuEvent(e);
         return;
     }
+    // Masked and number fields cut, copy and paste their own way.
+    const bool masked = isMasked();
     QMenu menu(this);
     const bool selected = hasSelectedText();
-    menu.addAction(QStringLiteral("잘라내기(&T)"), this, &TxEdit::cutToClipboard)->setEnabled(selected && !isReadOnly());
-    menu.addAction(QStringLiteral("복사(&C)"), this, &TxEdit::copyToClipboard)->setEnabled(selected);
-    menu.addAction(QStringLiteral("붙여넣기(&P)"), this, &TxEdit::pasteFromClipboard)->setEnabled(!isReadOnly());
+    menu.addAction(QStringLiteral("잘라내기(&T)"), this, [this, masked] { masked ? cutToClipboard() : cut(); })
+        ->setEnabled(selected && !isReadOnly());
+    menu.addAction(QStringLiteral("복사(&C)"), this, [this, masked] { masked ? copyToClipboard() : copy(); })
+        ->setEnabled(selected);
+    menu.addAction(QStringLiteral("붙여넣기(&P)"), this, [this, masked] {
+            masked ? pasteFromClipboard() : pasteNumber(QApplication::clipboard()->text());
+        })->setEnabled(!isReadOnly());
     menu.addSeparator();
     menu.addAction(QStringLiteral("모두 선택(&A)"), this, &QLineEdit::selectAll);
     menu.exec(e->globalPos());
@@ -506,6 +560,16 @@ void TxEdit::focusOutEvent(QFocusEvent* e)
     }
     QLineEdit::focusOutEvent(e);
     emit exited();
+}
+
+void TxEdit::dropEvent(QDropEvent* e)
+{
+    if (isNumberMode() && e->mimeData()->hasText() && !isReadOnly()) {
+        e->acceptProposedAction();
+        pasteNumber(e->mimeData()->text());
+        return;
+    }
+    QLineEdit::dropEvent(e);
 }
 
 void TxEdit::mousePressEvent(QMouseEvent* e)

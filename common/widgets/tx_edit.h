@@ -2,9 +2,11 @@
 // TextFormat:
 //   - masked (an edit mask such as "9999.99.99"): an overwrite caret walks the input
 //     positions of the mask, counted in code page 949 bytes; literals are skipped;
-//     cut, paste and Korean input-method text go through the mask;
+//     cut, paste and Korean input-method text go through the mask; a date mask also
+//     takes dates as people write and paste them (tx_edit_date.h);
 //   - number display (a format containing ",999"): right-aligned digits with
-//     thousands separators, formatted again whenever the field is left;
+//     thousands separators, formatted again whenever the field is left; a pasted
+//     "1,234원" goes in as its digits, a pasted "12.50" is refused;
 //   - plain (no format): a line edit whose MaxLength counts code page 949 bytes.
 // In every mode Enter and Up/Down move the focus (KeyEnter, KeyArrow), and a white
 // field entered with nothing selected turns yellow until it is left.
@@ -86,6 +88,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     bool maskedKeyPress(QKeyEvent* e);
@@ -93,6 +96,9 @@ private:
     void cutToClipboard();
     void copyToClipboard() const;
     void pasteFromClipboard();
+    // A number field takes a pasted number written with separators or the won sign
+    // as its digits, and refuses with a message what keeping the digits would change.
+    void pasteNumber(const QString& pasted);
     bool selectedRange(int& from, int& to) const;
     bool userSelection(int& from, int& to) const;
     void showMasked();
@@ -102,6 +108,7 @@ private:
 
     QString format_;
     MaskedText mask_;
+    bool dateField_ = false;   // a date mask (tx_edit_date.h)
     MaskedText maskOnEntry_;
     QString textOnEntry_;
     int caret_ = 0;

@@ -400,4 +400,34 @@ int MaskedText::firstInvalid() const
     return -1;
 }
 
+bool MaskedText::isFilled(int pos) const
+{
+    if (!mask_.isInput(pos))
+        return false;
+    const QChar ch = cells_[std::size_t(characterStart(pos))].ch;
+    return ch != mask_.blank() && ch != QLatin1Char(' ');
+}
+
+bool MaskedText::padRun(int& caret)
+{
+    if (!mask_.isInput(caret) || !mask_.isInput(caret - 1))
+        return false;
+    int start = caret;
+    while (mask_.isInput(start - 1))
+        --start;
+    int end = caret;
+    while (mask_.isInput(end))
+        ++end;
+    for (int pos = start; pos < end; ++pos)
+        if (isFilled(pos) != (pos < caret) || cells_[std::size_t(pos)].trail || !mask_.accepts(pos, QLatin1Char('0')))
+            return false;
+    const int typed = caret - start;
+    for (int i = typed - 1; i >= 0; --i)
+        cells_[std::size_t(end - typed + i)] = cells_[std::size_t(start + i)];
+    for (int pos = start; pos < end - typed; ++pos)
+        cells_[std::size_t(pos)] = {QLatin1Char('0'), false};
+    caret = caretAt(end + 1);
+    return true;
+}
+
 } // namespace nq

@@ -100,6 +100,14 @@ public:
     // The first required position that is not filled, or -1.
     int firstInvalid() const;
 
+    // Whether an input position holds a character (not the blank character, not a space).
+    bool isFilled(int pos) const;
+    // Right-aligns what was typed into the run of input positions the caret is in and
+    // fills the positions in front of it with '0' ("5" in a run of two becomes "05"),
+    // then moves the caret behind the literal that closes the run. Only when the run
+    // is filled up to the caret and empty from it on; false, changing nothing, otherwise.
+    bool padRun(int& caret);
+
 private:
     struct Cell {
         QChar ch;

@@ -2,6 +2,8 @@
 
 #include "common/text/routines_text.h"
 
+#include <QRegularExpression>
+
 namespace nq {
 namespace {
 
@@ -82,6 +84,36 @@ bool isTypableNumber(const QString& text, const QString& format)
         }
     }
     return DigitsOf(text).size() <= numberFormatDigits(format);
+}
+
+std::optional<QString> pastedNumber(const QString& text)
+{
+    QString body = text.trimmed();
+    bool negative = false;
+    // One minus, before or after the won sign.
+    const auto takeSign = [&] {
+        if (!negative && body.startsWith(QLatin1Char('-'))) {
+            negative = true;
+            body = body.mid(1).trimmed();
+        }
+    };
+    takeSign();
+    // The won sign, its full-width form, and the backslash Korean fonts draw as it.
+    for (const char16_t* sign : {u"₩", u"￦", u"\\"}) {
+        if (body.startsWith(QStringView(sign))) {
+            body = body.mid(1).trimmed();
+            break;
+        }
+    }
+    takeSign();
+    if (body.endsWith(QStringLiteral("원")))
+        body = body.chopped(1).trimmed();
+    // Digits alone, or grouped in threes by commas.
+    static const QRegularExpression number(QStringLiteral("^(?:[0-9]+|[0-9]{1,3}(?:,[0-9]{3})+)$"));
+    if (!number.match(body).hasMatch())
+        return std::nullopt;
+    body.remove(QLatin1Char(','));
+    return negative ? QLatin1Char('-') + body : body;
 }
 
 } // namespace nq

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace nq {
 
 // True when a TextFormat means number display rather than an edit mask.
@@ -25,5 +27,11 @@ QString formatNumberText(const QString& value, const QString& format);
 // True when typed or pasted text can stand in a field of this format: digits (at
 // most as many as the format holds), blanks and commas, and one '-' before them.
 bool isTypableNumber(const QString& text, const QString& format);
+
+// What a pasted text puts into a number field: its digits, with a leading '-', when
+// it is a whole number written with thousands separators or with the won sign or
+// word ("1,234,567원", "₩1,234", "-1,234"); nothing when keeping only its digits
+// would change the value it reads as ("1234.50" would become 123,450; "1,5"; "12개").
+std::optional<QString> pastedNumber(const QString& text);
 
 } // namespace nq

@@ -11,16 +11,19 @@
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
 #include "platform/shell_service.h"
+#include "platform/xlsx_book.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
@@ -31,6 +34,39 @@ namespace nq {
 namespace {
 
 const QString kSettingsFile = QStringLiteral("DBF2XLS.INI");
+const QString kNotSaved = QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다.");
+
+// Progress windows show where a long loop is at once and then at most every 50 ms:
+// painting them for every row took far longer than the rows themselves.
+class ProgressPace {
+public:
+    bool due()
+    {
+        if (shown_.isValid() && shown_.elapsed() < 50)
+            return false;
+        shown_.start();
+        return true;
+    }
+
+private:
+    QElapsedTimer shown_;
+};
+
+// The first cell too long for a workbook cell, named as the sheet names it (the
+// header is row 1); empty when every cell fits.
+QString tooLongCell(const QList<QStringList>& rows)
+{
+    const QLocale numbers(QLocale::English);
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            if (rows[r][c].size() > kMaxCellCharacters)
+                return QStringLiteral("%1행 %2열의 내용이 %3자라서 엑셀 셀 하나에 넣을 수 있는 %4자를 넘습니다.")
+                    .arg(r + 1)
+                    .arg(SpreadsheetColumnName(static_cast<int>(c)))
+                    .arg(numbers.toString(rows[r][c].size()))
+                    .arg(numbers.toString(kMaxCellCharacters));
+    return {};
+}
 
 QString chooserKey(int index)
 {
@@ -210,12 +246,15 @@ bool FormDBF2Excel::convert()
     progress.SetTitle(QStringLiteral("셀(Cell)전환작업 진행중"));
     progress.SetMaximum(static_cast<int>(count));
     progress.show();
+    ProgressPace pace;
     const bool read = source_->forEachRow(count, [&](const QStringList& cells) {
         QStringList row;
         for (int column : columns)
             row << ExportCellText(column < cells.size() ? cells[column] : QString());
         rows << row;
-        progress.StepIt();
+        // The stop button is served whenever the window is shown again.
+        if (pace.due())
+            progress.SetPosition(static_cast<int>(rows.size() - 1));
         return !progress.Cancelled;
     });
     const bool cancelled = progress.Cancelled;
@@ -242,6 +281,12 @@ QString FormDBF2Excel::proposedFileName() const
 
 void FormDBF2Excel::saveWorkbook()
 {
+    // Refused before a file is named or written: the workbook would lack the cell.
+    if (const QString reason = tooLongCell(rows_.rows()); !reason.isEmpty()) {
+        QApplication::beep();
+        ShowMessageOK(kNotSaved + QLatin1Char('\r') + reason);
+        return;
+    }
     QString target = FileName;
     if (!target.isEmpty()) {
         makeFolder(QFileInfo(target).absolutePath());
@@ -264,15 +309,16 @@ void FormDBF2Excel::saveWorkbook()
     progress.SetMaximum(rows_.rowCount());
     progress.show();
     const int last = rows_.rowCount() - 1;
-    const bool saved = WriteExportWorkbook(target, rows_.rows(), [&](int row) {
-        if (row % 256 == 0 || row == last)
+    ProgressPace pace;
+    const ExportWritten saved = WriteExportWorkbook(target, rows_.rows(), [&](int row) {
+        if (pace.due() || row == last)
             progress.SetPosition(row + 1);
     });
     progress.close();
 
     QApplication::beep();
     if (!saved) {
-        ShowMessageOK(QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다."));
+        ShowMessageOK(saved.reason.isEmpty() ? kNotSaved : kNotSaved + QLatin1Char('\r') + saved.reason);
         return;
     }
     savedFile_ = target;

@@ -164,7 +164,8 @@ void FormExcel2DBF::OpenWorkbook()
         rows_.setRows(std::move(sheet.rows));
         grid_->resizeColumnsToContents();
     } else {
-        ShowMessageOK(QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다."));
+        // The reader's reason (not a workbook, damaged, cannot be opened) goes under it.
+        ShowMessageOK(QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.\r") + sheet.error);
     }
     save_->setEnabled(true);
 }

@@ -1,6 +1,7 @@
 // The Excel export window: a table, a grid and a report's row file go into a
 // workbook that an independent reader (openpyxl) and our own reader both read back,
-// with the chosen columns, the cell rules and the remembered choice.
+// with the chosen columns, the cell rules and the remembered choice; texts the XML
+// cannot carry come back as written, and a cell too long for a workbook is refused.
 #include "common/windows/form_dbf2_excel.h"
 #include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
@@ -12,11 +13,13 @@
 #include "platform/shell_service.h"
 #include "platform/text.h"
 #include "platform/workbook_reader.h"
+#include "platform/xlsx_book.h"
 #include "support/table_fixture.h"
 #include "support/workbook_fixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -274,7 +277,11 @@ TEST_F(ExcelExport, GridRowsAFailedSaveAndAStoppedConversion)
     EXPECT_EQ(excel.messageLine()->text(), QStringLiteral("해당자료가 2개 존재합니다"));
     EXPECT_EQ(excel.chooser(0)->itemText(1), QStringLiteral("일시"));
     excel.ExportToExcel();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다.")});
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다.\r"
+                                                              "엑셀 파일을 저장할 수 없습니다: ")
+                                               + excel.FileName))
+        << qPrintable(messages.lastText());
     EXPECT_EQ(excel.convertedRows().rows(),
               (Rows{{"일시", "전화"}, {"2024.03.15 10:00", "010-1111-2222"}, {"2024.03.15 11:00", " =1+1"}}));
 
@@ -289,4 +296,68 @@ TEST_F(ExcelExport, GridRowsAFailedSaveAndAStoppedConversion)
     excel.ExportToExcel();
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(excel.FileName));
+}
+
+TEST_F(ExcelExport, WorkbookCasesAreWrittenAsTheyReadOrRefusedBeforeAnythingIsWritten)
+{
+    // One grid row of three cells per case, exported to a workbook that was there before.
+    const QString tooLong(kMaxCellCharacters + 1, QChar(u'가'));
+    const struct {
+        const char* name;
+        QStringList cells;
+        const char* refusal; // nullptr: written and read back as given
+    } cases[] = {
+        {"texts the XML cannot carry", {QStringLiteral("가\x01나"), QStringLiteral("a\rb"), QStringLiteral("x\x1Fy")}, nullptr},
+        {"texts that look like escapes", {QStringLiteral("_x0001_"), QStringLiteral("_x005F_"), QStringLiteral("a_x0041_b")}, nullptr},
+        {"a cell as long as a cell holds", {QString(kMaxCellCharacters, QChar(u'가')), QStringLiteral("b"), QString()}, nullptr},
+        {"a cell longer than a cell holds", {QStringLiteral("a"), tooLong, QStringLiteral("c")},
+         "문제가 발생하여 자료를 저장할 수 없습니다.\r3행 B열의 내용이 32,768자라서 엑셀 셀 하나에 넣을 수 있는 32,767자를 넘습니다."},
+    };
+    const QString path = programDir() + QStringLiteral("/DOC/cases.xlsx");
+    QDir().mkpath(programDir() + QStringLiteral("/DOC"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile before(path);
+            ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+            before.write("yesterday");
+        }
+        QStandardItemModel grid(3, 3);
+        for (int column = 0; column < 3; ++column) {
+            grid.setItem(0, column, new QStandardItem(QStringLiteral("열%1").arg(column + 1)));
+            grid.setItem(1, column, new QStandardItem(QStringLiteral("앞")));
+            grid.setItem(2, column, new QStandardItem(c.cells[column]));
+        }
+        int asked = 0;
+        ScopedFilePicker picker([&](const FileRequest&) {
+            ++asked;
+            return path;
+        });
+        messages.clear();
+        messages.queueAnswer(false);
+        FormDBF2Excel excel;
+        excel.Mode = QStringLiteral("ADV");
+        excel.SourceGrid = &grid;
+        excel.FormKey = QStringLiteral("Cases");
+        excel.show();
+        excel.ExportToExcel();
+        excel.reject();
+        if (c.refusal) {
+            EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(asked, 0) << "refused before a file is asked for";
+            QFile after(path);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), QByteArray("yesterday"));
+            continue;
+        }
+        const WorkbookSheet sheet = ReadFirstSheet(path);
+        ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+        ASSERT_EQ(sheet.rows.size(), 3);
+        QStringList expected = c.cells;
+        while (!expected.isEmpty() && expected.last().isEmpty())
+            expected.removeLast();
+        EXPECT_EQ(sheet.rows[2], expected);
+    }
+    EXPECT_EQ(QDir(programDir() + QStringLiteral("/DOC")).entryList(QDir::Files), QStringList{QStringLiteral("cases.xlsx")})
+        << "no passing file is left";
 }

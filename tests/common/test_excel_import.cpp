@@ -1,6 +1,6 @@
 // The Excel import window: workbooks of independent writers (.xlsx by openpyxl, .xls
 // by xlwt) go row by row through an importer under each policy, and the summary
-// counts the sheet's real rows.
+// counts the sheet's real rows; a file that cannot be read says why.
 #include "common/windows/form_excel2_dbf.h"
 #include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
@@ -255,7 +255,9 @@ TEST_F(ExcelImport, OldWorkbookWithBlankRowsAndAnUnreadableFile)
     FormExcel2DBF excel;
     excel.show();
     QApplication::processEvents();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.\r"
+                                                          "엑셀 파일이 손상되어 읽을 수 없습니다: ")
+                                           + garbage});
     EXPECT_TRUE(excel.saveButton()->isEnabled());
     EXPECT_EQ(excel.sheet().rowCount(), 0);
     // Cancelling the policy question does nothing.
@@ -263,4 +265,64 @@ TEST_F(ExcelImport, OldWorkbookWithBlankRowsAndAnUnreadableFile)
     excel.ImportRows();
     EXPECT_EQ(messages.count(), 1);
     EXPECT_TRUE(excel.isVisible());
+}
+
+TEST_F(ExcelImport, WorkbookCasesReachTheImporterOrGiveTheReaderReason)
+{
+    const QString good = workbook(QStringLiteral("good.xlsx"), kTenRows);
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+    const auto writeBytes = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dataFile(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return dataFile(name);
+    };
+    const struct {
+        const char* name;
+        QString path;
+        QStringList cells;  // the first row the importer sees
+        const char* reason; // or the reader's reason under the window's message
+    } cases[] = {
+        {"escapes of the format",
+         workbook(QStringLiteral("escapes.xlsx"), "import sys, openpyxl\n"
+                                                  "wb = openpyxl.Workbook()\n"
+                                                  "wb.active.append(['번호', '성명', '메모'])\n"
+                                                  "wb.active.append(['1', '가_x0001_나', '_x005F_x0001_'])\n"
+                                                  "wb.save(sys.argv[1])\n"),
+         {"1", "가\x01나", "_x0001_"}, nullptr},
+        {"booleans of an old workbook",
+         workbook(QStringLiteral("booleans.xls"), "import sys, xlwt\n"
+                                                  "wb = xlwt.Workbook(encoding='utf-8')\n"
+                                                  "ws = wb.add_sheet('회원')\n"
+                                                  "for c, v in enumerate(['번호', '회원', '휴면', '횟수']): ws.write(0, c, v)\n"
+                                                  "for c, v in enumerate(['1', True, False, 1]): ws.write(1, c, v)\n"
+                                                  "wb.save(sys.argv[1])\n"),
+         {"1", "TRUE", "FALSE", "1"}, nullptr},
+        {"a renamed text file", writeBytes(QStringLiteral("목록.xls"), "번호,성명\n1,홍길동\n"), {}, "엑셀 파일이 아닙니다: "},
+        {"a cut file", writeBytes(QStringLiteral("cut.xlsx"), goodBytes.left(goodBytes.size() / 2)), {},
+         "엑셀 파일이 손상되어 읽을 수 없습니다: "},
+        {"a file that is not there", dataFile(QStringLiteral("없음.xlsx")), {}, "파일을 열 수 없습니다: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        seen.clear();
+        if (c.reason) {
+            ScopedFilePicker picker([&](const FileRequest&) { return c.path; });
+            FormExcel2DBF excel;
+            excel.show();
+            QApplication::processEvents();
+            EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.\r")
+                                                    + QString::fromUtf8(c.reason) + c.path});
+            EXPECT_EQ(excel.sheet().rowCount(), 0);
+            continue;
+        }
+        runImport(c.path, 1);
+        EXPECT_EQ(messages.lastText(), summary(1, 0, 0, 1));
+        ASSERT_EQ(seen.size(), 1);
+        for (qsizetype i = 0; i < c.cells.size(); ++i)
+            EXPECT_EQ(seen[0][std::size_t(i)], c.cells[i]) << i;
+    }
 }

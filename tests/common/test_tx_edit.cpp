@@ -1,6 +1,7 @@
 // TxEdit with real key and input-method events under the offscreen platform: the
 // masked text (dates, save-literals on and off, Hangul in character positions,
-// paste), the number display, focus moves, the focus colour and Esc.
+// paste), dates as people type and paste them, the number display and pasted
+// numbers, focus moves, the focus colour and Esc.
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/tx_edit_number.h"
@@ -12,7 +13,9 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -78,7 +81,7 @@ TEST_F(TxEditTest, MaskCasesWithTypedKeys)
         {"9999.99.99", nullptr, "", "    .  .  ", "____.__.__"},
         {"####.##.##", nullptr, "20241", "2024.1 .  ", "2024.1_.__"},
         {"9999.99.99", nullptr, "20240115", "2024.01.15", "2024.01.15"},
-        {"9999.99.99", nullptr, "2024.1.5", "2024.1 .5 ", "2024.1_.5_"},   // a typed literal jumps ahead
+        {"9999.99.99", nullptr, "2024.1.5", "2024.01.5 ", "2024.01.5_"},   // a point after one digit pads it
         {"9999.99.99", nullptr, "12a34", "1234.  .  ", "1234.__.__"},      // a letter is refused
         {"9999.99.99;0;_", nullptr, "20240115", "20240115", "2024.01.15"},
         {"9999.99.99;0;_", nullptr, "2024", "2024", "2024.__.__"},
@@ -276,6 +279,130 @@ TEST_F(TxEditTest, NumberModeTypingAndExit)
     }
     edit->setText(QStringLiteral("0"));
     EXPECT_EQ(edit->text(), QStringLiteral("      0"));
+}
+
+TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
+{
+    nq::MessageRecorder messages;
+    struct Case {
+        const char* format;
+        const char* typed;   // typed keys, or
+        const char* pasted;  // what Ctrl+V pastes at the start of the empty field
+        const char* text;    // text() afterwards
+        bool leaves;         // leaving the field is allowed; otherwise the focus stays
+    };
+    const Case cases[] = {
+        {"9999.99.99", "2024.5.1.", nullptr, "2024.05.01", true},   // a point after one digit pads it
+        {"9999.99.99", "2024.12.3.", nullptr, "2024.12.03", true},
+        {"9999.99.99", "20240501", nullptr, "2024.05.01", true},
+        {"9999.99.99", "0000.00.00", nullptr, "0000.00.00", true},  // a value the windows use on purpose
+        {"####.##.##", "2024.5.1.", nullptr, "2024.05.01", true},
+        {"9999.99", "2024.5.", nullptr, "2024.05", true},
+        {"99.99", "5.1.", nullptr, "05.01", true},
+        {"9999.99.99", "2024.5.1", nullptr, "2024.05.1 ", false},   // the day has one digit of two
+        {"9999.99.99", "202", nullptr, "202 .  .  ", false},
+        {"9999.99.99", nullptr, "2024-05-01", "2024.05.01", true},
+        {"9999.99.99", nullptr, "2024/05/01", "2024.05.01", true},
+        {"9999.99.99", nullptr, "20240501", "2024.05.01", true},
+        {"9999.99.99", nullptr, "2024.5.1", "2024.05.01", true},
+        {"9999.99.99", nullptr, " 2024. 5. 1. ", "2024.05.01", true},
+        {"9999.99", nullptr, "2024-05", "2024.05", true},
+        {"9999.99.99", nullptr, "24-05-01", "24 0.5 .01", false},  // no common form: through the mask, and refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + (c.typed ? c.typed : c.pasted));
+        messages.clear();
+        after->setFocus(Qt::TabFocusReason);
+        edit->setTextFormat(QString::fromLatin1(c.format));
+        edit->clear();
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(edit, Qt::Key_Home);
+        if (c.typed) {
+            type(QString::fromLatin1(c.typed));
+        } else {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+        after->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (c.leaves) {
+            EXPECT_TRUE(after->hasFocus());
+            EXPECT_EQ(messages.count(), 0);
+            continue;
+        }
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromLatin1(nq::kInvalidInputMessage)});
+        QTest::keyClick(edit, Qt::Key_Escape);   // abandons the change; then the field may be left
+        after->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(after->hasFocus());
+        EXPECT_EQ(edit->text(), QStringLiteral("    .  .  ").left(int(strlen(c.format))));
+    }
+}
+
+TEST_F(TxEditTest, NumberFieldsKeepTheDigitsOfAPastedNumberOrRefuseIt)
+{
+    nq::MessageRecorder messages;
+    struct Case {
+        const char* format;
+        const char* pasted;
+        const char* shownOnExit;
+        const char* message;   // nullptr: none
+    };
+    const Case cases[] = {
+        {"999,999,999", "1,234,567원", "  1,234,567", nullptr},
+        {"999,999,999", "₩1,234", "      1,234", nullptr},
+        {"999,999,999", " -1,234 원 ", "     -1,234", nullptr},
+        {"999,999,999", "1234567\n", "  1,234,567", nullptr},
+        {"999,999,999", "1234.50", "           ", "붙여넣지 않았습니다: \"1234.50\"\r숫자만 남기면 값이 달라집니다 (123,450)"},
+        {"999,999,999", "1,5", "           ", "붙여넣지 않았습니다: \"1,5\"\r숫자만 남기면 값이 달라집니다 (15)"},
+        {"999,999,999", "12개", "           ", "붙여넣지 않았습니다: \"12개\"\r숫자만 남기면 값이 달라집니다 (12)"},
+        {"999,999,999", "없음", "           ", "붙여넣지 않았습니다: \"없음\"\r숫자가 아닙니다."},
+        {"9,999", "1,234,567원", "     ", nullptr},   // more digits than the field shows: refused as typing is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        messages.clear();
+        edit->setTextFormat(QString::fromLatin1(c.format));
+        edit->clear();
+        edit->setFocus(Qt::MouseFocusReason);
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        after->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shownOnExit));
+        EXPECT_EQ(messages.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+    }
+    // Ctrl+V goes the same way.
+    edit->setTextFormat(QStringLiteral("999,999,999"));
+    edit->clear();
+    edit->setFocus(Qt::MouseFocusReason);
+    QApplication::clipboard()->setText(QStringLiteral("12,000원"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    after->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->text(), QStringLiteral("     12,000"));
+
+    // And so does the pop-up menu's paste.
+    edit->clear();
+    edit->setFocus(Qt::MouseFocusReason);
+    QApplication::clipboard()->setText(QStringLiteral("₩3,000"));
+    bool pasted = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("붙여넣기(&P)")) {
+                action->trigger();
+                pasted = true;
+            }
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(edit, &menuEvent);
+    EXPECT_TRUE(pasted);
+    after->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->text(), QStringLiteral("      3,000"));
 }
 
 TEST_F(TxEditTest, EnterAndArrowsMoveTheFocus)

@@ -1,5 +1,6 @@
 // The workbook reader on workbooks of independent writers (openpyxl, xlwt), on our
-// own writer's files, and on broken and hostile files, which must give an error.
+// own writer's files (the format's escapes both ways), and on broken and hostile
+// files, which must give an error.
 #include "platform/workbook_reader.h"
 #include "platform/xlsx_book.h"
 #include "support/workbook_fixtures.h"
@@ -113,6 +114,111 @@ TEST_F(WorkbookReader, XlsOfAnotherWriterReadsTextsNumbersAndDates)
     const WorkbookSheet sheet = ReadFirstSheet(path);
     ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
     EXPECT_EQ(sheet.rows, (Rows{{"성명", "금액", "가입일"}, {"홍길동", "1200", "2024-03-05"}, {}, {"이몽룡", "2.25"}}));
+
+    // Booleans are recorded apart from the numbers 1 and 0, and read as the texts
+    // an .xlsx gives them, also on a later sheet's neighbour and after many rows.
+    const QString booleans = file(QStringLiteral("booleans.xls"));
+    runPython(QStringLiteral("import sys, xlwt\n"
+                             "wb = xlwt.Workbook(encoding='utf-8')\n"
+                             "ws = wb.add_sheet('회원')\n"
+                             "for r in range(300): ws.write(r, 0, '행%d' % r)\n"
+                             "ws.write(0, 1, True); ws.write(0, 2, False); ws.write(0, 3, 1); ws.write(0, 4, 0)\n"
+                             "ws.write(299, 1, False); ws.write(299, 2, 1.0)\n"
+                             "wb.add_sheet('둘째').write(0, 1, 1)\n"
+                             "wb.save(sys.argv[1])\n"),
+              {booleans});
+    const WorkbookSheet members = ReadFirstSheet(booleans);
+    ASSERT_TRUE(members.ok) << qPrintable(members.error);
+    ASSERT_EQ(members.rows.size(), 300);
+    EXPECT_EQ(members.rows[0], (QStringList{"행0", "TRUE", "FALSE", "1", "0"}));
+    EXPECT_EQ(members.rows[299], (QStringList{"행299", "FALSE", "1"}));
+
+    // A stream small enough to live in the compound file's mini stream.
+    QFile script(QStringLiteral(NQ_SOURCE_DIR "/tests/platform/support/small_xls.py"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString small = file(QStringLiteral("small.xls"));
+    runPython(QString::fromUtf8(script.readAll()), {small});
+    const WorkbookSheet smallSheet = ReadFirstSheet(small);
+    ASSERT_TRUE(smallSheet.ok) << qPrintable(smallSheet.error);
+    EXPECT_EQ(smallSheet.rows, (Rows{{"TRUE", "FALSE", "1", "0"}, {"가나"}}));
+}
+
+TEST_F(WorkbookReader, EscapesOfTheFormatAreDecodedInEveryKindOfText)
+{
+    // Column A as a shared string, B as an inline string, C as a formula's text.
+    const struct {
+        const char* xml;
+        const char* text;
+    } cases[] = {
+        {"가_x0001_나", "가\x01나"},
+        {"_x005F_x0001_", "_x0001_"},        // an escaped underscore: the text as typed
+        {"a_x000d_b_x000A_c", "a\rb\nc"},  // either case of the digits
+        {"_x0041__x0042_", "AB"},
+        {"_x0041", "_x0041"},                // not closed: no escape
+        {"_x00G1_", "_x00G1_"},              // not hexadecimal
+        {"__x0041_", "_A"},
+        {"_x005f_x005F_", "_x005F_"},
+        {"_xD83D__xDE00_", "\xF0\x9F\x98\x80"}, // a surrogate pair, one unit each
+    };
+    QByteArray strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    QByteArray rows;
+    int r = 1;
+    for (const auto& c : cases) {
+        strings += QByteArray("<si><t>") + c.xml + "</t></si>";
+        const QByteArray n = QByteArray::number(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(r - 1) + "</v></c>"
+              + "<c r=\"B" + n + "\" t=\"inlineStr\"><is><t>" + c.xml + "</t></is></c>"
+              + "<c r=\"C" + n + "\" t=\"str\"><f>A" + n + "</f><v>" + c.xml + "</v></c></row>";
+        ++r;
+    }
+    strings += "</sst>";
+    QList<QPair<QString, QByteArray>> package = minimalPackage(sheetXml(rows));
+    package.append({QStringLiteral("xl/sharedStrings.xml"), strings});
+    const QString path = file(QStringLiteral("escapes.xlsx"));
+    writeZip(path, package);
+
+    const WorkbookSheet sheet = ReadFirstSheet(path);
+    ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+    ASSERT_EQ(sheet.rows.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < sheet.rows.size(); ++i) {
+        const QString expected = QString::fromUtf8(cases[i].text);
+        EXPECT_EQ(sheet.rows[i], (QStringList{expected, expected, expected})) << cases[i].xml;
+    }
+}
+
+TEST_F(WorkbookReader, OurWriterEscapesWhatItsXmlCannotCarry)
+{
+    const QStringList texts = {QStringLiteral("가\x01나"), QStringLiteral("_x0001_"), QStringLiteral("a\r\nb\tc"),
+                               QStringLiteral("_x005F_"), QString(QChar(0)) + QStringLiteral("영"),
+                               QStringLiteral("x\x1Fy\x0B")};
+    // Shared strings (a book written in any order) and inline strings (rows in order).
+    for (bool rowsInOrder : {false, true}) {
+        const QString path = file(rowsInOrder ? QStringLiteral("inline.xlsx") : QStringLiteral("shared.xlsx"));
+        XlsxBook book;
+        ASSERT_TRUE(book.open(path, rowsInOrder));
+        ASSERT_TRUE(book.addSheet());
+        for (int r = 0; r < texts.size(); ++r)
+            ASSERT_TRUE(book.writeText(r, 0, texts[r])) << r;
+        ASSERT_TRUE(book.close()) << qPrintable(book.errorMessage());
+
+        const WorkbookSheet sheet = ReadFirstSheet(path);
+        ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+        Rows expected;
+        for (const QString& text : texts)
+            expected << QStringList{text};
+        EXPECT_EQ(sheet.rows, expected) << "rows in order: " << rowsInOrder;
+
+        // What another reader sees in the file: the escaped forms of the format.
+        const QString xml = runPython(QStringLiteral("import sys, zipfile\n"
+                                                     "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                     "for n in z.namelist():\n"
+                                                     "    if n.endswith('sheet1.xml') or n.endswith('sharedStrings.xml'):\n"
+                                                     "        sys.stdout.write(z.read(n).decode('utf-8'))\n"),
+                                      {path});
+        for (const char* escaped : {"가_x0001_나", "_x005F_x0001_", "a_x000D_\nb\tc", "_x005F_x005F_", "_x0000_영",
+                                    "x_x001F_y_x000B_"})
+            EXPECT_TRUE(xml.contains(QString::fromUtf8(escaped))) << escaped << " rows in order: " << rowsInOrder;
+    }
 }
 
 TEST_F(WorkbookReader, LimitsCutRowsAndColumns)

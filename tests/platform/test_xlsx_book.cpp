@@ -1,6 +1,8 @@
-// The workbook writer, read back by an independent reader (openpyxl).
+// The workbook writer, read back by an independent reader (openpyxl), and what a
+// failed book leaves behind.
 #include "platform/xlsx_book.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,4 +45,34 @@ TEST(XlsxBook, KoreanTextNumbersAndForcedTextReadBackWithOpenpyxl)
     unwritable.addSheet();
     EXPECT_FALSE(unwritable.close());
     EXPECT_FALSE(unwritable.errorMessage().isEmpty());
+}
+
+TEST(XlsxBook, ABookThatFailedLeavesNoFileAndKeepsTheOneThatWasThere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("목록.xlsx"));
+    {
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("the workbook of yesterday");
+    }
+    for (bool rowsInOrder : {false, true}) {
+        XlsxBook book;
+        ASSERT_TRUE(book.open(path, rowsInOrder));
+        ASSERT_TRUE(book.addSheet());
+        EXPECT_TRUE(book.writeText(0, 0, QString(kMaxCellCharacters, QChar(u'가'))));
+        EXPECT_FALSE(book.writeText(1, 1, QString(kMaxCellCharacters + 1, QLatin1Char('x'))));
+        EXPECT_TRUE(book.writeText(2, 0, QStringLiteral("뒤")));
+        EXPECT_FALSE(book.close());
+        EXPECT_TRUE(book.errorMessage().startsWith(QStringLiteral("엑셀 파일의 2행 2열을 쓸 수 없습니다")))
+            << qPrintable(book.errorMessage());
+        XlsxBook abandoned; // never closed: thrown away
+        ASSERT_TRUE(abandoned.open(path, rowsInOrder));
+        ASSERT_TRUE(abandoned.addSheet());
+        EXPECT_TRUE(abandoned.writeText(0, 0, QStringLiteral("반쯤")));
+    }
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("the workbook of yesterday"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("목록.xlsx")}) << "no passing file is left";
 }

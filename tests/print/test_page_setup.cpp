@@ -74,7 +74,7 @@ TEST_F(PageSetupDialog, WithoutPrintersThePageIsTheFallbackAndPrintingIsRefused)
     dialog.TakeChoices(job);
     EXPECT_EQ(job.LinesPerPage, 90);
     EXPECT_EQ(job.CharsPerLine, 93);
-    EXPECT_EQ(job.UsableLines, 90);
+    EXPECT_EQ(job.UsableLines, 88) << "the lines after the top margin of 2";
 }
 
 TEST_F(PageSetupDialog, ACharacterGridOfZeroIsRefusedWithAMessage)

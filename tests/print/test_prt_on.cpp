@@ -82,6 +82,16 @@ TEST_F(PrinterJob, LinesLandOnTheGridAndBreakPastTheUsableLines)
     EXPECT_EQ(job.PageNo, 2);
     EXPECT_EQ(drawn()[0].family, QStringLiteral("NanumGothicCoding"));
     EXPECT_EQ(drawn()[0].pointSize, 7);
+
+    // Without a top margin line 0 would lie above the paper: the line takes line 1.
+    job.TopMargin = 0;
+    job.CurrentLine = job.UsableLines;
+    job.PrintText(job.GetLine() + 1, 1, QStringLiteral("넘침"));
+    job.PrintText(job.GetLine() + 1, 1, QStringLiteral("다음 2행"));
+    ASSERT_EQ(drawn().size(), 6);
+    EXPECT_EQ(drawn()[4].page, 3);
+    EXPECT_EQ(drawn()[4].y, 0);
+    EXPECT_EQ(drawn()[5].y, job.LineToY(2));
 }
 
 TEST_F(PrinterJob, InlineCodesChangeTheFontButKeepTheColumnGrid)
