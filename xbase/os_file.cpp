@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace xb {
 
 using os_detail::copySlicesGuarded;
-using os_detail::errorText;
+using os_detail::systemFailure;
 
 namespace {
 
@@ -23,6 +25,13 @@ constexpr std::uint64_t kMappedWriteEnd = 4096;
 bool copyGuarded(void* to, const void* from, std::size_t n)
 {
     return copySlicesGuarded(static_cast<char*>(to), static_cast<const char*>(from), {n, 1, n});
+}
+
+// What a ScopedFileFault stands for: the system's failure of a disk that cannot
+// read or write the place.
+Status injectedFailure(const char* what, const std::string& path)
+{
+    return Status::failure(ErrorKind::IO, std::string(what) + " (" + path + "): " + std::strerror(EIO));
 }
 
 } // namespace
@@ -37,8 +46,9 @@ Status OsFile::readExact(std::uint64_t offset, void* buffer, std::size_t n) cons
     Status s = readAt(offset, buffer, n, &got);
     if (!s)
         return s;
+    // Bytes the file should hold and does not: it was cut short.
     if (got != n)
-        return Status::failure("파일이 짧습니다 (" + path_ + ")");
+        return Status::failure(ErrorKind::Damaged, "파일이 짧습니다 (" + path_ + ")");
     return {};
 }
 
@@ -46,6 +56,8 @@ Status OsFile::readExact(std::uint64_t offset, void* buffer, std::size_t n) cons
 // file, -1: failure).
 Status OsFile::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* got) const
 {
+    if (faultHits(path_, offset, n, FaultOn::Read))
+        return injectedFailure("읽기 실패", path_);
     if (viewHolds(offset, n)) {
         if (copyGuarded(buffer, view_ + offset, n)) {
             // What the caller reads after these bytes (under a lock it takes next, or
@@ -62,7 +74,7 @@ Status OsFile::readAt(std::uint64_t offset, void* buffer, std::size_t n, std::si
     while (done < n) {
         const long long r = readSome(offset + done, out + done, n - done);
         if (r < 0)
-            return Status::failure(errorText("읽기 실패", path_));
+            return systemFailure("읽기 실패", path_);
         if (r == 0)
             break;
         done += static_cast<std::size_t>(r);
@@ -80,6 +92,8 @@ Status OsFile::readSlices(std::uint64_t offset, std::size_t stride, std::size_t 
     if (count == 0)
         return {};
     const std::size_t range = (count - 1) * stride + length;
+    if (faultHits(path_, offset, range, FaultOn::Read))
+        return injectedFailure("읽기 실패", path_);
     if (viewHolds(offset, range)) {
         if (copySlicesGuarded(out, view_ + offset, {stride, count, length})) {
             std::atomic_thread_fence(std::memory_order_acquire);
@@ -92,6 +106,8 @@ Status OsFile::readSlices(std::uint64_t offset, std::size_t stride, std::size_t 
 
 Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t n)
 {
+    if (faultHits(path_, offset, n, FaultOn::Write))
+        return injectedFailure("쓰기 실패", path_);
     // Only the header goes through the mapping: every change rewrites it, so its page
     // stays dirty and a copy costs nothing, where the first store to a clean mapped
     // page costs the file system several times a write call.
@@ -106,7 +122,7 @@ Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t n)
     for (std::size_t done = 0; done < n;) {
         const long long w = writeSome(offset + done, in + done, n - done);
         if (w <= 0)
-            return Status::failure(errorText("쓰기 실패", path_));
+            return systemFailure("쓰기 실패", path_);
         done += static_cast<std::size_t>(w);
     }
     if (view_)
@@ -123,7 +139,7 @@ Status OsFile::truncate(std::uint64_t length)
     unmapFile();
     Status s;
     if (!setLength(length))
-        s = Status::failure(errorText("파일 자르기 실패", path_));
+        s = systemFailure("파일 자르기 실패", path_);
     if (wasMapped)
         mapFile();
     return s;

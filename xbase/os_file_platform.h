@@ -1,7 +1,7 @@
 // What the OS layer's shared part (os_file.cpp) and its part for each platform
-// (os_file_posix.cpp, os_file_win32.cpp) hand each other: the platform words the
-// error of the call that just failed and guards copies in and out of a mapping;
-// the wait for a lock is the same everywhere. Private to those three files.
+// (os_file_posix.cpp, os_file_win32.cpp) hand each other: the platform words and
+// kinds the error of the call that just failed and guards copies in and out of a
+// mapping; the wait for a lock is the same everywhere. Private to those three files.
 #pragma once
 
 #include "xbase/os_file.h"
@@ -14,14 +14,17 @@
 
 namespace xb::os_detail {
 
-// What was tried, on which file, and the platform's own text of the error the
-// last system call left.
-std::string errorText(const std::string& what, const std::string& path);
+// The failure of the last system call: what was tried, on which file, and the
+// platform's own text of its error. A name that is not there is NotFound, a name
+// that is there already BadInput, anything else an I/O error.
+Status systemFailure(const std::string& what, const std::string& path);
 
 // Waits for a lock by retrying with growing pauses: the OS calls that wait by
 // themselves have no time-out, and a record lock must give up after its time-out.
-template <class TryOnce>
-Status waitForLock(TryOnce tryOnce, int timeoutMs, const std::string& path)
+// Then the failure is Busy, naming who holds the lock when `holder` can tell (an
+// empty text: the platform cannot); a lock the system refuses is an I/O error.
+template <class TryOnce, class Holder>
+Status waitForLock(TryOnce tryOnce, Holder holder, int timeoutMs, const std::string& path)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -31,9 +34,12 @@ Status waitForLock(TryOnce tryOnce, int timeoutMs, const std::string& path)
         if (rc == 0)
             return {};
         if (rc < 0)
-            return Status::failure(errorText("잠금 실패", path));
-        if (Clock::now() >= deadline)
-            return Status::failure("잠금 대기 시간 초과 (" + path + ")");
+            return systemFailure("잠금 실패", path);
+        if (Clock::now() >= deadline) {
+            const std::string who = holder();
+            return Status::failure(ErrorKind::Busy,
+                                   "잠금 대기 시간 초과 (" + path + ")" + (who.empty() ? std::string() : ": " + who));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         pauseMs = pauseMs < 50 ? pauseMs * 2 : 50;
     }

@@ -27,12 +27,16 @@
 
 namespace xb {
 
-using os_detail::errorText;
+using os_detail::systemFailure;
 using os_detail::waitForLock;
 
-std::string os_detail::errorText(const std::string& what, const std::string& path)
+Status os_detail::systemFailure(const std::string& what, const std::string& path)
 {
-    return what + " (" + path + "): " + std::strerror(errno);
+    const int error = errno;
+    const ErrorKind kind = error == ENOENT || error == ENOTDIR ? ErrorKind::NotFound
+                           : error == EEXIST                   ? ErrorKind::BadInput
+                                                               : ErrorKind::IO;
+    return Status::failure(kind, what + " (" + path + "): " + std::strerror(error));
 }
 
 OsFile& OsFile::operator=(OsFile&& other) noexcept
@@ -52,7 +56,7 @@ Result<OsFile> OsFile::open(const std::string& path, OpenMode mode)
     const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0)
-        return Status::failure(errorText("파일을 열 수 없습니다", path));
+        return systemFailure("파일을 열 수 없습니다", path);
     OsFile f;
     f.fd_ = fd;
     f.path_ = path;
@@ -64,7 +68,7 @@ Result<OsFile> OsFile::createNew(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        return Status::failure(errorText("파일을 만들 수 없습니다", path));
+        return systemFailure("파일을 만들 수 없습니다", path);
     OsFile f;
     f.fd_ = fd;
     f.path_ = path;
@@ -104,7 +108,7 @@ Result<std::uint64_t> OsFile::size() const
 {
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
-        return Status::failure(errorText("파일 크기를 알 수 없습니다", path_));
+        return systemFailure("파일 크기를 알 수 없습니다", path_);
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -215,7 +219,7 @@ bool os_detail::copySlicesGuarded(char* to, const char* from, const Slices& slic
 Status OsFile::sync()
 {
     if (::fdatasync(fd_) != 0)
-        return Status::failure(errorText("디스크 기록 실패", path_));
+        return systemFailure("디스크 기록 실패", path_);
     return {};
 }
 
@@ -234,12 +238,28 @@ int ofdLock(int fd, std::uint64_t offset, std::uint64_t length, short type)
         return 1;
     return -1;
 }
+
+// Who holds a lock in the way, where the system says: a classic record lock (of
+// another program) names its process; an open-file-description lock (another seat
+// of ours) names none, and then neither does this.
+std::string lockHolder(int fd, std::uint64_t offset, std::uint64_t length, short type)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = static_cast<off_t>(length);
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK || fl.l_pid <= 0)
+        return {};
+    return "프로세스 " + std::to_string(fl.l_pid) + "이(가) 잠그고 있습니다";
+}
 } // namespace
 
 Status OsFile::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, int timeoutMs)
 {
     const short type = kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK;
-    return waitForLock([&] { return ofdLock(fd_, offset, length, type); }, timeoutMs, path_);
+    return waitForLock([&] { return ofdLock(fd_, offset, length, type); },
+                       [&] { return lockHolder(fd_, offset, length, type); }, timeoutMs, path_);
 }
 
 bool OsFile::tryLock(std::uint64_t offset, std::uint64_t length, LockKind kind)
@@ -262,7 +282,7 @@ Status OsFile::unlock(std::uint64_t offset, std::uint64_t length)
     fl.l_start = static_cast<off_t>(offset);
     fl.l_len = static_cast<off_t>(length);
     if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0)
-        return Status::failure(errorText("잠금 해제 실패", path_));
+        return systemFailure("잠금 해제 실패", path_);
     return {};
 }
 
@@ -285,14 +305,14 @@ bool fileExists(const std::string& path)
 Status removeFile(const std::string& path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        return Status::failure(errorText("파일을 지울 수 없습니다", path));
+        return systemFailure("파일을 지울 수 없습니다", path);
     return {};
 }
 
 Status renameFile(const std::string& from, const std::string& to)
 {
     if (::rename(from.c_str(), to.c_str()) != 0)
-        return Status::failure(errorText("파일 이름을 바꿀 수 없습니다", from));
+        return systemFailure("파일 이름을 바꿀 수 없습니다", from);
     return {};
 }
 
@@ -303,10 +323,10 @@ Status publishNew(const std::string& from, const std::string& to)
     if (::link(from.c_str(), to.c_str()) == 0)
         return removeFile(from);
     if (errno == EEXIST)
-        return Status::failure(errorText("파일이 이미 있습니다", to));
+        return systemFailure("파일이 이미 있습니다", to);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return {};
-    return Status::failure(errorText("파일을 만들 수 없습니다", to));
+    return systemFailure("파일을 만들 수 없습니다", to);
 }
 
 } // namespace xb

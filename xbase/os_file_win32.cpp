@@ -20,12 +20,16 @@
 
 namespace xb {
 
-using os_detail::errorText;
+using os_detail::systemFailure;
 using os_detail::waitForLock;
 
-std::string os_detail::errorText(const std::string& what, const std::string& path)
+Status os_detail::systemFailure(const std::string& what, const std::string& path)
 {
-    return what + " (" + path + "): Windows 오류 " + std::to_string(::GetLastError());
+    const DWORD error = ::GetLastError();
+    const ErrorKind kind = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ErrorKind::NotFound
+                           : error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS  ? ErrorKind::BadInput
+                                                                                           : ErrorKind::IO;
+    return Status::failure(kind, what + " (" + path + "): Windows 오류 " + std::to_string(error));
 }
 
 namespace {
@@ -60,7 +64,7 @@ Status openHandle(const std::string& path, DWORD access, DWORD disposition, cons
 {
     HANDLE h = ::CreateFileW(widen(path).c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return Status::failure(errorText(what, path));
+        return systemFailure(what, path);
     handle = h;
     return {};
 }
@@ -156,7 +160,7 @@ Result<std::uint64_t> OsFile::size() const
 {
     LARGE_INTEGER size {};
     if (!::GetFileSizeEx(handleOf(handle_), &size))
-        return Status::failure(errorText("파일 크기를 알 수 없습니다", path_));
+        return systemFailure("파일 크기를 알 수 없습니다", path_);
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
@@ -206,7 +210,7 @@ bool os_detail::copySlicesGuarded(char* to, const char* from, const Slices& slic
 Status OsFile::sync()
 {
     if (!::FlushFileBuffers(handleOf(handle_)))
-        return Status::failure(errorText("디스크 기록 실패", path_));
+        return systemFailure("디스크 기록 실패", path_);
     return {};
 }
 
@@ -225,7 +229,9 @@ Status OsFile::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, i
             break;
         }
     }
-    Status s = waitForLock([&] { return tryLockRange(handle_, offset, length, kind); }, timeoutMs, path_);
+    // Windows does not tell who holds a range.
+    Status s = waitForLock([&] { return tryLockRange(handle_, offset, length, kind); }, [] { return std::string(); },
+                           timeoutMs, path_);
     if (s) {
         held_.push_back({offset, length, kind});
     } else if (had && tryLockRange(handle_, offset, length, *had) == 0) {
@@ -251,7 +257,7 @@ Status OsFile::unlock(std::uint64_t offset, std::uint64_t length)
         if (it->offset == offset && it->length == length) {
             held_.erase(it);
             if (!unlockRange(handle_, offset, length))
-                return Status::failure(errorText("잠금 해제 실패", path_));
+                return systemFailure("잠금 해제 실패", path_);
             return {};
         }
     }
@@ -284,7 +290,7 @@ Status removeFile(const std::string& path)
     if (!::DeleteFileW(widen(path).c_str())) {
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-            return Status::failure(errorText("파일을 지울 수 없습니다", path));
+            return systemFailure("파일을 지울 수 없습니다", path);
     }
     return {};
 }
@@ -294,7 +300,7 @@ Status renameFile(const std::string& from, const std::string& to)
     // Replaces `to` in one step, also while other seats hold it open (they opened it
     // with FILE_SHARE_DELETE and keep reading the old file until they reopen).
     if (!::MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return Status::failure(errorText("파일 이름을 바꿀 수 없습니다", from));
+        return systemFailure("파일 이름을 바꿀 수 없습니다", from);
     return {};
 }
 
@@ -305,8 +311,8 @@ Status publishNew(const std::string& from, const std::string& to)
         return {};
     const DWORD error = ::GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-        return Status::failure(errorText("파일이 이미 있습니다", to));
-    return Status::failure(errorText("파일을 만들 수 없습니다", to));
+        return systemFailure("파일이 이미 있습니다", to);
+    return systemFailure("파일을 만들 수 없습니다", to);
 }
 
 } // namespace xb

@@ -34,8 +34,6 @@ public:
         s.message_ = std::move(message);
         return s;
     }
-    // Transitional: the table and OS-file sources still state no kind.
-    static Status failure(std::string message) { return failure(ErrorKind::IO, std::move(message)); }
     bool ok() const { return kind_ == ErrorKind::None; }
     explicit operator bool() const { return ok(); }
     ErrorKind kind() const { return kind_; }

@@ -24,10 +24,13 @@ std::string table_detail::upper(std::string_view s)
 Table::Table(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 Table::~Table()
 {
+    // Closing has nobody to tell: a caller that must know its change reached the
+    // disk commits before it closes (every write unit of the windows does). A lock
+    // the OS will not let go goes with the handle.
     if (d) {
-        d->commit();
+        std::ignore = d->commit();
         d->abandonAppend();
-        d->releaseLock();
+        std::ignore = d->releaseLock();
     }
 }
 
@@ -44,14 +47,15 @@ Result<bool> Table::create(const std::string& dbfPath, const FieldList& fields)
     std::string memoTemp;
     if (layout->hasMemo()) {
         memoTemp = dbfPath + ".smt" + std::to_string(currentProcessId());
-        removeFile(memoTemp);
+        // A leftover of this process; if it cannot go, creating it fails and says why.
+        std::ignore = removeFile(memoTemp);
         if (Status s = SmtFile::create(memoTemp); !s)
             return s;
     }
     auto created = DbfFile::create(dbfPath, *layout);
     if (!created || !*created) {
         if (!memoTemp.empty())
-            removeFile(memoTemp);
+            std::ignore = removeFile(memoTemp);   // a private name; the table's outcome is what counts
         return created;
     }
     if (!memoTemp.empty()) {
@@ -79,7 +83,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& dbfPath, ShareMode
         if (smt)
             impl->smt = std::move(*smt);
         else
-            impl->smtProblem = smt.message();
+            impl->smtProblem = smt.status();
     }
     impl->openIndex();
     impl->standOnNothing();
@@ -109,7 +113,7 @@ Result<std::unique_ptr<Table>> Table::openIndexed(const std::string& dbfPath, co
     Table& t = **shared;
     if (!t.d->tagsMatch(tags)) {
         const std::string why = t.d->nsx ? "색인 파일의 태그가 다릅니다" : t.indexProblem();
-        return Status::failure("색인 파일을 다시 만들어야 하지만 다른 사용자가 테이블을 사용 중입니다 (" + dbfPath + "): " + why);
+        return Status::failure(ErrorKind::Busy, "색인 파일을 다시 만들어야 하지만 다른 사용자가 테이블을 사용 중입니다 (" + dbfPath + "): " + why);
     }
     t.setCommitLevel(level);
     if (Status s = t.setOrder(tags.empty() ? 0 : order); !s)
@@ -195,13 +199,13 @@ bool Table::getLogical(std::string_view name) const
 Result<std::string> Table::getMemo(int field) const
 {
     if (field < 0 || field >= fieldCount() || d->layout().fields[static_cast<std::size_t>(field)].type != FieldType::Memo)
-        return Status::failure("메모 필드가 아닙니다 (" + d->path + ")");
+        return Status::failure(ErrorKind::BadInput, "메모 필드가 아닙니다 (" + d->path + ")");
     const auto slot = d->slot(field);
     const MemoRef ref = MemoRef::fromField(std::string_view(d->record).substr(slot.offset, 10));
     if (ref.empty())
         return std::string();
     if (!d->smt)
-        return Status::failure("메모 파일을 열 수 없습니다: " + d->smtProblem);
+        return Status::failure(d->smtProblem.kind(), "메모 파일을 열 수 없습니다: " + d->smtProblem.message());
     auto bytes = d->smt->read(ref);
     if (!bytes)
         return bytes.status();
@@ -211,7 +215,7 @@ Result<std::string> Table::getMemo(std::string_view name) const
 {
     const int i = fieldIndex(name);
     if (i < 0)
-        return Status::failure("필드 " + std::string(name) + " 이(가) 없습니다 (" + d->path + ")");
+        return Status::failure(ErrorKind::NotFound, "필드 " + std::string(name) + " 이(가) 없습니다 (" + d->path + ")");
     return getMemo(i);
 }
 

@@ -234,7 +234,7 @@ Status Table::Impl::go(std::uint32_t n)
 Result<bool> Table::Impl::seekKey(const std::string& key)
 {
     if (!currentTag())
-        return Status::failure("색인 순서가 선택되지 않아 찾을 수 없습니다 (" + path + ")");
+        return Status::failure(ErrorKind::BadInput, "색인 순서가 선택되지 않아 찾을 수 없습니다 (" + path + ")");
     if (Status s = startMove(false); !s)
         return s;
     std::string target = key;
@@ -257,7 +257,7 @@ Result<bool> Table::Impl::seekKey(const std::string& key)
 Status Table::setOrder(int order)
 {
     if (order < 0 || order > static_cast<int>(d->tags.size()))
-        return Status::failure("색인 순서 " + std::to_string(order) + " 이(가) 없습니다 (" + d->path + ")");
+        return Status::failure(ErrorKind::NotFound, "색인 순서 " + std::to_string(order) + " 이(가) 없습니다 (" + d->path + ")");
     if (Status s = d->commit(); !s)
         return s;
     d->order = order;
@@ -275,7 +275,7 @@ Status Table::setOrder(std::string_view tagName)
     for (std::size_t i = 0; i < d->tags.size(); ++i)
         if (d->tags[i].def.name == wanted)
             return setOrder(static_cast<int>(i + 1));
-    return Status::failure("색인 " + std::string(tagName) + " 이(가) 없습니다 (" + d->path + ")");
+    return Status::failure(ErrorKind::NotFound, "색인 " + std::string(tagName) + " 이(가) 없습니다 (" + d->path + ")");
 }
 
 int Table::order() const { return d->order; }
@@ -284,9 +284,9 @@ Status Table::setFilter(std::string_view expression)
 {
     auto expr = Expression::compile(expression, d->layout().fields);
     if (!expr)
-        return Status::failure("필터 식이 잘못되었습니다: " + expr.message());
+        return Status::failure(ErrorKind::BadInput, "필터 식이 잘못되었습니다: " + expr.message());
     if (expr->type() != ValueType::Logical)
-        return Status::failure("필터 식은 참/거짓 값이어야 합니다: " + std::string(expression));
+        return Status::failure(ErrorKind::BadInput, "필터 식은 참/거짓 값이어야 합니다: " + std::string(expression));
     d->filter = std::move(*expr);
     d->filterText = std::string(expression);
     return {};
@@ -304,14 +304,14 @@ Status Table::setScope(std::string_view top, std::string_view bottom)
 {
     const Tag* tag = d->currentTag();
     if (!tag)
-        return Status::failure("범위는 색인 순서에서만 정할 수 있습니다 (" + d->path + ")");
+        return Status::failure(ErrorKind::BadInput, "범위는 색인 순서에서만 정할 수 있습니다 (" + d->path + ")");
     if (tag->keyType == KeyType::Numeric) {
         double lo = 0, hi = 0;
         try {
             lo = std::stod(std::string(top));
             hi = std::stod(std::string(bottom));
         } catch (...) {
-            return Status::failure("숫자 색인의 범위는 숫자여야 합니다");
+            return Status::failure(ErrorKind::BadInput, "숫자 색인의 범위는 숫자여야 합니다");
         }
         d->scopeTop = encodeNumericKey(lo);
         d->scopeBottom = encodeNumericKey(hi);
@@ -337,7 +337,9 @@ std::uint32_t Table::recNo() const { return d->recNo; }
 
 std::uint32_t Table::recordCount()
 {
-    d->refreshCount();
+    // A count that cannot be read again is the one read last; the next move that
+    // needs the records reports why the file could not be read.
+    std::ignore = d->refreshCount();
     return d->knownCount;
 }
 
@@ -348,7 +350,7 @@ Result<bool> Table::seek(std::string_view text)
         try {
             return seek(std::stod(std::string(text)));
         } catch (...) {
-            return Status::failure("숫자 색인에서는 숫자로 찾아야 합니다: " + std::string(text));
+            return Status::failure(ErrorKind::BadInput, "숫자 색인에서는 숫자로 찾아야 합니다: " + std::string(text));
         }
     }
     return d->seekKey(encodeCharacterPrefix(cp949::fromUtf8(text)));

@@ -93,7 +93,7 @@ struct Table::Impl {
     ShareMode mode = ShareMode::Shared;
     DbfFile dbf;
     std::optional<SmtFile> smt;
-    std::string smtProblem;
+    Status smtProblem;              // why the memo file could not be opened
     std::unique_ptr<NsxFile> nsx;
     std::string indexProblem;
     std::vector<Tag> tags;          // parallel to nsx->tags()
@@ -143,7 +143,7 @@ struct Table::Impl {
     {
         if (exclusive())
             return {};
-        return Status::failure(std::string(what) + "은(는) 테이블을 단독으로 열었을 때만 할 수 있습니다 (" + path + ")");
+        return Status::failure(ErrorKind::BadInput, std::string(what) + "은(는) 테이블을 단독으로 열었을 때만 할 수 있습니다 (" + path + ")");
     }
     const Tag* currentTag() const { return order > 0 ? &tags[static_cast<std::size_t>(order - 1)] : nullptr; }
     field_codec::Slot slot(int i) const

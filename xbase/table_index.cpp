@@ -15,7 +15,7 @@ Result<Tag> compileTag(const TagDef& def, const FieldList& fields)
 {
     auto expr = Expression::compile(def.expression, fields);
     if (!expr)
-        return Status::failure("색인 " + def.name + " 의 식을 해석할 수 없습니다: " + expr.message());
+        return Status::failure(ErrorKind::BadInput, "색인 " + def.name + " 의 식을 해석할 수 없습니다: " + expr.message());
     Tag tag;
     tag.def = def;
     tag.def.name = upper(def.name);
@@ -31,11 +31,11 @@ Result<Tag> compileTag(const TagDef& def, const FieldList& fields)
     }
     if (tag.keyType == KeyType::Character) {
         if (tag.width <= 0 || characterKeyLength(tag.width) > NsxFile::kMaxKeyLength)
-            return Status::failure("색인 " + def.name + " 의 키 길이가 잘못되었습니다");
+            return Status::failure(ErrorKind::BadInput, "색인 " + def.name + " 의 키 길이가 잘못되었습니다");
         tag.keyLength = characterKeyLength(tag.width);
     }
     if (tag.def.name.empty() || tag.def.name.size() > 10)
-        return Status::failure("색인 이름이 잘못되었습니다: " + def.name);
+        return Status::failure(ErrorKind::BadInput, "색인 이름이 잘못되었습니다: " + def.name);
     return tag;
 }
 
@@ -220,7 +220,7 @@ Status Table::createIndex(const TagList& tags) { return d->buildIndex(tags); }
 Status Table::rebuildIndex()
 {
     if (!d->nsx)
-        return Status::failure("다시 만들 색인이 없습니다 (" + d->path + ")");
+        return Status::failure(ErrorKind::NotFound, "다시 만들 색인이 없습니다 (" + d->path + ")");
     return d->buildIndex(tags());
 }
 

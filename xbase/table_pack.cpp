@@ -75,7 +75,8 @@ Status Table::Impl::finishInterruptedPack(const std::string& dbf)
     // The packer held the table alone; whoever gets it alone now finishes.
     auto alone = DbfFile::open(dbf, true, 0);
     if (!alone)
-        return Status::failure("삭제된 레코드 정리가 중간에 끊긴 테이블입니다. 다른 사용자가 모두 닫은 뒤 다시 여십시오 (" + dbf + ")");
+        return lockFailure(alone.status(),
+                           "삭제된 레코드 정리가 중간에 끊긴 테이블입니다. 다른 사용자가 모두 닫은 뒤 다시 여십시오 (" + dbf + ")");
     if (!fileExists(packMark(dbf)))   // finished meanwhile by another seat
         return {};
     return finishPack(dbf);
@@ -97,8 +98,9 @@ Status Table::pack()
     // rewritten (see finishPack for the two renames).
     const std::string temp = packedTable(d->path);
     const std::string memoTemp = packedMemos(d->path);
-    removeFile(temp);
-    removeFile(memoTemp);
+    // Leftovers of a pack cut off before; one that cannot go makes its create fail.
+    std::ignore = removeFile(temp);
+    std::ignore = removeFile(memoTemp);
     auto out = OsFile::createNew(temp);
     if (!out)
         return out.status();
@@ -108,7 +110,7 @@ Status Table::pack()
     if (d->smt) {
         auto built = SmtBuilder::create(memoTemp, d->smt->blockSize());
         if (!built) {
-            removeFile(temp);
+            std::ignore = removeFile(temp);   // a private name; the failure is what counts
             return built.status();
         }
         memos.emplace(std::move(*built));
@@ -117,10 +119,12 @@ Status Table::pack()
     for (int i = 0; i < fieldCount(); ++i)
         if (field(i).type == FieldType::Memo)
             memoFields.push_back(i);
+    // The pack's failure is what the caller hears; the private files go if they can
+    // (a leftover goes at the next pack).
     const auto fail = [&](const Status& s) {
         memos.reset();
-        removeFile(temp);
-        removeFile(memoTemp);
+        std::ignore = removeFile(temp);
+        std::ignore = removeFile(memoTemp);
         return s;
     };
     const std::uint32_t recLen = d->layout().recordLength;
@@ -193,13 +197,16 @@ Status Table::pack()
         // the next open finishes.
         if (!fileExists(packMark(d->path))) {
             const Status failed = fail(s);
+            // The pack's failure is what the caller hears; an index that cannot be
+            // built again stays missing, and the openers build a missing index.
             if (indexed && !d->nsx)
-                d->buildIndex(indexTags);
+                std::ignore = d->buildIndex(indexTags);
             return failed;
         }
         return s;
     }
-    removeFile(packMark(d->path));
+    // A mark left behind finds no packed files at the next open and only goes then.
+    std::ignore = removeFile(packMark(d->path));
     // Take over the new file: its handle already holds the exclusive open lock.
     auto reopened = DbfFile::adopt(std::move(*out), d->path);
     if (!reopened)
@@ -211,7 +218,7 @@ Status Table::pack()
         auto smt = SmtFile::open(companionPath(d->path, ".SMT"));
         if (!smt) {
             d->smt.reset();
-            d->smtProblem = smt.message();
+            d->smtProblem = smt.status();
             return smt.status();
         }
         d->smt = std::move(*smt);

@@ -36,7 +36,7 @@ void Table::Impl::abandonAppend()
 Status Table::Impl::lockCurrent()
 {
     if (recNo == 0)
-        return Status::failure("현재 레코드가 없습니다 (" + path + ")");
+        return Status::failure(ErrorKind::NotFound, "현재 레코드가 없습니다 (" + path + ")");
     if (locked == recNo)
         return {};
     if (Status s = releaseLock(); !s)
@@ -57,7 +57,7 @@ Status Table::Impl::beginChange()
     if (dirty)
         return {};
     if (recNo == 0)
-        return Status::failure("현재 레코드가 없습니다 (" + path + ")");
+        return Status::failure(ErrorKind::NotFound, "현재 레코드가 없습니다 (" + path + ")");
     const bool hadLock = locked == recNo;
     if (Status s = lockCurrent(); !s)
         return s;
@@ -76,7 +76,7 @@ template <class F>
 Status Table::Impl::change(int field, F write)
 {
     if (field < 0 || field >= static_cast<int>(layout().fields.size()))
-        return Status::failure("필드 " + std::to_string(field) + " 이(가) 없습니다 (" + path + ")");
+        return Status::failure(ErrorKind::NotFound, "필드 " + std::to_string(field) + " 이(가) 없습니다 (" + path + ")");
     if (Status s = beginChange(); !s)
         return s;
     return write(slot(field));
@@ -131,9 +131,12 @@ Status Table::Impl::commit()
                 keyOf(tags[i], onDisk, recNo, keyBefore);
                 if (keyBefore == keyAfter)
                     continue;
-                // An entry missing from the index is not worth losing the change
-                // for: the new key goes in all the same.
-                nsx->remove(static_cast<int>(i), keyBefore, recNo);
+                // An entry missing from the index (damage) is not worth losing the
+                // change for: the new key goes in all the same. An index file that
+                // cannot be read or written fails the change.
+                if (Status st = nsx->remove(static_cast<int>(i), keyBefore, recNo);
+                    !st && st.kind() != ErrorKind::Damaged)
+                    return st;
             }
             if (Status st = nsx->insert(static_cast<int>(i), keyAfter, recNo); !st)
                 return st;
@@ -203,7 +206,7 @@ void Table::Impl::freeReplacedMemos()
 namespace {
 Status unknownField(const std::string& path, std::string_view name)
 {
-    return Status::failure("필드 " + std::string(name) + " 이(가) 없습니다 (" + path + ")");
+    return Status::failure(ErrorKind::NotFound, "필드 " + std::string(name) + " 이(가) 없습니다 (" + path + ")");
 }
 } // namespace
 
@@ -247,9 +250,9 @@ XB_PUT_BY_NAME(putLogical, bool)
 Status Table::putMemo(int field, std::string_view utf8)
 {
     if (field < 0 || field >= fieldCount() || d->layout().fields[static_cast<std::size_t>(field)].type != FieldType::Memo)
-        return Status::failure("메모 필드가 아닙니다 (" + d->path + ")");
+        return Status::failure(ErrorKind::BadInput, "메모 필드가 아닙니다 (" + d->path + ")");
     if (!d->smt)
-        return Status::failure("메모 파일을 열 수 없습니다: " + d->smtProblem);
+        return Status::failure(d->smtProblem.kind(), "메모 파일을 열 수 없습니다: " + d->smtProblem.message());
     if (Status s = d->beginChange(); !s)
         return s;
     const std::string value = cp949::fromUtf8(utf8);

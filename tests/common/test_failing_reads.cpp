@@ -2,6 +2,8 @@
 // walks a table: the walk ends there (a failed move leaves the table where it stood,
 // so a walk that does not look at it never ends), the user is told that the file
 // could not be read with the system's words, and what was done before stays done.
+// The tables are longer than the 4 KiB an open reads, so that they open and the
+// failure meets the walk.
 #include "common/data/event_log.h"
 #include "common/data/qt_table.h"
 #include "common/data/road_address.h"
@@ -43,7 +45,7 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        createNumberedTable(dataDir(), 10);
+        createNumberedTable(dataDir(), 200);
         openNumberedTable(dataDir(), numbered);
     }
 
@@ -60,13 +62,16 @@ protected:
         table.setFolder(folder);
         table.setTableName(QStringLiteral("ZIPSW.DBF"));
         EXPECT_TRUE(table.open().ok());
-        // Records 4 and 5 are the dong the walk goes through; 5 has the building.
-        const char* rows[][2] = {{"강남구 역삼동 123 4", ""}, {"강남구 역삼동 123 45", ""}, {"강남구 역삼동 123 0", ""},
-                                 {"강남구 대치동 100 0", "대치빌딩"}, {"강남구 대치동 316 0", "은마아파트"}};
-        for (const auto& [etc, building] : rows) {
+        // Twenty parcels of another dong, then the dong the walk goes through: its
+        // second record (the table's last) has the building.
+        QStringList rows;
+        for (int n = 1; n <= 20; ++n)
+            rows << QStringLiteral("강남구 역삼동 %1 0|").arg(n);
+        rows << QStringLiteral("강남구 대치동 100 0|대치빌딩") << QStringLiteral("강남구 대치동 316 0|은마아파트");
+        for (const QString& row : rows) {
             EXPECT_TRUE(table.append().ok());
-            EXPECT_TRUE(table.setText(QStringLiteral("ETC"), QString::fromUtf8(etc)).ok());
-            EXPECT_TRUE(table.setText(QStringLiteral("KNAME"), QString::fromUtf8(building)).ok());
+            EXPECT_TRUE(table.setText(QStringLiteral("ETC"), row.section(u'|', 0, 0)).ok());
+            EXPECT_TRUE(table.setText(QStringLiteral("KNAME"), row.section(u'|', 1, 1)).ok());
             EXPECT_TRUE(table.setText(QStringLiteral("ZIPCODE"), QStringLiteral("135280")).ok());
             EXPECT_TRUE(table.commit().ok());
         }
@@ -97,12 +102,13 @@ protected:
 
 struct Case {
     const char* routine;
-    // Makes what the routine needs and gives the table file whose record 5 fails.
-    std::function<QString(FailingReads&)> prepare;
+    // Makes what the routine needs and gives the table file and the record from
+    // which it cannot be read.
+    std::function<std::pair<QString, std::uint32_t>()> prepare;
     // Runs the routine under the failure and says what it did.
-    std::function<QString(FailingReads&)> run;
+    std::function<QString()> run;
     // Looked at once the file reads again.
-    std::function<QString(FailingReads&)> after;
+    std::function<QString()> after;
     const char* expected;
 };
 
@@ -113,50 +119,50 @@ TEST_F(FailingReads, EveryWalkEndsAtTheRecordThatCannotBeReadAndSaysSo)
     const QString numbers = dataFile(QStringLiteral("NUMS.DBF"));
     SelectionState selection;
     const Case cases[] = {
-        {"selection marks", [&](FailingReads&) { return numbers; },
-         [&](FailingReads& f) {
+        {"selection marks", [&]() { return std::pair(numbers, 150u); },
+         [&]() {
              ScopedSelectionTags tags({1234});
-             return QString::number(MarkByFilter(f.numbered, QStringLiteral("KVM99"), QStringLiteral(".T."), selection))
-                    + QStringLiteral(" counted ") + QString::number(selection.markedCount);
+             const int done = MarkByFilter(numbered, QStringLiteral("KVM99"), QStringLiteral(".T."), selection);
+             return QString::number(done) + QStringLiteral(" counted ") + QString::number(selection.markedCount);
          },
-         [&](FailingReads& f) { return QStringLiteral("marked ") + f.marksOf(QStringLiteral("1234")); },
-         "1 counted 4 / marked 4"},
+         [&]() { return QStringLiteral("marked ") + marksOf(QStringLiteral("1234")); },
+         "1 counted 149 / marked 149"},
         {"renumbering",
-         [&](FailingReads& f) {
-             createTable(f.dataFile(QStringLiteral("KVEVENT.DBF")), findTable("KVEVENT.DBF")->fields);
-             return numbers;
+         [&]() {
+             createTable(dataFile(QStringLiteral("KVEVENT.DBF")), findTable("KVEVENT.DBF")->fields);
+             return std::pair(numbers, 150u);
          },
-         [&](FailingReads& f) {
+         [&]() {
              QtTable log;
-             EXPECT_TRUE(OpenEventLog(f.dataDir(), log, false).ok());
+             EXPECT_TRUE(OpenEventLog(dataDir(), log, false).ok());
              NumberDialogScript script;
-             script.queueStartNumber(QStringLiteral("101"));
+             script.queueStartNumber(QStringLiteral("1001"));
              LibProcChange change;
-             change.Table = &f.numbered;
+             change.Table = &numbered;
              change.EventTable = &log;
              change.NumberField = QStringLiteral("KVM05");
-             EXPECT_TRUE(f.numbered.go(1).ok());
+             EXPECT_TRUE(numbered.go(147).ok());
              return QStringLiteral("changed ") + QString::number(RenumberAll(change));
          },
-         [&](FailingReads& f) { return fieldByRecord(f.numbered, QStringLiteral("KVM05")).mid(0, 5).join(u' '); },
-         "changed 3 / 101 102 103 4 5"},
-        {"road address", [&](FailingReads& f) { return f.roadTable(); },
-         [&](FailingReads& f) { return f.findApartment(); }, [&](FailingReads& f) { return f.findApartment(); },
+         [&]() { return fieldByRecord(numbered, QStringLiteral("KVM05")).mid(145, 5).join(u' '); },
+         "changed 2 / 146 1001 1002 149 150"},   // 149's look-ahead is the read that fails
+        {"road address", [&]() { return std::pair(roadTable(), 22u); },
+         [&]() { return findApartment(); }, [&]() { return findApartment(); },
          "not found / found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.routine);
         messages.clear();
-        const QString file = c.prepare(*this);
+        const auto [file, record] = c.prepare();
         QString outcome;
         {
-            xb::ScopedFileFault broken(QFileInfo(file).fileName().toStdString(), recordOffset(file, 5));
-            outcome = c.run(*this);
+            xb::ScopedFileFault broken(QFileInfo(file).fileName().toStdString(), recordOffset(file, record));
+            outcome = c.run();
         }
         ASSERT_GE(messages.count(), 1);
         const QString told = messages.lastText();
         EXPECT_TRUE(told.contains(QStringLiteral("파일을 읽거나 쓰지 못했습니다."))) << told.toStdString();
         EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(EIO)))) << told.toStdString();
-        EXPECT_EQ(outcome + QStringLiteral(" / ") + c.after(*this), QString::fromUtf8(c.expected));
+        EXPECT_EQ(outcome + QStringLiteral(" / ") + c.after(), QString::fromUtf8(c.expected)) << messages.texts().join(u'|').toStdString();
     }
 }

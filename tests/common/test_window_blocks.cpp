@@ -253,8 +253,10 @@ TEST_F(WindowBlocks, AFailingWriteIsToldAsAFileErrorNotAsARecordInUse)
     {
         xb::ScopedFileFault broken("BLOCK.DBF", 0, xb::FaultOn::Write);
         EXPECT_FALSE(group.save(table, [](QtTable& t) { return t.setText("NAME", "덮어쓰기"); }));
-        QtTable fresh;
-        ASSERT_TRUE(openBlockTable(fresh));
+        QtTable fresh;   // opened as it is: opening with the index could write
+        fresh.setFolder(dataDir());
+        fresh.setTableName(QStringLiteral("BLOCK.DBF"));
+        ASSERT_TRUE(fresh.open().ok());
         ASSERT_TRUE(fresh.go(1).ok());
         EXPECT_EQ(fresh.trimmed("NAME"), "이름1");
     }

@@ -221,8 +221,8 @@ TEST(Nsx, CursorFindsItsPlaceAfterChanges)
     ASSERT_TRUE(cursor.prev().ok());
     EXPECT_EQ(cursor.recNo(), 149u);
 
-    for (std::uint32_t r = 100; r <= 200; ++r)   // remove everything around it, its page too
-        ASSERT_TRUE(writer->remove(0, encodeNumericKey(r * 10), r).ok());
+    for (std::uint32_t r = 100; r <= 200; ++r)   // remove everything around it, its page too (150 went above)
+        ASSERT_EQ(writer->remove(0, encodeNumericKey(r * 10), r).ok(), r != 150) << r;
     ASSERT_TRUE(cursor.next().ok());
     EXPECT_EQ(cursor.recNo(), 999u);
     ASSERT_TRUE(cursor.next().ok());

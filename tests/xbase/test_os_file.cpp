@@ -1,9 +1,13 @@
-// The OS layer's mapping of a file: reads and writes through it and through plain
-// handles see each other at once, and cutting the file under it never faults.
+// The OS layer: its mapping of a file (reads and writes through it and through plain
+// handles see each other at once, and cutting the file under it never faults) and
+// its locks (one held elsewhere is Busy).
 #include "support/engine_support.h"
 #include "xbase/os_file.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace xb;
 using xbtest::ScratchDir;
@@ -98,3 +102,47 @@ TEST(OsFile, FileCutByAnotherHandleGivesShortReadsNotACrash)
 }
 
 } // namespace
+
+// A lock held elsewhere is Busy. Who holds it is named only where the system tells:
+// another program's classic record lock names its process; another handle's lock
+// (a seat of ours) names nobody rather than a wrong process.
+TEST(OsFileLocks, ALockHeldElsewhereIsBusyAndNamesItsHolderOnlyWhereKnown)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("LOCKS.BIN");
+    writeAll(path, "x");
+    auto mine = OsFile::open(path, OpenMode::ReadWrite);
+    auto seat = OsFile::open(path, OpenMode::ReadWrite);
+    ASSERT_TRUE(mine && seat);
+    ASSERT_TRUE(seat->lock(100, 1, LockKind::Exclusive, 0).ok());
+    const Status bySeat = mine->lock(100, 1, LockKind::Exclusive, 50);
+    EXPECT_EQ(bySeat.kind(), ErrorKind::Busy) << bySeat.message();
+    EXPECT_EQ(bySeat.message().find("프로세스"), std::string::npos) << bySeat.message();
+
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const int child = xbtest::startChild([&] {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 200;
+        fl.l_len = 1;
+        if (fd < 0 || ::fcntl(fd, F_SETLK, &fl) != 0)
+            return 2;
+        char c = 'y';
+        if (::write(ready[1], &c, 1) != 1 || ::read(release[0], &c, 1) != 1)
+            return 3;
+        return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    const Status byProgram = mine->lock(200, 1, LockKind::Exclusive, 50);
+    ASSERT_EQ(::write(release[1], "x", 1), 1);
+    EXPECT_EQ(xbtest::waitChild(child), 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+    EXPECT_EQ(byProgram.kind(), ErrorKind::Busy) << byProgram.message();
+    EXPECT_NE(byProgram.message().find("프로세스 " + std::to_string(child)), std::string::npos) << byProgram.message();
+}

@@ -2,9 +2,13 @@
 // two handles (as between two seats), exclusive work, pack and zap.
 #include "support/engine_support.h"
 #include "xbase/environment.h"
+#include "xbase/os_file.h"
 #include "xbase/table.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace xb;
 using xbtest::ScratchDir;
@@ -153,6 +157,7 @@ TEST_F(TableTest, RecordLocksBetweenHandles)
     Status refused = second->lockRecord();
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.message().find("사용 중인 레코드"), std::string::npos) << refused.message();
+    EXPECT_EQ(refused.kind(), ErrorKind::Busy);
     EXPECT_FALSE(second->putString("NAME", "X")) << "a change takes the lock first";
     ASSERT_TRUE(second->go(2));
     EXPECT_TRUE(second->putString("NAME", "Y"));
@@ -209,6 +214,50 @@ TEST_F(TableTest, PackAndZap)
     t.reset();
     auto again = open();
     EXPECT_EQ(walk(*again), "Q");
+}
+
+// The kind of a failure is what the caller can do about it; the engine sets it
+// where it knows it.
+TEST_F(TableTest, EveryFailureSaysItsKind)
+{
+    auto t = open();
+    fill(*t, "ABC");
+    ASSERT_TRUE(t->go(2));
+    xbtest::writeAll(dir.file("BROKEN.DBF"), std::string(40, 'x'));
+    struct Case {
+        const char* what;
+        Status status;
+        ErrorKind kind;
+    };
+    const Case cases[] = {
+        {"alone while another has it open", Table::open(path, ShareMode::Exclusive).status(), ErrorKind::Busy},
+        {"a malformed filter", t->setFilter("NAME = "), ErrorKind::BadInput},
+        {"a number wider than its field", t->putNumber("POINTS", 1e12), ErrorKind::BadInput},
+        {"a field the table lacks", t->putString("NOPE", "x"), ErrorKind::NotFound},
+        {"a table that is not there", Table::open(dir.file("NONE.DBF")).status(), ErrorKind::NotFound},
+        {"a file that is no table", Table::open(dir.file("BROKEN.DBF")).status(), ErrorKind::Damaged},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.status) << c.what;
+        EXPECT_EQ(c.status.kind(), c.kind) << c.what << ": " << c.status.message();
+        EXPECT_FALSE(c.status.message().empty()) << c.what;
+    }
+}
+
+// A read the disk refuses under a walk: skip fails and the table stays where it
+// stood, so a walk ends only by looking at what skip said.
+TEST_F(TableTest, ARefusedReadFailsTheSkipAndLeavesTheTableWhereItStood)
+{
+    auto t = open();
+    fill(*t, "ABCD");
+    ASSERT_TRUE(t->go(3));
+    ScopedFileFault broken("T.DBF", 0);   // every read of the file
+    const Status skipped = t->skip();
+    ASSERT_FALSE(skipped);
+    EXPECT_EQ(skipped.kind(), ErrorKind::IO);
+    EXPECT_NE(skipped.message().find(std::strerror(EIO)), std::string::npos) << skipped.message();
+    EXPECT_EQ(t->recNo(), 3u);
+    EXPECT_FALSE(t->eof());
 }
 
 TEST_F(TableTest, CreateRaceMakesOneTable)
