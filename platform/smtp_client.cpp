@@ -62,13 +62,13 @@ xb::Status sendSmtpMail(const SmtpAccount& account, const QString& envelopeFrom,
                         const QString& recipient, const QByteArray& message)
 {
     if (!globalInit())
-        return xb::Status::failure("libcurl을 초기화할 수 없습니다.");
+        return xb::Status::failure(xb::ErrorKind::IO, "libcurl을 초기화할 수 없습니다.");
     const QString host = account.host.trimmed();
     if (host.isEmpty())
         return xb::Status::failure(xb::ErrorKind::BadInput, "SMTP 서버명이 없습니다.");
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
-        return xb::Status::failure("libcurl을 초기화할 수 없습니다.");
+        return xb::Status::failure(xb::ErrorKind::IO, "libcurl을 초기화할 수 없습니다.");
     CURL* c = curl.get();
 
     const int port = account.port > 0 ? account.port : 25;
