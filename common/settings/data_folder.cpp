@@ -49,12 +49,12 @@ bool IsAutoSave()
     return value != QLatin1String("0");
 }
 
-TServerInformation GetServerInformation()
+ServerInformation GetServerInformation()
 {
     ensureSettingsFolder();
     const IniFile ini = programUserIni();
     const QString section = QString::fromLatin1(kServerSection);
-    TServerInformation info;
+    ServerInformation info;
     info.ServerName = ini.readString(section, QStringLiteral("ServerName"), programFolder());
     info.AutoBackMode = ini.readString(section, QStringLiteral("AutoBackMode"), QStringLiteral("0"));
     if (info.ServerName.startsWith(QLatin1String("//")) || info.ServerName.startsWith(QLatin1String("\\\\"))) {

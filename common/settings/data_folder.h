@@ -25,13 +25,13 @@ QString GetDataFolder();
 // True unless AutoSaveMode is exactly "0" (full commit level for tables).
 bool IsAutoSave();
 
-struct TServerInformation {
+struct ServerInformation {
     QString ServerName;      // as read, default the program folder
     bool IsServerSeat = false;   // this PC holds the data folder itself
     QString AutoBackMode;    // as read, default "0"
 };
 
-TServerInformation GetServerInformation();
+ServerInformation GetServerInformation();
 
 // The data folder's LOG/KVUSER.INI (one file shared by every PC).
 IniFile dataUserIni();

@@ -72,7 +72,7 @@ TEST_F(DataFolderTest, TellsTheServerSeatFromAClient)
                           Case{own.chopped(1), false}, Case{"\\\\PC1\\DATA\\", false},
                           Case{"//" + own, false}, Case{"/elsewhere/", false}}) {
         writeServer("ServerName=" + c.serverName + "\r\n");
-        const TServerInformation info = GetServerInformation();
+        const ServerInformation info = GetServerInformation();
         EXPECT_EQ(info.ServerName, c.serverName);
         EXPECT_EQ(info.IsServerSeat, c.seat) << c.serverName.toStdString();
         EXPECT_EQ(info.AutoBackMode, "0");
@@ -81,7 +81,7 @@ TEST_F(DataFolderTest, TellsTheServerSeatFromAClient)
 
 TEST_F(DataFolderTest, ServerInformationCreatesTheSettingsFolderAndReadsDefaults)
 {
-    const TServerInformation info = GetServerInformation();
+    const ServerInformation info = GetServerInformation();
     EXPECT_TRUE(QDir(settingsFolder()).exists());
     EXPECT_EQ(info.ServerName, program.path());
     EXPECT_TRUE(info.IsServerSeat);

@@ -1,4 +1,4 @@
-// Finding a window's controls the way a user or the specification names them: by the
+// Finding a window's controls the way a user sees them or the window names them: by the
 // object name a control carries (xEditTo) or by its caption ("자료저장[F12]": a button's
 // or check box's text, a label's text, a group box's title). Window tests need no
 // accessors on the window:
