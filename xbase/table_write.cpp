@@ -265,7 +265,7 @@ Status Table::putMemo(int field, std::string_view utf8)
     const std::uint64_t needed = (value.size() + d->smt->blockSize() - 1) / d->smt->blockSize();
     Result<MemoRef> ref = MemoRef {};
     if (!value.empty() && !free.empty() && needed <= free.blocks) {
-        ref = d->smt->writeInto(free, value);
+        ref = d->smt->writeInto(free, value, lockTimeout());
         if (ref) {
             rooms.pending = free;
             if (!pending)
