@@ -62,6 +62,19 @@ void KeyList::add(std::string_view key, std::uint32_t recNo)
 NsxFile::NsxFile(NsxAccess access) : access_(access), impl_(std::make_unique<Impl>()) {}
 NsxFile::~NsxFile() = default;
 
+bool NsxFile::isForeign(const std::string& path)
+{
+    auto file = OsFile::open(path, OpenMode::ReadOnly);
+    if (!file)
+        return false;
+    std::string head(nsx::kControlSize, '\0');
+    std::size_t got = 0;
+    if (!file->readAt(0, head.data(), head.size(), &got) || got == 0)
+        return false;
+    head.resize(got);
+    return !nsx::Header::isOurs(head);
+}
+
 Result<std::unique_ptr<NsxFile>> NsxFile::open(const std::string& path, NsxAccess access, int lockTimeoutMs)
 {
     return adopt(Pager::open(path, access, lockTimeoutMs), access);

@@ -161,6 +161,9 @@ public:
     NsxFile(const NsxFile&) = delete;
     NsxFile& operator=(const NsxFile&) = delete;
 
+    // True when the file at path is there and is not an index file of ours (another
+    // program's index of the same name); false also when it cannot be read.
+    static bool isForeign(const std::string& path);
     // Opens an existing index file and checks its header (magic, version, sizes,
     // checksum, unfinished change). A file that fails is an error with a message.
     // lockTimeoutMs: how long to wait for another seat's lock, here and later.

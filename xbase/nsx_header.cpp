@@ -142,6 +142,11 @@ bool Header::peek(std::string_view bytes, std::uint64_t* counter, bool* writing)
     return true;
 }
 
+bool Header::isOurs(std::string_view bytes)
+{
+    return bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+}
+
 Result<Header> Header::decode(std::string_view bytes)
 {
     if (bytes.empty())

@@ -41,6 +41,9 @@ struct Header {
     // The counter and the flag alone, from the first kControlSize bytes; false when
     // the bytes are not an index header at all.
     static bool peek(std::string_view bytes, std::uint64_t* counter, bool* writing);
+    // The bytes begin as an index file of ours does (whatever state it is in); a
+    // start too short to tell counts as ours, damaged.
+    static bool isOurs(std::string_view bytes);
 };
 
 // A tag definition that can be stored: a reason in Korean when it cannot.

@@ -291,6 +291,7 @@ struct Table::Impl {
     void openIndex();
     void closeIndex();
     Status removeIndexFile();
+    Status setAsideForeignIndex();
     Status buildIndex(const TagList& defs);
     bool tagsMatch(const TagList& wanted) const;
 };

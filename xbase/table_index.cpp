@@ -114,7 +114,29 @@ void Table::Impl::closeIndex()
 Status Table::Impl::removeIndexFile()
 {
     closeIndex();
+    if (Status s = setAsideForeignIndex(); !s)
+        return s;
     return removeFile(companionPath(path, ".NSX"));
+}
+
+// Our index must be ours, but another program's index file of the same name is the
+// user's: it is kept beside under a name of its own (.NSX.OLD, or .NSX.OLD2 ... when
+// that is taken) and the engine says so, before ours takes the name.
+Status Table::Impl::setAsideForeignIndex()
+{
+    const std::string nsxPath = companionPath(path, ".NSX");
+    if (!fileExists(nsxPath) || !NsxFile::isForeign(nsxPath))
+        return {};
+    for (int n = 1; n < 100; ++n) {
+        const std::string kept = nsxPath + ".OLD" + (n == 1 ? "" : std::to_string(n));
+        if (fileExists(kept))
+            continue;
+        if (Status s = renameFile(nsxPath, kept); !s)
+            return s;
+        notice("다른 프로그램의 색인 파일을 " + kept + " (으)로 옮기고 색인을 새로 만듭니다");
+        return {};
+    }
+    return Status::failure(ErrorKind::IO, "다른 프로그램의 색인 파일을 옮겨 둘 이름이 없습니다 (" + nsxPath + ")");
 }
 
 Status Table::Impl::buildIndex(const TagList& defs)
@@ -131,6 +153,8 @@ Status Table::Impl::buildIndex(const TagList& defs)
     if (Status s = leaveRecord(); !s)
         return s;
     closeIndex();
+    if (Status s = setAsideForeignIndex(); !s)
+        return s;
     const std::string nsxPath = companionPath(path, ".NSX");
     auto file = NsxFile::create(nsxPath, NsxAccess::Exclusive);
     if (!file) {

@@ -3,6 +3,7 @@
 #include "support/engine_support.h"
 #include "xbase/environment.h"
 #include "xbase/expr.h"
+#include "xbase/os_file.h"
 #include "xbase/table.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,39 @@ TEST_F(IndexTest, DamagedOrForeignIndexIsRebuiltWhenAlone)
     fixed.reset();
     auto rebuilt = openIndexed(true);
     EXPECT_EQ(all(*rebuilt), "365421");
+}
+
+// Another program's index file of the same name gives way to ours, but is kept
+// beside it under a name of its own, once, and the engine says so.
+TEST_F(IndexTest, ForeignIndexIsKeptBesideOurs)
+{
+    table.reset();
+    const std::string nsx = dir.file("PEOPLE.NSX");
+    std::vector<std::string> notices;
+    environment().notice = [&](const std::string& line) { notices.push_back(line); };
+    std::string foreign(3 * 1024, '\0');
+    foreign.replace(0, 12, "\x01\x00\x00\x00foreign!");
+    for (const std::string& kept : { nsx + ".OLD", nsx + ".OLD2" }) {
+        SCOPED_TRACE(kept);
+        xbtest::writeAll(nsx, foreign);
+        auto fixed = openIndexed();
+        ASSERT_TRUE(fixed);
+        EXPECT_EQ(all(*fixed), "365421");
+        fixed.reset();
+        EXPECT_EQ(xbtest::readAll(kept), foreign);
+        ASSERT_FALSE(notices.empty());
+        EXPECT_NE(notices.back().find(kept), std::string::npos) << notices.back();
+        // Ours stays: opening again keeps it and sets nothing more aside.
+        const std::size_t told = notices.size();
+        ASSERT_TRUE(openIndexed());
+        EXPECT_EQ(notices.size(), told);
+    }
+    // A damaged index of ours is rebuilt without being kept.
+    std::string damaged = xbtest::readAll(nsx);
+    damaged[damaged.size() / 2] ^= 0x5A;
+    xbtest::writeAll(nsx, damaged);
+    ASSERT_TRUE(openIndexed(true));
+    EXPECT_FALSE(fileExists(nsx + ".OLD3"));
 }
 
 // A build over a table that is mapped reads only the bytes its keys need from each
