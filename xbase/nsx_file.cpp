@@ -137,6 +137,23 @@ Result<std::uint64_t> NsxFile::entryCount(int tag)
     });
 }
 
+Result<std::optional<std::uint32_t>> NsxFile::tableRecords()
+{
+    Pager& pager = *impl_->pager;
+    return pager.reading([&]() -> Result<std::optional<std::uint32_t>> {
+        const nsx::Header& h = pager.header();
+        return h.tableKnown ? std::optional(h.tableRecords) : std::nullopt;
+    });
+}
+
+void NsxFile::noteTableRecords(std::uint32_t n)
+{
+    Pager& pager = *impl_->pager;
+    pager.header().tableKnown = true;
+    pager.header().tableRecords = n;
+    pager.headerChanged();
+}
+
 Status NsxFile::beginChange()
 {
     return impl_->pager->beginWrite();

@@ -29,6 +29,8 @@ struct Header {
     std::uint32_t pageCount = NsxFile::kHeaderPages;
     std::uint32_t freeHead = 0;
     std::uint32_t freeCount = 0;
+    bool tableKnown = false;           // tableRecords is kept (files of older builds: not)
+    std::uint32_t tableRecords = 0;    // the table's record count the index is in step with
     std::vector<TagRecord> tags;
 
     std::string encode() const;

@@ -292,6 +292,7 @@ struct Table::Impl {
     void closeIndex();
     Status removeIndexFile();
     Status setAsideForeignIndex();
+    Status checkIndexInStep();
     Status buildIndex(const TagList& defs);
     bool tagsMatch(const TagList& wanted) const;
 };

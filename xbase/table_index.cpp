@@ -202,6 +202,11 @@ Status Table::Impl::buildIndex(const TagList& defs)
             return s;
         }
     }
+    if (Status s = (*file)->beginChange(); !s)
+        return s;
+    (*file)->noteTableRecords(*count);
+    if (Status s = (*file)->endChange(); !s)
+        return s;
     if (Status s = (*file)->fitFile(); !s) {
         indexProblem = s.message();
         return s;
@@ -211,6 +216,40 @@ Status Table::Impl::buildIndex(const TagList& defs)
     tags = std::move(compiled);
     indexProblem.clear();
     standOnNothing();
+    return {};
+}
+
+// A program that keeps no index of ours may have added records: a shared seat
+// notices it where a move through a tag starts (the table holds more records than
+// the index was last in step with) and says so, rather than missing records. An
+// exclusive open finds the entry counts off and builds the index again.
+Status Table::Impl::checkIndexInStep()
+{
+    if (exclusive() || !nsx)
+        return {};
+    const auto compare = [&]() -> Result<bool> {
+        auto count = dbf.readRecordCount();
+        if (!count)
+            return count.status();
+        auto known = nsx->tableRecords();
+        if (!known)
+            return known.status();
+        return !*known || **known >= *count;
+    };
+    auto inStep = compare();
+    if (inStep && !*inStep) {
+        // Another seat of ours may have appended since this one last looked: under
+        // the index's shared lock (which its appends hold exclusively) the two agree.
+        if (Status s = nsx->beginRead(); !s)
+            return s;
+        inStep = compare();
+        nsx->endRead();
+    }
+    if (!inStep)
+        return inStep.status();
+    if (!*inStep)
+        return Status::failure(ErrorKind::Damaged, "색인 파일이 손상되었습니다: 다른 프로그램이 색인 없이 레코드를 추가했습니다. "
+                                                   "모든 사용자가 테이블을 닫은 뒤 다시 열면 색인을 새로 만듭니다 (" + path + ")");
     return {};
 }
 

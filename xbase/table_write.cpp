@@ -142,6 +142,8 @@ Status Table::Impl::commit()
                 return st;
             keysMoved = true;
         }
+        if (fresh)
+            nsx->noteTableRecords(recNo);
         // Changed pages go out first, under the "write in progress" mark; a change
         // of no key only moves the counter once the record is written.
         if (Status st = keysMoved ? nsx->writeAhead() : nsx->noteChange(); !st)

@@ -354,3 +354,41 @@ TEST_F(IndexTest, ZapLeavesAnEmptyIndexWithTheSameTags)
     EXPECT_TRUE(*table->seek("새"));
     EXPECT_FALSE(*table->seek("홍길동"));
 }
+
+// Records another program adds without our index: a shared seat says the index is
+// out of step instead of missing them; the next open alone builds it again.
+TEST_F(IndexTest, ForeignAppendIsNoticedAndRebuiltWhenAlone)
+{
+    auto other = openIndexed();   // a second seat of ours keeps the table shared
+    ASSERT_TRUE(other);
+    // The appends of our own seats (the fixture's) keep the index in step.
+    ASSERT_TRUE(table->seek("홍길동"));
+    EXPECT_TRUE(table->found());
+
+    // The other program's append: the record, the end mark, the header's count.
+    std::string file = xbtest::readAll(path);
+    const std::uint32_t count = std::uint8_t(file[4]);
+    const std::size_t headerLength = std::uint8_t(file[8]) | std::uint8_t(file[9]) << 8;
+    const std::size_t recordLength = std::uint8_t(file[10]) | std::uint8_t(file[11]) << 8;
+    std::string record(recordLength, ' ');
+    record.replace(1, 4, "Zoey");
+    file.resize(headerLength + count * recordLength);
+    file += record + "\x1A";
+    file[4] = static_cast<char>(count + 1);
+    xbtest::writeAll(path, file);
+
+    for (Table* seat : { table.get(), other.get() }) {
+        auto r = seat->seek("Zoey");
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.status().kind(), ErrorKind::Damaged);
+        EXPECT_NE(r.message().find("색인"), std::string::npos) << r.message();
+        EXPECT_FALSE(seat->goTop());
+    }
+    other.reset();
+    table.reset();
+    auto alone = openIndexed();
+    ASSERT_TRUE(alone);
+    ASSERT_TRUE(alone->seek("Zoey"));
+    EXPECT_TRUE(alone->found());
+    EXPECT_EQ(all(*alone), "3765421");
+}
