@@ -23,7 +23,7 @@
 #include <QTest>
 
 using namespace nq;
-using nq::test::activate;
+using nq::test::showActive;
 using nq::test::click;
 using nq::test::control;
 using nq::test::keyTo;
@@ -79,8 +79,7 @@ protected:
 TEST_F(SearchDialogs, QuickSearchOutcomesMessagesAndTheChosenRecord)
 {
     QuickSearchDialog d(goodsSearch());
-    d.show();
-    activate(&d);
+    showActive(&d);
     auto* line = control<QLabel>(&d, "LabelMessage");
     EXPECT_EQ(line->text(), QString::fromUtf8(kSearchPrompt));
     EXPECT_EQ(control<TxEdit>(&d, "xEditSearch")->text(), " ");
@@ -111,8 +110,7 @@ TEST_F(SearchDialogs, QuickSearchModesOptionsAndBaseFilterAreKept)
         QuickSearchSetup s = goodsSearch();
         s.baseFilter = "NQG04 > 4";
         QuickSearchDialog d(s);
-        d.show();
-    activate(&d);
+        showActive(&d);
         EXPECT_TRUE(control<QRadioButton>(&d, "1.제품명")->isChecked());
         pressKey(&d, Qt::Key_2, Qt::AltModifier);
         EXPECT_EQ(d.mode(), 1);
@@ -131,8 +129,7 @@ TEST_F(SearchDialogs, QuickSearchModesOptionsAndBaseFilterAreKept)
     s.chooseSingleHit = false;   // the product search's way: a single match is only shown
     s.showMessages = false;
     QuickSearchDialog d(s);
-    d.show();
-    activate(&d);
+    showActive(&d);
     EXPECT_EQ(d.mode(), 1);
     EXPECT_TRUE(control<QCheckBox>(&d, "연속검색")->isChecked());
     pressKey(&d, Qt::Key_1, Qt::AltModifier);
@@ -152,8 +149,7 @@ TEST_F(SearchDialogs, QuickSearchArrowsWalkTheListFromTheBoxAndF12Chooses)
     QuickSearchSetup s = goodsSearch();
     s.blankMessage = "찾을 자료가 공백입니다. 다시 입력하세요";
     QuickSearchDialog d(s);
-    d.show();
-    activate(&d);
+    showActive(&d);
     search(d, "  ");
     EXPECT_EQ(control<QLabel>(&d, "LabelMessage")->text(), s.blankMessage);
     EXPECT_TRUE(d.isVisible());
