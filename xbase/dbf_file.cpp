@@ -210,6 +210,18 @@ std::string buildDbfHeader(const DbfLayout& layout, std::uint32_t recordCount, s
     return h;
 }
 
+Status DbfFile::lockExclusive(OsFile& file, const std::string& path)
+{
+    const std::string busy = "다른 사용자가 테이블을 사용 중이어서 단독으로 열 수 없습니다 (" + path + ")";
+    if (Status s = file.lock(kOpenLock, 1, LockKind::Exclusive, 0); !s)
+        return lockFailure(s, busy);
+    if (Status s = file.lock(kHeaderLock, 1, LockKind::Exclusive, 0); !s)
+        return lockFailure(s, busy);
+    if (Status s = file.lock(kFileLock, kFileLockLength, LockKind::Exclusive, 0); !s)
+        return lockFailure(s, busy);
+    return {};
+}
+
 Result<DbfFile> DbfFile::open(const std::string& path, bool exclusive, int timeoutMs)
 {
     DbfFile dbf;
@@ -221,8 +233,8 @@ Result<DbfFile> DbfFile::open(const std::string& path, bool exclusive, int timeo
             return file.status();
         dbf.file_ = std::move(*file);
         if (exclusive) {
-            if (Status s = dbf.file_.lock(kOpenLock, 1, LockKind::Exclusive, 0); !s)
-                return lockFailure(s, "다른 사용자가 테이블을 사용 중이어서 단독으로 열 수 없습니다 (" + path + ")");
+            if (Status s = lockExclusive(dbf.file_, path); !s)
+                return s;
         } else if (Status s = dbf.file_.lock(kOpenLock, 1, LockKind::Shared, timeoutMs); !s) {
             return lockFailure(s, "다른 사용자가 테이블을 단독으로 사용 중입니다 (" + path + ")");
         }

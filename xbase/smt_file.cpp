@@ -25,6 +25,26 @@ Status damaged(const std::string& path, const std::string& what)
     return Status::failure(ErrorKind::Damaged, "메모 파일이 손상되었습니다 (" + path + "): " + what);
 }
 
+// The memo lock for the length of a scope (taken by take(); let go at the end).
+struct MemoLock {
+    OsFile& file;
+    bool held = false;
+    Status take(LockKind kind, int timeoutMs)
+    {
+        if (Status s = file.lock(SmtFile::kMemoLock, 1, kind, timeoutMs); !s)
+            return lockFailure(s, "다른 사용자가 메모를 저장하는 중입니다. 잠시 후 다시 하십시오 (" + file.path() + ")");
+        held = true;
+        return {};
+    }
+    // The OS refuses only a range this handle does not hold; the lock goes with the
+    // handle in any case.
+    ~MemoLock()
+    {
+        if (held)
+            std::ignore = file.unlock(SmtFile::kMemoLock, 1);
+    }
+};
+
 } // namespace
 
 MemoRef MemoRef::fromField(std::string_view b)
@@ -56,7 +76,7 @@ std::string SmtFile::headerBytes(std::uint32_t blockSize, std::uint32_t nextBloc
     std::string h(kHeaderSize, '\0');
     put32(&h[0], nextBlock ? nextBlock : (kHeaderSize + blockSize - 1) / blockSize);
     put32(&h[4], blockSize);
-    std::memcpy(&h[8], "SixMemo", 7);
+    std::memcpy(&h[8], "SIxMemo", 7);
     return h;
 }
 
@@ -124,7 +144,26 @@ MemoSpace SmtFile::spaceOf(const MemoRef& ref) const
     return {ref.block, static_cast<std::uint32_t>((std::uint64_t(ref.length) + blockSize_ - 1) / blockSize_)};
 }
 
-Result<MemoRef> SmtFile::writeInto(const MemoSpace& space, std::string_view bytes)
+Result<std::string> SmtFile::readCurrent(MemoRef ref, const std::function<Result<MemoRef>()>& current, int timeoutMs)
+{
+    MemoLock lock { file_ };
+    if (Status s = lock.take(LockKind::Shared, timeoutMs); !s)
+        return s;
+    // Nobody writes blocks while the lock is held, but records change: a handful of
+    // rounds settles unless the record is rewritten without pause.
+    for (int round = 0; round < 64; ++round) {
+        auto value = read(ref);
+        auto now = current();
+        if (!now)
+            return now.status();
+        if (*now == ref)
+            return value;
+        ref = *now;
+    }
+    return Status::failure(ErrorKind::Busy, "다른 사용자가 메모를 계속 바꾸고 있습니다. 잠시 후 다시 하십시오 (" + path() + ")");
+}
+
+Result<MemoRef> SmtFile::writeInto(const MemoSpace& space, std::string_view bytes, int timeoutMs)
 {
     MemoRef ref;
     if (bytes.empty())
@@ -132,6 +171,9 @@ Result<MemoRef> SmtFile::writeInto(const MemoSpace& space, std::string_view byte
     const std::uint64_t blocks = (bytes.size() + blockSize_ - 1) / blockSize_;
     if (space.empty() || blocks > space.blocks || std::uint64_t(space.block) * blockSize_ < kHeaderSize)
         return Status::failure(ErrorKind::BadInput, "메모가 그 자리에 들어가지 않습니다 (" + path() + ")");
+    MemoLock lock { file_ };
+    if (Status s = lock.take(LockKind::Exclusive, timeoutMs); !s)
+        return s;
     std::string data(bytes);
     data.resize(blocks * blockSize_, '\0');
     if (Status s = file_.writeAt(std::uint64_t(space.block) * blockSize_, data.data(), data.size()); !s)
@@ -147,14 +189,9 @@ Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs, std::uint3
     MemoRef ref;
     if (bytes.empty())
         return ref;
-    if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
-        return lockFailure(s, "다른 사용자가 메모를 저장하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
-    struct Unlock {
-        OsFile& f;
-        // The OS refuses only a range this handle does not hold; the memo is written
-        // or its failure returned, and the lock goes with the handle in any case.
-        ~Unlock() { std::ignore = f.unlock(kHeaderLock, 1); }
-    } unlock { file_ };
+    MemoLock lock { file_ };
+    if (Status s = lock.take(LockKind::Exclusive, timeoutMs); !s)
+        return s;
 
     unsigned char raw[4];
     if (Status s = file_.readExact(0, raw, 4); !s)

@@ -284,3 +284,47 @@ TEST_F(TableTest, CreateRaceMakesOneTable)
     }
     EXPECT_EQ(creators, 1);
 }
+
+// A field written back as it was read stays byte for byte, also where reading
+// cannot show every byte (a lead byte that another program left alone when it
+// cut a text); a changed field is written anew.
+TEST_F(TableTest, FieldWrittenBackUnchangedKeepsItsBytes)
+{
+    {
+        auto t = open();
+        ASSERT_TRUE(t->append());
+        ASSERT_TRUE(t->commit());
+    }
+    const std::size_t nameAt = 32 * 8 + 1 + 1;   // header, then the deletion flag
+    struct Case {
+        const char* name;
+        std::string stored;   // the 20 bytes of NAME on disk
+        bool trimmed;         // written back without its trailing blanks
+        const char* changeTo; // nullptr: written back as read
+        std::string expected;
+    };
+    const std::string cut = std::string(19, 'x') + "\xB0";
+    const std::string hong = "\xC8\xAB\xB1\xE6\xB5\xBF";   // 홍길동
+    const std::string cutHong = "\xC8\xAB\xB1\xE6\xB5" + std::string(15, ' ');
+    const Case cases[] = {
+        { "lone lead byte at the field's end", cut, false, nullptr, cut },
+        { "lone lead byte before blanks, trimmed", cutHong, true, nullptr, cutHong },
+        { "changed text is written", cutHong, true, "홍길동", hong + std::string(14, ' ') },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = xbtest::readAll(path);
+        file.replace(nameAt, 20, c.stored);
+        xbtest::writeAll(path, file);
+        auto t = open();
+        ASSERT_TRUE(t->go(1));
+        std::string value = t->getString("NAME");
+        if (c.trimmed)
+            value.erase(value.find_last_not_of(' ') + 1);
+        ASSERT_TRUE(t->putString("NAME", c.changeTo ? std::string(c.changeTo) : value));
+        ASSERT_TRUE(t->putString("PHONE", "010"));
+        ASSERT_TRUE(t->commit());
+        t.reset();
+        EXPECT_EQ(xbtest::readAll(path).substr(nameAt, 20), c.expected);
+    }
+}
