@@ -5,6 +5,7 @@
 #include "common/settings/messages.h"
 #include "common/text/routines_numbers.h"
 #include "common/text/routines_text.h"
+#include "common/widgets/form_progress.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/text.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <optional>
 
 namespace nq {
 
@@ -56,6 +58,50 @@ QString digitsOf(const QString& text)
     return out;
 }
 
+// The progress window of a group send: "단체발송 처리중입니다." over the entries.
+// Vendors that send one request per recipient show it at every entry, with a stop
+// button; the batch vendor moves it when its pacer says so, without one.
+class GroupProgress {
+public:
+    GroupProgress(bool stops, int count)
+    {
+        ProgressWindow* window = nullptr;
+        if (stops) {
+            term_.emplace();
+            term_->SetMaximum(count);
+            window = &*term_;
+        } else {
+            plain_.emplace();
+            plain_->SetMaximum(count);
+            window = &*plain_;
+        }
+        window->SetTitle(QStringLiteral("단체발송 처리중입니다."));
+        window->show();
+    }
+
+    // Moves to the entry; true once the user pressed the stop button.
+    bool stopped(int entry)
+    {
+        if (term_) {
+            term_->SetPosition(entry);
+            return term_->Cancelled;
+        }
+        if (plain_ && pacer_.due())
+            plain_->SetPosition(entry);
+        return false;
+    }
+    void close()
+    {
+        term_.reset();
+        plain_.reset();
+    }
+
+private:
+    std::optional<FormProgressTerm> term_;
+    std::optional<FormProgress> plain_;
+    ProgressPacer pacer_;
+};
+
 QString failureHint()
 {
     return QStringLiteral("\r\r인터넷에 정상적으로 연결되는지 확인하시고\r"
@@ -72,6 +118,13 @@ QString groupHeading(int count)
 bool isGroupHeading(const QString& to)
 {
     return to.startsWith(QStringLiteral("단체발송"));
+}
+
+QString capacityNotice(int leftOut)
+{
+    return QStringLiteral("단체발송은 최대 %1건까지 가능합니다.\r\r%2건은 발송목록에서 제외되었습니다.")
+        .arg(kSmsCapacity)
+        .arg(leftOut);
 }
 
 SmsEngine::SmsEngine(const SmsPolicy& policy, SmsBackend& backend)
@@ -451,7 +504,12 @@ SmsEngine::Result SmsEngine::sendGroup(const SmsScreen& screen, const QString& s
         }
         request.numbers.clear();
     };
+    // The window keeps painting while the loop runs; where the vendor sends one
+    // request per recipient, the user may stop it before the next one.
+    GroupProgress progress(policy_.groupStops, recipients_.Count);
     for (int i = 1; i <= recipients_.Count; ++i) {
+        if (progress.stopped(i))
+            break;
         const SmsRecipient& entry = recipients_.at(i);
         if (!takes(entry))
             continue;
@@ -463,6 +521,7 @@ SmsEngine::Result SmsEngine::sendGroup(const SmsScreen& screen, const QString& s
             post();
     }
     post();
+    progress.close();
 
     Result result;
     const int duplicates = duplicatesLeftOut();

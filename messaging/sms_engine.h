@@ -3,7 +3,7 @@
 // loop and its summary, the balance labels and the quiet switch. It reads what the
 // window shows (SmsScreen), asks its questions and shows its notices through the
 // message routines, and talks to the vendor only through an SmsBackend; it owns no
-// widget and opens no table.
+// widget but the progress window of a group send, and opens no table.
 //
 //     MunjaneBackend backend;
 //     SmsEngine engine(smsPolicy("5"), backend);
@@ -168,6 +168,8 @@ private:
 // The two-part group heading of xEditTo: "단체발송(" + count + ")".
 QString groupHeading(int count);
 bool isGroupHeading(const QString& to);
+// The notice for entries that did not fit in the list (group walk or import).
+QString capacityNotice(int leftOut);
 
 // Kept messages of the MSoft and Surem windows: each line as key "SENDMESS" + three
 // digits with the value "/" + line, then a terminator key, and SENDHEAD. Restoring

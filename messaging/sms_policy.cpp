@@ -22,6 +22,7 @@ SmsPolicy msoft()
     p.senderCheck = SmsPolicy::SenderCheck::NotBlank;
     p.senderBlankText = QStringLiteral("오류 : 보내는 사람 전화번호가 공백이면 안됩니다");
     p.batchSize = 1;
+    p.groupStops = true;
     p.replacesNameDate = true;
     p.kept = SmsPolicy::Kept::IniLines;
     p.loginBeforeSend = SmsPolicy::LoginBeforeSend::Never;
@@ -47,6 +48,7 @@ SmsPolicy surem(bool second)
     p.recipientDigits = true;
     p.sendsDigitsOnly = true;
     p.batchSize = 1;
+    p.groupStops = true;
     p.balanceCheck = SmsPolicy::BalanceCheck::ShownCount;
     p.replacesNameDate = true;
     p.kept = SmsPolicy::Kept::IniLines;
@@ -74,6 +76,7 @@ SmsPolicy namoo()
     p.recipientDigits = true;
     p.sendsDigitsOnly = true;
     p.batchSize = 1;
+    p.groupStops = true;
     p.balanceCheck = SmsPolicy::BalanceCheck::None;
     p.replacesNameDate = true;
     p.hasExclusionAndImport = false;

@@ -26,6 +26,7 @@ struct SmsPolicy {
     bool recipientDigits = false;    // the single recipient is checked (and sent) as digits
     bool sendsDigitsOnly = false;    // numbers go out as digits only
     int batchSize = 500;             // numbers per group request
+    bool groupStops = false;         // the group's progress window has a stop button
     enum class BalanceCheck { CashPerPrice, ShownCount, None } balanceCheck = BalanceCheck::CashPerPrice;
     bool replacesNameDate = false;   // ".NAME" / ".DATE" per recipient
     bool hasExclusionAndImport = true;
