@@ -26,6 +26,8 @@ SmsPolicy msoft()
     p.replacesNameDate = true;
     p.kept = SmsPolicy::Kept::IniLines;
     p.loginBeforeSend = SmsPolicy::LoginBeforeSend::Never;
+    p.groupCountsErrors = true;
+    p.unknownPricesAsOne = false;
     p.idKey = QStringLiteral("User4ID");
     p.passwordKey = QStringLiteral("User4Pass");
     p.optionsSection = QStringLiteral("MSoft");
@@ -53,6 +55,8 @@ SmsPolicy surem(bool second)
     p.replacesNameDate = true;
     p.kept = SmsPolicy::Kept::IniLines;
     p.loginBeforeSend = SmsPolicy::LoginBeforeSend::UntilFirst;
+    p.groupCountsErrors = true;
+    p.unknownPricesAsOne = false;
     p.idKey = second ? QStringLiteral("UserMID") : QStringLiteral("UserSID");
     p.passwordKey = second ? QStringLiteral("UserMPass") : QStringLiteral("UserSPass");
     p.optionsSection = QStringLiteral("SureM");
@@ -82,6 +86,8 @@ SmsPolicy namoo()
     p.hasExclusionAndImport = false;
     p.kept = SmsPolicy::Kept::NamooKeys;
     p.loginBeforeSend = SmsPolicy::LoginBeforeSend::UntilFirst;
+    p.groupCountsErrors = true;
+    p.unknownPricesAsOne = false;
     p.idKey = QStringLiteral("UserNID");
     p.passwordKey = QStringLiteral("UserNPass");
     p.optionsSection = QStringLiteral("Namoo");
