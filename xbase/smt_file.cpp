@@ -139,7 +139,11 @@ Result<std::string> SmtFile::read(const MemoRef& ref) const
 
 MemoSpace SmtFile::spaceOf(const MemoRef& ref) const
 {
-    if (ref.empty() || ref.block == 0)
+    if (ref.empty() || ref.block == 0 || std::uint64_t(ref.block) * blockSize_ < kHeaderSize)
+        return {};
+    // A damaged reference claims no room: nothing is reserved or written after it.
+    auto size = file_.size();
+    if (!size || std::uint64_t(ref.block) * blockSize_ + ref.length > *size)
         return {};
     return {ref.block, static_cast<std::uint32_t>((std::uint64_t(ref.length) + blockSize_ - 1) / blockSize_)};
 }
