@@ -241,6 +241,23 @@ TEST(Memo, BadReferencesAndFilesGiveMessages)
     }
     writeAll(m.dbf, dbf);
 
+    // A next-block number far past the end: a new value is refused, and the file is
+    // not grown to fit the damaged header.
+    {
+        const std::string smt = readAll(m.smt);
+        std::string b = smt;
+        b[3] = 0x7F;
+        writeAll(m.smt, b);
+        auto t = m.open();
+        ASSERT_TRUE(t->append());
+        Status s = t->putMemo("NOTE", "new text");
+        ASSERT_FALSE(s);
+        EXPECT_EQ(s.kind(), ErrorKind::Damaged);
+        t.reset();
+        EXPECT_EQ(readAll(m.smt).size(), smt.size());
+        writeAll(m.smt, smt);
+    }
+
     // A memo file cut short or with a nonsense block size: the table still opens,
     // the memo reads give the message.
     writeAll(m.smt, "short");
