@@ -139,7 +139,11 @@ Result<std::string> SmtFile::read(const MemoRef& ref) const
 
 MemoSpace SmtFile::spaceOf(const MemoRef& ref) const
 {
-    if (ref.empty() || ref.block == 0)
+    if (ref.empty() || ref.block == 0 || std::uint64_t(ref.block) * blockSize_ < kHeaderSize)
+        return {};
+    // A damaged reference claims no room: nothing is reserved or written after it.
+    auto size = file_.size();
+    if (!size || std::uint64_t(ref.block) * blockSize_ + ref.length > *size)
         return {};
     return {ref.block, static_cast<std::uint32_t>((std::uint64_t(ref.length) + blockSize_ - 1) / blockSize_)};
 }
@@ -203,6 +207,10 @@ Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs, std::uint3
     // lags behind the file (a writer killed before its header write) must not lead
     // to overwriting blocks that another record may already reference.
     const std::uint64_t endBlock = (*size + blockSize_ - 1) / blockSize_;
+    // Writers move the number only after their value is in the file: one past the
+    // end is a damaged header, and nothing is written to make the file fit it.
+    if (le32(raw) > endBlock)
+        return damaged(path(), "다음 블록 번호(" + std::to_string(le32(raw)) + ")가 파일 끝을 넘습니다");
     const std::uint64_t first = std::max<std::uint64_t>({le32(raw), endBlock, kHeaderSize / blockSize_});
     const std::uint64_t blocks = std::max<std::uint64_t>((bytes.size() + blockSize_ - 1) / blockSize_, reserveBlocks);
     if (first + blocks > 0xFFFFFFFFULL)

@@ -80,7 +80,8 @@ public:
     // the memo lock (readers of a stale reference may be at them); fails when it
     // does not fit them.
     Result<MemoRef> writeInto(const MemoSpace& space, std::string_view bytes, int timeoutMs);
-    // The blocks a value of this reference takes.
+    // The blocks a value of this reference takes; none for a reference that reaches
+    // past the file (damaged: its length is never taken at its word).
     MemoSpace spaceOf(const MemoRef& ref) const;
     std::uint32_t blockSize() const { return blockSize_; }
     // Empties the file (zap; nobody else has the table open).

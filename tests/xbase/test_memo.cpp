@@ -225,7 +225,38 @@ TEST(Memo, BadReferencesAndFilesGiveMessages)
         EXPECT_NE(memo.message().find(c.message), std::string::npos) << memo.message();
         EXPECT_EQ(t->getString("NOTE"), "");
     }
+
+    // A new value over a reference whose length is damaged: the file grows by the
+    // new value's blocks, never by what the damaged length claims.
+    {
+        std::string b = dbf;
+        b[m.memoFieldAt() + 5] = 0x7F;   // length near 2 GB
+        writeAll(m.dbf, b);
+        const std::size_t before = readAll(m.smt).size();
+        auto t = m.open();
+        ASSERT_TRUE(t->putMemo("NOTE", "new text"));
+        ASSERT_TRUE(t->commit());
+        EXPECT_EQ(*t->getMemo("NOTE"), "new text");
+        EXPECT_LE(readAll(m.smt).size(), before + 32);
+    }
     writeAll(m.dbf, dbf);
+
+    // A next-block number far past the end: a new value is refused, and the file is
+    // not grown to fit the damaged header.
+    {
+        const std::string smt = readAll(m.smt);
+        std::string b = smt;
+        b[3] = 0x7F;
+        writeAll(m.smt, b);
+        auto t = m.open();
+        ASSERT_TRUE(t->append());
+        Status s = t->putMemo("NOTE", "new text");
+        ASSERT_FALSE(s);
+        EXPECT_EQ(s.kind(), ErrorKind::Damaged);
+        t.reset();
+        EXPECT_EQ(readAll(m.smt).size(), smt.size());
+        writeAll(m.smt, smt);
+    }
 
     // A memo file cut short or with a nonsense block size: the table still opens,
     // the memo reads give the message.
