@@ -4,6 +4,7 @@
 #include "xbase/environment.h"
 #include "xbase/os_file.h"
 #include "xbase/table.h"
+#include "xbase/table_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,42 @@ TEST_F(TableTest, RecordLocksBetweenHandles)
     ASSERT_TRUE(first->go(1));
     EXPECT_EQ(first->getString("PHONE").substr(0, 3), "010");
     EXPECT_EQ(first->getInt64("POINTS"), 5);
+}
+
+TEST_F(TableTest, TableLockStopsOtherSeatsWritingAndWaitsForTheirLocks)
+{
+    auto other = open();
+    fill(*other, "AB");
+
+    // A record another seat holds keeps the table lock out until it goes.
+    ASSERT_TRUE(other->go(1));
+    ASSERT_TRUE(other->lockRecord());
+    auto refused = TableLock::take(path);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.status().kind(), ErrorKind::Busy);
+    ASSERT_TRUE(other->unlockRecord());
+
+    auto lock = TableLock::take(path);
+    ASSERT_TRUE(lock) << lock.message();
+    ASSERT_TRUE(other->go(2));
+    EXPECT_FALSE(other->lockRecord());
+    EXPECT_FALSE(other->putString("NAME", "X")) << "a change needs its record lock";
+    EXPECT_FALSE(other->append()) << "an append needs the header lock";
+    EXPECT_EQ(other->recordCount(), 2u);
+    EXPECT_FALSE(Table::open(path, ShareMode::Exclusive)) << "nor can a pack or zap begin";
+    EXPECT_EQ(walk(*other), "AB") << "reading goes on";
+
+    lock->release();
+    ASSERT_TRUE(other->go(2));
+    EXPECT_TRUE(other->putString("NAME", "X"));
+    ASSERT_TRUE(other->commit());
+    fill(*other, "C");
+    EXPECT_EQ(walk(*other), "AXC");
+
+    // Nobody else holds the table alone meanwhile; one that does keeps the lock out.
+    other.reset();
+    auto alone = open(ShareMode::Exclusive);
+    EXPECT_FALSE(TableLock::take(path));
 }
 
 TEST_F(TableTest, ExclusiveOpenAndExclusiveWork)
