@@ -2,6 +2,7 @@
 // every customer) and the stock recalculation after one added row on a product
 // with a long ledger: the first must stay well under a tenth of a second on
 // 100,000 customers, the second must rewrite only from the added row on.
+#include "benchmarks/customer_rows.h"
 #include "common/data/customer_tables.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
@@ -42,16 +43,7 @@ void BM_QuickSearchMode1(benchmark::State& state)
             state.SkipWithError(opened.message().c_str());
             return;
         }
-        xb::Table& t = **opened;
-        for (int i = 1; i <= state.range(0); ++i) {
-            const std::string n = std::to_string(i);
-            std::ignore = t.append();
-            std::ignore = t.putString("KVM05", nq::ManagementNumber(QString::fromStdString(n)).toStdString());
-            std::ignore = t.putString("KVM01", "고객" + n);
-            std::ignore = t.putString("KVM65", "고객" + n + "0255501" + n + ",,0102468" + n);
-            std::ignore = t.putString("KVM66", "서울시종로구" + n);
-        }
-        std::ignore = t.commit();
+        bench::appendCustomers(**opened, state.range(0));
     }
     nq::QtTable table;
     if (!nq::OpenTableNQM(QString(), table, false, false)) {

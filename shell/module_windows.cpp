@@ -1,13 +1,18 @@
 #include "shell/module_windows.h"
 
 #include "common/module_hooks.h"
+#include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
 #include "messaging/form_kv_sms_munjane.h"
 #include "messaging/tx_sms_dispatch.h"
+#include "shell/form_kv_back_disk.h"
+#include "shell/form_kv_back_hard.h"
 #include "shell/form_kv_server.h"
+#include "shell/form_kv_system.h"
+#include "shell/system_check.h"
 #include "shell/form_logo_ver.h"
 #include "shell/form_main_nq.h"
 #include "shell/module_preparations.h"
@@ -58,8 +63,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     });
 
     // Still to join (their menu entries stay disabled until then):
-    //   dialogs TFormNQRep31, TFormPostMain, TFormKVSystem (with rebuildAfterRestore),
-    //   TFormKVBackDisk, TFormKVBackHard.
+    //   dialogs TFormNQRep31, TFormPostMain.
 
     // Per-use dialogs.
     joinDialog<FormLogoVer>("TFormLogoVer", [](FormLogoVer& about) { prepareAboutBox(about); });
@@ -67,6 +71,12 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     joinDialog<FormKVPass21>("TFormKVPass21");
     joinDialog<FormKVServer>("TFormKVServer");
     joinDialog<FormKVSmsHelp>("TFormKVSmsHelp");
+    joinDialog<FormKVSystem>("TFormKVSystem");
+    joinDialog<FormKVBackDisk>("TFormKVBackDisk");
+    joinDialog<FormKVBackHard>("TFormKVBackHard");
+    // The restore deleted the replaced tables' indexes while it held them; this
+    // sweeps the rest. A table another seat holds keeps its index, which is sound.
+    rebuildAfterRestore = [] { std::ignore = DeleteIndexFiles(GetDataFolder()); };
 
     // The record jump of other modules goes through the main window.
     moduleHooks().jumpToRecord = [&main](QWidget* sender, const QString& phone, const QString& number,

@@ -1,6 +1,7 @@
 #include "common/data/table_registry.h"
 
 #include "common/data/anniversary_tables.h"
+#include "common/data/backup_tables.h"
 #include "common/data/code_table.h"
 #include "common/data/customer_tables.h"
 #include "common/data/invoice_tables.h"
@@ -75,7 +76,8 @@ std::vector<TableDef> buildRegistry()
          invoicePartyFields()},
         {"JHDOCLST.DBF", false, {tag("LST01", "LST01+LST02"), tag("LST02", "LST02+LST10+LST11+LST12")}, kIgnored, 1,
          "OpenTableJHDOCLST"},
-        {"KVBACK.DBF", false, {descending(tag("KVBACK01", "KVBACK01+KVBACK02"))}, kIgnored, 1, "OpenTableKVBACK"},
+        {"KVBACK.DBF", false, {descending(tag("KVBACK01", "KVBACK01+KVBACK02"))}, kIgnored, 1, "OpenTableKVBACK",
+         backupHistoryFields()},
         {"KVBANK.DBF", kMemo, {tag("KVB01"), tag("KVB02", "KVB02+KVB01"), tag("KVB03")}, kHonoured, 1,
          "OpenTableKVBANK"},
         {"KVCARD.DBF", kMemo, {tag("KVB01"), tag("KVB03")}, kHonoured, 1, "OpenTableKVCARD"},

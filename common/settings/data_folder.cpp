@@ -2,6 +2,7 @@
 
 #include "common/settings/app_folders.h"
 #include "common/text/routines_text.h"
+#include "platform/network_folder.h"
 #include "platform/path_resolver.h"
 #include "platform/text.h"
 
@@ -49,6 +50,21 @@ bool IsAutoSave()
     return value != QLatin1String("0");
 }
 
+namespace {
+
+// One test for every window that must run on the server seat only: the data folder
+// as every module uses it (blank means the program folder, never the current
+// directory), neither a network path nor on a network file system.
+bool isServerSeatFolder(const QString& dataFolder)
+{
+    const QString folder = dataFolder.trimmed();
+    if (folder.startsWith(QLatin1String("//")) || folder.startsWith(QLatin1String("\\\\")))
+        return false;
+    return !isNetworkFolder(folder);
+}
+
+} // namespace
+
 ServerInformation GetServerInformation()
 {
     ensureSettingsFolder();
@@ -57,15 +73,7 @@ ServerInformation GetServerInformation()
     ServerInformation info;
     info.ServerName = ini.readString(section, QStringLiteral("ServerName"), programFolder());
     info.AutoBackMode = ini.readString(section, QStringLiteral("AutoBackMode"), QStringLiteral("0"));
-    if (info.ServerName.startsWith(QLatin1String("//")) || info.ServerName.startsWith(QLatin1String("\\\\"))) {
-        info.IsServerSeat = false;
-    } else {
-        // Separators compare alike (the program folder is written with '/'); the
-        // trailing separator still counts, as it always did.
-        QString server = info.ServerName;
-        server.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        info.IsServerSeat = upperCaseAscii(server) == upperCaseAscii(programFolder());
-    }
+    info.IsServerSeat = isServerSeatFolder(GetDataFolder());
     return info;
 }
 

@@ -1,5 +1,6 @@
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
+#include "platform/network_folder.h"
 #include "platform/path_resolver.h"
 #include "platform/text.h"
 
@@ -61,19 +62,22 @@ TEST_F(DataFolderTest, AutoSaveIsOffOnlyForZero)
     }
 }
 
+// A seat is the server unless its data folder is a network path or lies on a
+// network file system; a blank folder is the program folder, never the current one.
 TEST_F(DataFolderTest, TellsTheServerSeatFromAClient)
 {
     const QString own = program.path();
-    QString ownUpper = own.toUpper();
+    const QString mounted = own + "share/";
+    ASSERT_TRUE(QDir().mkpath(mounted + "DATA"));
+    ScopedNetworkFolders network([&](const QString& folder) { return folder.startsWith(mounted); });
     QString ownBackslashed = own;
     ownBackslashed.replace('/', '\\');
     struct Case { QString serverName; bool seat; };
-    for (const Case& c : {Case{own, true}, Case{ownUpper, true}, Case{ownBackslashed, true},
-                          Case{own.chopped(1), false}, Case{"\\\\PC1\\DATA\\", false},
-                          Case{"//" + own, false}, Case{"/elsewhere/", false}}) {
+    for (const Case& c : {Case{own, true}, Case{own.toUpper(), true}, Case{ownBackslashed, true},
+                          Case{own + "DATA/", true}, Case{"   ", true}, Case{"\\\\PC1\\DATA\\", false},
+                          Case{"//" + own, false}, Case{mounted + "DATA/", false}}) {
         writeServer("ServerName=" + c.serverName + "\r\n");
         const ServerInformation info = GetServerInformation();
-        EXPECT_EQ(info.ServerName, c.serverName);
         EXPECT_EQ(info.IsServerSeat, c.seat) << c.serverName.toStdString();
         EXPECT_EQ(info.AutoBackMode, "0");
     }

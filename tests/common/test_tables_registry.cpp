@@ -61,7 +61,7 @@ TEST(TableRegistry, LayoutsOfTheCustomerTablesAndTheirTags)
     std::set<std::string> installed;
     for (const TableDef* t : installedTables())
         installed.insert(t->file);
-    for (const char* file : {"KVEVENT.DBF", "NQG.DBF", "NQM.DBF", "NQS.DBF", "JHDOC.DBF", "KVPASS21.DBF"})
+    for (const char* file : {"KVEVENT.DBF", "NQG.DBF", "NQM.DBF", "NQS.DBF", "JHDOC.DBF", "KVPASS21.DBF", "KVBACK.DBF"})
         EXPECT_TRUE(installed.count(file)) << file;
 
     EXPECT_EQ(nqmFields().size(), 28u);
