@@ -97,7 +97,7 @@ TEST(NsxDamage, BadFilesAreRefusedWithAMessage)
         const char* says;
     } cases[] = {
         {"empty", "", "비어"},
-        {"foreign", std::string("\x03\x7A\x01\x01 not an index at all", 26) + std::string(5000, 'x'), "아닙니다"},
+        {"foreign", std::string("\x03\x7A\x01\x01 not an index at all") + std::string(5000, 'x'), "아닙니다"},
         {"short header", good.substr(0, 40), "손상"},
         {"header cut", good.substr(0, 200), "손상"},
         {"pages cut", good.substr(0, good.size() - kPage), "잘렸"},
