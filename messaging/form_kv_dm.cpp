@@ -141,7 +141,7 @@ FormKVDM::FormKVDM(QWidget* parent) : QDialog(parent)
     auto* words = new QHBoxLayout;
     toIs_ = new TxEdit(this);
     toIs_->setObjectName(QStringLiteral("xEditTOIS"));
-    toIs_->setMaxLength(60); // 30 characters of two bytes
+    toIs_->setMaxLength(30);
     fromIs_ = new TxEdit(this);
     fromIs_->setObjectName(QStringLiteral("xEditFROMIS"));
     words->addWidget(toIs_);
@@ -444,6 +444,29 @@ void FormKVDM::PrintSelected()
     if (s)
         s = back;
     ShowTableError(s);
+}
+
+void ShowLabelWindow(const LabelRequest& r, QWidget* parent)
+{
+    FormKVDM w(parent);
+    w.DataSet = r.dataSet;
+    w.SelectFilter = r.selectFilter;
+    w.DMChoiceField = r.choiceField;
+    w.WorkZipField = r.workZipField;
+    w.WorkAddr1Field = r.workAddr1Field;
+    w.WorkAddr2Field = r.workAddr2Field;
+    w.WorkCompanyField = r.workCompanyField;
+    w.WorkDeptField = r.workDeptField;
+    w.WorkTitleField = r.workTitleField;
+    w.NameField = r.nameField;
+    w.InfoField = r.infoField;
+    w.HomeZipField = r.homeZipField;
+    w.HomeAddr1Field = r.homeAddr1Field;
+    w.HomeAddr2Field = r.homeAddr2Field;
+    w.NumberField = r.numberField;
+    w.CEOField = r.ceoField;
+    w.ContactField = r.contactField;
+    w.exec();
 }
 
 } // namespace nq

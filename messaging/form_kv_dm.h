@@ -10,6 +10,7 @@
 //     labels.exec();
 #pragma once
 
+#include "common/module_hooks.h"
 #include "messaging/dm_labels.h"
 
 #include <QDialog>
@@ -127,5 +128,9 @@ private:
     QPushButton* close_;
     KeyMap* keys_;
 };
+
+// The label window for a caller's request, shown modally and freed (what the module
+// hooks' printLabels does).
+void ShowLabelWindow(const LabelRequest& request, QWidget* parent = nullptr);
 
 } // namespace nq

@@ -472,5 +472,32 @@ TEST_F(Labels, ElevenNamesOnThePdfPrinterEachWithItsHonorific)
     }
 }
 
+TEST_F(Labels, RequestOfAnotherModuleReachesTheWindow)
+{
+    addCustomers(1);
+    LabelRequest request;
+    request.dataSet = &table;
+    request.choiceField = "KVM39";
+    request.workZipField = "KVM31";
+    request.workAddr1Field = "KVM32";
+    request.workAddr2Field = "KVM33";
+    request.nameField = "KVM01";
+    RecordingPrinters printers({"Label"});
+    ScopedPrinters use(printers);
+    ASSERT_TRUE(table.goTop());
+    PageSetUpAnswer answer(Qt::Key_F5);
+    QTimer keys;
+    keys.setInterval(5);
+    int step = 0;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (auto* w = dynamic_cast<FormKVDM*>(QApplication::activeModalWidget()))
+            keyTo(w, step++ == 0 ? Qt::Key_F7 : Qt::Key_Escape);
+    });
+    keys.start();
+    ShowLabelWindow(request);
+    ASSERT_EQ(printers.canvases.size(), 1u);
+    EXPECT_EQ(textsOfPage(*printers.canvases[0], 1).filter("귀하").size(), 10);
+}
+
 } // namespace
 } // namespace nq
