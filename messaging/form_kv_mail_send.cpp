@@ -1,9 +1,12 @@
 #include "messaging/form_kv_mail_send.h"
 
+#include "common/data/excel_export.h"
 #include "common/data/qt_table.h"
+#include "common/data/work_file_rows.h"
 #include "common/data/table_open.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
+#include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/settings/settings_files.h"
@@ -13,11 +16,15 @@
 #include "messaging/form_kv_mail_help.h"
 #include "messaging/form_kv_mail_message.h"
 #include "messaging/mail_sending.h"
+#include "platform/clock.h"
 #include "platform/shell_service.h"
 #include "platform/text.h"
+#include "platform/workbook_reader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -80,6 +87,8 @@ FormKVMailSend::FormKVMailSend(QWidget* parent)
     memo_->setPlainText(QStringLiteral("<html>\n<body>\n<p>안녕하세요.</p>\n</body>\n</html>"));
     takeTemplate_ = new QPushButton(QStringLiteral("메일양식 가져오기"), letter);
     saveTemplate_ = new QPushButton(QStringLiteral("메일양식 저장하기"), letter);
+    fromExcel_ = new QPushButton(QStringLiteral("엑셀에서 메일주소 가져오기"), letter);
+    toExcel_ = new QPushButton(QStringLiteral("엑셀로 메일주소 저장하기"), letter);
     mailSave_ = new QCheckBox(QStringLiteral("창을 닫더라도 보낼 내용을 남겨둡니다"), letter);
     mailDown_ = new QCheckBox(QStringLiteral("전송을 성공하면 창을 자동으로 닫습니다"), letter);
     letterLayout->addWidget(title_);
@@ -88,6 +97,10 @@ FormKVMailSend::FormKVMailSend(QWidget* parent)
     templates->addWidget(takeTemplate_);
     templates->addWidget(saveTemplate_);
     letterLayout->addLayout(templates);
+    auto* excel = new QHBoxLayout;
+    excel->addWidget(fromExcel_);
+    excel->addWidget(toExcel_);
+    letterLayout->addLayout(excel);
     letterLayout->addWidget(mailSave_);
     letterLayout->addWidget(mailDown_);
     layout->addWidget(letter, 1);
@@ -123,6 +136,8 @@ FormKVMailSend::FormKVMailSend(QWidget* parent)
     connect(close_, &QPushButton::clicked, this, [this] { reject(); });
     connect(saveTemplate_, &QPushButton::clicked, this, [this] { saveTemplate(); });
     connect(takeTemplate_, &QPushButton::clicked, this, [this] { takeTemplate(); });
+    connect(fromExcel_, &QPushButton::clicked, this, [this] { importAddresses(); });
+    connect(toExcel_, &QPushButton::clicked, this, [this] { exportAddresses(); });
     keys_ = new KeyMap(this);
     keys_->bind(Qt::Key_Escape, close_);
     onPickTemplate = [this](QString& title, QString& body) {
@@ -224,7 +239,7 @@ void FormKVMailSend::sendSmtp()
     for (int r = 1; r <= grid_->rowCount(); ++r)
         rows.push_back({cell(r, kEmail), cell(r, kName)});
     MailRunResult result;
-    runBusy({settings_, smtp_, outlook_, close_, saveTemplate_, takeTemplate_}, [&] {
+    runBusy({settings_, smtp_, outlook_, close_, saveTemplate_, takeTemplate_, fromExcel_, toExcel_}, [&] {
         WaitCursor wait;
         result = SendMailRows(rows, LoadMailAccount(), title_->text(), memo_->toPlainText(),
                               [] { QCoreApplication::processEvents(); });
@@ -297,6 +312,73 @@ void FormKVMailSend::done(int result)
         std::ignore = WriteStringSetting(kOptions, "Title", title_->text());
     }
     PlacedDialog::done(result);
+}
+
+// The whole grid, its title row first, as an .xlsx workbook in DOC beside the program.
+void FormKVMailSend::exportAddresses()
+{
+    const QString folder = WorkFileFolder();
+    std::ignore = QDir().mkpath(folder);   // a folder that cannot be made fails the write below
+    FileRequest request;
+    request.kind = FileRequest::Save;
+    request.proposal = folder + QStringLiteral("/MAIL-") + currentDate().toString(QStringLiteral("-yy-MM-dd")) +
+                       QStringLiteral(".xlsx");
+    request.filter = QStringLiteral("Excel Files (*.xlsx)");
+    request.defaultSuffix = QStringLiteral("xlsx");
+    const QString path = PickFile(this, request);
+    if (path.isEmpty())
+        return;
+    QList<QStringList> rows;
+    QStringList header;
+    for (int c = 0; c < grid_->columnCount(); ++c)
+        header << ExportCellText(grid_->horizontalHeaderItem(c)->text());
+    rows << header;
+    for (int r = 1; r <= grid_->rowCount(); ++r)
+        rows << QStringList{ExportCellText(cell(r, 0)), ExportCellText(cell(r, kEmail)), ExportCellText(cell(r, kName))};
+    bool written = false;
+    {
+        WaitCursor wait;
+        written = bool(WriteExportWorkbook(path, rows));
+    }
+    if (!written) {
+        QApplication::beep();
+        ShowMessageOK(QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다."));
+        return;
+    }
+    if (AskYesNo(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + path +
+                 QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
+        std::ignore = shellService().openDocument(path);   // the workbook is written either way
+}
+
+// The rows below a workbook's title row replace the grid: e-mail in column B and the
+// name in column C, numbered again from 1.
+void FormKVMailSend::importAddresses()
+{
+    FileRequest request;
+    request.kind = FileRequest::Open;
+    request.filter = QStringLiteral("Excel Files (*.xlsx *.xls)");
+    request.defaultSuffix = QStringLiteral("xlsx");
+    const QString path = PickFile(this, request);
+    if (path.isEmpty())
+        return;
+    WorkbookSheet sheet;
+    {
+        WaitCursor wait;
+        sheet = ReadFirstSheet(path);
+    }
+    if (!sheet.ok) {
+        ShowMessageOK(QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다."));
+        return;
+    }
+    const qsizetype rows = std::max<qsizetype>(sheet.rows.size() - 1, 0);
+    grid_->setRowCount(0);
+    setUpGrid(static_cast<int>(std::max<qsizetype>(rows, kRows)));
+    for (qsizetype r = 0; r < rows; ++r) {
+        const QStringList& cells = sheet.rows[r + 1];
+        setRow(static_cast<int>(r + 1), cells.value(kEmail).trimmed(), cells.value(kName).trimmed());
+    }
+    grid_->verticalHeader()->setDefaultSectionSize(16);
+    grid_->setWordWrap(true);
 }
 
 } // namespace nq

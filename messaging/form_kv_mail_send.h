@@ -61,6 +61,8 @@ private:
     void saveTemplate();
     void takeTemplate();
     void openSettings();
+    void exportAddresses();
+    void importAddresses();
     QString cell(int row, int column) const;
     void setRow(int row, const QString& email, const QString& name);
 
@@ -73,6 +75,8 @@ private:
     QPushButton* close_;
     QPushButton* saveTemplate_;
     QPushButton* takeTemplate_;
+    QPushButton* fromExcel_;
+    QPushButton* toExcel_;
     QCheckBox* mailSave_;
     QCheckBox* mailDown_;
     KeyMap* keys_;

@@ -8,6 +8,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace nq {
 
 namespace {
@@ -32,6 +35,7 @@ public:
     void setFont(const QFont& font) override { target_->setFont(font); }
     QFont font() const override { return target_->font(); }
     void drawText(int x, int y, const QString& text) override { target_->drawText(x, y, text); }
+    int dpiY() const override { return target_->dpiY(); }
 
 private:
     RecordingCanvas* target_;
@@ -45,6 +49,13 @@ QString PrintFontFamily(const QString& storedName)
     if (name.isEmpty() || name == QStringLiteral("굴림체") || !QFontDatabase::hasFamily(name))
         return kStandInFamily;
     return name;
+}
+
+int FontHeightPx(const PrintCanvas& canvas)
+{
+    const QFont font = canvas.font();
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 0.0;
+    return std::max(0, static_cast<int>(std::lround(points * canvas.dpiY() / 72.0)));
 }
 
 PrinterSystem& Printers()
@@ -123,6 +134,11 @@ void PainterCanvas::drawText(int x, int y, const QString& text)
                                text.mid(start, end - start));
         start = end;
     }
+}
+
+int PainterCanvas::dpiY() const
+{
+    return printer_->resolution();
 }
 
 // --- SystemPrinters
@@ -265,11 +281,12 @@ PageMetrics RecordingPrinters::metrics(const QString&, bool landscape) const
     return {page_.widthPx, page_.heightPx, page_.dpiY, page_.dpiX};
 }
 
-std::unique_ptr<PrintCanvas> RecordingPrinters::open(const QString& printerName, bool)
+std::unique_ptr<PrintCanvas> RecordingPrinters::open(const QString& printerName, bool landscape)
 {
     openedPrinters << printerName;
     canvases.push_back(std::make_unique<RecordingCanvas>());
     canvases.back()->failBegin = failBegin;
+    canvases.back()->resolutionY = landscape ? page_.dpiX : page_.dpiY;
     return std::make_unique<ForwardingCanvas>(canvases.back().get());
 }
 

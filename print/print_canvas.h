@@ -35,7 +35,13 @@ public:
     virtual void setFont(const QFont& font) = 0;
     virtual QFont font() const = 0;
     virtual void drawText(int x, int y, const QString& text) = 0;
+    // The page's vertical dots per inch, from which a font's height follows.
+    virtual int dpiY() const = 0;
 };
+
+// The height in pixels of the canvas's current font as the labels step their lines:
+// point size × vertical dots per inch ÷ 72, rounded (never below 0).
+int FontHeightPx(const PrintCanvas& canvas);
 
 // What a printer offers: its printable page in pixels and its resolution.
 struct PageMetrics {
@@ -79,6 +85,7 @@ public:
     void setFont(const QFont& font) override;
     QFont font() const override;
     void drawText(int x, int y, const QString& text) override;
+    int dpiY() const override;
 
 private:
     std::unique_ptr<QPrinter> printer_;
@@ -134,8 +141,10 @@ public:
     void setFont(const QFont& font) override;
     QFont font() const override;
     void drawText(int x, int y, const QString& text) override;
+    int dpiY() const override { return resolutionY; }
 
     QString title;
+    int resolutionY = 600;
     bool begun = false;
     bool ended = false;
     bool failBegin = false;

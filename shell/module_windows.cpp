@@ -4,6 +4,7 @@
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
+#include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
 #include "messaging/form_kv_sms_munjane.h"
@@ -16,6 +17,8 @@
 #include "shell/form_logo_ver.h"
 #include "shell/form_main_nq.h"
 #include "shell/module_preparations.h"
+
+#include <QApplication>
 
 #include <algorithm>
 
@@ -55,6 +58,10 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
+    // Labels: a window per request, over the caller's data set.
+    moduleHooks().printLabels = [](const LabelRequest& request) {
+        ShowLabelWindow(request, QApplication::activeWindow());
+    };
     // The menu's SMS entry: an empty job handed to the chosen vendor's window.
     addAction("TxSMS.Send", [] {
         TxSMS job;

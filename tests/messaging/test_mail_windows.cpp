@@ -1,5 +1,7 @@
 // The e-mail windows driven by real keys and clicks, sending to a real SMTP server on
 // 127.0.0.1 (aiosmtpd).
+#include "common/data/excel_export.h"
+#include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
 #include "common/data/customer_tables.h"
@@ -10,8 +12,10 @@
 #include "messaging/form_kv_mail_message.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/mail_sending.h"
+#include "platform/clock.h"
 #include "platform/shell_service.h"
 #include "platform/text.h"
+#include "platform/workbook_reader.h"
 #include "support/smtp_peer.h"
 #include "support/table_fixture.h"
 #include "support/temp_program_folder.h"
@@ -224,6 +228,59 @@ TEST_F(MailSendWindow, TemplateListGivesALetterOnlyWhenOneIsChosen)
     EXPECT_EQ(list.result(), QDialog::Accepted);
     EXPECT_EQ(list.TemplateTitle, "연말 인사");
     EXPECT_EQ(list.TemplateBody, "<p>감사합니다</p>");
+}
+
+TEST_F(MailSendWindow, AddressesGoToAWorkbookAndComeBack)
+{
+    ScopedFixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+    FormKVMailSend window;
+    window.Mode = "P";
+    window.EMail = "kim@example.com";
+    window.Name = "=김철수";
+    window.show();
+    QString target;
+    ScopedFilePicker picker([&](const FileRequest& r) {
+        if (r.kind == FileRequest::Save) {
+            EXPECT_EQ(r.proposal, programDir() + "/DOC/MAIL--24-05-01.xlsx");
+        }
+        return target;
+    });
+    ASSERT_TRUE(click(&window, "엑셀로 메일주소 저장하기"));   // cancelled: nothing written
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    target = programDir() + "/DOC/MAIL--24-05-01.xlsx";
+    messages.queueAnswer(true);
+    ASSERT_TRUE(click(&window, "엑셀로 메일주소 저장하기"));
+    EXPECT_EQ(messages.lastText(), "작업을 정상적으로 완료하였습니다.\r\r" + target + " 엑셀파일을 지금 열어보겠습니끼 ?");
+    ASSERT_EQ(shell.requests.size(), 1);
+    EXPECT_EQ(shell.requests[0].target, target);
+    const WorkbookSheet sheet = ReadFirstSheet(target);
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    ASSERT_EQ(sheet.rows.size(), 999);   // the whole grid: every row has its number
+    EXPECT_EQ(sheet.rows[0], (QStringList{"순번", "이메일", "이름"}));
+    EXPECT_EQ(sheet.rows[1], (QStringList{"1", "kim@example.com", " =김철수"}));
+    EXPECT_EQ(sheet.rows[998], QStringList{"998"});
+
+    const QString other = dataFile("list.xlsx");
+    ASSERT_TRUE(WriteExportWorkbook(other, {{"순번", "이메일", "이름"}, {"7", "a@x.kr", "가"}, {"", "b@x.kr"}}));
+    target = other;
+    ASSERT_TRUE(click(&window, "엑셀에서 메일주소 가져오기"));
+    QTableWidget* grid = window.grid();
+    EXPECT_EQ(grid->rowCount(), 998);
+    EXPECT_EQ(grid->item(0, 1)->text(), "a@x.kr");
+    EXPECT_EQ(grid->item(0, 2)->text(), "가");
+    EXPECT_EQ(grid->item(1, 0)->text(), "    2");
+    EXPECT_EQ(grid->item(1, 1)->text(), "b@x.kr");
+    EXPECT_EQ(grid->item(2, 1)->text(), "");
+
+    QFile broken(dataFile("broken.xlsx"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("PK\x03\x04 not a workbook");
+    broken.close();
+    target = broken.fileName();
+    ASSERT_TRUE(click(&window, "엑셀에서 메일주소 가져오기"));
+    EXPECT_EQ(messages.lastText(), "엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.");
+    EXPECT_EQ(grid->item(0, 1)->text(), "a@x.kr");
 }
 
 } // namespace
