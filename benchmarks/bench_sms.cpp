@@ -1,6 +1,12 @@
 // The SMS recipient lists at their capacity of 69,999: the group walk over a
 // customer-shaped table (one look-up per row for repeated numbers, never a scan of
 // the earlier entries) and the import's duplicate marking.
+//
+// Measured on the shared 8-core build machine at a load average of about 18
+// (RelWithDebInfo, offscreen): the walk took 16.6 s wall / 13.2 s CPU while the
+// progress window let events run at every record, and 1.2 to 2.7 s wall / 1.0 s CPU
+// once the record loop lets them run every 40 ms; the import's marking takes 83 to
+// 440 ms wall / 73 to 108 ms CPU.
 #include "common/data/qt_table.h"
 #include "common/data/table_registry.h"
 #include "common/data/tx_sms.h"
