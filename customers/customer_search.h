@@ -12,7 +12,7 @@
 //     if (r.outcome == CustomerSearch::One) ... table stands on it
 #pragma once
 
-#include "xbase/result.h"
+#include "common/data/quick_search.h"
 
 #include <QString>
 
@@ -22,12 +22,7 @@ class QtTable;
 
 enum class CustomerSearchMode { Names = 1, Address = 2, MemberNumber = 3 };
 
-struct CustomerSearch {
-    enum Outcome { None, One, Many } outcome = None;
-    int count = 0;
-    QString message;      // for the message line; empty when one was found
-    xb::Status status;    // a failing table or filter
-};
+using CustomerSearch = SearchOutcome;
 
 // The filter of a search text in a field: blanks (and, for KVM65, "-") removed.
 QString CustomerSearchFilter(const QString& field, const QString& text, const QString& callerFilter);

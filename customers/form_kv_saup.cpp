@@ -9,6 +9,7 @@
 #include "common/widgets/window_declarations.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -82,6 +83,7 @@ FormKVSaup::FormKVSaup(QWidget* parent)
     receiptKind_->setToolTip(QStringLiteral("개인소득공제, 사업자지출증빙"));
     grid->addWidget(new QLabel(QStringLiteral("발행구분"), box_), r, 0);
     grid->addWidget(receiptKind_, r++, 1);
+    receiptKind_->installEventFilter(this);
     auto* identity = new TxEdit(box_);
     identity->setObjectName(QStringLiteral("xEditJHDOC32"));
     identity->setToolTip(QStringLiteral("주민등록번호, 휴대폰번호, 신용카드번호 / 사업자등록번호, QR코드 ( - 입력가능 )"));
@@ -116,6 +118,20 @@ FormKVSaup::FormKVSaup(QWidget* parent)
 }
 
 FormKVSaup::~FormKVSaup() = default;
+
+bool FormKVSaup::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the kind box goes on to the identity, as in the text boxes; left to the
+    // dialog it would press the default button and save a half-filled form.
+    if (watched == receiptKind_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return PlacedDialog::eventFilter(watched, event);
+}
 
 QString FormKVSaup::searchKey(const QString& registration, const QString& ceo, const QString& name,
                               const QString& identity)

@@ -37,6 +37,7 @@ public:
                              const QString& identity);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void confirm() override;
     void done(int result) override;

@@ -1,14 +1,12 @@
 #include "platform/form_post.h"
 
+#include "platform/curl_handle.h"
 #include "platform/text.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 
 namespace nq {
 
@@ -26,34 +24,21 @@ bool keptAsIs(unsigned char c)
     }
 }
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 size_t collect(char* data, size_t size, size_t count, void* target)
 {
     static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
     return size * count;
 }
 
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 struct MimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
 
-using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
-
 CurlHandle newHandle(const QByteArray& url, int timeoutSeconds, QByteArray& reply)
 {
-    initCurlOnce();
-    CurlHandle curl(curl_easy_init());
+    CurlHandle curl;
+    if (curlReady())
+        curl.reset(curl_easy_init());
     if (!curl)
         return curl;
     CURL* h = curl.get();
@@ -128,7 +113,7 @@ QString FormPost(const QString& url, const FormFields& fields, const QString& fa
     if (!curl)
         return failReply;
     const QByteArray body = formBody(fields);
-    std::unique_ptr<curl_slist, ListDeleter> headers(
+    CurlList headers(
         curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded"));
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);

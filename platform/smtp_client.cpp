@@ -1,9 +1,8 @@
 #include "platform/smtp_client.h"
 
-#include <curl/curl.h>
+#include "platform/curl_handle.h"
 
 #include <cstring>
-#include <memory>
 
 namespace nq {
 namespace {
@@ -43,30 +42,17 @@ QByteArray angle(const QString& address)
     return "<" + a + ">";
 }
 
-struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
-bool globalInit()
-{
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ok;
-}
-
 } // namespace
 
 xb::Status sendSmtpMail(const SmtpAccount& account, const QString& envelopeFrom,
                         const QString& recipient, const QByteArray& message)
 {
-    if (!globalInit())
+    if (!curlReady())
         return xb::Status::failure(xb::ErrorKind::IO, "libcurl을 초기화할 수 없습니다.");
     const QString host = account.host.trimmed();
     if (host.isEmpty())
         return xb::Status::failure(xb::ErrorKind::BadInput, "SMTP 서버명이 없습니다.");
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    CurlHandle curl(curl_easy_init());
     if (!curl)
         return xb::Status::failure(xb::ErrorKind::IO, "libcurl을 초기화할 수 없습니다.");
     CURL* c = curl.get();
@@ -78,7 +64,7 @@ xb::Status sendSmtpMail(const SmtpAccount& account, const QString& envelopeFrom,
     const QByteArray to = angle(recipient);
     const QByteArray user = account.user.trimmed().toUtf8();
     const QByteArray password = account.password.trimmed().toUtf8();
-    std::unique_ptr<curl_slist, ListDeleter> rcpt(curl_slist_append(nullptr, to.constData()));
+    CurlList rcpt(curl_slist_append(nullptr, to.constData()));
     Upload upload{&message};
     QByteArray lastReply;
     char error[CURL_ERROR_SIZE] = {};

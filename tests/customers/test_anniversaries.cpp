@@ -2,6 +2,7 @@
 // lines that begin alike, twins, lunar dates whose solar day is in the next year,
 // removals that must not create anything, dates that are no day; family members
 // saved, cleared and removed, and everything of an owner deleted.
+#include "customers/anniversaries.h"
 #include "customers/family.h"
 #include "customers/planner_line.h"
 
@@ -222,4 +223,100 @@ TEST_F(Family, DeletingAnOwnerRemovesItsRowsAndThisYearsLinesOnly)
     EXPECT_EQ(day("2024.10.10").first, "-");
     EXPECT_EQ(day("2024.12.01").first, "-");
     EXPECT_EQ(day("2000.10.10").second, "(결혼기념)홍길동");
+}
+
+TEST(AnniversaryDates, ThisYearsDayAgeAndLunarDate)
+{
+    struct Case {
+        const char* date;
+        const char* mark;
+        const char* solar;
+        const char* lunar;
+    } cases[] = {
+        {"1970.05.05", "양", "2024.05.05", "2024.03.27"},
+        {"1950.01.20", "음", "2024.02.29", "2024.01.20"},
+        // lunar 12.20 of 2024 falls in 2025: the previous lunar year keeps it in 2024
+        {"1960.12.20", "음", "2024.01.30", "2023.12.20"},
+        {"1960.12.20", "  ", "2024.01.30", "2023.12.20"},   // unspecified counts as lunar here
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        const AnniversaryDates d = AnniversaryThisYear(c.date, QString::fromUtf8(c.mark), 2024);
+        EXPECT_EQ(d.solar, c.solar);
+        EXPECT_EQ(d.lunar, c.lunar);
+    }
+    EXPECT_EQ(AnniversaryAge("1970.05.05", 2024), " 55");
+}
+
+namespace {
+
+class AnniversaryRows : public Family {
+protected:
+    void SetUp() override
+    {
+        Family::SetUp();
+        ASSERT_TRUE(OpenTableKVMS(dataDir(), kvms, true, false).ok());
+        ASSERT_TRUE(kvms.setOrder("KVMS01").ok());
+        summary.name = "홍길동";
+        summary.mobile = "010-1234-5678";
+        summary.labelChoice = "2";
+        summary.smsPermission = "1";
+    }
+    void saveRow(bool isNew, const Anniversary& a)
+    {
+        QString notes;
+        const xb::Status s = SaveAnniversary(kvms, owner, "홍길동", summary, isNew, a, &notes);
+        ASSERT_TRUE(s.ok()) << s.message();
+        EXPECT_TRUE(notes.isEmpty()) << notes.toStdString();
+    }
+    QtTable kvms;
+    aDMRecord summary;
+};
+
+} // namespace
+
+TEST_F(AnniversaryRows, AYearlyDayOfAnotherYearIsPlacedTwiceAndMovesWhenChanged)
+{
+    saveRow(true, {"1970.05.05", "양", "생일", "", true});
+    EXPECT_EQ(day("1970.05.05").second, "(생일)홍길동");
+    EXPECT_EQ(day("2024.05.05").second, "(생일)홍길동");
+    ASSERT_TRUE(kvms.seek(owner.key()).value());
+    EXPECT_EQ(kvms.text("KVMS00"), owner.paddedNumber());
+    EXPECT_EQ(kvms.text("KVMS02M"), "05.05");
+    EXPECT_EQ(kvms.text("KVDM04"), " 55");
+    EXPECT_EQ(kvms.text("KVDM05"), "2024.05.05");
+    EXPECT_EQ(kvms.text("KVDM13"), "M");
+    EXPECT_EQ(kvms.trimmed("KVDM11"), "010-1234-5678");
+    EXPECT_EQ(kvms.text("KVDM39"), "2");
+
+    saveRow(false, {"1970.06.10", "양", "생일", "음력으로", true});
+    EXPECT_EQ(day("1970.05.05").first, "-");
+    EXPECT_EQ(day("2024.05.05").first, "-");
+    EXPECT_EQ(day("1970.06.10").second, "(생일/음력으로)홍길동");
+    EXPECT_EQ(day("2024.06.10").second, "(생일/음력으로)홍길동");
+
+    // A one-off day of another year gets no line this year.
+    saveRow(true, {"2020.03.01", "양", "개업", "", false});
+    EXPECT_EQ(day("2020.03.01").second, "(개업)홍길동");
+    EXPECT_EQ(day("2024.03.01").first, "-");
+
+    ASSERT_TRUE(kvms.seek(owner.key()).value());
+    ASSERT_EQ(kvms.trimmed("KVMS04"), "개업");
+    ASSERT_TRUE(DeleteAnniversary(kvms, "홍길동").ok());
+    EXPECT_EQ(day("2020.03.01").first, "-");
+    ASSERT_TRUE(kvms.seek(owner.key()).value());
+    ASSERT_TRUE(DeleteAnniversary(kvms, "홍길동").ok());
+    EXPECT_EQ(day("1970.06.10").first, "-");
+    EXPECT_EQ(day("2024.06.10").first, "-");
+    EXPECT_EQ(rows("KVMS.DBF"), 0);
+}
+
+TEST_F(AnniversaryRows, ADateThatIsNoDayIsStoredWithANote)
+{
+    QString notes;
+    const xb::Status s = SaveAnniversary(kvms, owner, "홍길동", summary, true, {"2023.02.30", "양", "기념", "", true}, &notes);
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_FALSE(notes.isEmpty());
+    EXPECT_EQ(rows("KVMS.DBF"), 1);
+    EXPECT_FALSE(hasYear(2023));
 }

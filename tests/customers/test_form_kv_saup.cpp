@@ -10,13 +10,16 @@
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace nq;
+using nq::test::activate;
 using nq::test::control;
+using nq::test::keyTo;
 using nq::test::pressKey;
 using nq::test::typeInto;
 
@@ -103,7 +106,14 @@ TEST_F(BusinessDetailsTest, ANewRecordFromTheDefaultsThenItsChange)
         EXPECT_EQ(groupTitle(w), " 사업자정보 ( 수정 ) ");
         EXPECT_EQ(control<TxEdit>(&w, "xEditJHDOC03")->text(), "가나 상사");
         EXPECT_EQ(control<TxEdit>(&w, "xEditJHDOC12")->text(), "602-81-53049");
-        control<QComboBox>(&w, "ComboBoxJHDOC31")->setCurrentIndex(1);
+        auto* kind = control<QComboBox>(&w, "ComboBoxJHDOC31");
+        kind->setCurrentIndex(1);
+        // Enter in the kind box moves on to the identity and saves nothing yet.
+        activate(&w);
+        kind->setFocus();
+        keyTo(kind, Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&w, "xEditJHDOC32"));
         typeInto(&w, "xEditJHDOC07", "도소매");
         pressKey(&w, Qt::Key_F12);
     }

@@ -73,6 +73,13 @@ void activate(QWidget* widget)
     }
 }
 
+void showActive(QWidget* window)
+{
+    window->show();
+    activate(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
 void keyTo(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
 {
     activate(widget);

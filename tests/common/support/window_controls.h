@@ -56,6 +56,9 @@ void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::No
 void keyTo(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Makes the widget's window the active one.
 void activate(QWidget* widget);
+// Shows the window and waits until it is the active one, with its first events
+// (a grid filling itself) done.
+void showActive(QWidget* window);
 
 // Types text into the control named `key` (clearing it first), key by key; Hangul
 // comes as the input method commits it.

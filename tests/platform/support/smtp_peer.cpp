@@ -4,33 +4,14 @@
 #include <QFile>
 #include <QJsonDocument>
 
-#include <gtest/gtest.h>
-
 namespace nq::test {
 
 SmtpPeer::SmtpPeer(const QString& user, const QString& password)
+    : process_(QStringLiteral("tests/platform/support/smtp_peer.py"), {folder_.path(), user, password})
 {
-    const QString interpreter = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(interpreter, {QStringLiteral(NQ_SOURCE_DIR "/tests/platform/support/smtp_peer.py"),
-                                 folder_.path(), user, password});
-    if (!process_.waitForStarted(10000) || !process_.waitForReadyRead(20000)) {
-        ADD_FAILURE() << "the SMTP peer did not start";
-        return;
-    }
-    port_ = process_.readLine().trimmed().toInt();
-    if (port_ <= 0)
-        ADD_FAILURE() << "the SMTP peer gave no port";
 }
 
-SmtpPeer::~SmtpPeer()
-{
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(10000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-}
+SmtpPeer::~SmtpPeer() = default;
 
 QVector<QJsonObject> SmtpPeer::messages() const
 {

@@ -4,8 +4,9 @@
 // recorded with what Python's email package decodes from it.
 #pragma once
 
+#include "support/python_peer.h"
+
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
@@ -19,14 +20,13 @@ public:
     SmtpPeer(const SmtpPeer&) = delete;
     SmtpPeer& operator=(const SmtpPeer&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return process_.port(); }
     // The messages received so far, in order of arrival.
     QVector<QJsonObject> messages() const;
 
 private:
     QTemporaryDir folder_;
-    QProcess process_;
-    int port_ = 0;
+    PythonPeer process_;
 };
 
 } // namespace nq::test

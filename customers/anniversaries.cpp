@@ -1,0 +1,168 @@
+#include "customers/anniversaries.h"
+
+#include "customers/planner_line.h"
+
+#include "common/data/locked_write.h"
+#include "common/data/qt_table.h"
+#include "common/text/lunar.h"
+#include "common/text/routines_text.h"
+#include "platform/clock.h"
+
+namespace nq {
+namespace {
+
+// ".MM.DD" of a date.
+QString monthDay(const QString& date)
+{
+    return SubStrPadded(date, 5, 6);
+}
+
+int yearOf(const QString& date)
+{
+    return date.left(4).toInt();
+}
+
+QString sameDayIn(int year, const QString& date)
+{
+    return QString::asprintf("%4d", year) + monthDay(date);
+}
+
+Anniversary stored(const QtTable& row)
+{
+    Anniversary a;
+    a.date = row.text(QStringLiteral("KVMS02"));
+    a.mark = row.text(QStringLiteral("KVMS03"));
+    a.text = row.text(QStringLiteral("KVMS04"));
+    a.note = row.text(QStringLiteral("KVMS08"));
+    a.yearly = row.text(QStringLiteral("KVMS05")) != QStringLiteral("N");
+    return a;
+}
+
+// A line that cannot be placed is noted, not fatal; any other failure is.
+xb::Status line(PlannerAction action, const QString& date, const Anniversary& a, const QString& name, QString* notes)
+{
+    xb::Status s = WritePlannerLine(action, date, a.text, a.note, name, a.mark);
+    if (s || s.kind() != xb::ErrorKind::BadInput)
+        return s;
+    if (notes) {
+        const QString message = QString::fromStdString(s.message());
+        if (!notes->contains(message)) {
+            if (!notes->isEmpty())
+                *notes += QStringLiteral("\r");
+            *notes += message;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+AnniversaryDates AnniversaryThisYear(const QString& date, const QString& mark, int year)
+{
+    bool leap = false;
+    AnniversaryDates d;
+    if (mark.trimmed() == QStringLiteral("양")) {
+        d.solar = sameDayIn(year, date);
+        d.lunar = ConvertLunarDate(d.solar, leap, QStringLiteral("N"));
+        return d;
+    }
+    d.lunar = sameDayIn(year, date);
+    d.solar = ConvertLunarDate(d.lunar, leap, QStringLiteral("R"));
+    if (yearOf(d.solar) > year) {
+        d.lunar = sameDayIn(year - 1, date);
+        d.solar = ConvertLunarDate(d.lunar, leap, QStringLiteral("R"));
+    }
+    return d;
+}
+
+QString AnniversaryAge(const QString& date, int year)
+{
+    return QString::asprintf("%3d", year - yearOf(date) + 1);
+}
+
+xb::Status SaveAnniversary(QtTable& kvms, const Owner& owner, const QString& ownerName, const aDMRecord& summary,
+                           bool isNew, const Anniversary& edited, QString* plannerNotes)
+{
+    const int year = currentDate().year();
+    if (!isNew && kvms.eof())
+        return xb::Status::failure(xb::ErrorKind::NotFound, "수정할 기념일 자료가 없습니다.");
+
+    // Planner lines: the stored ones out, the edited ones in.
+    if (!isNew) {
+        const Anniversary old = stored(kvms);
+        const QString oldName = kvms.text(QStringLiteral("KVMS06"));
+        if (xb::Status s = line(PlannerAction::Remove, old.date, old, oldName, plannerNotes); !s)
+            return s;
+        if (xb::Status s = line(PlannerAction::Add, edited.date, edited, ownerName, plannerNotes); !s)
+            return s;
+        if (yearOf(old.date) != year)
+            if (xb::Status s = line(PlannerAction::Remove, sameDayIn(year, old.date), old, oldName, plannerNotes); !s)
+                return s;
+    } else if (xb::Status s = line(PlannerAction::Add, edited.date, edited, ownerName, plannerNotes); !s) {
+        return s;
+    }
+    if (edited.yearly && yearOf(edited.date) != year)
+        if (xb::Status s = line(PlannerAction::Add, sameDayIn(year, edited.date), edited, ownerName, plannerNotes); !s)
+            return s;
+
+    const AnniversaryDates thisYear = AnniversaryThisYear(edited.date, edited.mark, year);
+    xb::Status s = isNew ? kvms.append() : kvms.lockRecord();
+    if (!s)
+        return s;
+    const std::pair<const char*, QString> values[] = {
+        {"KVMS00", owner.paddedNumber()},
+        {"KVMS01", owner.key()},
+        {"KVMS02", edited.date},
+        {"KVMS02M", SubStrPadded(edited.date, 6, 5)},
+        {"KVMS03", edited.mark},
+        {"KVMS04", edited.text},
+        {"KVMS05", edited.yearly ? QStringLiteral("Y") : QStringLiteral("N")},
+        {"KVMS06", ownerName},
+        {"KVMS08", edited.note},
+        {"KVDM02", summary.secondName},
+        {"KVDM04", AnniversaryAge(edited.date, year)},
+        {"KVDM05", thisYear.solar},
+        {"KVDM06", thisYear.lunar},
+        {"KVDM08", summary.phone1},
+        {"KVDM09", summary.phone2},
+        {"KVDM11", summary.mobile},
+        {"KVDM12", summary.category},
+        {"KVDM13", owner.key().left(1)},
+        {"KVDM21", summary.workPostCode},
+        {"KVDM22", summary.workAddress},
+        {"KVDM23", summary.workAddressDetail},
+        {"KVDM24", summary.company},
+        {"KVDM25", summary.department},
+        {"KVDM26", summary.title},
+        {"KVDM31", summary.homePostCode},
+        {"KVDM32", summary.homeAddress},
+        {"KVDM33", summary.homeAddressDetail},
+        {"KVDM39", summary.labelChoice},
+        {"KVDM49", summary.smsPermission},
+    };
+    for (const auto& [field, value] : values) {
+        if (!s)
+            break;
+        s = kvms.setText(QString::fromLatin1(field), value);
+    }
+    return ReleaseRecord(kvms, s);
+}
+
+xb::Status DeleteAnniversary(QtTable& kvms, const QString& ownerName, QString* plannerNotes)
+{
+    if (kvms.eof())
+        return xb::Status::failure(xb::ErrorKind::NotFound, "삭제할 자료가 없습니다.");
+    const int year = currentDate().year();
+    const Anniversary old = stored(kvms);
+    const QString storedName = kvms.text(QStringLiteral("KVMS06"));
+    if (xb::Status s = line(PlannerAction::Remove, old.date, old, ownerName, plannerNotes); !s)
+        return s;
+    if (yearOf(old.date) != year)
+        if (xb::Status s = line(PlannerAction::Remove, sameDayIn(year, old.date), old, storedName, plannerNotes); !s)
+            return s;
+    if (xb::Status s = kvms.lockRecord(); !s)
+        return s;
+    return ReleaseRecord(kvms, kvms.deleteRecord());
+}
+
+} // namespace nq

@@ -1,0 +1,124 @@
+#include "customers/form_kv_fam.h"
+
+#include "customers/form_kv_stat_yang.h"
+
+#include "common/data/qt_table.h"
+#include "common/settings/messages.h"
+#include "common/settings/wait_cursor.h"
+#include "common/text/routines_text.h"
+#include "common/widgets/key_map.h"
+#include "common/widgets/tx_edit.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace nq {
+namespace {
+
+} // namespace
+
+FormKVFam::FormKVFam(QWidget* parent) : PlacedDialog(QStringLiteral("KVFam"), 120, 300, parent)
+{
+    setWindowTitle(QStringLiteral(" 가족사항"));
+    applyFormColor(this);
+    auto* grid = new QGridLayout;
+    const char* captions[] = {"성   명", "*가족관계", "생년월일", "*양/음", "참고사항"};
+    for (int c = 0; c < 5; ++c)
+        grid->addWidget(new QLabel(QString::fromUtf8(captions[c]), this), 0, c);
+    for (int i = 0; i < kFamilySlots; ++i) {
+        auto make = [&](const char* name, int column, int bytes) {
+            auto* e = new TxEdit(this);
+            e->setObjectName(QString::fromLatin1(name) + QString::number(i + 1));
+            if (bytes > 0)
+                e->setMaxLength(bytes);
+            grid->addWidget(e, i + 1, column);
+            return e;
+        };
+        Row& r = rows_[std::size_t(i)];
+        r.name = make("xEditName", 0, 30);
+        r.relation = make("xEditRel", 1, 4);
+        r.birthday = make("xEditBirth", 2, 0);
+        r.birthday->setTextFormat(QStringLiteral("9999.99.99"));
+        r.mark = make("xEditMark", 3, 2);
+        r.note = make("xEditNote", 4, 14);
+        ChooseOnEnter(r.relation, &onChooseRelation);
+        ChooseOnEnter(r.mark, &onChooseMark);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(new QLabel(QStringLiteral("생년월일을 '0000.00.00'으로 입력하면 저장되지"), this));
+    layout->addWidget(new QLabel(QStringLiteral("않으며 자동으로 삭제되어집니다."), this));
+    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("자료저장[F12]"),
+                                                    QStringLiteral("저장취소[Esc]"), [this] { confirm(); });
+    layout->addLayout(buttons.row);
+    auto* keys = new KeyMap(this);
+    keys->bind(Qt::Key_F12, buttons.confirm);
+    keys->bind(Qt::Key_Escape, buttons.cancel);
+
+    onChooseRelation = [this](QString& relation) { return ChooseListValue(QStringLiteral("QT032"), this, relation); };
+    onChooseMark = [this](QString& mark) { return ChooseDateMark(this, mark); };
+}
+
+void FormKVFam::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (event->spontaneous() || opened_)
+        return;
+    opened_ = true;
+    const xb::Result<FamilySlots> loaded = LoadFamily(OwnerKey);
+    if (!ShowTableError(loaded.status()))
+        return;
+    readable_ = true;
+    loaded_ = *loaded;
+    for (int i = 0; i < kFamilySlots; ++i) {
+        const FamilyMember& m = loaded_[std::size_t(i)];
+        const Row& r = rows_[std::size_t(i)];
+        r.name->setText(m.name);
+        r.relation->setText(m.relation);
+        r.birthday->setText(m.birthday);
+        r.mark->setText(m.mark);
+        r.note->setText(m.note);
+    }
+}
+
+FamilySlots FormKVFam::edited() const
+{
+    FamilySlots members;
+    for (int i = 0; i < kFamilySlots; ++i) {
+        const Row& r = rows_[std::size_t(i)];
+        // Compared with the loaded values as they were shown, so an untouched row
+        // counts as unchanged.
+        QString birthday = r.birthday->text();
+        const QString& before = loaded_[std::size_t(i)].birthday;
+        if (IsBlank(birthday) && IsBlank(before))
+            birthday = before;   // the empty mask is no change of an empty birthday
+        QString mark = r.mark->text();
+        if (mark.trimmed().isEmpty() && loaded_[std::size_t(i)].mark.trimmed().isEmpty())
+            mark = loaded_[std::size_t(i)].mark;
+        members[std::size_t(i)] = {r.name->text().trimmed(), r.relation->text().trimmed(), birthday, mark,
+                                 r.note->text().trimmed()};
+    }
+    return members;
+}
+
+void FormKVFam::confirm()
+{
+    if (!readable_) {
+        reject();   // what could not be read is not written over
+        return;
+    }
+    QString notes;
+    xb::Status s;
+    {
+        WaitCursor wait;
+        s = SaveFamily(OwnerKey, OwnerName, loaded_, edited(), &notes);
+    }
+    if (!ShowTableError(s))
+        return;
+    if (!notes.isEmpty())
+        ShowMessageOK(notes);
+    accept();
+}
+
+} // namespace nq
