@@ -1,6 +1,8 @@
 #include "customers/form_nq_g_out.h"
 
 #include "customers/form_nq_g_out_add.h"
+#include "customers/form_nq_goods_seek.h"
+#include "customers/form_nq_goods_sort.h"
 #include "customers/nq_prt40.h"
 #include "customers/report_numbers.h"
 #include "customers/stock_ledger.h"
@@ -373,10 +375,16 @@ void FormNQGOut::printHistory()
 
 void FormNQGOut::search()
 {
+    FormNQGoodsSeek seek(this);
+    if (seek.exec() == QDialog::Accepted && seek.chosenRecord() != 0 && ShowTableError(products_.go(seek.chosenRecord())))
+        productMoved();
 }
 
 void FormNQGOut::chooseOrder()
 {
+    FormNQGoodsSort sort(products_, this);
+    sort.exec();
+    showProduct();
 }
 
 } // namespace nq

@@ -1,5 +1,7 @@
 #include "customers/form_nq_goods.h"
 
+#include "customers/form_nq_goods_seek.h"
+#include "customers/form_nq_goods_sort.h"
 #include "customers/nq_prt20.h"
 #include "customers/products.h"
 #include "customers/window_parts.h"
@@ -270,10 +272,17 @@ void FormNQGoods::remove()
 
 void FormNQGoods::search()
 {
+    FormNQGoodsSeek seek(this);
+    if (seek.exec() == QDialog::Accepted && seek.chosenRecord() != 0)
+        ShowTableError(table_.go(seek.chosenRecord()));
+    showRecord();
 }
 
 void FormNQGoods::chooseOrder()
 {
+    FormNQGoodsSort sort(table_, this);
+    sort.exec();
+    showRecord();
 }
 
 void FormNQGoods::printList()

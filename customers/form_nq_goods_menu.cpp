@@ -1,9 +1,9 @@
 #include "customers/form_nq_goods_menu.h"
 
 #include "customers/point_entries.h"
-#include "customers/products.h"
 
 #include "common/data/customer_tables.h"
+#include "common/data/quick_search.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/window_declarations.h"
@@ -51,7 +51,7 @@ void FormNQGoodsMenu::showEvent(QShowEvent* event)
         return;
     xb::Status s = table_.setOrder(QStringLiteral("NQG01"));
     if (s && !filter_.isEmpty())
-        s = table_.setFilter(ProductNameFilter(filter_));
+        s = table_.setFilter(ContainsFilter(QStringLiteral("NQG01"), filter_));
     if (s)
         s = table_.goTop();
     ShowTableError(s);

@@ -6,7 +6,6 @@
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/text/routines_text.h"
-#include "xbase/expr.h"
 
 #include <vector>
 
@@ -17,12 +16,6 @@ namespace {
 constexpr int kProductWidth = 20;   // NQG01 and NQS06
 
 } // namespace
-
-QString ProductNameFilter(const QString& text)
-{
-    return QString::fromStdString(xb::quoteLiteral(text.trimmed().toUpper().toStdString()))
-           + QStringLiteral(" $ upper(NQG01)");
-}
 
 xb::Result<bool> ProductNameTaken(const QString& name, std::uint32_t ownRecord)
 {

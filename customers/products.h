@@ -20,10 +20,6 @@ namespace nq {
 inline constexpr const char* kProductNameTaken =
     "같은 제품명이 이미 등록되어 있습니다.\r\r다른 제품명을 입력하십시오.";
 
-// The filter of the products whose name contains the text, without regard to case
-// (the text as typed, trimmed; it enters the expression only as a quoted literal).
-QString ProductNameFilter(const QString& text);
-
 // Whether a product other than record `ownRecord` (0: none, for a new product) has
 // this name (trimmed, compared as stored).
 xb::Result<bool> ProductNameTaken(const QString& name, std::uint32_t ownRecord);

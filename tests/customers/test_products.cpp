@@ -13,8 +13,10 @@
 #include "support/product_tables.h"
 #include "support/window_controls.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace nq;
 using nq::test::click;
@@ -160,6 +162,40 @@ TEST_F(Products, TheWindowRefusesATakenNameAndARenameKeepsTheLedger)
     EXPECT_FALSE(*taken);
     pressKey(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Products, TheSearchFindsNamesWithoutRegardToCaseAndTheSortKeyCloses)
+{
+    addProduct("BALLPEN");
+    products.close();
+    ledger.close();
+    FormNQGoods window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.table().trimmed("NQG01"), "BALLPEN");   // name order: Latin before Hangul
+    ASSERT_TRUE(window.table().skip().ok());
+
+    QTimer::singleShot(0, [] {
+        QWidget* seek = QApplication::activeModalWidget();
+        ASSERT_NE(seek, nullptr);
+        EXPECT_EQ(seek->windowTitle(), " 자료검색");
+        typeInto(seek, "xEditSearch", "ballpen");
+        nq::test::keyTo(control<TxEdit>(seek, "xEditSearch"), Qt::Key_Return);
+        pressKey(seek, Qt::Key_F12);
+    });
+    pressKey(&window, Qt::Key_F5);
+    EXPECT_EQ(window.table().trimmed("NQG01"), "BALLPEN");
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG01")->text(), "BALLPEN");
+
+    QTimer::singleShot(0, [] {
+        QWidget* sort = QApplication::activeModalWidget();
+        ASSERT_NE(sort, nullptr);
+        EXPECT_EQ(sort->windowTitle(), " 정렬순서");
+        pressKey(sort, Qt::Key_1);
+    });
+    pressKey(&window, Qt::Key_F6);
+    EXPECT_EQ(window.table().order(), 1);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
 }
 
 } // namespace
