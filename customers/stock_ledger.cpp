@@ -153,6 +153,58 @@ xb::Status MarkStockFrom(QtTable& ledger, const QString& product, const QString&
     return WriteLocked(ledger, {{QStringLiteral("NQS77"), QString::fromUtf8(stockmark::Cancelled)}});
 }
 
+xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& row)
+{
+    if (row.quantity < 0 || row.quantity > 9'999'999)
+        return xb::Status::failure(xb::ErrorKind::BadInput, "수량은 0에서 9,999,999 사이로 입력하십시오.");
+    const bool stockTake = row.kind.trimmed() == QString::fromUtf8(kStockTake);
+    if (xb::Status added = ledger.append(); !added)
+        return added;
+    xb::Status written = ledger.setInteger(QStringLiteral("NQS11"), row.quantity);
+    for (const auto& [field, value] :
+         {std::pair{"NQS01", row.date}, {"NQS02", row.time.left(8)}, {"NQS06", product.trimmed()},
+          {"NQS08", row.kind.trimmed()}, {"NQS12", row.customer.trimmed()},
+          {"NQS77", QString::fromUtf8(stockTake ? stockmark::StockTake : stockmark::Added)}})
+        if (written)
+            written = ledger.setText(QString::fromLatin1(field), value);
+    if (!written)
+        std::ignore = ledger.deleteRecord();   // no half-written row stays; the write's failure is reported
+    return ReleaseRecord(ledger, written);
+}
+
+xb::Status CancelStockRow(QtTable& ledger, const QString& product)
+{
+    if (ledger.eof() || ledger.bof())
+        return {};
+    if (xb::Status locked = ledger.lockRecord(); !locked)
+        return locked;
+    const QString date = ledger.text(QStringLiteral("NQS01"));
+    const QString time = ledger.text(QStringLiteral("NQS02"));
+    if (xb::Status deleted = ReleaseRecord(ledger, ledger.deleteRecord()); !deleted)
+        return deleted;
+    if (xb::Status marked = MarkStockFrom(ledger, product, date, time); !marked)
+        return marked;
+    if (ledger.eof())
+        return {};
+    xb::Status s = ledger.skip();
+    if (s && ledger.eof())
+        s = ledger.goBottom();
+    return s;
+}
+
+xb::Status MarkFirstStockRow(QtTable& ledger)
+{
+    const bool wasEof = ledger.eof();
+    const std::uint32_t position = ledger.recNo();
+    if (xb::Status s = ledger.goTop(); !s)
+        return s;
+    if (ledger.eof())
+        return {};
+    if (xb::Status s = WriteLocked(ledger, {{QStringLiteral("NQS77"), QString::fromUtf8(stockmark::Recalc)}}); !s)
+        return s;
+    return returnTo(ledger, position, wasEof);
+}
+
 xb::Status RecalcProduct(const QString& product)
 {
     if (product.trimmed().isEmpty())

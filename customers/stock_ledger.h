@@ -57,6 +57,31 @@ xb::Status RecalcStock(QtTable& products, QtTable& ledger);
 // or moved away, so the recalculation passes over the place it left.
 xb::Status MarkStockFrom(QtTable& ledger, const QString& product, const QString& date, const QString& time);
 
+// A goods in/out or stock-take row as its dialog gives it.
+struct StockRow {
+    QString date;                // NQS01 "YYYY.MM.DD"
+    QString time;                // NQS02: its first 8 characters ("HH:MM:SS") are kept
+    QString kind;                // NQS08: kGoodsIn, kGoodsOut (or any text: goods out), kStockTake
+    std::int64_t quantity = 0;   // NQS11
+    QString customer;            // NQS12
+};
+
+// Appends the row for the product, marked "S" (a stock-take) or "A" (goods in or
+// out) so the next recalculation starts no later than there. A quantity outside 0
+// to 9,999,999 is refused and nothing is written. The ledger stands on the new row.
+xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& row);
+
+// Cancels the row the ledger stands on (any row of the product, point rows too; a
+// customer's totals are not touched): deletes it and marks the row before it, or
+// the new first row, for the recalculation. The ledger then stands on the row after
+// the cancelled one (the last row when it was the last). Nothing when it stands on
+// no row.
+xb::Status CancelStockRow(QtTable& ledger, const QString& product);
+
+// Asks a recalculation of the whole ledger: marks the first row of the product the
+// ledger is scoped to. The ledger's position is kept; nothing when it has no row.
+xb::Status MarkFirstStockRow(QtTable& ledger);
+
 // Opens the product table and a ledger of its own, marks nothing, recalculates the
 // named product when it exists and closes them again. For the point entries, which
 // do not hold the stock window's tables.

@@ -4,6 +4,8 @@
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
+#include "customers/form_nq_g_out.h"
+#include "customers/form_nq_goods.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
@@ -54,6 +56,15 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     //  24 FormKVSmsMunjane     SMS vendor window
     //  25 FormKVTaxBaro        electronic tax invoices
     //  26 FormKVMemoScan       memo search
+    FormNQGoods* goods = join<FormNQGoods>("FormNQGoods");
+    FormNQGOut* stock = join<FormNQGOut>("FormNQGOut");
+    // The register's stock key brings up the stock window on the product shown.
+    goods->onShowStock = [stock](const QString& product) {
+        stock->show();
+        stock->raise();
+        stock->activateWindow();
+        stock->SelectProduct(product);
+    };
     join<FormKVMailSend>("FormKVMailSend", [](FormKVMailSend& w) { prepareEmptyMail(w); });
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };

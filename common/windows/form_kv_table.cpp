@@ -9,6 +9,7 @@
 #include "common/data/qt_table.h"
 #include "common/settings/settings_files.h"
 #include "common/widgets/table_grid_view.h"
+#include "common/widgets/table_navigator.h"
 #include "common/widgets/tx_edit.h"
 
 #include <QCheckBox>
@@ -49,19 +50,7 @@ FormKVTable::FormKVTable(QtTable& table, const QString& fieldName, QWidget* pare
     findNext->setToolTip(QStringLiteral("단어를 입력하거나  /번호를 치면 해당 자료로 이동합니다"));
     noSeek_ = new QCheckBox(QStringLiteral("중간문자검색을 하지 않습니다"), this);
 
-    const QString glyphs[] = {QStringLiteral("|◀"), QStringLiteral("◀"), QStringLiteral("▶"), QStringLiteral("▶|"),
-                              QStringLiteral("↻")};
-    const QString names[] = {QStringLiteral("NavFirst"), QStringLiteral("NavPrior"), QStringLiteral("NavNext"),
-                             QStringLiteral("NavLast"), QStringLiteral("NavRefresh")};
-    auto* navigatorRow = new QHBoxLayout;
-    for (int i = 0; i < 5; ++i) {
-        auto* button = codeListButton(glyphs[i], this);
-        button->setObjectName(names[i]);
-        button->setFixedWidth(36);
-        navigatorRow->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, i] { navigate(static_cast<Navigate>(i)); });
-    }
-    navigatorRow->addStretch();
+    auto* navigator = new TableNavigator(table_, this);
 
     help_ = new QLabel(this);
     help_->setObjectName(QStringLiteral("LabelHelp"));
@@ -83,7 +72,7 @@ FormKVTable::FormKVTable(QtTable& table, const QString& fieldName, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
     layout->addLayout(searchRow);
-    layout->addLayout(navigatorRow);
+    layout->addWidget(navigator);
     layout->addWidget(help_);
     layout->addLayout(buttonRow);
     resize(480, 520);
@@ -138,7 +127,7 @@ void FormKVTable::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up:
     case Qt::Key_Down:
         // Outside the grid the arrows still walk the list.
-        navigate(event->key() == Qt::Key_Up ? Prior : Next);
+        ShowTableError(StepTable(table_, event->key() == Qt::Key_Up ? TableStep::Prior : TableStep::Next));
         grid_->setFocus();
         return;
     default: break;
@@ -192,27 +181,6 @@ void FormKVTable::toggleCurrent()
 {
     selection_.toggle(currentValue());
     help_->setText(selection_.text());
-}
-
-void FormKVTable::navigate(Navigate which)
-{
-    xb::Status status;
-    switch (which) {
-    case First: status = table_.goTop(); break;
-    case Prior:
-        status = table_.skip(-1);
-        if (status && table_.bof())
-            status = table_.goTop();
-        break;
-    case Next:
-        status = table_.skip(1);
-        if (status && table_.eof())
-            status = table_.goBottom();
-        break;
-    case Last: status = table_.goBottom(); break;
-    case Refresh: status = table_.reread(); break;
-    }
-    ShowTableError(status);
 }
 
 void FormKVTable::openEditor()

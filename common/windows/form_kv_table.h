@@ -45,7 +45,6 @@ public:
     std::function<void(const CodeListColumns& columns)> onOpenEditor;
 
     const CodeListColumns& columns() const { return columns_; }
-    enum Navigate { First, Prior, Next, Last, Refresh };
 
     void done(int result) override;
 
@@ -58,7 +57,6 @@ private:
     void search(SearchStart start);
     void choose();
     void toggleCurrent();
-    void navigate(Navigate which);
     void openEditor();
     void focusSearch();
     QString currentValue() const;

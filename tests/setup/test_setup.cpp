@@ -63,6 +63,12 @@ TEST(NQSetup, MakesTheDataFolderWithEveryInstalledTableEmptyAndExact)
     for (const char* file : {"KVMS.DBF", "KVFAM.DBF", "KVREL.DBF", "KVDOC.DBF", "KVCID.DBF", "KVCIDT.DBF",
                              "KVCIDT.SMT", "KVMOVE.DBF", "sys/NQPRT#01.txt"})
         EXPECT_TRUE(QFileInfo::exists(data + "/" + file)) << file;
+    // The report templates, byte for byte as they are shipped.
+    for (const char* name : {"NQPrt#20.txt", "NQprt#40.txt"}) {
+        const QByteArray shipped = readFile(QStringLiteral(NQ_SOURCE_DIR "/setup/templates/") + name);
+        EXPECT_FALSE(shipped.isEmpty()) << name;
+        EXPECT_EQ(readFile(data + "/sys/" + name), shipped) << name;
+    }
     for (const TableDef* def : installedTables()) {
         const QString file = QString::fromStdString(def->file);
         EXPECT_TRUE(run.out.contains(file)) << def->file;

@@ -1,0 +1,57 @@
+#include "common/widgets/table_navigator.h"
+
+#include "common/data/qt_table.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace nq {
+
+xb::Status StepTable(QtTable& table, TableStep step)
+{
+    xb::Status status;
+    switch (step) {
+    case TableStep::First: return table.goTop();
+    case TableStep::Prior:
+        status = table.skip(-1);
+        if (status && table.bof())
+            status = table.goTop();
+        return status;
+    case TableStep::Next:
+        status = table.skip(1);
+        if (status && table.eof())
+            status = table.goBottom();
+        return status;
+    case TableStep::Last: return table.goBottom();
+    case TableStep::Refresh: return table.reread();
+    }
+    return status;
+}
+
+TableNavigator::TableNavigator(QtTable& table, QWidget* parent, const QString& namePrefix)
+    : QWidget(parent), table_(table)
+{
+    const QString glyphs[] = {QStringLiteral("|◀"), QStringLiteral("◀"), QStringLiteral("▶"), QStringLiteral("▶|"),
+                              QStringLiteral("↻")};
+    const QString names[] = {QStringLiteral("NavFirst"), QStringLiteral("NavPrior"), QStringLiteral("NavNext"),
+                             QStringLiteral("NavLast"), QStringLiteral("NavRefresh")};
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QPushButton(glyphs[i], this);
+        button->setAutoDefault(false);
+        button->setObjectName(namePrefix + names[i]);
+        button->setFixedWidth(36);
+        row->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, i] { step(static_cast<TableStep>(i)); });
+    }
+    row->addStretch();
+}
+
+void TableNavigator::step(TableStep which)
+{
+    if (ShowTableError(StepTable(table_, which)))
+        emit moved();
+}
+
+} // namespace nq

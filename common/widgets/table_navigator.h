@@ -1,0 +1,40 @@
+// The navigator of a list window: first, previous, next, last and refresh over one
+// data set, as five small buttons ("NavFirst", "NavPrior", "NavNext", "NavLast",
+// "NavRefresh"). A step past either end stays on the end record. It moves the table
+// only; the grids bound to it follow by themselves, and the window hears `moved`
+// after every step that worked (a failing one is shown as a message).
+//
+//     auto* nav = new TableNavigator(table_, this);
+//     connect(nav, &TableNavigator::moved, this, &MyWindow::showRecord);
+#pragma once
+
+#include "xbase/result.h"
+
+#include <QWidget>
+
+namespace nq {
+
+class QtTable;
+
+enum class TableStep { First, Prior, Next, Last, Refresh };
+
+// One step of the table; Prior and Next stop at the first and the last record.
+xb::Status StepTable(QtTable& table, TableStep step);
+
+class TableNavigator : public QWidget {
+    Q_OBJECT
+public:
+    // Names are given to the buttons with a prefix when a window has two navigators
+    // ("NavFirst" with an empty prefix, "ProductNavFirst" with "Product").
+    TableNavigator(QtTable& table, QWidget* parent = nullptr, const QString& namePrefix = QString());
+
+    void step(TableStep step);
+
+signals:
+    void moved();
+
+private:
+    QtTable& table_;
+};
+
+} // namespace nq

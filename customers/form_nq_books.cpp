@@ -1,0 +1,352 @@
+#include "customers/form_nq_books.h"
+
+#include "customers/form_nq_goods_menu.h"
+#include "customers/point_entries.h"
+#include "customers/window_parts.h"
+
+#include "common/data/customer_tables.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/settings/settings_files.h"
+#include "common/text/routines_numbers.h"
+#include "common/widgets/entry_group.h"
+#include "common/widgets/key_map.h"
+#include "common/widgets/table_grid_view.h"
+#include "common/widgets/table_navigator.h"
+#include "common/widgets/tx_edit.h"
+#include "common/widgets/window_declarations.h"
+#include "platform/clock.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace nq {
+namespace {
+
+const QString kSection = QStringLiteral("NQBooks");
+const QString kGridKey = QStringLiteral("NQBooks2");
+
+const WindowColumns& kColumns = declareColumns({"FormNQBooks", "NQS.DBF", {
+    {"NQS01", "거래일자", 80},
+    {"NQS02", "거래시간", 70},
+    {"NQS04", "구분", 50},
+    {"NQS06", "  제  품  명", 150},
+    {"NQS11", "수량", 60, ColumnAlign::Right},
+    {"NQS05", "   포 인 트", 90, ColumnAlign::Right}}});
+
+const WindowFields& kFields = declareFields({"FormNQBooks", "NQS.DBF", {
+    {"xEditNQS01", "NQS01"},
+    {"xEditNQS02", "NQS02"},
+    {"ComboBoxNQS04", "NQS04", FieldShape::ComboText},
+    {"xEditNQS05", "NQS05", FieldShape::Amount},
+    {"xEditNQS06", "NQS06"},
+    {"xEditNQS11", "NQS11", FieldShape::Amount}}});
+
+const char* const kAskDeleteEntry =
+    "\r\r확실히 삭제하겠습니까 ?\r\r자료를 삭제하더라도 포인트정보의 전체포인트와 누적포인트에\r는 영향을 미치지 "
+    "않습니다.  고객정보의 포인트정보는 수작업\r으로 변경하셔야 합니다.\r\r포인트를 공제하려면 [ 적립,공제 ] 기능을 "
+    "사용하셔야 합니다.\r자료삭제는 불필요한 과거자료를 없애는  기능으로 동작하므로\r포인트에는 영향을 미치지 "
+    "않는것에 유의하십시오";
+
+
+
+} // namespace
+
+FormNQBooks::FormNQBooks(QWidget* parent) : PlacedDialog(QStringLiteral("NQBooks"), 190, 180, parent)
+{
+    setWindowTitle(QStringLiteral(" 포인트 적립,공제"));
+
+    auto* box = new QGroupBox(this);
+    date_ = valueBox(QStringLiteral("xEditNQS01"), QStringLiteral("9999.99.99"), box);
+    time_ = valueBox(QStringLiteral("xEditNQS02"), QStringLiteral("99:99:99"), box);
+    kind_ = new QComboBox(box);
+    kind_->setObjectName(QStringLiteral("ComboBoxNQS04"));
+    kind_->setEditable(true);
+    kind_->addItems({QString::fromUtf8(kAccrual), QString::fromUtf8(kDeduction)});
+    kind_->lineEdit()->setMaxLength(4);
+    moveOnWithEnter(kind_);
+    points_ = valueBox(QStringLiteral("xEditNQS05"), QStringLiteral("999,999,999"), box);
+    product_ = valueBox(QStringLiteral("xEditNQS06"), QString(), box);
+    product_->setMaxLength(20);
+    quantity_ = valueBox(QStringLiteral("xEditNQS11"), QStringLiteral("99,999"), box);
+    productCaption_ = new QPushButton(box);
+    productCaption_->setObjectName(QStringLiteral("ButtonProduct"));
+    productCaption_->setFlat(true);
+    productCaption_->setAutoDefault(false);
+    productCaption_->setFocusPolicy(Qt::NoFocus);
+
+    auto* fields = new QGridLayout(box);
+    fields->addWidget(new QLabel(QStringLiteral("거래일자"), box), 0, 0);
+    fields->addWidget(date_, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("거래시간"), box), 1, 0);
+    fields->addWidget(time_, 1, 1);
+    fields->addWidget(new QLabel(QStringLiteral("거래구분"), box), 2, 0);
+    fields->addWidget(kind_, 2, 1);
+    fields->addWidget(new QLabel(QStringLiteral("포 인 트"), box), 3, 0);
+    fields->addWidget(points_, 3, 1);
+    fields->addWidget(productCaption_, 4, 0);
+    fields->addWidget(product_, 4, 1);
+    fields->addWidget(new QLabel(QStringLiteral("수    량"), box), 5, 0);
+    fields->addWidget(quantity_, 5, 1);
+    korean_ = new QCheckBox(QStringLiteral("제품명을 한글로 입력합니다."), this);
+    productTable_ = new QCheckBox(QStringLiteral("제품명을 테이블로 관리합니다."), this);
+
+    grid_ = new TableGridView(ledger_, kColumns.columns, this);
+    grid_->setObjectName(QStringLiteral("DBGridNQS"));
+    rowCount_ = new QLabel(this);
+    rowCount_->setObjectName(QStringLiteral("LabelRowCount"));
+    auto* navigator = new TableNavigator(ledger_, this);
+
+    new_ = windowButton(QStringLiteral("적립,공제[F2]"), this);
+    change_ = windowButton(QStringLiteral("자료수정[F3]"), this);
+    delete_ = windowButton(QStringLiteral("자료삭제[F4]"), this);
+    auto* saveButton = windowButton(QStringLiteral("자료저장[F12]"), this);
+    auto* cancelButton = windowButton(QStringLiteral("저장취소[Esc]"), this);
+    auto* close = windowButton(QStringLiteral("작업완료[Esc]"), this);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(box);
+    left->addWidget(korean_);
+    left->addWidget(productTable_);
+    left->addStretch();
+    auto* navigation = new QHBoxLayout;
+    navigation->addWidget(navigator);
+    navigation->addWidget(rowCount_);
+    navigation->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(grid_, 1);
+    right->addLayout(navigation);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left);
+    top->addLayout(right, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {new_, change_, delete_, saveButton, cancelButton, close})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+    resize(780, 420);
+
+    group_ = new EntryGroup(box, this);
+    group_->addListButtons({new_, change_, delete_, close});
+    group_->addEntryButtons({saveButton, cancelButton});
+    group_->setBindings(FieldBindings::attach(this, kFields));
+    connect(group_, &EntryGroup::stateChanged, this, &FormNQBooks::stateChanged);
+
+    keys_ = new KeyMap(this);
+    keys_->bind(Qt::Key_F2, new_);
+    keys_->bind(Qt::Key_F3, change_);
+    keys_->bind(Qt::Key_F4, delete_);
+    keys_->bind(Qt::Key_F12, saveButton);
+    keys_->bind(Qt::Key_Escape, {cancelButton, close});
+
+    connect(new_, &QPushButton::clicked, this, &FormNQBooks::startNew);
+    connect(change_, &QPushButton::clicked, this, &FormNQBooks::startChange);
+    connect(delete_, &QPushButton::clicked, this, &FormNQBooks::remove);
+    connect(saveButton, &QPushButton::clicked, this, &FormNQBooks::save);
+    connect(cancelButton, &QPushButton::clicked, this, &FormNQBooks::cancel);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_, &TableGridView::recordChanged, this, &FormNQBooks::showRow);
+    connect(grid_, &QAbstractItemView::doubleClicked, change_, &QPushButton::click);
+    connect(navigator, &TableNavigator::moved, this, &FormNQBooks::showRow);
+    connect(productTable_, &QCheckBox::toggled, this, &FormNQBooks::applyProductCaption);
+    connect(korean_, &QCheckBox::toggled, this,
+            [this](bool on) { product_->setInputMethodHints(on ? Qt::ImhNone : Qt::ImhPreferLatin); });
+    connect(productCaption_, &QPushButton::clicked, this, [this] {
+        if (group_->editing() && productTable_->isChecked())
+            pickProduct(QString());
+    });
+    product_->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && group_->editing() && productTable_->isChecked()) {
+            pickProduct(product_->text().trimmed());
+            key = 0;
+        }
+    });
+
+    onPickProduct = [this](const QString& kind, const QString& filter, QString& name,
+                           std::optional<std::int64_t>& pointsPerUnit) {
+        FormNQGoodsMenu picker(kind, filter, this);
+        if (picker.exec() != QDialog::Accepted)
+            return false;
+        name = picker.ProductName;
+        pointsPerUnit = picker.PointsPerUnit;
+        return true;
+    };
+}
+
+FormNQBooks::~FormNQBooks() = default;
+
+void FormNQBooks::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (ledger_.isOpen())
+        return;
+    if (!ShowTableError(OpenTableNQS(QString(), ledger_, true, false)))
+        return;
+    xb::Status s = ledger_.setOrder(QStringLiteral("NQS03"));
+    if (s)
+        s = ledger_.setScope(Number, Number + QStringLiteral("9999.99.99"));
+    if (s)
+        s = ledger_.goBottom();
+    ShowTableError(s);
+    group_->setState(EntryGroup::State::Viewing);
+    stateChanged();
+    grid_->loadLayout(kGridKey);
+    korean_->setChecked(ReadStringSetting(kSection, QStringLiteral("HAN"), QStringLiteral("Y")) == QLatin1String("Y"));
+    productTable_->setChecked(ReadStringSetting(kSection, QStringLiteral("TBL"), QStringLiteral("Y")) == QLatin1String("Y"));
+    product_->setInputMethodHints(korean_->isChecked() ? Qt::ImhNone : Qt::ImhPreferLatin);
+    applyProductCaption();
+    countRows();
+    showRow();
+}
+
+void FormNQBooks::done(int result)
+{
+    if (ledger_.isOpen()) {
+        grid_->saveLayout(kGridKey);
+        ledger_.close();
+    }
+    WriteStringSetting(kSection, QStringLiteral("HAN"), korean_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    WriteStringSetting(kSection, QStringLiteral("TBL"), productTable_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    PlacedDialog::done(result);
+}
+
+void FormNQBooks::applyProductCaption()
+{
+    const bool table = productTable_->isChecked();
+    productCaption_->setText(table ? QStringLiteral("*제 품 명") : QStringLiteral("제 품 명"));
+    productCaption_->setCursor(table ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void FormNQBooks::countRows()
+{
+    if (!ledger_.isOpen())
+        return;
+    int rows = 0;
+    {
+        // Counted on a copy of its own, so the grid's row stays where it is.
+        QtTable count;
+        xb::Status s = OpenTableNQS(QString(), count, false, false);
+        if (s)
+            s = count.setOrder(QStringLiteral("NQS03"));
+        if (s)
+            s = count.setScope(Number, Number + QStringLiteral("9999.99.99"));
+        for (s = s ? count.goTop() : s; s && !count.eof(); s = count.skip())
+            ++rows;
+        ShowTableError(s);
+    }
+    rowCount_->setText(QString::number(rows));
+}
+
+void FormNQBooks::showRow()
+{
+    if (ledger_.isOpen())
+        ShowTableError(group_->show(ledger_));
+}
+
+void FormNQBooks::stateChanged()
+{
+    const bool editing = group_->editing();
+    grid_->setEnabled(!editing);
+    for (TxEdit* edit : {date_, time_, points_, product_, quantity_})
+        edit->setColor(editing ? QColor(Qt::white) : QColor(0xEB, 0xEB, 0xEB));
+    if (!editing) {
+        new_->setEnabled(CanAdd());
+        change_->setEnabled(CanChange());
+        delete_->setEnabled(CanDelete());
+    }
+}
+
+void FormNQBooks::startNew()
+{
+    group_->setState(EntryGroup::State::New);
+    const QDateTime now = currentDateTime();
+    date_->setText(now.date().toString(QStringLiteral("yyyy.MM.dd")));
+    time_->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+    kind_->setCurrentText(QString::fromUtf8(kAccrual));
+    points_->setText(QStringLiteral("0"));
+    product_->setText(QString());
+    quantity_->setText(QStringLiteral("1"));
+    kind_->setFocus();
+    kind_->lineEdit()->selectAll();
+}
+
+void FormNQBooks::startChange()
+{
+    if (ledger_.eof())
+        return;
+    showRow();
+    group_->setState(EntryGroup::State::Change);
+    kind_->setFocus();
+}
+
+void FormNQBooks::save()
+{
+    if (!CustomerTable || !CustomerTable->isOpen())
+        return;
+    PointEntry entry;
+    entry.date = date_->text();
+    entry.time = time_->text();
+    entry.kind = kind_->currentText().trimmed();
+    entry.points = ValInt(points_->text());
+    entry.product = product_->text().trimmed();
+    entry.quantity = ValInt(quantity_->text());
+    const PointSave mode = group_->state() == EntryGroup::State::New ? PointSave::New : PointSave::Change;
+    const xb::Result<PointBooking> booked = SavePointEntry(*CustomerTable, ledger_, Number, entry, mode);
+    if (!booked) {
+        ShowMessageOK(messageOf(booked.status()));
+        return;
+    }
+    // The booking stands; a stock that could not be recalculated is told, and is
+    // put right by the stock window's recalculation.
+    ShowTableError(booked->stock);
+    group_->setState(EntryGroup::State::Viewing);
+    countRows();
+    showRow();
+}
+
+void FormNQBooks::cancel()
+{
+    group_->setState(EntryGroup::State::Viewing);
+    showRow();
+}
+
+void FormNQBooks::remove()
+{
+    if (ledger_.eof())
+        return;
+    if (!AskYesNo(ledger_.trimmed(QStringLiteral("NQS01")) + QStringLiteral(" / ") + ledger_.trimmed(QStringLiteral("NQS02"))
+                  + QString::fromUtf8(kAskDeleteEntry)))
+        return;
+    ShowTableError(DeletePointEntry(ledger_));
+    xb::Status s = ledger_.skip(1);
+    if (s && ledger_.eof())
+        s = ledger_.goBottom();
+    ShowTableError(s);
+    countRows();
+    showRow();
+}
+
+void FormNQBooks::pickProduct(const QString& filter)
+{
+    QString name;
+    std::optional<std::int64_t> perUnit;
+    if (!onPickProduct(kind_->currentText().trimmed(), filter, name, perUnit))
+        return;
+    product_->setText(name.trimmed());
+    const xb::Result<std::int64_t> points = PriceEntry(ValInt(quantity_->text()), perUnit.value_or(0));
+    if (!points) {
+        ShowMessageOK(messageOf(points.status()));
+        return;
+    }
+    points_->setText(QString::number(*points));
+}
+
+} // namespace nq

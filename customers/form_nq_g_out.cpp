@@ -1,0 +1,390 @@
+#include "customers/form_nq_g_out.h"
+
+#include "customers/form_nq_g_out_add.h"
+#include "customers/form_nq_goods_seek.h"
+#include "customers/form_nq_goods_sort.h"
+#include "customers/nq_prt40.h"
+#include "customers/report_numbers.h"
+#include "customers/stock_ledger.h"
+#include "customers/window_parts.h"
+
+#include "common/data/customer_tables.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/settings/settings_files.h"
+#include "common/settings/wait_cursor.h"
+#include "common/text/routines_numbers.h"
+#include "common/text/routines_text.h"
+#include "common/widgets/key_map.h"
+#include "common/widgets/table_grid_view.h"
+#include "common/widgets/table_navigator.h"
+#include "common/widgets/tx_edit.h"
+#include "common/widgets/window_declarations.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace nq {
+namespace {
+
+const QString kSection = QStringLiteral("NQGOut");
+const QString kGridKey = QStringLiteral("NQGOut");
+
+QString runningStock(const QString& stored)
+{
+    // A point, not a comma, before the millions.
+    return stored.trimmed().isEmpty() ? QString() : FormatWholeNumber(ValInt(stored), QStringLiteral("9.999,999"));
+}
+
+const WindowColumns& kColumns = declareColumns({"FormNQGOut", "NQS.DBF", {
+    {"NQS01", "거래일자", 80},
+    {"NQS02", "거래시간", 70},
+    {"NQS03", "고객코드", 80},
+    {"NQS12", "고 객 명", 140},
+    {"NQS11", "수량", 70, ColumnAlign::Right},
+    {"NQS08", "구분", 50},
+    {"NQS07", " 현 재 고", 80, ColumnAlign::Right, runningStock}}});
+
+const WindowFields& kFields = declareFields({"FormNQGOut", "NQG.DBF", {
+    {"xEditNQG01", "NQG01"},
+    {"xEditNQG02", "NQG02", FieldShape::Amount},
+    {"xEditNQG03", "NQG03", FieldShape::Amount},
+    {"xEditNQG04", "NQG04", FieldShape::Amount}}});
+
+
+// The running stock and the kind drawn red on goods-in rows, black on the others,
+// yellow on the selected row.
+class StockKindColors : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* model = dynamic_cast<const TableGridModel*>(index.model());
+        if (!model)
+            return;
+        const QVector<GridColumnDef>& columns = model->columns();
+        const QString field = columns.value(index.column()).field;
+        if (field != QLatin1String("NQS07") && field != QLatin1String("NQS08"))
+            return;
+        QString kind;
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns.at(c).field == QLatin1String("NQS08"))
+                kind = model->cellText(index.row(), c).trimmed();
+        option->palette.setColor(QPalette::Text, kind == QString::fromUtf8(kGoodsIn) ? QColor(Qt::red) : QColor(Qt::black));
+        option->palette.setColor(QPalette::HighlightedText, QColor(Qt::yellow));
+    }
+};
+
+} // namespace
+
+FormNQGOut::FormNQGOut(QWidget* parent) : PlacedDialog(QStringLiteral("NQGOut"), 100, 2, parent)
+{
+    setWindowTitle(QStringLiteral(" 제품 재고(입출고)관리"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setModal(false);
+
+    auto* box = new QGroupBox(QStringLiteral(" 제품정보 "), this);
+    auto* boxLayout = new QGridLayout(box);
+    const QString captions[] = {QStringLiteral("제품명"), QStringLiteral("적립포인트"), QStringLiteral("공제포인트"),
+                                QStringLiteral("현 재 고")};
+    const QString names[] = {QStringLiteral("xEditNQG01"), QStringLiteral("xEditNQG02"), QStringLiteral("xEditNQG03"),
+                             QStringLiteral("xEditNQG04")};
+    const QString formats[] = {QString(), QStringLiteral("99,999,999"), QStringLiteral("99,999,999"),
+                               QStringLiteral("9,999,999")};
+    TxEdit* edits[4];
+    for (int i = 0; i < 4; ++i) {
+        edits[i] = new TxEdit(box);
+        edits[i]->setObjectName(names[i]);
+        edits[i]->setTextFormat(formats[i]);
+        edits[i]->setReadOnly(true);
+        boxLayout->addWidget(new QLabel(captions[i], box), i / 2, (i % 2) * 2);
+        boxLayout->addWidget(edits[i], i / 2, (i % 2) * 2 + 1);
+    }
+    name_ = edits[0];
+    stock_ = edits[3];
+    auto* sort = windowButton(QStringLiteral("정렬순서(&S)"), box);
+    auto* find = windowButton(QStringLiteral("자료검색(&F)"), box);
+    boxLayout->addWidget(sort, 0, 4);
+    boxLayout->addWidget(find, 1, 4);
+    boxLayout->addWidget(new QLabel(QStringLiteral("현재고가 정확하지 않은 경우\n재고계산을 누르면 다시 계산합니다."), box), 0, 5, 2, 1);
+    fields_ = FieldBindings::attach(this, kFields);
+
+    productCounter_ = new QLabel(this);
+    productCounter_->setObjectName(QStringLiteral("LabelProductCount"));
+    auto* productNavigator = new TableNavigator(products_, this, QStringLiteral("Product"));
+
+    grid_ = new TableGridView(ledger_, kColumns.columns, this);
+    grid_->setObjectName(QStringLiteral("DBGridNQS"));
+    grid_->setItemDelegate(new StockKindColors(grid_));
+    auto* ledgerNavigator = new TableNavigator(ledger_, this);
+    rowCount_ = new QLabel(this);
+    rowCount_->setObjectName(QStringLiteral("LabelRowCount"));
+
+    const QString recalcHint = QStringLiteral("현재고와 입출고내역의 최종재고수량이 일치하지 않는 경우에만 실행하십시요.");
+    add_ = windowButton(QStringLiteral("입출고추가[F2]"), this, QStringLiteral("입출고내역을 추가합니다."));
+    cancel_ = windowButton(QStringLiteral("입출고취소[F4]"), this, QStringLiteral("현재 위치의 입출고내역을 취소합니다."));
+    auto* recalc = windowButton(QStringLiteral("재고계산[F5]"), this, recalcHint);
+    recalcAll_ = windowButton(QStringLiteral("전체재고계산[F6]"), this, recalcHint);
+    stockTake_ = windowButton(QStringLiteral("재고실사[F7]"), this, QStringLiteral("재고실사량을 입력합니다."));
+    report_ = windowButton(QStringLiteral("입출고내역서[F9]"), this, QStringLiteral("해당부품의 전체입출고내역을 인쇄합니다."));
+    auto* close = windowButton(QStringLiteral("완료[Esc]"), this);
+
+    auto* productRow = new QHBoxLayout;
+    productRow->addWidget(productNavigator);
+    productRow->addWidget(productCounter_);
+    productRow->addStretch();
+    auto* ledgerRow = new QHBoxLayout;
+    ledgerRow->addWidget(ledgerNavigator);
+    ledgerRow->addWidget(rowCount_);
+    ledgerRow->addStretch();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add_, cancel_, recalc, recalcAll_, stockTake_, report_, close})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addLayout(productRow);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(ledgerRow);
+    layout->addLayout(buttons);
+    resize(820, 560);
+
+    keys_ = new KeyMap(this);
+    keys_->bind(Qt::Key_F2, add_);
+    keys_->bind(Qt::Key_F4, cancel_);
+    keys_->bind(Qt::Key_F5, recalc);
+    keys_->bind(Qt::Key_F6, recalcAll_);
+    keys_->bind(Qt::Key_F7, stockTake_);
+    keys_->bind(Qt::Key_F9, report_);
+    keys_->bind(Qt::Key_Escape, close);
+
+    connect(add_, &QPushButton::clicked, this, &FormNQGOut::addRow);
+    connect(cancel_, &QPushButton::clicked, this, &FormNQGOut::cancelRow);
+    connect(recalc, &QPushButton::clicked, this, &FormNQGOut::recalcFromFirst);
+    connect(recalcAll_, &QPushButton::clicked, this, &FormNQGOut::recalcEvery);
+    connect(stockTake_, &QPushButton::clicked, this, &FormNQGOut::addStockTake);
+    connect(report_, &QPushButton::clicked, this, &FormNQGOut::printHistory);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sort, &QPushButton::clicked, this, &FormNQGOut::chooseOrder);
+    connect(find, &QPushButton::clicked, this, &FormNQGOut::search);
+    connect(productNavigator, &TableNavigator::moved, this, &FormNQGOut::productMoved);
+    connect(ledgerNavigator, &TableNavigator::moved, this, [this] { grid_->setFocus(); });
+}
+
+FormNQGOut::~FormNQGOut() = default;
+
+bool FormNQGOut::openTables()
+{
+    if (products_.isOpen() && ledger_.isOpen())
+        return true;
+    if (!ShowTableError(OpenTableNQG(QString(), products_, false, false))
+        || !ShowTableError(OpenTableNQS(QString(), ledger_, false, false))) {
+        products_.close();
+        ledger_.close();
+        return false;
+    }
+    ShowTableError(products_.setOrder(ReadStringSetting(kSection, QStringLiteral("SORT"), QStringLiteral("1")).toInt()));
+    ShowTableError(products_.goTop());
+    return true;
+}
+
+void FormNQGOut::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (products_.isOpen())
+        return;
+    if (!openTables())
+        return;
+    showProduct();
+    RecalcStock();
+    grid_->loadLayout(kGridKey);
+    applyRights();
+}
+
+void FormNQGOut::done(int result)
+{
+    if (products_.isOpen()) {
+        WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(products_.order(), 1)));
+        grid_->saveLayout(kGridKey);
+    }
+    products_.close();
+    ledger_.close();
+    PlacedDialog::done(result);
+}
+
+void FormNQGOut::applyRights()
+{
+    add_->setEnabled(CanAdd());
+    stockTake_->setEnabled(CanAdd());
+    cancel_->setEnabled(CanDelete());
+    recalcAll_->setEnabled(CanAdmin());
+    report_->setEnabled(CanPrint());
+}
+
+QString FormNQGOut::productName() const
+{
+    return products_.eof() ? QString() : products_.trimmed(QStringLiteral("NQG01"));
+}
+
+void FormNQGOut::showProduct()
+{
+    if (!products_.isOpen())
+        return;
+    productCounter_->setText(
+        QStringLiteral("%1 / %2").arg(products_.eof() ? 0 : products_.recNo()).arg(products_.recordCount()));
+    ShowTableError(fields_.show(products_));
+    // The name is yellow while the products are in name order.
+    name_->setColor(products_.order() == 1 ? QColor(Qt::yellow) : QColor(Qt::white));
+    xb::Status s = ScopeLedgerToProduct(ledger_, productName());
+    int rows = 0;
+    ledger_.disableControls();   // the grid need not follow the count
+    for (; s && !ledger_.eof(); s = ledger_.skip())
+        ++rows;
+    ledger_.enableControls();
+    if (s)
+        s = ledger_.goBottom();
+    ShowTableError(s);
+    rowCount_->setText(QString::number(rows));
+}
+
+void FormNQGOut::productMoved()
+{
+    showProduct();
+    RecalcStock();
+}
+
+void FormNQGOut::RecalcStock()
+{
+    if (!products_.isOpen() || products_.eof())
+        return;
+    WaitCursor wait;
+    ShowTableError(nq::RecalcStock(products_, ledger_));
+    ShowTableError(products_.reread());
+    ShowTableError(fields_.show(products_));
+}
+
+void FormNQGOut::SelectProduct(const QString& product)
+{
+    if (!openTables())
+        return;
+    const int order = products_.order();
+    const std::uint32_t before = products_.recNo();
+    xb::Status s = products_.setOrder(QStringLiteral("NQG01"));
+    bool found = false;
+    if (s) {
+        const xb::Result<bool> hit = products_.seek(PadRight(product.trimmed(), 20));
+        s = hit.status();
+        found = s && *hit && productName() == product.trimmed();
+    }
+    if (s && !found && before != 0)
+        s = products_.go(before);
+    if (s)
+        s = products_.setOrder(order);
+    ShowTableError(s);
+    showProduct();
+    if (found)
+        RecalcStock();
+}
+
+void FormNQGOut::addRow()
+{
+    if (products_.eof())
+        return;
+    FormNQGOutAdd dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (ShowTableError(AddStockRow(ledger_, productName(), dialog.row())))
+        RecalcStock();
+    showProduct();
+}
+
+void FormNQGOut::addStockTake()
+{
+    if (products_.eof())
+        return;
+    FormNQGOutSilsa dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (ShowTableError(AddStockRow(ledger_, productName(), dialog.row())))
+        RecalcStock();
+    showProduct();
+}
+
+void FormNQGOut::cancelRow()
+{
+    if (ledger_.eof() || products_.eof())
+        return;
+    if (!AskYesNo(QStringLiteral("확실히 입출고취소를 하겠습니까 ?\r\r입출고취소를 할 경우 자료삭제와 재고조정이 이루어집니다.")))
+        return;
+    if (ShowTableError(CancelStockRow(ledger_, productName())))
+        RecalcStock();
+}
+
+void FormNQGOut::recalcFromFirst()
+{
+    if (products_.eof() || ledger_.eof())
+        return;
+    if (ShowTableError(MarkFirstStockRow(ledger_)))
+        RecalcStock();
+}
+
+void FormNQGOut::recalcEvery()
+{
+    if (!AskYesNo(QStringLiteral("전체 부품의 현재고와 부품입출고내역의 최종재고수량이\r일치하지 않는다면 이작업을 "
+                                 "실행하십시요.\r시간이 오래걸리므로 불필요하다면 실행하지마십시요.\r\r실행하시겠습니까 ?")))
+        return;
+    WaitCursor wait;
+    const std::uint32_t remembered = products_.recNo();
+    const std::uint32_t count = products_.recordCount();
+    xb::Status s;
+    for (s = products_.goTop(); s && !products_.eof(); s = products_.skip()) {
+        productCounter_->setText(QStringLiteral("%1 / %2").arg(products_.recNo()).arg(count));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        s = ScopeLedgerToProduct(ledger_, productName());
+        if (s)
+            s = MarkFirstStockRow(ledger_);
+        if (s)
+            s = nq::RecalcStock(products_, ledger_);
+        if (!s)
+            break;
+    }
+    ShowTableError(s);
+    if (remembered != 0)
+        ShowTableError(products_.go(remembered));
+    showProduct();
+}
+
+void FormNQGOut::printHistory()
+{
+    if (products_.eof())
+        return;
+    NQPrt40 report(ledger_);
+    report.Print(QStringLiteral("제품 입출고내역서"), productName());
+    showProduct();
+}
+
+void FormNQGOut::search()
+{
+    FormNQGoodsSeek seek(this);
+    if (seek.exec() == QDialog::Accepted && seek.chosenRecord() != 0 && ShowTableError(products_.go(seek.chosenRecord())))
+        productMoved();
+}
+
+void FormNQGOut::chooseOrder()
+{
+    FormNQGoodsSort sort(products_, this);
+    sort.exec();
+    showProduct();
+}
+
+} // namespace nq

@@ -1,0 +1,295 @@
+#include "customers/form_nq_goods.h"
+
+#include "customers/form_nq_goods_seek.h"
+#include "customers/form_nq_goods_sort.h"
+#include "customers/nq_prt20.h"
+#include "customers/products.h"
+#include "customers/window_parts.h"
+
+#include "common/data/customer_tables.h"
+#include "common/data/locked_write.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/settings/settings_files.h"
+#include "common/widgets/entry_group.h"
+#include "common/widgets/key_map.h"
+#include "common/widgets/table_grid_view.h"
+#include "common/widgets/table_navigator.h"
+#include "common/widgets/tx_edit.h"
+#include "common/widgets/window_declarations.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace nq {
+namespace {
+
+const QString kSection = QStringLiteral("NQGoods");
+const QString kGridKey = QStringLiteral("NQGoods2");
+
+const WindowColumns& kColumns = declareColumns({"FormNQGoods", "NQG.DBF", {
+    {"NQG01", "제품명", 160},
+    {"NQG02", " 적립포인트", 90, ColumnAlign::Right},
+    {"NQG03", " 공제포인트", 90, ColumnAlign::Right},
+    {"NQG04", "현재고량", 80, ColumnAlign::Right}}});
+
+const WindowFields& kFields = declareFields({"FormNQGoods", "NQG.DBF", {
+    {"xEditNQG01", "NQG01"},
+    {"xEditNQG02", "NQG02", FieldShape::Amount},
+    {"xEditNQG03", "NQG03", FieldShape::Amount},
+    {"xEditNQG04", "NQG04", FieldShape::Amount}}});
+
+
+
+} // namespace
+
+FormNQGoods::FormNQGoods(QWidget* parent) : PlacedDialog(QStringLiteral("NQGoods"), 170, 200, parent)
+{
+    setWindowTitle(QStringLiteral(" 제품정보등록"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setModal(false);
+
+    grid_ = new TableGridView(table_, kColumns.columns, this);
+    grid_->setObjectName(QStringLiteral("DBGridNQG"));
+
+    auto* box = new QGroupBox(this);
+    name_ = valueBox(QStringLiteral("xEditNQG01"), QString(), box);
+    name_->setMaxLength(20);
+    accrual_ = valueBox(QStringLiteral("xEditNQG02"), QStringLiteral("999,999,999"), box);
+    deduction_ = valueBox(QStringLiteral("xEditNQG03"), QStringLiteral("999,999,999"), box);
+    stock_ = valueBox(QStringLiteral("xEditNQG04"), QStringLiteral("9,999,999"), box);
+    stock_->setMaxLength(9);
+    auto* fields = new QGridLayout(box);
+    const QString captions[] = {QStringLiteral("제 품 명"), QStringLiteral("적립포인트"), QStringLiteral("공제포인트"),
+                                QStringLiteral("현재고량")};
+    TxEdit* edits[] = {name_, accrual_, deduction_, stock_};
+    for (int i = 0; i < 4; ++i) {
+        fields->addWidget(new QLabel(captions[i], box), i, 0);
+        fields->addWidget(edits[i], i, 1);
+    }
+    fields->addWidget(new QLabel(QStringLiteral("현재고는 { 제품재고관리 }에서"), box), 2, 2);
+    fields->addWidget(new QLabel(QStringLiteral("관리할 수 있습니다."), box), 3, 2);
+    korean_ = new QCheckBox(QStringLiteral("제품명을 한글로 입력합니다."), this);
+
+    counter_ = new QLabel(this);
+    counter_->setObjectName(QStringLiteral("LabelCount"));
+    auto* navigator = new TableNavigator(table_, this);
+
+    new_ = windowButton(QStringLiteral("신규입력[F2]"), this);
+    change_ = windowButton(QStringLiteral("자료수정[F3]"), this);
+    delete_ = windowButton(QStringLiteral("자료삭제[F4]"), this);
+    auto* find = windowButton(QStringLiteral("자료검색[F5]"), this);
+    auto* sort = windowButton(QStringLiteral("정렬순서[F6]"), this);
+    report_ = windowButton(QStringLiteral("관리대장[F7]"), this);
+    auto* stock = windowButton(QStringLiteral("재고관리[F8]"), this);
+    auto* saveButton = windowButton(QStringLiteral("자료저장[F12]"), this);
+    auto* cancelButton = windowButton(QStringLiteral("저장취소[Esc]"), this);
+    auto* close = windowButton(QStringLiteral("작업완료[Esc]"), this);
+
+    auto* navigation = new QHBoxLayout;
+    navigation->addWidget(navigator);
+    navigation->addWidget(counter_);
+    navigation->addStretch();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {new_, change_, delete_, find, sort, report_, stock, saveButton, cancelButton, close})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addWidget(korean_);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(navigation);
+    layout->addLayout(buttons);
+    resize(760, 520);
+
+    group_ = new EntryGroup(box, this);
+    group_->addListButtons({new_, change_, delete_, find, sort, report_, stock, close});
+    group_->addEntryButtons({saveButton, cancelButton});
+    group_->setBindings(FieldBindings::attach(this, kFields));
+    connect(group_, &EntryGroup::stateChanged, this, &FormNQGoods::stateChanged);
+
+    keys_ = new KeyMap(this);
+    keys_->bind(Qt::Key_F2, new_);
+    keys_->bind(Qt::Key_F3, change_);
+    keys_->bind(Qt::Key_F4, delete_);
+    keys_->bind(Qt::Key_F5, find);
+    keys_->bind(Qt::Key_F6, sort);
+    keys_->bind(Qt::Key_F7, report_);
+    keys_->bind(Qt::Key_F8, stock);
+    keys_->bind(Qt::Key_F12, saveButton);
+    keys_->bind(Qt::Key_Escape, {cancelButton, close});
+
+    connect(new_, &QPushButton::clicked, this, &FormNQGoods::startNew);
+    connect(change_, &QPushButton::clicked, this, &FormNQGoods::startChange);
+    connect(delete_, &QPushButton::clicked, this, &FormNQGoods::remove);
+    connect(find, &QPushButton::clicked, this, &FormNQGoods::search);
+    connect(sort, &QPushButton::clicked, this, &FormNQGoods::chooseOrder);
+    connect(report_, &QPushButton::clicked, this, &FormNQGoods::printList);
+    connect(stock, &QPushButton::clicked, this, [this] {
+        if (onShowStock)
+            onShowStock(name_->text().trimmed());
+    });
+    connect(saveButton, &QPushButton::clicked, this, &FormNQGoods::save);
+    connect(cancelButton, &QPushButton::clicked, this, &FormNQGoods::cancel);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_, &TableGridView::recordChanged, this, &FormNQGoods::showRecord);
+    connect(grid_, &QAbstractItemView::doubleClicked, change_, &QPushButton::click);
+    connect(navigator, &TableNavigator::moved, this, &FormNQGoods::showRecord);
+    // Korean or Latin input of the name is a hint to the input method only: Linux
+    // input methods offer no portable way to switch their mode.
+    connect(korean_, &QCheckBox::toggled, this,
+            [this](bool on) { name_->setInputMethodHints(on ? Qt::ImhNone : Qt::ImhPreferLatin); });
+}
+
+FormNQGoods::~FormNQGoods() = default;
+
+void FormNQGoods::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (table_.isOpen())
+        return;
+    if (!ShowTableError(OpenTableNQG(QString(), table_, true, false)))
+        return;
+    ShowTableError(table_.setOrder(ReadStringSetting(kSection, QStringLiteral("SORT"), QStringLiteral("1")).toInt()));
+    ShowTableError(table_.goTop());
+    group_->setState(EntryGroup::State::Viewing);
+    stateChanged();
+    grid_->loadLayout(kGridKey);
+    korean_->setChecked(ReadStringSetting(kSection, QStringLiteral("NQG01"), QStringLiteral("Y")) == QLatin1String("Y"));
+    name_->setInputMethodHints(korean_->isChecked() ? Qt::ImhNone : Qt::ImhPreferLatin);
+    showRecord();
+}
+
+void FormNQGoods::done(int result)
+{
+    if (group_->editing())
+        cancel();
+    if (table_.isOpen()) {
+        WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
+        grid_->saveLayout(kGridKey);
+        table_.close();
+    }
+    WriteStringSetting(kSection, QStringLiteral("NQG01"), korean_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    PlacedDialog::done(result);
+}
+
+void FormNQGoods::showRecord()
+{
+    if (!table_.isOpen())
+        return;
+    ShowTableError(group_->show(table_));
+    counter_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
+}
+
+void FormNQGoods::stateChanged()
+{
+    const bool editing = group_->editing();
+    grid_->setEnabled(!editing);
+    for (TxEdit* edit : {name_, accrual_, deduction_, stock_})
+        edit->setColor(editing ? QColor(Qt::white) : QColor(0xEB, 0xEB, 0xEB));
+    if (!editing) {
+        new_->setEnabled(CanAdd());
+        change_->setEnabled(CanChange());
+        delete_->setEnabled(CanDelete());
+        report_->setEnabled(CanPrint());
+    }
+}
+
+void FormNQGoods::startNew()
+{
+    group_->setState(EntryGroup::State::New);
+    name_->setText(QStringLiteral(" "));
+    accrual_->setText(QStringLiteral(" "));
+    deduction_->setText(QStringLiteral("0"));
+    stock_->setText(QStringLiteral("0"));
+    name_->setFocus();
+    name_->selectAll();
+}
+
+void FormNQGoods::startChange()
+{
+    if (table_.eof())
+        return;
+    showRecord();
+    group_->setState(EntryGroup::State::Change);
+    name_->setFocus();
+    name_->selectAll();
+}
+
+void FormNQGoods::save()
+{
+    const bool adding = group_->state() == EntryGroup::State::New;
+    const QString name = name_->text().trimmed();
+    const QString oldName = adding ? QString() : table_.trimmed(QStringLiteral("NQG01"));
+    // The name is the product's key in the ledger: a second product of one name
+    // would share the first one's stock rows.
+    const xb::Result<bool> taken = ProductNameTaken(name, adding ? 0 : table_.recNo());
+    if (!ShowTableError(taken.status()))
+        return;
+    if (*taken) {
+        ShowMessageOK(QString::fromUtf8(kProductNameTaken));
+        name_->setFocus();
+        name_->selectAll();
+        return;
+    }
+    if (!group_->save(table_))
+        return;
+    if (!adding)
+        ShowTableError(RenameProductLedger(oldName, name));
+    showRecord();
+}
+
+void FormNQGoods::cancel()
+{
+    group_->setState(EntryGroup::State::Viewing);
+    showRecord();
+}
+
+void FormNQGoods::remove()
+{
+    if (table_.eof())
+        return;
+    if (!AskYesNo(table_.trimmed(QStringLiteral("NQG01")) + QStringLiteral("\r\r확실히 삭제하겠습니까?")))
+        return;
+    xb::Status s = table_.lockRecord();
+    if (s)
+        s = ReleaseRecord(table_, table_.deleteRecord());
+    if (s) {
+        s = table_.skip(1);
+        if (s && table_.eof())
+            s = table_.goBottom();
+    }
+    ShowTableError(s);
+    group_->setState(EntryGroup::State::Viewing);
+    showRecord();
+}
+
+void FormNQGoods::search()
+{
+    FormNQGoodsSeek seek(this);
+    if (seek.exec() == QDialog::Accepted && seek.chosenRecord() != 0)
+        ShowTableError(table_.go(seek.chosenRecord()));
+    showRecord();
+}
+
+void FormNQGoods::chooseOrder()
+{
+    FormNQGoodsSort sort(table_, this);
+    sort.exec();
+    showRecord();
+}
+
+void FormNQGoods::printList()
+{
+    NQPrt20 report(table_);
+    report.Print(QStringLiteral("제 품 목 록"));
+    showRecord();
+}
+
+} // namespace nq

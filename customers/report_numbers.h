@@ -1,0 +1,12 @@
+// Whole numbers laid out for the points reports and grids: a number mask's layout
+// ("9,999,999", or "9.999,999" with a point before the millions), widened for a
+// value with more digits than the mask has 9s, so a printed total is never cut.
+#pragma once
+
+#include <QString>
+
+namespace nq {
+
+QString FormatWholeNumber(long long value, const QString& mask);
+
+} // namespace nq

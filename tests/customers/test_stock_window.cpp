@@ -1,0 +1,208 @@
+// The stock window and its row routines: goods in/out and stock-takes added through
+// their dialogs, a row dated before all others, cancelling the first row, the
+// recalculation buttons, and a product whose ledger has no marked row left as it is
+// by showing, by SelectProduct and by the navigator.
+#include "customers/form_nq_g_out.h"
+#include "customers/form_nq_g_out_add.h"
+#include "customers/stock_ledger.h"
+
+#include "common/data/customer_tables.h"
+#include "common/data/qt_table.h"
+#include "common/settings/messages.h"
+#include "common/widgets/tx_edit.h"
+#include "platform/clock.h"
+#include "support/product_tables.h"
+#include "support/window_controls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <vector>
+
+using namespace nq;
+using nq::test::click;
+using nq::test::control;
+using nq::test::pressKey;
+using nq::test::typeInto;
+
+namespace {
+
+class StockWindow : public nq::test::ProductTables {
+protected:
+    void SetUp() override
+    {
+        ProductTables::SetUp();
+        addProduct("볼펜");
+        addProduct("연필");
+        ASSERT_TRUE(*products.seek(QStringLiteral("볼펜")));
+    }
+
+    void add(const char* date, const char* kind, std::int64_t quantity, const QString& product = QStringLiteral("볼펜"))
+    {
+        ASSERT_TRUE(AddStockRow(ledger, product, {date, "10:00:00:123", kind, quantity, "홍길동"}).ok());
+    }
+
+    // (running stock, mark) of each row of the product, in date order.
+    std::vector<std::pair<std::int64_t, QString>> rows(const QString& product = QStringLiteral("볼펜"))
+    {
+        std::vector<std::pair<std::int64_t, QString>> out;
+        EXPECT_TRUE(ScopeLedgerToProduct(ledger, product).ok());
+        xb::Status s;
+        for (s = ledger.goTop(); s && !ledger.eof(); s = ledger.skip())
+            out.emplace_back(ledger.integer("NQS07"), ledger.trimmed("NQS77"));
+        EXPECT_TRUE(s.ok()) << s.message();
+        return out;
+    }
+
+    std::int64_t stock()
+    {
+        EXPECT_TRUE(products.reread().ok());
+        return products.integer("NQG04");
+    }
+
+    using Rows = std::vector<std::pair<std::int64_t, QString>>;
+    MessageRecorder messages;
+};
+
+// Answers the next modal dialog once it is up.
+void whenModal(const std::function<void(QWidget*)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        act(modal);
+    });
+}
+
+TEST_F(StockWindow, RowsAddedAndCancelledRecalculateFromWhereTheyMatter)
+{
+    add("2024.01.02", "입고", 10);
+    add("2024.01.03", "출고", 3);
+    add("2024.01.04", "반품", 2);   // any other kind counts as goods out
+    ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
+    ASSERT_TRUE(RecalcStock(products, ledger).ok());
+    EXPECT_EQ(rows(), (Rows{{10, ""}, {7, ""}, {5, ""}}));
+    ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
+    EXPECT_EQ(ledger.text("NQS02"), "10:00:00");   // the time keeps its first 8 characters
+
+    // A goods-in row dated before all others: every row after it is counted again.
+    add("2024.01.01", "입고", 4);
+    EXPECT_EQ(rows().front().second, "A");
+    ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
+    ASSERT_TRUE(RecalcStock(products, ledger).ok());
+    EXPECT_EQ(rows(), (Rows{{4, ""}, {14, ""}, {11, ""}, {9, ""}}));
+    EXPECT_EQ(stock(), 9);
+
+    // Cancelling the first row marks the new first row and counts from 0.
+    ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
+    ASSERT_TRUE(CancelStockRow(ledger, "볼펜").ok());
+    EXPECT_EQ(ledger.text("NQS01"), "2024.01.03");   // the row after the new first one
+    EXPECT_EQ(rows(), (Rows{{14, "D"}, {11, ""}, {9, ""}}));
+    ASSERT_TRUE(RecalcStock(products, ledger).ok());
+    EXPECT_EQ(rows(), (Rows{{10, ""}, {7, ""}, {5, ""}}));
+    EXPECT_EQ(stock(), 5);
+
+    // A stock-take is marked as such; a quantity past the field is refused, nothing written.
+    ASSERT_TRUE(AddStockRow(ledger, "볼펜", {"2024.01.05", "11:00:00", "실사", 20, {}}).ok());
+    EXPECT_EQ(rows().back(), (std::pair<std::int64_t, QString>{0, "S"}));
+    const xb::Status tooMany = AddStockRow(ledger, "볼펜", {"2024.01.06", "11:00:00", "입고", 10'000'000, {}});
+    EXPECT_EQ(tooMany.kind(), xb::ErrorKind::BadInput);
+    EXPECT_EQ(rows().size(), 4u);
+}
+
+TEST_F(StockWindow, TheWindowAddsTakesStockCancelsAndRecalculates)
+{
+    ScopedFixedClock clock(QDateTime(QDate(2024, 3, 1), QTime(9, 30, 15, 250)));
+    add("2024.01.02", "입고", 10);
+    add("2024.01.02", "입고", 1, QStringLiteral("연필"));
+    products.close();
+    ledger.close();
+
+    FormNQGOut window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG01")->text(), "볼펜");
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG04")->text().trimmed(), "10");   // recalculated on showing
+    EXPECT_EQ(control<QLabel>(&window, "LabelRowCount")->text(), "1");
+
+    whenModal([](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), " 입출고추가");
+        EXPECT_EQ(control<TxEdit>(dialog, "xEditDate")->text(), "2024.03.01");
+        EXPECT_EQ(control<TxEdit>(dialog, "xEditTime")->text(), "09:30:15:250");
+        control<QComboBox>(dialog, "ComboBoxKind")->setCurrentText("출고");
+        typeInto(dialog, "xEditQuantity", "3");
+        typeInto(dialog, "xEditCustomer", "김철수");
+        pressKey(dialog, Qt::Key_F12);
+    });
+    pressKey(&window, Qt::Key_F2);
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG04")->text().trimmed(), "7");
+    QtTable& ledgerOfWindow = window.ledger();
+    EXPECT_EQ(ledgerOfWindow.trimmed("NQS12"), "김철수");
+    EXPECT_EQ(ledgerOfWindow.trimmed("NQS08"), "출고");
+    EXPECT_EQ(ledgerOfWindow.text("NQS02"), "09:30:15");
+
+    clock.set(QDateTime(QDate(2024, 3, 1), QTime(9, 40)));
+    whenModal([](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), " 재고실사");
+        typeInto(dialog, "xEditQuantity", "20");
+        pressKey(dialog, Qt::Key_F12);
+    });
+    pressKey(&window, Qt::Key_F7);
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG04")->text().trimmed(), "20");
+    EXPECT_EQ(control<QLabel>(&window, "LabelRowCount")->text(), "3");
+
+    // Cancelling the stock-take (the last row) after the question.
+    messages.queueAnswer(true);
+    pressKey(&window, Qt::Key_F4);
+    EXPECT_TRUE(messages.lastText().startsWith("확실히 입출고취소를 하겠습니까 ?"));
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG04")->text().trimmed(), "7");
+
+    // The whole-stock recalculation after the question: every product counted again.
+    messages.queueAnswer(true);
+    pressKey(&window, Qt::Key_F6);
+    EXPECT_EQ(messages.pendingAnswers(), 0);
+    ASSERT_TRUE(OpenTableNQG(QString(), products, false, false).ok());
+    ASSERT_TRUE(products.setOrder("NQG01").ok());
+    ASSERT_TRUE(*products.seek(QStringLiteral("연필")));
+    EXPECT_EQ(products.integer("NQG04"), 1);
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG01")->text(), "볼펜");   // back on its product
+    EXPECT_EQ(messages.count(), 2) << messages.texts().join('\n').toStdString();
+}
+
+TEST_F(StockWindow, AnUnmarkedLedgerIsNotRewrittenByShowingSelectingOrMoving)
+{
+    // Running stocks that do not add up, but nothing asks for a recalculation.
+    add("2024.01.02", "입고", 10, QStringLiteral("연필"));
+    ASSERT_TRUE(ScopeLedgerToProduct(ledger, "연필").ok());
+    ASSERT_TRUE(ledger.lockRecord().ok());
+    ASSERT_TRUE(ledger.setInteger("NQS07", 99).ok());
+    ASSERT_TRUE(ledger.setText("NQS77", "").ok());
+    ASSERT_TRUE(ledger.unlockRecord().ok());
+    ASSERT_TRUE(ledger.commit().ok());
+    ledger.close();
+
+    FormNQGOut window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.SelectProduct("연필");
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG01")->text(), "연필");
+    ASSERT_TRUE(click(&window, "ProductNavFirst"));
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG01")->text(), "볼펜");
+    window.SelectProduct("없는제품");   // stays where it is
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG01")->text(), "볼펜");
+    ASSERT_TRUE(click(&window, "ProductNavLast"));
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG01")->text(), "연필");
+    ASSERT_TRUE(OpenTableNQS(QString(), ledger, false, false).ok());
+    EXPECT_EQ(rows("연필"), (Rows{{99, ""}}));
+
+    // The recalculation button asks for it: from the first row.
+    pressKey(&window, Qt::Key_F5);
+    EXPECT_EQ(rows("연필"), (Rows{{10, ""}}));
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG04")->text().trimmed(), "10");
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
+}
+
+} // namespace
