@@ -256,6 +256,34 @@ void BM_OpenTable(benchmark::State& state)
 }
 BENCHMARK(BM_OpenTable)->Unit(benchmark::kMicrosecond);
 
+// The openers' first open of a table with nine tags and no other seat (the index
+// is checked, then the table opened shared), at 100 and at 100,000 rows: the cost
+// should not grow with the table.
+void BM_FirstOpenWith9Tags(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    TagList tags = eighteenTags();
+    tags.resize(9);
+    const std::string p = scratch("OPEN" + std::to_string(rows) + ".DBF");
+    must(Table::create(p, customerFields()));
+    {
+        auto t = must(Table::open(p, ShareMode::Exclusive));
+        Customers customers(3);
+        for (int i = 1; i <= rows; ++i) {
+            must(t->append());
+            customers.fill(*t, i);
+        }
+        must(t->commit());
+        must(t->createIndex(tags));
+    }
+    settle();
+    for (auto _ : state) {
+        auto t = must(Table::openIndexed(p, tags, false));
+        benchmark::DoNotOptimize(t);
+    }
+}
+BENCHMARK(BM_FirstOpenWith9Tags)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -9,6 +9,7 @@
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/window_declarations.h"
+#include "messaging/saved_texts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -60,29 +61,14 @@ FormKVMailMessage::FormKVMailMessage(QWidget* parent)
     memo_->setObjectName(QStringLiteral("MemoMem"));
     memo_->setReadOnly(true);
     layout->addWidget(memo_, 1);
-    auto* row = new QHBoxLayout;
-    add_ = new QPushButton(QStringLiteral("신규[F2]"), this);
-    change_ = new QPushButton(QStringLiteral("수정[F3]"), this);
-    delete_ = new QPushButton(QStringLiteral("삭제[F4]"), this);
-    choose_ = new QPushButton(QStringLiteral("선택[F12]"), this);
-    close_ = new QPushButton(QStringLiteral("닫기[Esc]"), this);
-    for (QPushButton* b : {add_, change_, delete_, choose_, close_})
-        row->addWidget(b);
-    choose_->setDefault(true);
-    layout->addLayout(row);
-
-    connect(add_, &QPushButton::clicked, this, [this] { edit(QStringLiteral("ADD")); });
-    connect(change_, &QPushButton::clicked, this, [this] { edit(QStringLiteral("REP")); });
-    connect(delete_, &QPushButton::clicked, this, [this] { remove(); });
-    connect(choose_, &QPushButton::clicked, this, [this] { choose(); });
-    connect(close_, &QPushButton::clicked, this, [this] { reject(); });
+    const SavedTextButtons buttons = addSavedTextButtons(
+        this, layout, grid_, {QStringLiteral("신규[F2]"), QStringLiteral("수정[F3]"), QStringLiteral("삭제[F4]"),
+                               QStringLiteral("선택[F12]"), QStringLiteral("닫기[Esc]")},
+        {[this](const QString& mode) { edit(mode); }, [this] { remove(); }, [this] { choose(); }});
+    add_ = buttons.add;
+    change_ = buttons.change;
+    delete_ = buttons.remove;
     connect(grid_, &TableGridView::recordChanged, this, [this] { showRecord(); });
-    connect(grid_, &QAbstractItemView::doubleClicked, choose_, &QPushButton::click);
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F2, add_);
-    keys_->bind(Qt::Key_F3, change_);
-    keys_->bind(Qt::Key_F4, delete_);
-    keys_->bind(Qt::Key_Escape, close_);
 }
 
 FormKVMailMessage::~FormKVMailMessage() = default;
@@ -124,26 +110,9 @@ void FormKVMailMessage::edit(const QString& mode)
 
 void FormKVMailMessage::remove()
 {
-    if (!table_.isOpen())
-        return;
-    if (table_.eof() || table_.recordCount() == 0) {
-        ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
-        return;
-    }
-    if (AskYesNo(QStringLiteral("메시지 그룹 : ") + table_.trimmed(kvmail::Group) + "\r\r" + QStringLiteral("메시지 내용 : ")
-                 + table_.trimmed(kvmail::Title) + "\r\r\r" + QStringLiteral(" 확실히 삭제하겠습니까 ?"))) {
-        xb::Status s = table_.lockRecord();
-        if (s)
-            s = table_.deleteRecord();
-        const xb::Status unlocked = table_.unlockRecord();
-        if (s)
-            s = unlocked;
-        if (s)
-            s = table_.commit();
-        if (s)
-            s = table_.skip(0);
-        std::ignore = ShowTableError(s);   // shown; the list stays as the table has it
-    }
+    const bool none = !table_.isOpen() || table_.eof();
+    DeleteSavedText(table_, none ? QString() : table_.trimmed(kvmail::Group),
+                    none ? QString() : table_.trimmed(kvmail::Title));
     showRecord();
 }
 

@@ -18,7 +18,6 @@ class QPushButton;
 
 namespace nq {
 
-class KeyMap;
 class TableGridView;
 class TxEdit;
 
@@ -55,9 +54,6 @@ private:
     QPushButton* add_;
     QPushButton* change_;
     QPushButton* delete_;
-    QPushButton* choose_;
-    QPushButton* close_;
-    KeyMap* keys_;
 };
 
 class FormKVMailMsgGet : public PlacedDialog {

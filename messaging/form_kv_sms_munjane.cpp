@@ -10,20 +10,28 @@
 #include "common/text/routines_text.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/placed_dialog.h"
+#include "common/settings/file_picker.h"
+#include "common/settings/wait_cursor.h"
 #include "common/widgets/tx_edit.h"
+#include "messaging/form_kv_sms_excel.h"
+#include "messaging/form_kv_sms_message.h"
+#include "messaging/form_kv_sms_msg_get.h"
 #include "messaging/tx_sms_dispatch.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/shell_service.h"
 #include "platform/text.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,14 +87,12 @@ FormKVSmsMunjane::FormKVSmsMunjane(QWidget* parent, std::unique_ptr<MunjaneBacke
     close_ = button(this, "SpeedButtonClose", QStringLiteral("닫기[Esc]"), QStringLiteral("작업종료"));
     auto* load = button(this, "SpeedButtonLoad", QStringLiteral("문장가져오기"),
                         QStringLiteral("자주사용하는 문자메시지 내용을 가져옵니다"));
-    load->setEnabled(false); // the saved-message list is not part of this program yet
     save_ = button(this, "SpeedButtonSave", QStringLiteral("문장저장하기"),
                    QStringLiteral("현재 화면에 있는 문자메시지 내용을 보관합니다"));
     sendOk_ = button(this, "SpeedButtonSendOK", QStringLiteral("전송"));
     saveNo_ = button(this, "SpeedButtonSaveNo", QStringLiteral("취소"));
     auto* excel = button(this, "SpeedButtonExcel", QStringLiteral("엑셀불러오기"),
                          QStringLiteral("휴대폰번호,고객명으로 되어있는 엑셀주소록을 불러옵니다"));
-    excel->setEnabled(false); // the phone-list import window is not part of this program yet
     int col = 0;
     for (QPushButton* b : {cashRefer_, payMent_, result_, manage_, login_, help, close_})
         grid->addWidget(b, 0, col++);
@@ -113,7 +119,8 @@ FormKVSmsMunjane::FormKVSmsMunjane(QWidget* parent, std::unique_ptr<MunjaneBacke
     counter_ = named(new QLabel(QStringLiteral("0")), "LabelMessage");
     grid->addWidget(message_, 3, 0, 3, 3);
     grid->addWidget(counter_, 6, 0);
-    pic_ = named(new QLabel(QStringLiteral("사진첨부")), "StaticTextPic");
+    pic_ = button(this, "StaticTextPic", QStringLiteral("사진첨부"));
+    pic_->setFlat(true);
     pic_->setToolTip(QStringLiteral("MMS전송시에 확장자 JPG로 된 사진을 첨부할 수 있습니다"));
     grid->addWidget(pic_, 6, 1);
     const char16_t* symbols[] = {u"→", u"☎", u"▲", u"★", u"◀", u"●", u"▶", u"◆", u"♣", u"※", u"☏", u"△",
@@ -133,9 +140,10 @@ FormKVSmsMunjane::FormKVSmsMunjane(QWidget* parent, std::unique_ptr<MunjaneBacke
 
     pages_ = new QStackedWidget;
     names_ = named(new QListWidget, "ListBoxNames");
-    auto* image = named(new QLabel, "Image1");
+    image_ = named(new QLabel, "Image1");
+    image_->setAlignment(Qt::AlignCenter);
     pages_->addWidget(names_);
-    pages_->addWidget(image);
+    pages_->addWidget(image_);
     grid->addWidget(pages_, 3, 3, 3, 4);
 
     base_ = named(new QGroupBox(QStringLiteral(" 전송정보 / ")), "GroupBoxBase");
@@ -179,20 +187,45 @@ FormKVSmsMunjane::FormKVSmsMunjane(QWidget* parent, std::unique_ptr<MunjaneBacke
     connect(login_, &QPushButton::clicked, this, [this] { login(true); });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });
     connect(save_, &QPushButton::clicked, this, [this] { saveMessage(); });
+    connect(load, &QPushButton::clicked, this, [this] { pickMessage(); });
+    connect(excel, &QPushButton::clicked, this, [this] { importPhones(); });
+    connect(pic_, &QPushButton::clicked, this, [this] { choosePhoto(); });
     connect(sendOk_, &QPushButton::clicked, this, [this] { send(); });
     connect(saveNo_, &QPushButton::clicked, this, [this] {
         message_->clear();
         to_->clear();
     });
 
+    onPickMessage = [this](QString& text) {
+        FormKVSMSMessage list(this);
+        if (list.exec() != QDialog::Accepted)
+            return false;
+        text = list.SelectedText;
+        return true;
+    };
+    onImportPhones = [this](QVector<QPair<QString, QString>>& rows) {
+        FormKVSMSExcel import(this);
+        std::ignore = import.exec();   // Loaded says what came of it
+        if (!import.Loaded)
+            return false;
+        rows = std::move(import.Rows);
+        return true;
+    };
+
     keys_ = new KeyMap(this);
     keys_->bind(Qt::Key_Escape, close_);
-    keys_->bind(Qt::Key_F4, [this] {
-        if (!names_->hasFocus() || !engine_.toggleExclusion(names_->currentRow()))
-            return;
+    const auto toggle = [this] {
         const int row = names_->currentRow();
+        if (!engine_.toggleExclusion(row))
+            return;   // no line selected: nothing to do
         names_->item(row)->setText(SmsEngine::recipientLine(engine_.recipients().at(row + 1), row + 1));
-    });
+    };
+    auto* exclude = new QAction(QStringLiteral("발송대상에서 제외/제외취소"), names_);
+    exclude->setShortcut(QKeySequence(Qt::Key_F4));
+    exclude->setShortcutContext(Qt::WidgetShortcut);   // F4 acts only in the list
+    connect(exclude, &QAction::triggered, this, toggle);
+    names_->addAction(exclude);
+    names_->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 FormKVSmsMunjane::~FormKVSmsMunjane()
@@ -360,18 +393,70 @@ void FormKVSmsMunjane::saveMessage()
     QtTable table;
     xb::Status s = OpenTableKVSMS(GetDataFolder(), table, true, false);
     if (s)
-        s = table.append();
-    if (s)
-        s = table.setText(QString::fromLatin1(smsmsg::Group), QString());
-    if (s)
-        s = table.setText(QString::fromLatin1(smsmsg::Summary), MemoToList(text.split(QLatin1Char('\n')), 0));
-    if (s)
-        s = table.setMemo(QString::fromLatin1(smsmsg::Text), text);
-    if (s)
-        s = table.commit();
+        s = WriteSmsMessage(table, true, QString(), SmsMessageSummary(text), text);
     table.close();
     if (!s)
         ShowMessageOK(QStringLiteral("문자메시지를 저장하지 못했습니다.\r\r") + QString::fromStdString(s.message()));
+}
+
+void FormKVSmsMunjane::pickMessage()
+{
+    QString text;
+    if (onPickMessage && onPickMessage(text))
+        message_->setPlainText(text);
+}
+
+void FormKVSmsMunjane::refreshLines()
+{
+    const SmsRecipients& list = engine_.recipients();
+    QStringList lines;
+    lines.reserve(list.Count);
+    for (int n = 1; n <= list.Count; ++n)
+        lines << SmsEngine::recipientLine(list.at(n), n);
+    names_->clear();
+    names_->addItems(lines);
+}
+
+void FormKVSmsMunjane::importPhones()
+{
+    QVector<QPair<QString, QString>> rows;
+    if (!onImportPhones || !onImportPhones(rows))
+        return;
+    int leftOut = 0;
+    {
+        WaitCursor wait;
+        names_->clear();
+        leftOut = engine_.importRows(rows);
+        refreshLines();
+        to_->setText(groupHeading(engine_.recipients().Count));
+    }
+    if (leftOut > 0)
+        engine_.showNotice(capacityNotice(leftOut));
+    QCoreApplication::processEvents();
+}
+
+void FormKVSmsMunjane::choosePhoto()
+{
+    FileRequest request;
+    request.kind = FileRequest::Open;
+    request.caption = QStringLiteral("사진첨부");
+    request.filter = QStringLiteral("이미지파일 (*.JPG *.jpg *.jpeg *.JPEG)");
+    const QString path = PickFile(this, request);
+    if (path.isEmpty()) {
+        photo_.clear();
+        image_->clear();
+        pages_->setCurrentIndex(0);
+        pic_->setText(QStringLiteral("사진첨부"));
+        sms_->setChecked(true);
+        return;
+    }
+    photo_ = path;
+    const QPixmap picture(path);
+    image_->setPixmap(picture.isNull() ? QPixmap()
+                                       : picture.scaled(pages_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pages_->setCurrentIndex(1);
+    pic_->setText(QStringLiteral("사진첨부(1)"));
+    mms_->setChecked(true);
 }
 
 void FormKVSmsMunjane::openPage(const QString& path)

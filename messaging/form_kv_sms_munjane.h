@@ -13,6 +13,10 @@
 
 #include <QWidget>
 
+#include <QPair>
+#include <QVector>
+
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -44,6 +48,11 @@ public:
 
     SmsEngine& engine() { return engine_; }
 
+    // "문장가져오기": the saved-message list; true with the chosen text.
+    std::function<bool(QString& text)> onPickMessage;
+    // "엑셀불러오기": the phone-list import; true with the sheet's (phone, name) rows.
+    std::function<bool(QVector<QPair<QString, QString>>& rows)> onImportPhones;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -55,6 +64,9 @@ private:
     void updateCounter();
     void refreshLines();
     void saveMessage();
+    void pickMessage();
+    void importPhones();
+    void choosePhoto();
     void openPage(const QString& path);
     void setAccountButtons(bool enabled);
 
@@ -67,7 +79,8 @@ private:
     QListWidget* names_;
     QStackedWidget* pages_;
     QGroupBox* base_;
-    QLabel *cost_, *count_, *danga_, *counter_, *pic_;
+    QLabel *cost_, *count_, *danga_, *counter_, *image_;
+    QPushButton* pic_;
     QCheckBox *keep_, *down_;
     QPlainTextEdit* message_;
     QString photo_;

@@ -5,6 +5,7 @@
 #include "common/settings/messages.h"
 #include "common/text/routines_numbers.h"
 #include "common/text/routines_text.h"
+#include "common/widgets/form_progress.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/text.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <optional>
 
 namespace nq {
 
@@ -22,13 +24,9 @@ const QString kSection = QStringLiteral("SMS");
 const QString kKeptTerminator = QStringLiteral("END");
 constexpr int kKeptMaxLines = 250;
 
-// "1234567" -> "1,234,567"; negative numbers keep their sign.
 QString grouped(long long value)
 {
-    QString digits = QString::number(value < 0 ? -value : value);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return value < 0 ? QLatin1Char('-') + digits : digits;
+    return groupedNumber(value);
 }
 
 // The price with its thousands grouped and at most (or, with fixed, exactly) two decimals.
@@ -56,13 +54,79 @@ QString digitsOf(const QString& text)
     return out;
 }
 
-QString failureHint()
+// The progress window of a group send: "단체발송 처리중입니다." over the entries.
+// Vendors that send one request per recipient show it at every entry, with a stop
+// button; the batch vendor moves it when its pacer says so, without one.
+class GroupProgress {
+public:
+    GroupProgress(bool stops, int count)
+    {
+        ProgressWindow* window = nullptr;
+        if (stops) {
+            term_.emplace();
+            term_->SetMaximum(count);
+            window = &*term_;
+        } else {
+            plain_.emplace();
+            plain_->SetMaximum(count);
+            window = &*plain_;
+        }
+        window->SetTitle(QStringLiteral("단체발송 처리중입니다."));
+        window->show();
+    }
+
+    // Moves to the entry; true once the user pressed the stop button.
+    bool stopped(int entry)
+    {
+        if (term_) {
+            term_->SetPosition(entry);
+            return term_->Cancelled;
+        }
+        if (plain_ && pacer_.due())
+            plain_->SetPosition(entry);
+        return false;
+    }
+    void close()
+    {
+        term_.reset();
+        plain_.reset();
+    }
+
+private:
+    std::optional<FormProgressTerm> term_;
+    std::optional<FormProgress> plain_;
+    ProgressPacer pacer_;
+};
+
+} // namespace
+
+QString SmsBackend::loginFailureHint() const
 {
     return QStringLiteral("\r\r인터넷에 정상적으로 연결되는지 확인하시고\r"
                           "{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서 아이디/패스워드를 확인하세요");
 }
 
-} // namespace
+QString groupedNumber(long long value)
+{
+    QString digits = QString::number(value < 0 ? -value : value);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString unitBalanceMessage(long long cash, double unit, long long count)
+{
+    return QStringLiteral("사용 가능한 금액 : ") + groupedNumber(cash) + QStringLiteral("\r\r건당 금액 : ") +
+           groupedNumber(static_cast<long long>(unit)) + QStringLiteral("\r\r사용 가능한 횟수 : ") +
+           groupedNumber(count);
+}
+
+long long messagesFor(long long cash, double unit)
+{
+    if (unit <= 0)
+        return 0;
+    return static_cast<long long>(std::floor(static_cast<double>(cash) / unit));
+}
 
 QString groupHeading(int count)
 {
@@ -72,6 +136,13 @@ QString groupHeading(int count)
 bool isGroupHeading(const QString& to)
 {
     return to.startsWith(QStringLiteral("단체발송"));
+}
+
+QString capacityNotice(int leftOut)
+{
+    return QStringLiteral("단체발송은 최대 %1건까지 가능합니다.\r\r%2건은 발송목록에서 제외되었습니다.")
+        .arg(kSmsCapacity)
+        .arg(leftOut);
 }
 
 SmsEngine::SmsEngine(const SmsPolicy& policy, SmsBackend& backend)
@@ -109,7 +180,7 @@ bool SmsEngine::login(bool announce)
     loggedIn_ = backend_.login(id_, password_, &failure);
     everLoggedIn_ = everLoggedIn_ || loggedIn_;
     if (!loggedIn_)
-        showNotice(failure + failureHint());
+        showNotice(failure + backend_.loginFailureHint());
     else if (announce)
         showNotice(QStringLiteral("\r로그인에 성공하였습니다.\r\r"));
     return loggedIn_;
@@ -127,22 +198,25 @@ void SmsEngine::refreshBalance()
     balance_ = backend_.balance();
     if (!balance_.ok)
         balance_.cash = cash;
-    if (!balance_.ok || balance_.smsPrice <= 0) {
-        balance_.smsPrice = balance_.lmsPrice = balance_.mmsPrice = 1;
-        balance_.freeCount = 1;
+    if (!balance_.ok || (policy_.unknownPricesAsOne && balance_.smsPrice <= 0)) {
+        if (policy_.unknownPricesAsOne) {
+            balance_.smsPrice = balance_.lmsPrice = balance_.mmsPrice = 1;
+            balance_.freeCount = 1;
+        }
         balance_.ok = false;
         showNotice(QStringLiteral("현재 잔액조회가 안됩니다. 잠시후에 다시 시도하십시오"));
     }
 }
 
+long long SmsBackend::possibleCount(const SmsBalance& b, SmsKind kind) const
+{
+    const double unit = kind == SmsKind::Sms ? b.smsPrice : kind == SmsKind::Lms ? b.lmsPrice : b.mmsPrice;
+    return messagesFor(b.cash, unit);
+}
+
 long long SmsEngine::possibleCount(SmsKind kind) const
 {
-    const double unit = kind == SmsKind::Sms ? balance_.smsPrice
-                        : kind == SmsKind::Lms ? balance_.lmsPrice
-                                               : balance_.mmsPrice;
-    if (unit <= 0)
-        return 0;
-    return static_cast<long long>(std::floor(static_cast<double>(balance_.cash) / unit));
+    return backend_.possibleCount(balance_, kind);
 }
 
 QStringList SmsEngine::balanceLabels() const
@@ -152,6 +226,9 @@ QStringList SmsEngine::balanceLabels() const
 
 QString SmsEngine::balanceMessage() const
 {
+    const QString vendors = backend_.balanceMessage(balance_);
+    if (!vendors.isEmpty())
+        return vendors;
     QString first = QStringLiteral("사용 가능한 금액 : ") + grouped(balance_.cash);
     if (balance_.freeCount > 0)
         first += QStringLiteral("    무료 건수 : ") + grouped(balance_.freeCount);
@@ -377,16 +454,19 @@ SmsEngine::Result SmsEngine::sendSingle(const SmsScreen& screen, const QString& 
     request.reservation = reservation;
     request.title = cutToBytes(screen.title.trimmed(), policy_.titleMax);
     request.message = message;
+    request.recipientName = screen.recipientName;
     SmsReply reply;
     if (request.kind == SmsKind::Mms)
         request.photoFile = backend_.uploadPhoto(screen.photo);
     if (request.kind == SmsKind::Mms && request.photoFile.isEmpty())
-        reply = {-22, QStringLiteral("사진첨부오류"), 0};
+        reply = backend_.photoFailed();
     else
         reply = backend_.sendOne(request);
     Result result;
     if (!backend_.succeeded(reply)) {
-        showNotice(backend_.failureNotice(reply));
+        const QString notice = backend_.failureNotice(reply);
+        if (!notice.isEmpty()) // a vendor that knows nothing of the failure says nothing
+            showNotice(notice);
         result.outcome = Outcome::Failed;
         refreshBalance();
         return result;
@@ -437,21 +517,32 @@ SmsEngine::Result SmsEngine::sendGroup(const SmsScreen& screen, const QString& s
                           (message.contains(QStringLiteral(".NAME"), Qt::CaseInsensitive) ||
                            message.contains(QStringLiteral(".DATE"), Qt::CaseInsensitive));
     long long accepted = 0;
+    int posted = 0, errors = 0;
     bool failed = false;
     SmsReply failure;
     const auto post = [&] {
         if (request.numbers.isEmpty())
             return; // an empty batch sends nothing
+        request.sequence = ++posted;
         const SmsReply reply = backend_.sendBatch(request);
         if (backend_.succeeded(reply)) {
             accepted += reply.accepted;
-        } else if (!failed) {
-            failed = true;
-            failure = reply;
+        } else {
+            ++errors;
+            if (!failed) {
+                failed = true;
+                failure = reply;
+            }
         }
         request.numbers.clear();
+        request.names.clear();
     };
+    // The window keeps painting while the loop runs; where the vendor sends one
+    // request per recipient, the user may stop it before the next one.
+    GroupProgress progress(policy_.groupStops, recipients_.Count);
     for (int i = 1; i <= recipients_.Count; ++i) {
+        if (progress.stopped(i))
+            break;
         const SmsRecipient& entry = recipients_.at(i);
         if (!takes(entry))
             continue;
@@ -459,16 +550,26 @@ SmsEngine::Result SmsEngine::sendGroup(const SmsScreen& screen, const QString& s
                                                 QStringLiteral(".DATE"), entry.Extra.trimmed())
                                    : message;
         request.numbers << number(entry.Phone);
+        request.names << entry.Name;
         if (request.numbers.size() >= policy_.batchSize)
             post();
     }
     post();
+    progress.close();
 
     Result result;
     const int duplicates = duplicatesLeftOut();
     const QString duplicateLine =
         duplicates > 0 ? QStringLiteral("%1개의 자료가 중복되어 발송에서 제외되었습니다").arg(duplicates) : QString();
-    if (failed) {
+    if (policy_.groupCountsErrors) {
+        // One request per recipient: a failed one is counted, never called sent.
+        showNotice(QStringList{backend_.groupDoneLine(kind, posted), duplicateLine,
+                               errors > 0 ? QStringLiteral("%1개의 자료가 전송시에 오류가 발생하였습니다").arg(errors)
+                                          : QString(),
+                               QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다")}
+                       .join(QLatin1Char('\r')));
+        result.outcome = errors > 0 ? Outcome::Failed : Outcome::Sent;
+    } else if (failed) {
         showNotice(backend_.failureNotice(failure) + QStringLiteral("\r\r") +
                    QStringLiteral("단체발송 %1건 중 %2건만 접수되었습니다").arg(toSend).arg(accepted) +
                    QStringLiteral("\r성공여부는 [전송결과조회]에서 확인이 가능합니다"));

@@ -3,7 +3,7 @@
 // loop and its summary, the balance labels and the quiet switch. It reads what the
 // window shows (SmsScreen), asks its questions and shows its notices through the
 // message routines, and talks to the vendor only through an SmsBackend; it owns no
-// widget and opens no table.
+// widget but the progress window of a group send, and opens no table.
 //
 //     MunjaneBackend backend;
 //     SmsEngine engine(smsPolicy("5"), backend);
@@ -41,6 +41,9 @@ struct SmsRequest {
     QString title;
     QString message;
     QString photoFile;    // the stored name from uploadPhoto (photo sends)
+    QString recipientName; // single send: the name beside the number, when known
+    QStringList names;    // batch: the entries' names, beside numbers
+    int sequence = 0;     // group: the number of this request within the send; 0 single
 };
 
 struct SmsReply {
@@ -65,7 +68,28 @@ public:
     // The notice for a failed send (single, or the failed batch of a group).
     virtual QString failureNotice(const SmsReply& reply) const = 0;
     virtual QString successNotice(SmsKind kind) const = 0;
+    // The reply that stands for a photo the vendor never got.
+    virtual SmsReply photoFailed() const { return {-22, QStringLiteral("사진첨부오류"), 0}; }
+    // The first line of a group's summary when the policy counts errors.
+    virtual QString groupDoneLine(SmsKind, int counted) const
+    {
+        return QStringLiteral("단체발송을 완료하였습니다 ( %1 )").arg(counted);
+    }
+    // Whole messages of a kind the balance pays for.
+    virtual long long possibleCount(const SmsBalance& balance, SmsKind kind) const;
+    // What follows a failed login's notice.
+    virtual QString loginFailureHint() const;
+    // The balance button's message; empty: the engine's own.
+    virtual QString balanceMessage(const SmsBalance&) const { return {}; }
 };
+
+// Whole messages that cash pays for at a unit price; 0 for a price of 0 or less.
+long long messagesFor(long long cash, double unit);
+// "1234567" -> "1,234,567"; negative numbers keep their sign.
+QString groupedNumber(long long value);
+// The balance message of the vendors with one unit price: the amount, the price and
+// the count, each on its own line after a blank one.
+QString unitBalanceMessage(long long cash, double unit, long long count);
 
 // What the window shows when "전송" is pressed; checkAndSend may change it as the
 // user answers (the reservation choice, the title made from the message).
@@ -76,6 +100,7 @@ struct SmsScreen {
     bool reserve = false;    // "예약전송" selected
     QString photo;           // the attached photo's path, empty when none
     bool closeAfterSend = false; // "메시지전송 성공 후에 창을 자동으로 닫습니다"
+    QString recipientName;   // the name part of the first list line, or the recipient box
 };
 
 class SmsEngine {
@@ -168,6 +193,8 @@ private:
 // The two-part group heading of xEditTo: "단체발송(" + count + ")".
 QString groupHeading(int count);
 bool isGroupHeading(const QString& to);
+// The notice for entries that did not fit in the list (group walk or import).
+QString capacityNotice(int leftOut);
 
 // Kept messages of the MSoft and Surem windows: each line as key "SENDMESS" + three
 // digits with the value "/" + line, then a terminator key, and SENDHEAD. Restoring

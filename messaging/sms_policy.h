@@ -26,11 +26,18 @@ struct SmsPolicy {
     bool recipientDigits = false;    // the single recipient is checked (and sent) as digits
     bool sendsDigitsOnly = false;    // numbers go out as digits only
     int batchSize = 500;             // numbers per group request
+    bool groupStops = false;         // the group's progress window has a stop button
     enum class BalanceCheck { CashPerPrice, ShownCount, None } balanceCheck = BalanceCheck::CashPerPrice;
     bool replacesNameDate = false;   // ".NAME" / ".DATE" per recipient
     bool hasExclusionAndImport = true;
     enum class Kept { TextFile, IniLines, NamooKeys } kept = Kept::TextFile;
     enum class LoginBeforeSend { Always, Never, UntilFirst } loginBeforeSend = LoginBeforeSend::Always;
+    // A group is one request per recipient and its summary counts the requests that
+    // failed (else: batches, with the numbers the vendor accepted).
+    bool groupCountsErrors = false;
+    // A failed balance or an SMS price of 0 makes every price 1; otherwise the prices
+    // stay as read and a price of 0 allows no message of its kind.
+    bool unknownPricesAsOne = true;
     QString idKey, passwordKey;      // section SMS of KVUSER.INI
     QString optionsSection;          // where UserSave / UserDown live (KVSTRING.INI); empty: KVSMSMSG.INI
 };

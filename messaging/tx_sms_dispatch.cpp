@@ -88,9 +88,7 @@ GroupListResult BuildGroupList(TxSMS& job)
     result.taken = list.Count;
     result.cancelled = loop.cancelled();
     if (result.leftOut > 0 && !job.AutoSend)
-        ShowMessageOK(QStringLiteral("단체발송은 최대 %1건까지 가능합니다.\r\r%2건은 발송목록에서 제외되었습니다.")
-                          .arg(kSmsCapacity)
-                          .arg(result.leftOut));
+        ShowMessageOK(capacityNotice(result.leftOut));
     return result;
 }
 

@@ -11,10 +11,18 @@ namespace nq::web {
 inline constexpr const char* Section = "WEB";
 inline constexpr const char* MakerSite = "MakerSite";     // usage notices of the maker's service
 inline constexpr const char* MunjaneSite = "MunjaneSite"; // Munjane's service and its pages
-inline constexpr const char* MSoftSite = "MSoftSite";     // sign-up pages of the other vendors
+inline constexpr const char* MSoftSite = "MSoftSite";     // MSoft's service, its pages and (its host) its FTP server; sign-up pages
+inline constexpr const char* MSoftFtpPort = "MSoftFtpPort"; // MSoft's FTP account for photos
+inline constexpr const char* MSoftFtpUser = "MSoftFtpUser";
+inline constexpr const char* MSoftFtpPass = "MSoftFtpPass";
+inline constexpr int DefaultMSoftFtpPort = 21;
+inline constexpr const char* DefaultMSoftFtpUser = "ftpuser";
+inline constexpr const char* DefaultMSoftFtpPass = "qlm8306";
 inline constexpr const char* SuremSite = "SuremSite";
 inline constexpr const char* NamooSite = "NamooSite";
 inline constexpr const char* NamooPartner = "NamooPartner"; // the IDX value of the Namoo sign-up page
+inline constexpr const char* NamooCompany = "NamooCompany"; // the company code and certificate key the
+inline constexpr const char* NamooKey = "NamooKey";         // Namoo component's login takes
 inline constexpr const char* PostTimeout = "PostTimeout";   // seconds a form post may take in all
 inline constexpr int DefaultPostTimeout = 30;
 

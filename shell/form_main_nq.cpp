@@ -1,11 +1,13 @@
 #include "shell/form_main_nq.h"
 
+#include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/module_hooks.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/settings/routines_files.h"
+#include "customers/side_records.h"
 #include "platform/clock.h"
 #include "platform/shell_service.h"
 #include "shell/module_windows.h"
@@ -284,6 +286,9 @@ void FormMainNQ::showEvent(QShowEvent* event)
         return;
     SetUpTableEngine();
     StartUp();
+    // A customer or company renumbered on a seat that stopped halfway: its side
+    // records follow it now, before anyone is given its old number.
+    ShowTableError(FinishPendingMoves());
 }
 
 bool FormMainNQ::StartUp()

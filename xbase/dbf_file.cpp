@@ -210,6 +210,18 @@ std::string buildDbfHeader(const DbfLayout& layout, std::uint32_t recordCount, s
     return h;
 }
 
+Status DbfFile::lockExclusive(OsFile& file, const std::string& path)
+{
+    const std::string busy = "다른 사용자가 테이블을 사용 중이어서 단독으로 열 수 없습니다 (" + path + ")";
+    if (Status s = file.lock(kOpenLock, 1, LockKind::Exclusive, 0); !s)
+        return lockFailure(s, busy);
+    if (Status s = file.lock(kHeaderLock, 1, LockKind::Exclusive, 0); !s)
+        return lockFailure(s, busy);
+    if (Status s = file.lock(kFileLock, kFileLockLength, LockKind::Exclusive, 0); !s)
+        return lockFailure(s, busy);
+    return {};
+}
+
 Result<DbfFile> DbfFile::open(const std::string& path, bool exclusive, int timeoutMs)
 {
     DbfFile dbf;
@@ -221,8 +233,8 @@ Result<DbfFile> DbfFile::open(const std::string& path, bool exclusive, int timeo
             return file.status();
         dbf.file_ = std::move(*file);
         if (exclusive) {
-            if (Status s = dbf.file_.lock(kOpenLock, 1, LockKind::Exclusive, 0); !s)
-                return lockFailure(s, "다른 사용자가 테이블을 사용 중이어서 단독으로 열 수 없습니다 (" + path + ")");
+            if (Status s = lockExclusive(dbf.file_, path); !s)
+                return s;
         } else if (Status s = dbf.file_.lock(kOpenLock, 1, LockKind::Shared, timeoutMs); !s) {
             return lockFailure(s, "다른 사용자가 테이블을 단독으로 사용 중입니다 (" + path + ")");
         }
@@ -275,6 +287,13 @@ Status DbfFile::readLayout()
     layout_ = std::move(*layout);
     const std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
     knownWhole_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, 0xFFFFFFFFu));
+    // A last record cut off by a writer that wrote the count first is not shown; a
+    // count beyond that is a damaged header or a file that lost records, and the
+    // table refuses to open rather than show fewer records without a word.
+    const auto* b = reinterpret_cast<const unsigned char*>(head.data());
+    const std::uint64_t count = le32(b + 4);
+    if (count > whole + 1)
+        return bad(path_, "헤더의 레코드 수(" + std::to_string(count) + ")만큼 레코드가 없습니다 (" + std::to_string(whole) + "개)");
     return {};
 }
 

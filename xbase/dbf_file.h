@@ -17,10 +17,15 @@
 // This file reads and writes those bytes and owns the byte-range locks between
 // seats on the DBF. It knows nothing of memo contents, indexes or field values.
 //
-// Locks live far beyond any real file offset, so they never block reading or
-// writing data: one byte for the open mode (shared openers hold it shared, an
-// exclusive opener holds it exclusive), one byte for the header (held while a
-// record is appended), and one byte per record number.
+// Locks are byte ranges that never block reading or writing data. Where other
+// xBase programs lock a DBF by the widely used Clipper-compatible convention, we
+// lock too, so that their seats and ours exclude each other: the one byte at
+// 1,000,000,000 for the header (held while a record is appended), the byte at
+// 1,000,000,000 + n for record n, and the 1,000,000,000 bytes from 1,000,000,001
+// for the whole file. The open mode is ours alone, one byte far beyond: shared
+// openers hold it shared, an exclusive opener exclusive, and an exclusive opener
+// also holds the header and the whole file, so it fails while another program
+// holds a record or appends, and that program waits while it works.
 #pragma once
 
 #include "xbase/os_file.h"
@@ -60,10 +65,14 @@ std::string buildDbfHeader(const DbfLayout& layout, std::uint32_t recordCount, s
 
 class DbfFile {
 public:
-    static constexpr std::uint64_t kLockBase = 0x4000000000000000ULL;
-    static constexpr std::uint64_t kOpenLock = kLockBase;
-    static constexpr std::uint64_t kHeaderLock = kLockBase + 1;
-    static constexpr std::uint64_t kRecordLockBase = kLockBase + 16;
+    static constexpr std::uint64_t kOpenLock = 0x4000000000000000ULL;
+    static constexpr std::uint64_t kHeaderLock = 1'000'000'000ULL;
+    static constexpr std::uint64_t kRecordLockBase = kHeaderLock;   // record n: kRecordLockBase + n
+    static constexpr std::uint64_t kFileLock = kHeaderLock + 1;
+    static constexpr std::uint64_t kFileLockLength = 1'000'000'000ULL;
+
+    // The locks of an exclusive opener on a handle of the table (try once).
+    static Status lockExclusive(OsFile& file, const std::string& path);
 
     // Opens and checks the header. Takes the open lock: shared openers wait up to
     // timeoutMs for an exclusive holder; an exclusive open fails at once while any

@@ -6,6 +6,9 @@
 // the record bytes hold.
 //
 // Text values are code page 949 bytes (widths count bytes, as in the fields).
+// A memo field is text like a character field, read through the record's
+// MemoSource; a .AND./.OR. evaluates the side that reads no memo first, so a
+// filter reads a memo only for the records the cheaper terms let through.
 // Text comparison follows Unicode code point order, the order of the index keys,
 // so a filter and an index scope agree on Korean text.
 //
@@ -38,10 +41,23 @@ struct Value {
     bool logical = false;   // Logical
 };
 
+struct RecordRef;
+
+// Where a memo field's text comes from: the table the record belongs to. Without
+// one a memo field reads as empty.
+class MemoSource {
+public:
+    virtual ~MemoSource() = default;
+    // Puts into out the text (code page 949) of the memo whose 10-byte reference
+    // starts at `offset` of the record; empty when there is none or it cannot be read.
+    virtual void readMemo(const RecordRef& record, std::size_t offset, std::string& out) const = 0;
+};
+
 // One record as stored: the deletion flag byte, then the fields in order.
 struct RecordRef {
     std::string_view bytes;
     std::uint32_t recNo = 0;
+    const MemoSource* memos = nullptr;
 };
 
 namespace expr_detail {

@@ -353,6 +353,7 @@ NodePtr makeCall(const FunctionSpec& spec, std::vector<NodePtr> arguments, int& 
     call->constant = !readsOutside(spec);
     for (const NodePtr& argument : arguments) {
         call->constant = call->constant && argument->constant;
+        call->readsMemo = call->readsMemo || argument->readsMemo;
         call->depth = std::max(call->depth, argument->depth + 1);
     }
     call->arguments = std::move(arguments);

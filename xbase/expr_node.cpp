@@ -43,6 +43,19 @@ struct Field : Node {
     }
 };
 
+struct MemoField : Node {
+    std::size_t offset = 0;
+    int slot = -1;
+    std::string_view text(const EvalContext& context) const override
+    {
+        std::string& out = context.scratch[slot];
+        out.clear();
+        if (context.record.memos && offset + 10 <= context.record.bytes.size())
+            context.record.memos->readMemo(context.record, offset, out);
+        return out;
+    }
+};
+
 struct Binary : Node {
     BinaryOp op = BinaryOp::Add;
     NodePtr left;
@@ -209,8 +222,10 @@ void adoptChildren(Node& parent, std::initializer_list<const Node*> children)
 {
     parent.constant = true;
     parent.depth = 1;
+    parent.readsMemo = false;
     for (const Node* child : children) {
         parent.constant = parent.constant && child->constant;
+        parent.readsMemo = parent.readsMemo || child->readsMemo;
         parent.depth = std::max(parent.depth, child->depth + 1);
     }
 }
@@ -257,12 +272,6 @@ NodePtr makeLogicalLiteral(bool value)
 
 NodePtr makeField(const FieldDef& field, std::size_t offset)
 {
-    if (field.type == FieldType::Memo) {
-        // Memo text lives in the memo file, not in the record: it reads as empty here.
-        auto empty = makeTextLiteral({});
-        empty->constant = false;
-        return empty;
-    }
     auto node = std::make_unique<Field>();
     node->offset = offset;
     node->bytes = static_cast<std::size_t>(std::max(field.width, 0));
@@ -274,6 +283,17 @@ NodePtr makeField(const FieldDef& field, std::size_t offset)
     case FieldType::Logical: node->type = ValueType::Logical; node->width = 1; break;
     default: node->type = ValueType::Character; break;
     }
+    return node;
+}
+
+NodePtr makeMemoField(std::size_t offset, int& slotCount)
+{
+    auto node = std::make_unique<MemoField>();
+    node->type = ValueType::Character;
+    node->width = static_cast<int>(expr_text::maxTextBytes);
+    node->offset = offset;
+    node->slot = slotCount++;
+    node->readsMemo = true;
     return node;
 }
 
@@ -316,6 +336,10 @@ std::optional<ValueType> binaryResultType(BinaryOp op, ValueType left, ValueType
 NodePtr makeBinary(BinaryOp op, NodePtr left, NodePtr right, int& slotCount)
 {
     const ValueType type = binaryResultType(op, left->type, right->type).value_or(ValueType::Logical);
+    // Neither side of a junction has effects: the one that reads a memo goes last, so
+    // the other decides alone where it can.
+    if ((op == BinaryOp::And || op == BinaryOp::Or) && left->readsMemo && !right->readsMemo)
+        std::swap(left, right);
     auto node = binaryNodeFor(op, left->type, right->type);
     node->op = op;
     node->type = type;

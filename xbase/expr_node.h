@@ -25,6 +25,7 @@ struct Node {
     int decimals = 0;
     int depth = 1;        // height of the tree below and including this node
     bool constant = false;
+    bool readsMemo = false;   // this node or one below reads a memo (costly: a file read)
 
     virtual ~Node() = default;
     // Character and Date nodes answer text (a Date as "YYYYMMDD"), Numeric number,
@@ -46,6 +47,8 @@ NodePtr makeTextLiteral(std::string cp949);
 NodePtr makeNumberLiteral(double value, int decimals);
 NodePtr makeLogicalLiteral(bool value);
 NodePtr makeField(const FieldDef& field, std::size_t offset);
+// A memo field: its text through the record's MemoSource (a buffer of its own).
+NodePtr makeMemoField(std::size_t offset, int& slotCount);
 
 enum class BinaryOp {
     Add, Subtract, Multiply, Divide,

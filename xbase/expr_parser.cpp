@@ -472,7 +472,7 @@ private:
             if (field.name.size() == name.spelling.size()
                 && strncasecmp(field.name.data(), name.spelling.data(), field.name.size()) == 0) {
                 reads(offset, offset + static_cast<std::size_t>(std::max(field.width, 0)));
-                return makeField(field, offset);
+                return field.type == FieldType::Memo ? makeMemoField(offset, slotCount_) : makeField(field, offset);
             }
             offset += static_cast<std::size_t>(std::max(field.width, 0));
         }

@@ -138,9 +138,17 @@ Status putText(std::string& record, const Slot& slot, std::string_view utf8)
     case FieldType::Memo:
         return Status::failure(ErrorKind::BadInput, "메모 필드 " + slot.field.name + " 는 메모로 저장해야 합니다");
     case FieldType::Character:
-    case FieldType::Date:
-        store(record, slot, cp949::padRight(cp949::fromUtf8(utf8), width));
+    case FieldType::Date: {
+        const std::string bytes = cp949::padRight(cp949::fromUtf8(utf8), width);
+        // Text that reads as what the field holds keeps the field's bytes: a value
+        // read and written back stays byte for byte, also where reading could not
+        // show every byte (a lead byte left alone where another program cut a text).
+        if (slot.field.type == FieldType::Character && bytes != raw(record, slot)
+            && bytes == cp949::padRight(cp949::fromUtf8(cp949::toUtf8(raw(record, slot))), width))
+            return {};
+        store(record, slot, bytes);
         return {};
+    }
     }
     return {};
 }

@@ -62,6 +62,19 @@ void KeyList::add(std::string_view key, std::uint32_t recNo)
 NsxFile::NsxFile(NsxAccess access) : access_(access), impl_(std::make_unique<Impl>()) {}
 NsxFile::~NsxFile() = default;
 
+bool NsxFile::isForeign(const std::string& path)
+{
+    auto file = OsFile::open(path, OpenMode::ReadOnly);
+    if (!file)
+        return false;
+    std::string head(nsx::kControlSize, '\0');
+    std::size_t got = 0;
+    if (!file->readAt(0, head.data(), head.size(), &got) || got == 0)
+        return false;
+    head.resize(got);
+    return !nsx::Header::isOurs(head);
+}
+
 Result<std::unique_ptr<NsxFile>> NsxFile::open(const std::string& path, NsxAccess access, int lockTimeoutMs)
 {
     return adopt(Pager::open(path, access, lockTimeoutMs), access);
@@ -122,6 +135,23 @@ Result<std::uint64_t> NsxFile::entryCount(int tag)
     return pager.reading([&]() -> Result<std::uint64_t> {
         return static_cast<std::uint64_t>(pager.header().tags[static_cast<std::size_t>(tag)].entries);
     });
+}
+
+Result<std::optional<std::uint32_t>> NsxFile::tableRecords()
+{
+    Pager& pager = *impl_->pager;
+    return pager.reading([&]() -> Result<std::optional<std::uint32_t>> {
+        const nsx::Header& h = pager.header();
+        return h.tableKnown ? std::optional(h.tableRecords) : std::nullopt;
+    });
+}
+
+void NsxFile::noteTableRecords(std::uint32_t n)
+{
+    Pager& pager = *impl_->pager;
+    pager.header().tableKnown = true;
+    pager.header().tableRecords = n;
+    pager.headerChanged();
 }
 
 Status NsxFile::beginChange()

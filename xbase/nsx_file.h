@@ -18,7 +18,11 @@
 //     36 page count                    u32     (pages in the file, header included)
 //     40 free list head                u32     (0: none)
 //     44 free page count               u32
-//     48 tag count                     u16     50..63 reserved
+//     48 tag count                     u16
+//     50 flags                         u8      (bit 0: the table's record count is kept)
+//     51 reserved u8
+//     52 table's record count          u32     (what the index was last in step with)
+//     56..63 reserved
 //     64 tag directory, one record per tag, in creation order:
 //          name length u8, name (1-10 bytes), expression length u16, expression,
 //          flags u8 (bit 0: descending), key type u8 ('C' or 'N'), key length u16,
@@ -60,6 +64,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,6 +166,9 @@ public:
     NsxFile(const NsxFile&) = delete;
     NsxFile& operator=(const NsxFile&) = delete;
 
+    // True when the file at path is there and is not an index file of ours (another
+    // program's index of the same name); false also when it cannot be read.
+    static bool isForeign(const std::string& path);
     // Opens an existing index file and checks its header (magic, version, sizes,
     // checksum, unfinished change). A file that fails is an error with a message.
     // lockTimeoutMs: how long to wait for another seat's lock, here and later.
@@ -183,6 +191,12 @@ public:
     int findTag(std::string_view name) const;
     // Entries in a tag now.
     Result<std::uint64_t> entryCount(int tag);
+    // The table's record count the index was last in step with, as every append and
+    // build of ours leaves it; nothing where the file does not keep it. A program
+    // that adds records without our index leaves the table holding more.
+    Result<std::optional<std::uint32_t>> tableRecords();
+    // Inside a change: the table now holds n records.
+    void noteTableRecords(std::uint32_t n);
 
     // Adds a tag built from these entries (sorted here; keys of info.keyLength bytes).
     Status addTag(const TagInfo& info, KeyList entries);

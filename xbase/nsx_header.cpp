@@ -111,6 +111,8 @@ void Header::encodeInto(std::string& out) const
     put32(p + 40, freeHead);
     put32(p + 44, freeCount);
     put16(p + 48, static_cast<std::uint16_t>(tags.size()));
+    p[50] = tableKnown ? 1 : 0;
+    put32(p + 52, tableRecords);
     unsigned char word[4];
     const auto append = [&](const void* data, std::size_t n) { out.append(static_cast<const char*>(data), n); };
     for (const TagRecord& tag : tags) {
@@ -142,6 +144,11 @@ bool Header::peek(std::string_view bytes, std::uint64_t* counter, bool* writing)
     return true;
 }
 
+bool Header::isOurs(std::string_view bytes)
+{
+    return bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+}
+
 Result<Header> Header::decode(std::string_view bytes)
 {
     if (bytes.empty())
@@ -170,6 +177,8 @@ Result<Header> Header::decode(std::string_view bytes)
     h.pageCount = get32(p + 36);
     h.freeHead = get32(p + 40);
     h.freeCount = get32(p + 44);
+    h.tableKnown = (p[50] & 1) != 0;
+    h.tableRecords = get32(p + 52);
     if (h.writing)
         return damaged("쓰기가 끝나지 않은 변경이 있음");
     if (h.pageCount < h.headerPages || h.freeCount >= h.pageCount

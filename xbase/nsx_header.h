@@ -29,6 +29,8 @@ struct Header {
     std::uint32_t pageCount = NsxFile::kHeaderPages;
     std::uint32_t freeHead = 0;
     std::uint32_t freeCount = 0;
+    bool tableKnown = false;           // tableRecords is kept (files of older builds: not)
+    std::uint32_t tableRecords = 0;    // the table's record count the index is in step with
     std::vector<TagRecord> tags;
 
     std::string encode() const;
@@ -41,6 +43,9 @@ struct Header {
     // The counter and the flag alone, from the first kControlSize bytes; false when
     // the bytes are not an index header at all.
     static bool peek(std::string_view bytes, std::uint64_t* counter, bool* writing);
+    // The bytes begin as an index file of ours does (whatever state it is in); a
+    // start too short to tell counts as ours, damaged.
+    static bool isOurs(std::string_view bytes);
 };
 
 // A tag definition that can be stored: a reason in Korean when it cannot.

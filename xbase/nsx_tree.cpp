@@ -83,15 +83,28 @@ Result<Page*> Tree::linkedLeaf(std::uint32_t number)
 // backward (slot may be -1 or count()), across leaves.
 Result<Position> Tree::settle(Page* leaf, int slot, bool forward)
 {
+    // The entry a step leaves from: the next leaf must begin past it (end before it,
+    // going back), or the chain runs in a circle and a walk would never end.
+    unsigned char edge[NsxFile::kMaxKeyLength + 8];
+    int edgeSize = 0;
     for (std::uint32_t steps = 0; forward ? slot >= leaf->count() : slot < 0; ++steps) {
         if (steps > pager_.header().pageCount)
             return pager_.damaged("잎 페이지 연결이 돌고 있음");
+        if (leaf->count() > 0 && leaf->entrySize() > 0 && leaf->entrySize() <= static_cast<int>(sizeof edge)) {
+            edgeSize = leaf->entrySize();
+            std::memcpy(edge, leaf->entry(forward ? leaf->count() - 1 : 0), static_cast<std::size_t>(edgeSize));
+        }
         auto p = linkedLeaf(forward ? leaf->next() : leaf->prev());
         if (!p)
             return p.status();
         if (!*p)
             return Position{};
         leaf = *p;
+        if (edgeSize > 0 && leaf->count() > 0 && leaf->entrySize() == edgeSize) {
+            const int order = std::memcmp(leaf->entry(forward ? 0 : leaf->count() - 1), edge, static_cast<std::size_t>(edgeSize));
+            if (forward ? order <= 0 : order >= 0)
+                return pager_.damaged("잎 페이지 연결이 돌고 있음");
+        }
         slot = forward ? 0 : leaf->count() - 1;
     }
     return Position{leaf->number(), slot};

@@ -25,6 +25,26 @@ Status damaged(const std::string& path, const std::string& what)
     return Status::failure(ErrorKind::Damaged, "메모 파일이 손상되었습니다 (" + path + "): " + what);
 }
 
+// The memo lock for the length of a scope (taken by take(); let go at the end).
+struct MemoLock {
+    OsFile& file;
+    bool held = false;
+    Status take(LockKind kind, int timeoutMs)
+    {
+        if (Status s = file.lock(SmtFile::kMemoLock, 1, kind, timeoutMs); !s)
+            return lockFailure(s, "다른 사용자가 메모를 저장하는 중입니다. 잠시 후 다시 하십시오 (" + file.path() + ")");
+        held = true;
+        return {};
+    }
+    // The OS refuses only a range this handle does not hold; the lock goes with the
+    // handle in any case.
+    ~MemoLock()
+    {
+        if (held)
+            std::ignore = file.unlock(SmtFile::kMemoLock, 1);
+    }
+};
+
 } // namespace
 
 MemoRef MemoRef::fromField(std::string_view b)
@@ -56,7 +76,7 @@ std::string SmtFile::headerBytes(std::uint32_t blockSize, std::uint32_t nextBloc
     std::string h(kHeaderSize, '\0');
     put32(&h[0], nextBlock ? nextBlock : (kHeaderSize + blockSize - 1) / blockSize);
     put32(&h[4], blockSize);
-    std::memcpy(&h[8], "SixMemo", 7);
+    std::memcpy(&h[8], "SIxMemo", 7);
     return h;
 }
 
@@ -119,12 +139,35 @@ Result<std::string> SmtFile::read(const MemoRef& ref) const
 
 MemoSpace SmtFile::spaceOf(const MemoRef& ref) const
 {
-    if (ref.empty() || ref.block == 0)
+    if (ref.empty() || ref.block == 0 || std::uint64_t(ref.block) * blockSize_ < kHeaderSize)
+        return {};
+    // A damaged reference claims no room: nothing is reserved or written after it.
+    auto size = file_.size();
+    if (!size || std::uint64_t(ref.block) * blockSize_ + ref.length > *size)
         return {};
     return {ref.block, static_cast<std::uint32_t>((std::uint64_t(ref.length) + blockSize_ - 1) / blockSize_)};
 }
 
-Result<MemoRef> SmtFile::writeInto(const MemoSpace& space, std::string_view bytes)
+Result<std::string> SmtFile::readCurrent(MemoRef ref, const std::function<Result<MemoRef>()>& current, int timeoutMs)
+{
+    MemoLock lock { file_ };
+    if (Status s = lock.take(LockKind::Shared, timeoutMs); !s)
+        return s;
+    // Nobody writes blocks while the lock is held, but records change: a handful of
+    // rounds settles unless the record is rewritten without pause.
+    for (int round = 0; round < 64; ++round) {
+        auto value = read(ref);
+        auto now = current();
+        if (!now)
+            return now.status();
+        if (*now == ref)
+            return value;
+        ref = *now;
+    }
+    return Status::failure(ErrorKind::Busy, "다른 사용자가 메모를 계속 바꾸고 있습니다. 잠시 후 다시 하십시오 (" + path() + ")");
+}
+
+Result<MemoRef> SmtFile::writeInto(const MemoSpace& space, std::string_view bytes, int timeoutMs)
 {
     MemoRef ref;
     if (bytes.empty())
@@ -132,6 +175,9 @@ Result<MemoRef> SmtFile::writeInto(const MemoSpace& space, std::string_view byte
     const std::uint64_t blocks = (bytes.size() + blockSize_ - 1) / blockSize_;
     if (space.empty() || blocks > space.blocks || std::uint64_t(space.block) * blockSize_ < kHeaderSize)
         return Status::failure(ErrorKind::BadInput, "메모가 그 자리에 들어가지 않습니다 (" + path() + ")");
+    MemoLock lock { file_ };
+    if (Status s = lock.take(LockKind::Exclusive, timeoutMs); !s)
+        return s;
     std::string data(bytes);
     data.resize(blocks * blockSize_, '\0');
     if (Status s = file_.writeAt(std::uint64_t(space.block) * blockSize_, data.data(), data.size()); !s)
@@ -147,14 +193,9 @@ Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs, std::uint3
     MemoRef ref;
     if (bytes.empty())
         return ref;
-    if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
-        return lockFailure(s, "다른 사용자가 메모를 저장하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
-    struct Unlock {
-        OsFile& f;
-        // The OS refuses only a range this handle does not hold; the memo is written
-        // or its failure returned, and the lock goes with the handle in any case.
-        ~Unlock() { std::ignore = f.unlock(kHeaderLock, 1); }
-    } unlock { file_ };
+    MemoLock lock { file_ };
+    if (Status s = lock.take(LockKind::Exclusive, timeoutMs); !s)
+        return s;
 
     unsigned char raw[4];
     if (Status s = file_.readExact(0, raw, 4); !s)
@@ -166,6 +207,10 @@ Result<MemoRef> SmtFile::write(std::string_view bytes, int timeoutMs, std::uint3
     // lags behind the file (a writer killed before its header write) must not lead
     // to overwriting blocks that another record may already reference.
     const std::uint64_t endBlock = (*size + blockSize_ - 1) / blockSize_;
+    // Writers move the number only after their value is in the file: one past the
+    // end is a damaged header, and nothing is written to make the file fit it.
+    if (le32(raw) > endBlock)
+        return damaged(path(), "다음 블록 번호(" + std::to_string(le32(raw)) + ")가 파일 끝을 넘습니다");
     const std::uint64_t first = std::max<std::uint64_t>({le32(raw), endBlock, kHeaderSize / blockSize_});
     const std::uint64_t blocks = std::max<std::uint64_t>((bytes.size() + blockSize_ - 1) / blockSize_, reserveBlocks);
     if (first + blocks > 0xFFFFFFFFULL)

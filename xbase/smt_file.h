@@ -18,14 +18,17 @@
 //   in the DBF, a memo field is 10 bytes: value type (uint16, 1 = text), length
 //         in bytes (uint32), first block (uint32). Ten blanks mean "no memo".
 //
-// Appending takes a lock on the header (a byte far beyond the data), reads the
-// next-block number again under it, writes the value, then the new number.
+// The memo lock is the first byte of the file, where other xBase programs take it
+// too: held exclusively while blocks are allocated or written (appending reads the
+// next-block number again under it, writes the value, then the new number), shared
+// while a value is read, so a reader never sees blocks half rewritten.
 #pragma once
 
 #include "xbase/os_file.h"
 #include "xbase/result.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,7 +55,7 @@ struct MemoSpace {
 class SmtFile {
 public:
     static constexpr std::uint32_t kDefaultBlockSize = 32;
-    static constexpr std::uint64_t kHeaderLock = 0x4000000000000000ULL;
+    static constexpr std::uint64_t kMemoLock = 0;
 
     static Result<SmtFile> open(const std::string& path);
     // Writes a new empty memo file (fails when one exists).
@@ -64,13 +67,21 @@ public:
     // The value a reference points to; a reference past the end of the file or of
     // a foreign value type is an error, never a crash.
     Result<std::string> read(const MemoRef& ref) const;
+    // The value a record references now, whole: ref is what the caller last saw,
+    // current() reads the record's reference from the table again. Under the shared
+    // memo lock the blocks of ref are read and current() asked; when the reference
+    // moved meanwhile (another seat replaced the value, its old blocks may be reused)
+    // the newer one is read instead. Busy when the record keeps changing.
+    Result<std::string> readCurrent(MemoRef ref, const std::function<Result<MemoRef>()>& current, int timeoutMs);
     // Stores a value in new blocks (at least reserveBlocks of them, the rest zeros);
     // the reference to put in the field.
     Result<MemoRef> write(std::string_view bytes, int timeoutMs, std::uint32_t reserveBlocks = 0);
-    // Stores a value in blocks that no record references (the caller knows); fails
-    // when it does not fit them.
-    Result<MemoRef> writeInto(const MemoSpace& space, std::string_view bytes);
-    // The blocks a value of this reference takes.
+    // Stores a value in blocks that no record references (the caller knows), under
+    // the memo lock (readers of a stale reference may be at them); fails when it
+    // does not fit them.
+    Result<MemoRef> writeInto(const MemoSpace& space, std::string_view bytes, int timeoutMs);
+    // The blocks a value of this reference takes; none for a reference that reaches
+    // past the file (damaged: its length is never taken at its word).
     MemoSpace spaceOf(const MemoRef& ref) const;
     std::uint32_t blockSize() const { return blockSize_; }
     // Empties the file (zap; nobody else has the table open).

@@ -196,17 +196,47 @@ bool Table::getLogical(std::string_view name) const
     return byName<bool>(*this, name, [&](int i) { return getLogical(i); });
 }
 
+// Another seat may replace the value meanwhile and reuse its old blocks: the
+// value comes from the reference the record holds on disk, read whole under the
+// memo lock (an exclusive table has nobody to fear).
+Result<std::string> Table::Impl::readMemo(std::uint32_t n, std::size_t offset, const MemoRef& seen)
+{
+    if (seen.empty())
+        return std::string();
+    if (!smt)
+        return Status::failure(smtProblem.kind(), "메모 파일을 열 수 없습니다: " + smtProblem.message());
+    if (exclusive())
+        return smt->read(seen);
+    return smt->readCurrent(seen, [&]() -> Result<MemoRef> {
+        if (Status s = dbf.readRecordBytes(n, 1, offset, offset + 10, memoCheck); !s)
+            return s;
+        return MemoRef::fromField(std::string_view(memoCheck).substr(offset, 10));
+    }, lockTimeout());
+}
+
+void Table::Impl::FilterMemos::readMemo(const RecordRef& record, std::size_t offset, std::string& out) const
+{
+    // An unreadable memo reads as empty: an expression's evaluation never fails.
+    auto value = impl->readMemo(record.recNo, offset, MemoRef::fromField(record.bytes.substr(offset, 10)));
+    if (value)
+        out = std::move(*value);
+    else
+        out.clear();
+}
+
 Result<std::string> Table::getMemo(int field) const
 {
     if (field < 0 || field >= fieldCount() || d->layout().fields[static_cast<std::size_t>(field)].type != FieldType::Memo)
         return Status::failure(ErrorKind::BadInput, "메모 필드가 아닙니다 (" + d->path + ")");
     const auto slot = d->slot(field);
-    const MemoRef ref = MemoRef::fromField(std::string_view(d->record).substr(slot.offset, 10));
+    const MemoRef ref = d->memoIn(d->record, field);
     if (ref.empty())
         return std::string();
     if (!d->smt)
         return Status::failure(d->smtProblem.kind(), "메모 파일을 열 수 없습니다: " + d->smtProblem.message());
-    auto bytes = d->smt->read(ref);
+    // A value this seat put and has not committed is its own: nobody else has its blocks.
+    const bool own = d->dirty && !(ref == d->memoIn(d->onDisk, field));
+    auto bytes = own ? d->smt->read(ref) : d->readMemo(d->recNo, slot.offset, ref);
     if (!bytes)
         return bytes.status();
     return cp949::toUtf8(*bytes);

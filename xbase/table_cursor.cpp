@@ -133,6 +133,8 @@ Status Table::Impl::goTop()
         bof = eof;
         return s;
     }
+    if (Status s = checkIndexInStep(); !s)
+        return s;
     Status s = scoped ? cursor->seek(scopeTop).status() : cursor->first();
     if (!s)
         return s;
@@ -150,6 +152,8 @@ Status Table::Impl::goBottom()
         bof = eof;
         return s;
     }
+    if (Status s = checkIndexInStep(); !s)
+        return s;
     if (Status s = seekLastInScope(); !s)
         return s;
     Status s = afterScan(scanCursor(-1), false);
@@ -236,6 +240,8 @@ Result<bool> Table::Impl::seekKey(const std::string& key)
     if (!currentTag())
         return Status::failure(ErrorKind::BadInput, "색인 순서가 선택되지 않아 찾을 수 없습니다 (" + path + ")");
     if (Status s = startMove(false); !s)
+        return s;
+    if (Status s = checkIndexInStep(); !s)
         return s;
     std::string target = key;
     if (scoped && beforeTop(key))

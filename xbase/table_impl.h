@@ -89,6 +89,10 @@ using table_detail::lockTimeout;
 using table_detail::upper;
 
 struct Table::Impl {
+    Impl() { memoSource.impl = this; }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
     std::string path;
     ShareMode mode = ShareMode::Shared;
     DbfFile dbf;
@@ -135,6 +139,12 @@ struct Table::Impl {
         MemoSpace committed, pending, spare;
     };
     std::map<std::pair<std::uint32_t, int>, MemoRooms> memoRooms;
+    // Memo fields in filters: the text the record references on disk now.
+    struct FilterMemos : MemoSource {
+        Impl* impl = nullptr;
+        void readMemo(const RecordRef& record, std::size_t offset, std::string& out) const override;
+    } memoSource;
+    std::string memoCheck;          // read buffer of a memo reference checked again
 
     const DbfLayout& layout() const { return dbf.layout(); }
     std::string blankRecord() const { return std::string(layout().recordLength, ' '); }
@@ -175,7 +185,7 @@ struct Table::Impl {
     {
         if (environment().deletedHidden && !bytes.empty() && bytes[0] == '*')
             return false;
-        return !filter || filter->isTrue(RecordRef { bytes, n });
+        return !filter || filter->isTrue(RecordRef { bytes, n, &memoSource });
     }
 
     bool inScope(const std::string& key) const
@@ -244,6 +254,9 @@ struct Table::Impl {
         return releaseLock();
     }
 
+    // The memo record n references at `offset`, seen there as `seen` (table.cpp).
+    Result<std::string> readMemo(std::uint32_t n, std::size_t offset, const MemoRef& seen);
+
     // ---- navigation (table_cursor.cpp) ------------------------------------
 
     Result<bool> scanRecords(std::uint32_t from, int dir);
@@ -278,6 +291,8 @@ struct Table::Impl {
     void openIndex();
     void closeIndex();
     Status removeIndexFile();
+    Status setAsideForeignIndex();
+    Status checkIndexInStep();
     Status buildIndex(const TagList& defs);
     bool tagsMatch(const TagList& wanted) const;
 };

@@ -114,7 +114,29 @@ void Table::Impl::closeIndex()
 Status Table::Impl::removeIndexFile()
 {
     closeIndex();
+    if (Status s = setAsideForeignIndex(); !s)
+        return s;
     return removeFile(companionPath(path, ".NSX"));
+}
+
+// Our index must be ours, but another program's index file of the same name is the
+// user's: it is kept beside under a name of its own (.NSX.OLD, or .NSX.OLD2 ... when
+// that is taken) and the engine says so, before ours takes the name.
+Status Table::Impl::setAsideForeignIndex()
+{
+    const std::string nsxPath = companionPath(path, ".NSX");
+    if (!fileExists(nsxPath) || !NsxFile::isForeign(nsxPath))
+        return {};
+    for (int n = 1; n < 100; ++n) {
+        const std::string kept = nsxPath + ".OLD" + (n == 1 ? "" : std::to_string(n));
+        if (fileExists(kept))
+            continue;
+        if (Status s = renameFile(nsxPath, kept); !s)
+            return s;
+        notice("다른 프로그램의 색인 파일을 " + kept + " (으)로 옮기고 색인을 새로 만듭니다");
+        return {};
+    }
+    return Status::failure(ErrorKind::IO, "다른 프로그램의 색인 파일을 옮겨 둘 이름이 없습니다 (" + nsxPath + ")");
 }
 
 Status Table::Impl::buildIndex(const TagList& defs)
@@ -131,6 +153,8 @@ Status Table::Impl::buildIndex(const TagList& defs)
     if (Status s = leaveRecord(); !s)
         return s;
     closeIndex();
+    if (Status s = setAsideForeignIndex(); !s)
+        return s;
     const std::string nsxPath = companionPath(path, ".NSX");
     auto file = NsxFile::create(nsxPath, NsxAccess::Exclusive);
     if (!file) {
@@ -178,6 +202,11 @@ Status Table::Impl::buildIndex(const TagList& defs)
             return s;
         }
     }
+    if (Status s = (*file)->beginChange(); !s)
+        return s;
+    (*file)->noteTableRecords(*count);
+    if (Status s = (*file)->endChange(); !s)
+        return s;
     if (Status s = (*file)->fitFile(); !s) {
         indexProblem = s.message();
         return s;
@@ -187,6 +216,40 @@ Status Table::Impl::buildIndex(const TagList& defs)
     tags = std::move(compiled);
     indexProblem.clear();
     standOnNothing();
+    return {};
+}
+
+// A program that keeps no index of ours may have added records: a shared seat
+// notices it where a move through a tag starts (the table holds more records than
+// the index was last in step with) and says so, rather than missing records. An
+// exclusive open finds the entry counts off and builds the index again.
+Status Table::Impl::checkIndexInStep()
+{
+    if (exclusive() || !nsx)
+        return {};
+    const auto compare = [&]() -> Result<bool> {
+        auto count = dbf.readRecordCount();
+        if (!count)
+            return count.status();
+        auto known = nsx->tableRecords();
+        if (!known)
+            return known.status();
+        return !*known || **known >= *count;
+    };
+    auto inStep = compare();
+    if (inStep && !*inStep) {
+        // Another seat of ours may have appended since this one last looked: under
+        // the index's shared lock (which its appends hold exclusively) the two agree.
+        if (Status s = nsx->beginRead(); !s)
+            return s;
+        inStep = compare();
+        nsx->endRead();
+    }
+    if (!inStep)
+        return inStep.status();
+    if (!*inStep)
+        return Status::failure(ErrorKind::Damaged, "색인 파일이 손상되었습니다: 다른 프로그램이 색인 없이 레코드를 추가했습니다. "
+                                                   "모든 사용자가 테이블을 닫은 뒤 다시 열면 색인을 새로 만듭니다 (" + path + ")");
     return {};
 }
 

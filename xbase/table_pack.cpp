@@ -104,7 +104,7 @@ Status Table::pack()
     auto out = OsFile::createNew(temp);
     if (!out)
         return out.status();
-    if (Status s = out->lock(DbfFile::kOpenLock, 1, LockKind::Exclusive, 0); !s)
+    if (Status s = DbfFile::lockExclusive(*out, temp); !s)
         return s;
     std::optional<SmtBuilder> memos;
     if (d->smt) {

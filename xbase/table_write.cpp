@@ -142,6 +142,8 @@ Status Table::Impl::commit()
                 return st;
             keysMoved = true;
         }
+        if (fresh)
+            nsx->noteTableRecords(recNo);
         // Changed pages go out first, under the "write in progress" mark; a change
         // of no key only moves the counter once the record is written.
         if (Status st = keysMoved ? nsx->writeAhead() : nsx->noteChange(); !st)
@@ -265,7 +267,7 @@ Status Table::putMemo(int field, std::string_view utf8)
     const std::uint64_t needed = (value.size() + d->smt->blockSize() - 1) / d->smt->blockSize();
     Result<MemoRef> ref = MemoRef {};
     if (!value.empty() && !free.empty() && needed <= free.blocks) {
-        ref = d->smt->writeInto(free, value);
+        ref = d->smt->writeInto(free, value, lockTimeout());
         if (ref) {
             rooms.pending = free;
             if (!pending)

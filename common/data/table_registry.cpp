@@ -7,6 +7,7 @@
 #include "common/data/login_users.h"
 #include "common/data/mail_tables.h"
 #include "common/data/period_tables.h"
+#include "common/data/side_record_tables.h"
 #include "common/data/sms_tables.h"
 
 #include <algorithm>
@@ -83,8 +84,8 @@ std::vector<TableDef> buildRegistry()
           tag("KVM31"), tag("KVC41", "KVM64"), tag("KVM65"), tag("KVM66")},
          kHonoured, 3, "OpenTableKVC"},
         {"KVCCM.DBF", kMemo, {tag("KVCCM01")}, kIgnored, 1, "OpenTableKVCCM"},
-        {"KVCID.DBF", false, callLogTags(), kIgnored, 1, "OpenTableKVCID"},
-        {"KVCIDT.DBF", kMemo, callLogTags(), kIgnored, 1, "OpenTableKVCIDT"},
+        {"KVCID.DBF", false, callLogTags(), kIgnored, 1, "OpenTableKVCID", callLogFields(false)},
+        {"KVCIDT.DBF", kMemo, callLogTags(), kIgnored, 1, "OpenTableKVCIDT", callLogFields(true)},
         {"KVCMEM.DBF", false, {tag("KVCMEM05", "KVCMEM05+KVCMEM01"), tag("KVCMEM06")}, kIgnored, 1,
          "OpenTableKVCMEM"},
         {"KVCMS.DBF", false, {tag("KVCMS01"), tag("KVCMS21"), tag("KVCMS02"), tag("KVCMS51"), tag("KVCMS91")},
@@ -102,7 +103,7 @@ std::vector<TableDef> buildRegistry()
         {"KVCOM.DBF", false, {tag("KVCOM01")}, kHonoured, 1, "OpenTableKVCOM"},
         {"KVCOMT.DBF", false, {}, kIgnored, 1, "OpenTableKVCOMT"},
         {"KVD.DBF", false, {tag("KVD01")}, kHonoured, 1, "OpenTableKVD"},
-        {"KVDOC.DBF", false, {tag("KVDOC01")}, kIgnored, 1, "OpenTableKVDOC"},
+        {"KVDOC.DBF", false, {tag("KVDOC01")}, kIgnored, 1, "OpenTableKVDOC", documentFields()},
         {"KVECASH.DBF", false, {tag("KVEC18"), tag("KVEC01"), tag("KVEC04"), tag("KVEC65")}, kIgnored, 1,
          "OpenTableKVECASH"},
         {"KVEVENT.DBF", false, {tag("KVEVENT01"), tag("KVEVENT05")}, kIgnored, 1, "OpenEventLog", eventLogFields()},
@@ -135,7 +136,8 @@ std::vector<TableDef> buildRegistry()
          {tag("KVMS00"), tag("KVMS02"), tag("KVMS06"), tag("KVMS04"), tag("KVMS08"), tag("KVDM12"), tag("KVDM05"),
           tag("KVMS02M"), tag("KVMS01", "KVMS01+KVMS04+KVMS07")},
          kIgnored, 1, "OpenTableKVMS", kvmsFields()},
-        {"KVREL.DBF", false, {tag("KVREL01")}, kIgnored, 1, "OpenTableKVREL"},
+        {"KVREL.DBF", false, {tag("KVREL01")}, kIgnored, 1, "OpenTableKVREL", relatedPersonFields()},
+        {"KVMOVE.DBF", false, {tag("KVMOVE02", "KVMOVE01+KVMOVE02")}, kIgnored, 1, "OpenRegisteredTable", numberMoveFields()},
         {"KVRASA.DBF", false, {tag("KVRASA00")}, kIgnored, 1, "OpenTableKVRASA"},
         {"KVSMS.DBF", kMemo, {tag("SMSGRP", "SMSGRP+SMSMSG")}, kIgnored, 1, "OpenTableKVSMS", smsMessageFields()},
         {"KVSONG.DBF", false, {tag("KVSONG01"), tag("KVSONG11"), tag("KVSON411", "KVSONG41")}, kIgnored, 1,

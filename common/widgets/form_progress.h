@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QGroupBox;
 class QLabel;
@@ -69,6 +70,30 @@ public:
 
     void SetMaximum(int maximum);
     void SetPosition(int position);
+};
+
+// Paces a long loop's progress window: letting pending events run at every record
+// costs more than the work of a short record, so the loop asks due() after each
+// record and moves the window (which lets events run) only when it is due: at the
+// first ask and then every interval. A stop pressed meanwhile is seen at the next
+// due step.
+//
+//     ProgressPacer pacer;
+//     for (...) { work(); if (pacer.due()) progress.SetPosition(done); if (progress.Cancelled) break; }
+class ProgressPacer {
+public:
+    explicit ProgressPacer(int intervalMs = 40) : intervalMs_(intervalMs) {}
+    bool due()
+    {
+        if (timer_.isValid() && timer_.elapsed() < intervalMs_)
+            return false;
+        timer_.start();
+        return true;
+    }
+
+private:
+    int intervalMs_;
+    QElapsedTimer timer_;
 };
 
 } // namespace nq

@@ -68,11 +68,13 @@ int RecordLoop::run(const std::function<bool(QtTable& table)>& body)
         progress.SetMaximum(int(std::min<std::uint32_t>(count, INT_MAX)));
         Frozen frozen(table_, frozen_);
         progress.show();
+        ProgressPacer pacer;
         for (s = fromTop_ ? table_.goTop() : xb::Status(); s && !table_.eof(); s = table_.skip()) {
             if (!body(table_))
                 break;
             ++done;
-            progress.StepIt();   // lets events run
+            if (pacer.due())
+                progress.SetPosition(done);   // lets events run
             if (progress.Cancelled) {
                 cancelled_ = true;
                 break;

@@ -1,5 +1,6 @@
 // A long loop over the records of a table (marking, bulk deletes, SMS lists...):
-// the cancellable progress window counts the records, events run once per record
+// the cancellable progress window counts the records, events run every few dozen
+// milliseconds (not at every record, which would cost more than short records do)
 // so the window stays painted and its stop button works, and nothing else can
 // touch the table meanwhile: its controls are disabled (grids neither read nor
 // move it) and the windows given to freeze() take no input (their buttons, keys

@@ -187,8 +187,14 @@ public:
             if (*taken)
                 return kNumberTaken;
 
-            if (xb::Status written = WriteLocked(table_, {{change_.NumberField, newNumber}}); !written)
-                return lockRefusal(kRunRecordBusy, written);
+            if (xb::Status locked = table_.lockRecord(); !locked)
+                return lockRefusal(kRunRecordBusy, locked);
+            if (change_.BeforeNumberWritten) {
+                if (xb::Status prepared = change_.BeforeNumberWritten(oldNumber, newNumber); !prepared)
+                    return releasing(table_, messageOf(prepared));
+            }
+            if (xb::Status written = WriteAndRelease(table_, {{change_.NumberField, newNumber}}); !written)
+                return messageOf(written);
             ++changed_;
             if (change_.OnNumberChanged)
                 change_.OnNumberChanged(oldNumber, newNumber);
@@ -250,6 +256,10 @@ QString applyNumberChange(LibProcChange& change, const NumberChangeRequest& requ
                                           : xb::Result<bool>(status);
     if (!taken || *taken)
         return releasing(table, taken ? kNumberInUse : messageOf(taken.status()));
+    if (change.BeforeNumberWritten) {
+        if (status = change.BeforeNumberWritten(request.currentNumber, answer.newNumber); !status)
+            return releasing(table, messageOf(status));
+    }
     status = logEvent(change.EventTable, kEventOneNumber, kChangeAction, request.currentNumber, answer.newNumber);
     if (!status)
         return releasing(table, messageOf(status));

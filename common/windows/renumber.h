@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/scoped_install.h"
+#include "xbase/result.h"
 #include <QList>
 #include <QQueue>
 #include <QString>
@@ -38,6 +39,11 @@ struct LibProcChange {
     std::function<void(const QString& oldNumber, const QString& oldSubNumber, bool hasSubNumber,
                        const QString& newSubNumber, const QString& newNumber)>
         OnNumberChangedEx;
+    // Under the record's lock, once the new number is known to be free and before it
+    // is written: what must hold before the record takes the number (side records
+    // left under it cleared, the move noted). A failure leaves the record unchanged
+    // and is told like a failed write.
+    std::function<xb::Status(const QString& oldNumber, const QString& newNumber)> BeforeNumberWritten;
     QString NumberField;      // the number field, also the name of its index tag
     QString SubNumberField;   // an optional second key field; blank when none
 };

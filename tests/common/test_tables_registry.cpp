@@ -36,7 +36,7 @@ TEST(TableRegistry, SystemCheckWalksTheTablesInOrderWithTheirMemoFiles)
         "KVCMSB.DBF",    "KVCMSP.DBF",   "KVCMSD.DBF",  "KVCMSBK.DBF",    "KVCOM.DBF",      "KVCOMT.DBF",
         "KVD.DBF",       "KVDOC.DBF",    "KVECASH.DBF", "KVEVENT.DBF",    "KVFAM.DBF",      "KVFRONT.DBF/SMT",
         "KVG.DBF",       "KVGJ.DBF/SMT", "KVGJS.DBF",   "KVL.DBF",        "KVLENT.DBF/SMT", "KVLST.DBF/SMT",
-        "KVM.DBF/SMT",   "KVMAIL.DBF/SMT", "KVMODEL.DBF", "KVMS.DBF",     "KVREL.DBF",      "KVRASA.DBF",
+        "KVM.DBF/SMT",   "KVMAIL.DBF/SMT", "KVMODEL.DBF", "KVMS.DBF",     "KVMOVE.DBF",  "KVREL.DBF",      "KVRASA.DBF",
         "KVSMS.DBF/SMT", "KVSONG.DBF",   "KVTAX.DBF",   "KVTAXB.DBF",     "KVWITH.DBF",     "KVTRANS.DBF",
         "KVSYNC.DBF",    "NQG.DBF",      "NQM.DBF/SMT", "NQS.DBF"};
     EXPECT_EQ(checkedFiles(), expected);

@@ -3,10 +3,18 @@
 #include "messaging/sms_engine.h"
 
 #include "common/settings/messages.h"
+#include "common/widgets/form_progress.h"
 #include "platform/clock.h"
 #include "support/temp_program_folder.h"
 
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
 
 using namespace nq;
 
@@ -29,6 +37,8 @@ public:
     SmsReply sendBatch(const SmsRequest& r) override
     {
         batches.push_back(r);
+        if (duringBatch)
+            duringBatch();
         SmsReply reply = batchReplies.value(batches.size() - 1, {1, {}, 0});
         if (reply.code > 0)
             reply.accepted = r.numbers.size();
@@ -43,7 +53,17 @@ public:
     SmsReply singleReply{1, {}, 0};
     QVector<SmsReply> batchReplies;
     QVector<SmsRequest> singles, batches;
+    std::function<void()> duringBatch;
 };
+
+// The group's progress window on screen, if any.
+ProgressWindow* shownProgress()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = dynamic_cast<ProgressWindow*>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
 
 SmsScreen single(const QString& message = QStringLiteral("안녕하세요"))
 {
@@ -233,6 +253,44 @@ TEST(SmsEngine, PerRecipientTextAndOneRequestPerNumberForOtherVendors)
     ASSERT_EQ(backend.batches.size(), 2);
     EXPECT_EQ(backend.batches[0].message, QStringLiteral("안녕 홍길동님"));
     EXPECT_EQ(backend.batches[1].numbers, QStringList{"010-0000-0002"});
+}
+
+TEST(SmsEngine, GroupSendsShowTheirProgressAndOneRequestPerNumberCanBeStopped)
+{
+    MessageRecorder messages;
+    FakeBackend backend;
+    SmsEngine msoft(smsPolicy("4"), backend);
+    msoft.refreshBalance();
+    fill(msoft, {" ", " ", " ", " ", " "});
+    QStringList counters;
+    backend.duringBatch = [&] {
+        auto* progress = dynamic_cast<FormProgressTerm*>(shownProgress());
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->findChild<QGroupBox*>()->title(), QStringLiteral(" 단체발송 처리중입니다. "));
+        counters << progress->counterText();
+        if (backend.batches.size() == 2)
+            progress->stopButton()->click();
+    };
+    SmsScreen s = single();
+    s.to = groupHeading(5);
+    std::ignore = msoft.checkAndSend(s);
+    EXPECT_EQ(backend.batches.size(), 2);   // stopped before the third recipient
+    EXPECT_EQ(counters, (QStringList{"1 / 5", "2 / 5"}));
+    EXPECT_EQ(shownProgress(), nullptr);
+
+    // The batch vendor's window has no stop button: it runs to the end.
+    backend.batches.clear();
+    SmsEngine munjane(smsPolicy("5"), backend);
+    munjane.refreshBalance();
+    fill(munjane, {" ", " ", " "});
+    backend.duringBatch = [&] {
+        ProgressWindow* progress = shownProgress();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(dynamic_cast<FormProgressTerm*>(progress), nullptr);
+    };
+    std::ignore = munjane.checkAndSend(s);
+    EXPECT_EQ(backend.batches.size(), 1);
+    EXPECT_EQ(shownProgress(), nullptr);
 }
 
 TEST(SmsEngine, AFailedBatchIsReportedWithWhatWasAccepted)

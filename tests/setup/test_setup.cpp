@@ -58,8 +58,10 @@ TEST(NQSetup, MakesTheDataFolderWithEveryInstalledTableEmptyAndExact)
     EXPECT_TRUE(QFileInfo(data + "/LOG").isDir());
     EXPECT_TRUE(QFileInfo(data + "/sys").isDir());
     EXPECT_TRUE(QFileInfo::exists(data + "/NQM.SMT"));
-    // The anniversary and family tables are installed, not made by their windows.
-    for (const char* file : {"KVMS.DBF", "KVFAM.DBF"})
+    // The anniversary, family and side-record tables are installed, not made by their
+    // windows; so is the customer card's template.
+    for (const char* file : {"KVMS.DBF", "KVFAM.DBF", "KVREL.DBF", "KVDOC.DBF", "KVCID.DBF", "KVCIDT.DBF",
+                             "KVCIDT.SMT", "KVMOVE.DBF", "sys/NQPRT#01.txt"})
         EXPECT_TRUE(QFileInfo::exists(data + "/" + file)) << file;
     for (const TableDef* def : installedTables()) {
         const QString file = QString::fromStdString(def->file);

@@ -153,6 +153,8 @@ TEST(Dbf, BadHeadersGiveMessages)
         { "zero width", all, { { 80, 0 }, { 10, 16 } }, "폭이 0" },
         { "duplicate field name", all, { { 64, 'n' }, { 65, 'a' }, { 66, 'm' }, { 67, 'e' } }, "두 번" },
         { "no fields", all, { { 32, 0x0D } }, "필드가 하나도" },
+        { "count beyond the records", all, { { 4, 4 } }, "레코드 수(4)" },
+        { "count far beyond the records", all, { { 6, 1 } }, "레코드 수(65538)" },
     };
     ScratchDir dir;
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // and references that point nowhere.
 #include "support/engine_support.h"
 #include "xbase/cp949.h"
+#include "xbase/expr.h"
 #include "xbase/os_file.h"
 #include "xbase/smt_file.h"
 #include "xbase/table.h"
@@ -224,7 +225,38 @@ TEST(Memo, BadReferencesAndFilesGiveMessages)
         EXPECT_NE(memo.message().find(c.message), std::string::npos) << memo.message();
         EXPECT_EQ(t->getString("NOTE"), "");
     }
+
+    // A new value over a reference whose length is damaged: the file grows by the
+    // new value's blocks, never by what the damaged length claims.
+    {
+        std::string b = dbf;
+        b[m.memoFieldAt() + 5] = 0x7F;   // length near 2 GB
+        writeAll(m.dbf, b);
+        const std::size_t before = readAll(m.smt).size();
+        auto t = m.open();
+        ASSERT_TRUE(t->putMemo("NOTE", "new text"));
+        ASSERT_TRUE(t->commit());
+        EXPECT_EQ(*t->getMemo("NOTE"), "new text");
+        EXPECT_LE(readAll(m.smt).size(), before + 32);
+    }
     writeAll(m.dbf, dbf);
+
+    // A next-block number far past the end: a new value is refused, and the file is
+    // not grown to fit the damaged header.
+    {
+        const std::string smt = readAll(m.smt);
+        std::string b = smt;
+        b[3] = 0x7F;
+        writeAll(m.smt, b);
+        auto t = m.open();
+        ASSERT_TRUE(t->append());
+        Status s = t->putMemo("NOTE", "new text");
+        ASSERT_FALSE(s);
+        EXPECT_EQ(s.kind(), ErrorKind::Damaged);
+        t.reset();
+        EXPECT_EQ(readAll(m.smt).size(), smt.size());
+        writeAll(m.smt, smt);
+    }
 
     // A memo file cut short or with a nonsense block size: the table still opens,
     // the memo reads give the message.
@@ -272,5 +304,93 @@ TEST(Memo, ReferenceFuzzNeverCrashes)
                 EXPECT_FALSE(memo.message().empty());
             }
         }
+    }
+}
+
+// Memo fields take part in filters like character fields, in memo files of our
+// block size and of the 64-byte blocks other programs write, values up to 70,000
+// bytes included.
+TEST(Memo, FiltersReadMemoText)
+{
+    const std::string longText = std::string(69990, 'x') + "방문 끝";   // 69,997 bytes on disk
+    struct Case {
+        const char* filter;
+        const char* names;   // the NAME of every record that passes, in record order
+    };
+    const Case cases[] = {
+        { "\"방문\" $ NOTE", "가다" },
+        { "empty(NOTE)", "나" },
+        { ".not. empty(NOTE)", "가다라" },
+        { "len(NOTE) > 100", "다" },
+        { "len(NOTE) = 69997", "다" },
+        { "NOTE = \"abc\"", "라" },
+        { "NOTE == \"abc\"", "라" },
+        { "upper(NOTE) = \"ABC\"", "라" },
+        { "at(\"방문\", NOTE) = 6", "가" },
+        { "substr(NOTE, 1, 4) == \"고객\"", "가" },
+        { "right(NOTE, 7) == \"방문 끝\"", "다" },
+        { "NAME = \"가\" .and. \"방문\" $ NOTE", "가" },
+        { "\"zzz\" $ NOTE .or. NAME = \"나\"", "나" },
+        { "NOTE > \"b\"", "가다" },
+    };
+    for (const std::uint32_t blockSize : { 32u, 64u }) {
+        SCOPED_TRACE("block size " + std::to_string(blockSize));
+        MemoTable m;
+        writeAll(m.smt, SmtFile::headerBytes(blockSize));
+        auto t = m.open();
+        const std::pair<const char*, std::string> rows[] = {
+            { "가", "고객 방문 예정" }, { "나", "" }, { "다", longText }, { "라", "abc" } };
+        for (const auto& [name, note] : rows) {
+            ASSERT_TRUE(t->append());
+            ASSERT_TRUE(t->putString("NAME", name));
+            ASSERT_TRUE(t->putMemo("NOTE", note));
+            ASSERT_TRUE(t->commit());
+        }
+        EXPECT_EQ(le32(readAll(m.smt), 4), blockSize);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.filter);
+            ASSERT_TRUE(t->setFilter(c.filter));
+            std::string names;
+            xb::Status s;
+            for (s = t->goTop(); s && !t->eof(); s = t->skip())
+                names += t->getString("NAME").substr(0, t->getString("NAME").find(' '));
+            ASSERT_TRUE(s) << s.message();
+            EXPECT_EQ(names, c.names);
+        }
+    }
+}
+
+// A junction decides on its cheap side first: a memo is read only for records
+// whose other terms leave the answer open.
+TEST(Memo, FilterReadsMemoOnlyWhenItDecides)
+{
+    const FieldList fields = xbtest::sampleFields();
+    struct Counting : MemoSource {
+        mutable int reads = 0;
+        void readMemo(const RecordRef&, std::size_t, std::string& out) const override
+        {
+            ++reads;
+            out = "memo";
+        }
+    } memos;
+    const std::string record = " " + cp949::fromUtf8("가") + std::string(200, ' ');
+    struct Case {
+        const char* text;
+        bool result;
+        int reads;
+    };
+    const Case cases[] = {
+        { "\"memo\" $ NOTE .and. NAME = \"나\"", false, 0 },
+        { "\"memo\" $ NOTE .or. NAME = \"가\"", true, 0 },
+        { "\"memo\" $ NOTE .and. NAME = \"가\"", true, 1 },
+        { "(len(NOTE) = 4 .and. .T.) .and. .not. (NAME = \"가\")", false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto e = Expression::compile(c.text, fields);
+        ASSERT_TRUE(e) << e.message();
+        memos.reads = 0;
+        EXPECT_EQ(e->isTrue(RecordRef { record, 1, &memos }), c.result);
+        EXPECT_EQ(memos.reads, c.reads);
     }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <csignal>
 #include <random>
 #include <set>
@@ -224,4 +225,183 @@ TEST_F(MultiProcess, ExclusiveWriterKilledLeavesAnIndexThatIsRebuilt)
     EXPECT_GE((*t)->recordCount(), 200u);
     t->reset();
     expectTagsMatchRebuild();
+}
+
+namespace {
+
+// Another xBase program's append, as such programs lock by the widely used
+// convention: the header byte at 1,000,000,000 (a classic process lock, waiting),
+// the count read under it, the record and end mark written, then the count.
+bool foreignAppend(int fd, const std::string& name)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 1'000'000'000;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_SETLKW, &fl) != 0)
+        return false;
+    unsigned char head[12];
+    bool ok = ::pread(fd, head, sizeof head, 0) == sizeof head;
+    const std::uint32_t count = head[4] | head[5] << 8 | head[6] << 16 | std::uint32_t(head[7]) << 24;
+    const std::uint32_t headerLength = head[8] | head[9] << 8;
+    const std::uint32_t recordLength = head[10] | head[11] << 8;
+    std::string record(recordLength, ' ');
+    record.replace(1, name.size(), name);
+    record.push_back(0x1A);
+    ok = ok && ::pwrite(fd, record.data(), record.size(), off_t(headerLength) + off_t(count) * recordLength) == off_t(record.size());
+    const std::uint32_t now = count + 1;
+    const unsigned char bytes[4] = { std::uint8_t(now), std::uint8_t(now >> 8), std::uint8_t(now >> 16), std::uint8_t(now >> 24) };
+    ok = ok && ::pwrite(fd, bytes, 4, 4) == 4;
+    fl.l_type = F_UNLCK;
+    return ::fcntl(fd, F_SETLK, &fl) == 0 && ok;
+}
+
+} // namespace
+
+// Our seat and another program append to one table at once: each waits for the
+// other's header lock, and nothing is lost.
+TEST(ForeignSeat, AppendsOfAnotherProgramAndOursLoseNothing)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("SHARED.DBF");
+    ASSERT_TRUE(*Table::create(path, xbtest::sampleFields()));
+    constexpr int each = 400;
+    const int foreign = xbtest::startChild([&] {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        for (int i = 0; i < each; ++i)
+            if (fd < 0 || !foreignAppend(fd, "other" + std::to_string(i)))
+                return 2;
+        return 0;
+    });
+    const int ours = xbtest::startChild([&] {
+        auto t = Table::open(path);
+        for (int i = 0; i < each; ++i)
+            if (!t || !(*t)->append() || !(*t)->putString("NAME", "ours" + std::to_string(i)) || !(*t)->commit())
+                return 2;
+        return 0;
+    });
+    EXPECT_EQ(xbtest::waitChild(foreign), 0);
+    EXPECT_EQ(xbtest::waitChild(ours), 0);
+
+    auto t = Table::open(path);
+    ASSERT_TRUE(t) << t.message();
+    EXPECT_EQ((*t)->recordCount(), std::uint32_t(2 * each));
+    std::set<std::string> names;
+    Status s;
+    for (s = (*t)->goTop(); s && !(*t)->eof(); s = (*t)->skip())
+        names.insert((*t)->getString("NAME"));
+    ASSERT_TRUE(s) << s.message();
+    EXPECT_EQ(names.size(), std::size_t(2 * each)) << "no record lost or doubled";
+}
+
+// While another program holds a record lock by the convention, our exclusive open
+// is refused, and our record lock of that record waits for it.
+TEST(ForeignSeat, ForeignRecordLockIsSeen)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("SHARED.DBF");
+    ASSERT_TRUE(*Table::create(path, xbtest::sampleFields()));
+    {
+        auto t = Table::open(path);
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->commit());
+    }
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const int foreign = xbtest::startChild([&] {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 1'000'000'000 + 1;   // record 1
+        fl.l_len = 1;
+        char c = fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1 || ::read(release[0], &c, 1) != 1)
+            return 2;
+        return 0;
+    });
+    // The other program is let go however this test ends.
+    struct Release {
+        int fds[4];
+        ~Release()
+        {
+            std::ignore = ::write(fds[3], "x", 1);
+            for (int fd : fds)
+                ::close(fd);
+        }
+    };
+    std::unique_ptr<Release> release_(new Release { { ready[0], ready[1], release[0], release[1] } });
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    {
+        auto alone = Table::open(path, ShareMode::Exclusive);
+        EXPECT_FALSE(alone);
+        EXPECT_EQ(alone.status().kind(), ErrorKind::Busy);
+    }
+    const Environment saved = environment();
+    environment().lockTimeoutMs = 200;
+    auto t = Table::open(path);
+    ASSERT_TRUE(t) << t.message();
+    ASSERT_TRUE((*t)->go(1));
+    Status locked = (*t)->lockRecord();
+    EXPECT_EQ(locked.kind(), ErrorKind::Busy) << locked.message();
+    environment() = saved;
+    release_.reset();
+    EXPECT_EQ(xbtest::waitChild(foreign), 0);
+    EXPECT_TRUE((*t)->lockRecord());
+}
+
+// Eight seats replace one record's memo again and again while a ninth, standing on
+// the record, reads it: every value read is one that some seat wrote, whole.
+TEST(ForeignSeat, MemoReadDuringReplacementsIsAlwaysAWrittenValue)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("MEMOS.DBF");
+    ASSERT_TRUE(*Table::create(path, xbtest::sampleFields()));
+    // A value tells who wrote it and is checkable on its own: "seat-round:" and a
+    // filler of the seat's letter whose length follows from the round.
+    const auto value = [](int seat, int round) {
+        const std::string head = std::to_string(seat) + "-" + std::to_string(round) + ":";
+        return head + std::string(std::size_t(20 + (round * 37 + seat * 11) % 180), char('a' + seat));
+    };
+    const auto wellFormed = [&](const std::string& v) {
+        const std::size_t dash = v.find('-'), colon = v.find(':');
+        if (dash == 0 || dash == std::string::npos || colon == std::string::npos || colon <= dash + 1 || colon > 12
+            || v.find_first_not_of("0123456789-") < colon)
+            return false;
+        return v == value(std::stoi(v.substr(0, dash)), std::stoi(v.substr(dash + 1, colon - dash - 1)));
+    };
+    {
+        auto t = Table::open(path);
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->putMemo("NOTE", value(0, 0)));
+        ASSERT_TRUE((*t)->commit());
+    }
+    constexpr int seats = 8, rounds = 300;
+    std::vector<int> writers;
+    for (int seat = 1; seat <= seats; ++seat)
+        writers.push_back(xbtest::startChild([&, seat] {
+            auto t = Table::open(path);
+            for (int round = 1; round <= rounds; ++round)
+                if (!t || !(*t)->go(1) || !(*t)->putMemo("NOTE", value(seat, round)) || !(*t)->commit())
+                    return 2;
+            return 0;
+        }));
+    const int reader = xbtest::startChild([&] {
+        auto t = Table::open(path);
+        if (!t || !(*t)->go(1))
+            return 2;
+        for (int i = 0; i < 4000; ++i) {
+            auto memo = (*t)->getMemo("NOTE");
+            if (!memo || !wellFormed(*memo))
+                return 3;
+        }
+        return 0;
+    });
+    for (int pid : writers)
+        EXPECT_EQ(xbtest::waitChild(pid), 0);
+    EXPECT_EQ(xbtest::waitChild(reader), 0);
 }

@@ -135,6 +135,50 @@ TEST(NsxDamage, GarbledPageIsFoundByVerifyAndByUse)
     EXPECT_TRUE(walk(**file, 2).size() > 0); // other tags stay readable
 }
 
+// A leaf chain that runs back to its start (each page sound on its own): a walk
+// through the tag stops with the damage, both ways.
+TEST(NsxDamage, LeafChainInACircleEndsTheWalk)
+{
+    TempDir dir;
+    const std::string path = dir.file("LOOP.NSX");
+    std::string bytes = makeSoundFile(path);
+    const std::size_t pages = bytes.size() / kPage;
+    const auto leaf = [&](std::size_t n) { return at(bytes, n * kPage); };
+    // The first leaf of a chain, then its last one; the last links on to the first.
+    std::size_t first = 0;
+    for (std::size_t n = NsxFile::kHeaderPages; n < pages && !first; ++n)
+        if (leaf(n)[0] == 1 && nsx::get32(leaf(n) + 12) == 0 && nsx::get32(leaf(n) + 16) != 0)
+            first = n;
+    ASSERT_NE(first, 0u);
+    std::size_t last = first;
+    while (nsx::get32(leaf(last) + 16) != 0)
+        last = nsx::get32(leaf(last) + 16);
+    nsx::put32(leaf(last) + 16, static_cast<std::uint32_t>(first));
+    nsx::put32(leaf(first) + 12, static_cast<std::uint32_t>(last));
+    resealPage(bytes, first);
+    resealPage(bytes, last);
+    writeAll(path, bytes);
+    auto file = NsxFile::open(path, NsxAccess::Shared);
+    ASSERT_TRUE(file.ok()) << file.message();
+    EXPECT_FALSE((*file)->verify().ok());
+    bool looped = false;
+    for (int tag = 0; tag < 3; ++tag) {
+        for (const bool forward : {true, false}) {
+            NsxCursor cursor = (*file)->cursor(tag);
+            Status s = forward ? cursor.first() : cursor.last();
+            int steps = 0;
+            for (; s.ok() && cursor.valid() && steps < 100000; ++steps)
+                s = forward ? cursor.next() : cursor.prev();
+            ASSERT_LT(steps, 100000) << "tag " << tag;
+            if (!s.ok()) {
+                looped = true;
+                EXPECT_NE(s.message().find("돌고"), std::string::npos) << s.message();
+            }
+        }
+    }
+    EXPECT_TRUE(looped);
+}
+
 // Bounded and deterministic: the same mutations on every run.
 TEST(NsxDamage, MutatedFilesNeverCrashOrHang)
 {

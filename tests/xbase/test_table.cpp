@@ -4,6 +4,7 @@
 #include "xbase/environment.h"
 #include "xbase/os_file.h"
 #include "xbase/table.h"
+#include "xbase/table_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,42 @@ TEST_F(TableTest, RecordLocksBetweenHandles)
     EXPECT_EQ(first->getInt64("POINTS"), 5);
 }
 
+TEST_F(TableTest, TableLockStopsOtherSeatsWritingAndWaitsForTheirLocks)
+{
+    auto other = open();
+    fill(*other, "AB");
+
+    // A record another seat holds keeps the table lock out until it goes.
+    ASSERT_TRUE(other->go(1));
+    ASSERT_TRUE(other->lockRecord());
+    auto refused = TableLock::take(path);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.status().kind(), ErrorKind::Busy);
+    ASSERT_TRUE(other->unlockRecord());
+
+    auto lock = TableLock::take(path);
+    ASSERT_TRUE(lock) << lock.message();
+    ASSERT_TRUE(other->go(2));
+    EXPECT_FALSE(other->lockRecord());
+    EXPECT_FALSE(other->putString("NAME", "X")) << "a change needs its record lock";
+    EXPECT_FALSE(other->append()) << "an append needs the header lock";
+    EXPECT_EQ(other->recordCount(), 2u);
+    EXPECT_FALSE(Table::open(path, ShareMode::Exclusive)) << "nor can a pack or zap begin";
+    EXPECT_EQ(walk(*other), "AB") << "reading goes on";
+
+    lock->release();
+    ASSERT_TRUE(other->go(2));
+    EXPECT_TRUE(other->putString("NAME", "X"));
+    ASSERT_TRUE(other->commit());
+    fill(*other, "C");
+    EXPECT_EQ(walk(*other), "AXC");
+
+    // Nobody else holds the table alone meanwhile; one that does keeps the lock out.
+    other.reset();
+    auto alone = open(ShareMode::Exclusive);
+    EXPECT_FALSE(TableLock::take(path));
+}
+
 TEST_F(TableTest, ExclusiveOpenAndExclusiveWork)
 {
     {
@@ -283,4 +320,48 @@ TEST_F(TableTest, CreateRaceMakesOneTable)
         creators += code == 10;
     }
     EXPECT_EQ(creators, 1);
+}
+
+// A field written back as it was read stays byte for byte, also where reading
+// cannot show every byte (a lead byte that another program left alone when it
+// cut a text); a changed field is written anew.
+TEST_F(TableTest, FieldWrittenBackUnchangedKeepsItsBytes)
+{
+    {
+        auto t = open();
+        ASSERT_TRUE(t->append());
+        ASSERT_TRUE(t->commit());
+    }
+    const std::size_t nameAt = 32 * 8 + 1 + 1;   // header, then the deletion flag
+    struct Case {
+        const char* name;
+        std::string stored;   // the 20 bytes of NAME on disk
+        bool trimmed;         // written back without its trailing blanks
+        const char* changeTo; // nullptr: written back as read
+        std::string expected;
+    };
+    const std::string cut = std::string(19, 'x') + "\xB0";
+    const std::string hong = "\xC8\xAB\xB1\xE6\xB5\xBF";   // 홍길동
+    const std::string cutHong = "\xC8\xAB\xB1\xE6\xB5" + std::string(15, ' ');
+    const Case cases[] = {
+        { "lone lead byte at the field's end", cut, false, nullptr, cut },
+        { "lone lead byte before blanks, trimmed", cutHong, true, nullptr, cutHong },
+        { "changed text is written", cutHong, true, "홍길동", hong + std::string(14, ' ') },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = xbtest::readAll(path);
+        file.replace(nameAt, 20, c.stored);
+        xbtest::writeAll(path, file);
+        auto t = open();
+        ASSERT_TRUE(t->go(1));
+        std::string value = t->getString("NAME");
+        if (c.trimmed)
+            value.erase(value.find_last_not_of(' ') + 1);
+        ASSERT_TRUE(t->putString("NAME", c.changeTo ? std::string(c.changeTo) : value));
+        ASSERT_TRUE(t->putString("PHONE", "010"));
+        ASSERT_TRUE(t->commit());
+        t.reset();
+        EXPECT_EQ(xbtest::readAll(path).substr(nameAt, 20), c.expected);
+    }
 }

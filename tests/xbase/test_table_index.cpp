@@ -3,6 +3,7 @@
 #include "support/engine_support.h"
 #include "xbase/environment.h"
 #include "xbase/expr.h"
+#include "xbase/os_file.h"
 #include "xbase/table.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,39 @@ TEST_F(IndexTest, DamagedOrForeignIndexIsRebuiltWhenAlone)
     EXPECT_EQ(all(*rebuilt), "365421");
 }
 
+// Another program's index file of the same name gives way to ours, but is kept
+// beside it under a name of its own, once, and the engine says so.
+TEST_F(IndexTest, ForeignIndexIsKeptBesideOurs)
+{
+    table.reset();
+    const std::string nsx = dir.file("PEOPLE.NSX");
+    std::vector<std::string> notices;
+    environment().notice = [&](const std::string& line) { notices.push_back(line); };
+    std::string foreign(3 * 1024, '\0');
+    foreign.replace(0, 12, "\x01\x00\x00\x00foreign!");
+    for (const std::string& kept : { nsx + ".OLD", nsx + ".OLD2" }) {
+        SCOPED_TRACE(kept);
+        xbtest::writeAll(nsx, foreign);
+        auto fixed = openIndexed();
+        ASSERT_TRUE(fixed);
+        EXPECT_EQ(all(*fixed), "365421");
+        fixed.reset();
+        EXPECT_EQ(xbtest::readAll(kept), foreign);
+        ASSERT_FALSE(notices.empty());
+        EXPECT_NE(notices.back().find(kept), std::string::npos) << notices.back();
+        // Ours stays: opening again keeps it and sets nothing more aside.
+        const std::size_t told = notices.size();
+        ASSERT_TRUE(openIndexed());
+        EXPECT_EQ(notices.size(), told);
+    }
+    // A damaged index of ours is rebuilt without being kept.
+    std::string damaged = xbtest::readAll(nsx);
+    damaged[damaged.size() / 2] ^= 0x5A;
+    xbtest::writeAll(nsx, damaged);
+    ASSERT_TRUE(openIndexed(true));
+    EXPECT_FALSE(fileExists(nsx + ".OLD3"));
+}
+
 // A build over a table that is mapped reads only the bytes its keys need from each
 // record: a field in the middle, and the deletion flag through deleted().
 TEST_F(IndexTest, TagsBuiltOverAMappedTableReadWhatTheirKeysNeed)
@@ -319,4 +353,42 @@ TEST_F(IndexTest, ZapLeavesAnEmptyIndexWithTheSameTags)
     EXPECT_EQ(all(*table), "1");
     EXPECT_TRUE(*table->seek("새"));
     EXPECT_FALSE(*table->seek("홍길동"));
+}
+
+// Records another program adds without our index: a shared seat says the index is
+// out of step instead of missing them; the next open alone builds it again.
+TEST_F(IndexTest, ForeignAppendIsNoticedAndRebuiltWhenAlone)
+{
+    auto other = openIndexed();   // a second seat of ours keeps the table shared
+    ASSERT_TRUE(other);
+    // The appends of our own seats (the fixture's) keep the index in step.
+    ASSERT_TRUE(table->seek("홍길동"));
+    EXPECT_TRUE(table->found());
+
+    // The other program's append: the record, the end mark, the header's count.
+    std::string file = xbtest::readAll(path);
+    const std::uint32_t count = std::uint8_t(file[4]);
+    const std::size_t headerLength = std::uint8_t(file[8]) | std::uint8_t(file[9]) << 8;
+    const std::size_t recordLength = std::uint8_t(file[10]) | std::uint8_t(file[11]) << 8;
+    std::string record(recordLength, ' ');
+    record.replace(1, 4, "Zoey");
+    file.resize(headerLength + count * recordLength);
+    file += record + "\x1A";
+    file[4] = static_cast<char>(count + 1);
+    xbtest::writeAll(path, file);
+
+    for (Table* seat : { table.get(), other.get() }) {
+        auto r = seat->seek("Zoey");
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.status().kind(), ErrorKind::Damaged);
+        EXPECT_NE(r.message().find("색인"), std::string::npos) << r.message();
+        EXPECT_FALSE(seat->goTop());
+    }
+    other.reset();
+    table.reset();
+    auto alone = openIndexed();
+    ASSERT_TRUE(alone);
+    ASSERT_TRUE(alone->seek("Zoey"));
+    EXPECT_TRUE(alone->found());
+    EXPECT_EQ(all(*alone), "3765421");
 }

@@ -4,9 +4,10 @@
 
 namespace nq::test {
 
-FtpPeer::FtpPeer(const QString& user, const QString& password)
+FtpPeer::FtpPeer(const QString& user, const QString& password, bool keepHalf)
     : process_(QStringLiteral("tests/platform/support/ftp_peer.py"),
-               {home_.path(), logFolder_.filePath("commands.log"), user, password})
+               {home_.path(), logFolder_.filePath("commands.log"), user, password,
+                keepHalf ? QStringLiteral("half") : QStringLiteral("whole")})
 {
 }
 

@@ -19,7 +19,8 @@ namespace nq::test {
 
 class FtpPeer {
 public:
-    explicit FtpPeer(const QString& user = "uploader", const QString& password = "secret");
+    // keepHalf: every stored file is cut to half its size (a transfer cut short).
+    explicit FtpPeer(const QString& user = "uploader", const QString& password = "secret", bool keepHalf = false);
     ~FtpPeer();
     FtpPeer(const FtpPeer&) = delete;
     FtpPeer& operator=(const FtpPeer&) = delete;

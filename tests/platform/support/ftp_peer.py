@@ -2,12 +2,15 @@
 # line may do anything in the home folder; the user "readonly" (same password) may
 # only list and read, so its STOR is refused. Every command the server receives is
 # appended to the log file as "COMMAND argument", the argument of PASS left out.
+# With a fifth argument "half" the server keeps only half of every upload.
 import logging, sys, threading
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 home, log_path, user, password = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+# "half": every stored file is cut to half its size, as by a dropped transfer.
+cut_uploads = len(sys.argv) > 5 and sys.argv[5] == 'half'
 logging.disable(logging.CRITICAL)
 
 authorizer = DummyAuthorizer()
@@ -19,6 +22,11 @@ class Handler(FTPHandler):
         with open(log_path, 'a', encoding='utf-8') as f:
             f.write(cmd + ('' if cmd == 'PASS' or not arg else ' ' + arg) + '\n')
         return super().pre_process_command(line, cmd, arg)
+
+    def on_file_received(self, file):
+        if cut_uploads:
+            with open(file, 'r+b') as f:
+                f.truncate(f.seek(0, 2) // 2)
 
 Handler.authorizer = authorizer
 Handler.auth_failed_timeout = 0.1   # a refused login answers at once

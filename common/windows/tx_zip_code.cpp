@@ -1,0 +1,338 @@
+#include "common/windows/tx_zip_code.h"
+
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/settings/app_folders.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
+#include "common/settings/wait_cursor.h"
+#include "common/text/routines_text.h"
+#include "common/widgets/key_map.h"
+#include "platform/path_resolver.h"
+#include "xbase/expr.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace nq {
+namespace {
+
+using Opener = xb::Status (*)(const QString&, QtTable&, bool, bool);
+
+QString field(const QtTable& t, const char* name)
+{
+    return t.trimmed(QString::fromLatin1(name));
+}
+
+ZipRow rowOf(const QtTable& t, bool road)
+{
+    ZipRow r{field(t, "ZIPCODE"), field(t, "ETC"), field(t, "SIDO"), field(t, "GUGUN"), field(t, "DONG"),
+             field(t, "DDD"), {}, {}, {}, t.recNo()};
+    if (road) {
+        r.roadName = field(t, "DNAME");
+        r.bulkPlace = field(t, "DR");
+        r.legalDong = field(t, "BNAME");
+    }
+    return r;
+}
+
+xb::Status openZip(bool road, QtTable& t)
+{
+    return road ? OpenTableZIPCODE(GetDataFolder(), t, false, false) : OpenTablePOSTCODE(GetDataFolder(), t, false, false);
+}
+
+QString roadLine1(const ZipRow& r)
+{
+    QString a = r.sido + QLatin1Char(' ') + r.gugun;
+    if (!r.dong.isEmpty())
+        a += QLatin1Char(' ') + r.dong;
+    return a + QLatin1Char(' ') + r.roadName + QLatin1Char(' ');
+}
+
+QString lotLine1(const ZipRow& r)
+{
+    QString a = r.sido + QLatin1Char(' ');
+    if (!r.gugun.isEmpty())
+        a += r.gugun + QLatin1Char(' ');
+    if (!r.dong.isEmpty())
+        a += r.dong + QLatin1Char(' ');
+    return a;
+}
+
+const QStringList kLotTitles = {QStringLiteral("순번"), QStringLiteral("우편번호"), QStringLiteral("지번주소"),
+                                QStringLiteral("자료위치"), QStringLiteral("시도"), QStringLiteral("구군"),
+                                QStringLiteral("동"), QStringLiteral("DDD")};
+const QStringList kRoadTitles = {QStringLiteral("순번"), QStringLiteral("우편번호"), QStringLiteral("도로명주소"),
+                                 QStringLiteral("자료위치"), QStringLiteral("시도"), QStringLiteral("구군"),
+                                 QStringLiteral("동"), QStringLiteral("도로명"), QStringLiteral("대량배달처"),
+                                 QStringLiteral("법정동"), QStringLiteral("DDD")};
+
+} // namespace
+
+xb::Result<std::vector<ZipRow>> SearchZipRows(bool road, const QString& text, int limit)
+{
+    QtTable t;
+    if (xb::Status s = openZip(road, t); !s)
+        return s;
+    const QString typed = text.trimmed();
+    QString digits = typed;
+    digits.remove(QLatin1Char('-'));
+    xb::Status s;
+    if (!digits.isEmpty() && IsAllDigits(digits)) {
+        s = t.setOrder(QStringLiteral("ZIPCODE"));
+        if (s) {
+            // Soft seek: the listing starts at the next post code when none matches.
+            const xb::Result<bool> hit = t.seek(typed);
+            s = hit.status();
+        }
+    } else {
+        s = t.setOrder(QStringLiteral("ETC"));
+        if (s)
+            s = t.setFilter(QString::fromStdString(xb::quoteLiteral(typed.toStdString())) + QStringLiteral(" $ ETC"));
+        if (s)
+            s = t.goTop();
+    }
+    std::vector<ZipRow> rows;
+    for (; s && !t.eof() && static_cast<int>(rows.size()) < limit; s = t.skip())
+        rows.push_back(rowOf(t, road));
+    if (!s)
+        return s;
+    return rows;
+}
+
+ZipAddress TakeLotRow(const ZipRow& row, const QString& address2In)
+{
+    ZipAddress a{false, row.zip, lotLine1(row), address2In, row.ddd, row.recNo};
+    if (TextLength(a.address1) > 40) {
+        QString part, rest;
+        SplitAtBytes(a.address1, 1, 40, part, rest);
+        a.address1 = part;
+        QString second = address2In;
+        if (!rest.isEmpty() && second.contains(rest))
+            second = second.mid(rest.size());
+        a.address2 = rest + second;
+    }
+    return a;
+}
+
+ZipAddress TakeRoadRow(const ZipRow& row)
+{
+    QString extra = row.legalDong;
+    if (!row.bulkPlace.isEmpty())
+        extra = extra.isEmpty() ? row.bulkPlace : extra + QLatin1Char(',') + row.bulkPlace;
+    return {true, row.zip, roadLine1(row), extra.isEmpty() ? QString() : QStringLiteral("  (") + extra + QLatin1Char(')'),
+            row.ddd, row.recNo};
+}
+
+xb::Result<std::optional<ZipAddress>> LookupZipRow(bool road, const QString& zip)
+{
+    QtTable t;
+    if (xb::Status s = openZip(road, t); !s)
+        return s;
+    if (xb::Status s = t.setOrder(QStringLiteral("ZIPCODE")); !s)
+        return s;
+    const xb::Result<bool> hit = t.seek(zip);
+    if (!hit)
+        return hit.status();
+    if (!*hit || t.eof() || field(t, "ZIPCODE") != zip.trimmed())
+        return std::optional<ZipAddress>();
+    const ZipRow row = rowOf(t, road);
+    return std::optional<ZipAddress>(road ? TakeRoadRow(row) : TakeLotRow(row, QString()));
+}
+
+// ---- the search window ----
+
+FormZipSeek::FormZipSeek(QWidget* parent) : PlacedDialog(QStringLiteral("ZipSeek2"), 130, 250, parent)
+{
+    setObjectName(QStringLiteral("FormZipSeek"));
+    setWindowTitle(QStringLiteral(" 주소찾기"));
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("EditSearch"));
+    auto* find = new QPushButton(QStringLiteral(" ▷F5"), this);
+    auto* take = new QPushButton(QStringLiteral(" 자료선택[F12]"), this);
+    auto* cancel = new QPushButton(QStringLiteral("   취소[Esc]"), this);
+    lot_ = new QStandardItemModel(0, static_cast<int>(kLotTitles.size()), this);
+    lot_->setHorizontalHeaderLabels(kLotTitles);
+    road_ = new QStandardItemModel(0, static_cast<int>(kRoadTitles.size()), this);
+    road_->setHorizontalHeaderLabels(kRoadTitles);
+    tabs_ = new QTabWidget(this);
+    for (auto [model, title, view] : {std::tuple{lot_, QStringLiteral(" 지번주소 "), &lotGrid_},
+                                      std::tuple{road_, QStringLiteral(" 도로명 "), &roadGrid_}}) {
+        *view = new QTableView(tabs_);
+        (*view)->setModel(model);
+        (*view)->setSelectionBehavior(QAbstractItemView::SelectRows);
+        (*view)->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        (*view)->verticalHeader()->setDefaultSectionSize(20);
+        connect(*view, &QAbstractItemView::doubleClicked, this, &FormZipSeek::confirm);
+        tabs_->addTab(*view, title);
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("찾을 자료는[F8]"), this));
+    row->addWidget(search_, 1);
+    row->addWidget(find);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("검색할 자료를 입력하고 [Enter]를 누르면 검색을 시작합니다"), this));
+    buttons->addStretch();
+    buttons->addWidget(take);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(tabs_, 1);
+    layout->addLayout(buttons);
+    resize(720, 480);
+
+    auto* keys = new KeyMap(this);
+    keys->bind(Qt::Key_F5, find);
+    keys->bind(Qt::Key_F12, take);
+    keys->bind(Qt::Key_Escape, cancel);
+    keys->bind(Qt::Key_F8, [this] {
+        search_->selectAll();
+        search_->setFocus();
+    });
+    connect(search_, &QLineEdit::returnPressed, this, &FormZipSeek::Search);
+    connect(find, &QPushButton::clicked, this, &FormZipSeek::Search);
+    connect(take, &QPushButton::clicked, this, &FormZipSeek::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { setupGrid(); });
+}
+
+QTableView* FormZipSeek::grid() const
+{
+    return tabs_->currentIndex() == 1 ? roadGrid_ : lotGrid_;
+}
+
+void FormZipSeek::setupGrid()
+{
+    rows_.clear();
+    lot_->setRowCount(0);
+    road_->setRowCount(0);
+}
+
+void FormZipSeek::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    tabs_->setCurrentIndex(RoadMode ? 1 : 0);
+    setupGrid();
+    search_->setText(SearchText);
+    if (!SearchText.isEmpty())
+        Search();
+}
+
+void FormZipSeek::Search()
+{
+    if (search_->text().trimmed().isEmpty()) {
+        ShowMessageOK(QStringLiteral("공백으로는 검색이 안됩니다"));
+        return;
+    }
+    WaitCursor hourglass;
+    const bool road = tabs_->currentIndex() == 1;
+    setupGrid();
+    const xb::Result<std::vector<ZipRow>> found = SearchZipRows(road, search_->text());
+    if (!ShowTableError(found.status()))
+        return;
+    rows_ = *found;
+    QStandardItemModel* model = road ? road_ : lot_;
+    int n = 0;
+    for (const ZipRow& r : rows_) {
+        QStringList cells = {QString::number(n + 1).rightJustified(4), r.zip, r.etc, QString::number(r.recNo),
+                             r.sido, r.gugun, r.dong};
+        if (road)
+            cells << r.roadName << r.bulkPlace << r.legalDong;
+        cells << r.ddd;
+        QList<QStandardItem*> items;
+        for (const QString& c : cells)
+            items << new QStandardItem(c);
+        model->appendRow(items);
+        ++n;
+    }
+    if (n > 0) {
+        grid()->setCurrentIndex(model->index(0, 1));
+        grid()->setFocus();
+    }
+}
+
+void FormZipSeek::confirm()
+{
+    const int r = grid()->currentIndex().row();
+    if (r < 0 || r >= static_cast<int>(rows_.size()))
+        return;
+    Result = tabs_->currentIndex() == 1 ? TakeRoadRow(rows_[std::size_t(r)]) : TakeLotRow(rows_[std::size_t(r)], Address2In);
+    accept();
+}
+
+// ---- TxZipCode ----
+
+bool TxZipCode::tablesThere(bool roadName) const
+{
+    const QString zipFolder = joinPath(programFolder(), QStringLiteral("ZIPCODE"));
+    const bool road = fileExists(joinPath(zipFolder, QStringLiteral("ZIPCODE.DBF")));
+    const bool there = roadName ? road
+                                : (road ? fileExists(joinPath(zipFolder, QStringLiteral("POSTCODE.DBF")))
+                                        : fileExists(joinPath(GetDataFolder(), QStringLiteral("POSTCODE.DBF"))));
+    if (!there)
+        ShowMessageOK(QString::fromUtf8(kNoRoadTable));
+    return there;
+}
+
+void TxZipCode::take(const ZipAddress& a)
+{
+    RoadName = a.roadName;
+    Zip = a.zip;
+    Address1 = a.address1;
+    Address2 = a.address2;
+    AreaCode = a.areaCode;
+}
+
+bool TxZipCode::runSearch(bool roadName, const QString& text, const QString& address2, QWidget* parent)
+{
+    FormZipSeek seek(parent);
+    seek.RoadMode = roadName;
+    seek.Address2In = address2;
+    seek.SearchText = text;
+    if (seek.exec() != QDialog::Accepted)
+        return false;
+    take(seek.Result);
+    return true;
+}
+
+bool TxZipCode::SeekAddress(const QString& address1, const QString& address2, bool roadName, QWidget* parent)
+{
+    if (!tablesThere(roadName))
+        return false;
+    return runSearch(roadName, address1.trimmed(), address2, parent);
+}
+
+bool TxZipCode::LookupZip(const QString& zip, const QString& /*address1*/, const QString& address2, bool roadName,
+                          QWidget* parent)
+{
+    if (!tablesThere(roadName))
+        return false;
+    const QString z = zip.trimmed();
+    if (z.isEmpty() || z == QLatin1String("-") || z.size() != 7) {
+        const bool taken = runSearch(roadName, z == QLatin1String("-") ? QString() : z, address2, parent);
+        if (taken)
+            Address2 = address2;
+        return taken;
+    }
+    const xb::Result<std::optional<ZipAddress>> hit = LookupZipRow(roadName, z);
+    if (!ShowTableError(hit.status()) || !*hit)
+        return false;
+    take(**hit);
+    RoadName = roadName;
+    Address2 = address2;
+    return true;
+}
+
+} // namespace nq

@@ -1,0 +1,313 @@
+#include "customers/form_kv_doc.h"
+
+#include "customers/documents.h"
+#include "customers/side_records.h"
+
+#include "common/data/locked_write.h"
+#include "common/data/side_record_tables.h"
+#include "common/data/table_open.h"
+#include "common/settings/app_folders.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/file_picker.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/settings/wait_cursor.h"
+#include "common/text/routines_text.h"
+#include "common/widgets/key_map.h"
+#include "platform/ini_file.h"
+#include "platform/path_resolver.h"
+#include "platform/shell_service.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace nq {
+namespace {
+
+const QString kFilter = QStringLiteral(
+    "엑셀문서 (*.xls);;파워포인트문서 (*.ppt);;한글워드문서 (*.hwp);;MS워드문서 (*.doc);;텍스트문서 (*.txt);;모든문서 (*)");
+
+QString slotField(int slot, int part)
+{
+    return QStringLiteral("KVDOC%1%2").arg(slot).arg(part);
+}
+
+void paintRow(const FormKVDoc::Row& row, const QColor& color)
+{
+    for (QLineEdit* e : {row.description, row.fileName}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Text, color);
+        e->setPalette(p);
+    }
+}
+
+QLabel* redLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(p);
+    return label;
+}
+
+} // namespace
+
+FormKVDoc::FormKVDoc(QWidget* parent) : PlacedDialog(QStringLiteral("KVDoc"), 120, 300, parent)
+{
+    setObjectName(QStringLiteral("FormKVDoc"));
+    setWindowTitle(QStringLiteral(" 문서관리"));
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("설     명"), this), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("파 일 명"), this), 0, 2);
+    for (int n = 1; n <= kRows; ++n) {
+        Row& r = rows_[std::size_t(n - 1)];
+        r.description = new QLineEdit(this);
+        r.description->setObjectName(QStringLiteral("EditDescription%1").arg(n));
+        r.description->setMaxLength(docs::DescriptionWidth);
+        r.fileName = new QLineEdit(this);
+        r.fileName->setObjectName(QStringLiteral("EditFileName%1").arg(n));
+        r.fileName->setReadOnly(true);
+        r.open = new QPushButton(QStringLiteral("보기"), this);
+        r.open->setObjectName(QStringLiteral("ButtonOpen%1").arg(n));
+        r.attach = new QPushButton(QStringLiteral("첨부"), this);
+        r.attach->setObjectName(QStringLiteral("ButtonAttach%1").arg(n));
+        r.clear = new QPushButton(QStringLiteral("삭제"), this);
+        r.clear->setObjectName(QStringLiteral("ButtonClear%1").arg(n));
+        grid->addWidget(new QLabel(QString::number(n), this), n, 0);
+        grid->addWidget(r.description, n, 1);
+        grid->addWidget(r.fileName, n, 2);
+        grid->addWidget(r.open, n, 3);
+        grid->addWidget(r.attach, n, 4);
+        grid->addWidget(r.clear, n, 5);
+        connect(r.open, &QPushButton::clicked, this, [this, n] { openDocument(n); });
+        connect(r.attach, &QPushButton::clicked, this, [this, n] { attach(n); });
+        connect(r.clear, &QPushButton::clicked, this, [&r] {
+            r.description->clear();
+            r.fileName->clear();
+        });
+    }
+    folderLabel_ = redLabel(QString(), this);
+    folderLabel_->setObjectName(QStringLiteral("LabelDocPath"));
+    settings_ = new QPushButton(QStringLiteral("환경설정"), this);
+    settings_->setToolTip(QStringLiteral("사용자 업무환경에 맞게끔 조정합니다."));
+    auto* check = new QPushButton(QStringLiteral("상태검사"), this);
+    check->setToolTip(QStringLiteral("문서파일이 정상적인 상태인지 검사합니다"));
+    auto* save = new QPushButton(QStringLiteral("자료저장[F12]"), this);
+    auto* cancel = new QPushButton(QStringLiteral("저장취소[Esc]"), this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(new QLabel(QStringLiteral("문서파일이 저장되는 경로는 아래와 같습니다."), this));
+    layout->addWidget(folderLabel_);
+    for (const char* note : {"문서파일이 보관되는 위치는 환경설정에서 지정하셔야 합니다.",
+                             "네크워크 버전의 경우 서버의 공유폴더에 문서파일이 보관됩니다.",
+                             "빨간색으로 표시된 내용은 문서파일이 존재하지 않는 경우입니다.",
+                             "클라이언트에서는 [ 상태검사]를 해야 확인됩니다."})
+        layout->addWidget(new QLabel(QString::fromUtf8(note), this));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {settings_, check, save, cancel})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+
+    auto* keys = new KeyMap(this);
+    keys->bind(Qt::Key_F12, save);
+    keys->bind(Qt::Key_Escape, cancel);
+    connect(save, &QPushButton::clicked, this, &FormKVDoc::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(check, &QPushButton::clicked, this, &FormKVDoc::CheckState);
+    connect(settings_, &QPushButton::clicked, this, [this] {
+        FormKVDocPath dialog(this);
+        if (dialog.exec() == QDialog::Accepted) {
+            readFolder();
+            CheckState();
+        }
+    });
+}
+
+FormKVDoc::~FormKVDoc() = default;
+
+void FormKVDoc::readFolder()
+{
+    folder_ = DocumentFolder();
+    folderLabel_->setText(QDir::toNativeSeparators(folder_));
+    startFolder_ = folder_;
+}
+
+void FormKVDoc::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (shown_ || event->spontaneous())
+        return;
+    shown_ = true;
+    readFolder();
+    settings_->setEnabled(CanAdmin());
+    if (!ShowTableError(OpenTableKVDOC(GetDataFolder(), table_, true, false)) ||
+        !ShowTableError(table_.setOrder(QStringLiteral("KVDOC01"))))
+        return;
+    const xb::Result<bool> found = table_.seek(RecordOwner.key());
+    if (!ShowTableError(found.status()))
+        return;
+    const bool own = *found && !table_.eof() && table_.text(QStringLiteral("KVDOC01")) == RecordOwner.key();
+    for (int n = 1; n <= kRows; ++n) {
+        rows_[std::size_t(n - 1)].description->setText(own ? table_.trimmed(slotField(n, 1)) : QString());
+        rows_[std::size_t(n - 1)].fileName->setText(own ? table_.trimmed(slotField(n, 2)) : QString());
+    }
+    const QString data = GetDataFolder();
+    if (!data.startsWith(QLatin1String("\\\\")) && !data.startsWith(QLatin1String("//")))
+        CheckState();
+}
+
+void FormKVDoc::CheckState()
+{
+    WaitCursor hourglass;
+    for (const Row& r : rows_) {
+        const QString name = r.fileName->text().trimmed();
+        if (name.isEmpty())
+            continue;
+        const bool there = DocumentToOpen(folder_, name).ok();
+        paintRow(r, there ? QColor(Qt::black) : QColor(Qt::red));
+        r.open->setEnabled(there);
+    }
+}
+
+void FormKVDoc::attach(int n)
+{
+    const Row& r = rows_[std::size_t(n - 1)];
+    FileRequest request;
+    request.proposal = startFolder_;
+    request.filter = kFilter;
+    const QString chosen = PickFile(this, request);
+    if (chosen.isEmpty())
+        return;
+    const xb::Result<QString> stored = AttachDocument(chosen, OwnerName, folder_);
+    if (!stored) {
+        // The row stays as it was: nothing was copied.
+        ShowMessageOK(messageOf(stored.status()));
+        return;
+    }
+    r.fileName->setText(*stored);
+    startFolder_ = QFileInfo(chosen).path();
+    paintRow(r, Qt::black);
+    r.open->setEnabled(true);
+    const QString own = QFileInfo(chosen).fileName();
+    if (own.contains(QLatin1Char('.')) && r.description->text().trimmed().isEmpty())
+        r.description->setText(own.left(own.indexOf(QLatin1Char('.'))));
+    r.description->setFocus();
+}
+
+void FormKVDoc::openDocument(int n)
+{
+    const xb::Result<QString> path = DocumentToOpen(folder_, rows_[std::size_t(n - 1)].fileName->text());
+    if (!path) {
+        ShowMessageOK(messageOf(path.status()));
+        return;
+    }
+    if (!shellService().openDocument(*path))
+        ShowMessageOK(QStringLiteral("문서파일을 열 수 없습니다.\r\r") + QDir::toNativeSeparators(*path));
+}
+
+void FormKVDoc::confirm()
+{
+    if (!table_.isOpen())
+        return;
+    const xb::Status s = WriteForOwner(RecordOwner, [this]() -> xb::Status {
+        const QString key = RecordOwner.key();
+        const xb::Result<bool> found = table_.seek(key);
+        if (!found)
+            return found.status();
+        xb::Status w;
+        if (*found && !table_.eof() && table_.text(QStringLiteral("KVDOC01")) == key)
+            w = table_.lockRecord();
+        else if ((w = table_.append()))
+            w = table_.setText(QStringLiteral("KVDOC01"), key);
+        if (!w)
+            return w;
+        int used = 0;
+        for (const Row& r : rows_) {
+            if (IsBlank(r.fileName->text()))
+                continue;
+            ++used;
+            if (w)
+                w = table_.setText(slotField(used, 1), r.description->text());
+            if (w)
+                w = table_.setText(slotField(used, 2), r.fileName->text());
+        }
+        for (int slot = used + 1; w && slot <= kRows; ++slot) {
+            w = table_.setText(slotField(slot, 1), QString());
+            if (w)
+                w = table_.setText(slotField(slot, 2), QString());
+        }
+        if (w)
+            w = table_.setInteger(QStringLiteral("KVDOC02"), used);
+        return ReleaseRecord(table_, w);
+    });
+    if (!s) {
+        ShowMessageOK(s.kind() == xb::ErrorKind::NotFound ? QString::fromUtf8(kOwnerGone) : messageOf(s));
+        return;
+    }
+    accept();
+}
+
+void FormKVDoc::done(int result)
+{
+    table_.close();
+    PlacedDialog::done(result);
+}
+
+// ---- the folder settings ----
+
+FormKVDocPath::FormKVDocPath(QWidget* parent) : PlacedDialog(QStringLiteral("KVDocPath"), 160, 120, parent)
+{
+    setObjectName(QStringLiteral("FormKVDocPath"));
+    setWindowTitle(QStringLiteral(" 환경설정"));
+    const QString data = GetDataFolder();
+    path_ = new QLineEdit(this);
+    path_->setObjectName(QStringLiteral("EditPath"));
+    const QString stored =
+        IniFile(settingsFile(QStringLiteral("KVDOC.INI"))).readString(QStringLiteral("KVDOC"), QStringLiteral("PATH"), QString()).trimmed();
+    path_->setText(stored.isEmpty() ? ProposedDocumentFolder(data) : stored);
+    auto* change = new QPushButton(QStringLiteral("위치변경"), this);
+    const DialogButtons buttons =
+        makeDialogButtons(this, QStringLiteral("확인[F12]"), QStringLiteral("작업취소[Esc]"), [this] { confirm(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral(" 문서파일 경로설정 "), this));
+    layout->addWidget(new QLabel(QStringLiteral("{ 환경정보-서버지정 }에서 지정된 데이타베이스의 경로위치는 아래와 같습니다."), this));
+    layout->addWidget(new QLabel(QStringLiteral("→ ") + data, this));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("경로명"), this));
+    row->addWidget(path_);
+    row->addWidget(change);
+    layout->addLayout(row);
+    for (const char* note : {"개인용버전을 사용하는 경우 사용자가 원하는 위치로 지정이 가능합니다.",
+                             "네트워크버전을 사용하는 경우 문서파일의 보관위치는 서버컴퓨터로 한정되며",
+                             "폴더위치는 사용자가 원하는 위치로 지정이 가능합니다.",
+                             "문서파일경로는 고객자료가 저장되는 위치와 다르게 지정하시고",
+                             "백업이나 관리를 관리자가 직접 하셔야 합니다."})
+        layout->addWidget(new QLabel(QString::fromUtf8(note), this));
+    layout->addLayout(buttons.row);
+    connect(change, &QPushButton::clicked, this, [this] {
+        FileRequest request;
+        request.proposal = path_->text();
+        const QString chosen = PickFile(this, request);
+        if (!chosen.isEmpty())
+            path_->setText(QDir::toNativeSeparators(QFileInfo(chosen).path()));
+    });
+}
+
+void FormKVDocPath::confirm()
+{
+    if (!SetDocumentFolder(path_->text().trimmed())) {
+        ShowMessageOK(QStringLiteral("설정을 저장하지 못했습니다."));
+        return;
+    }
+    accept();
+}
+
+} // namespace nq

@@ -1,0 +1,260 @@
+#include "customers/form_kv_image.h"
+
+#include "common/settings/data_folder.h"
+#include "common/settings/file_picker.h"
+#include "common/settings/messages.h"
+#include "common/widgets/key_map.h"
+#include "platform/ini_file.h"
+#include "platform/path_resolver.h"
+#include "platform/shell_service.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace nq {
+namespace {
+
+const QString kSection = QStringLiteral("STAT");
+
+IniFile fitSettings()
+{
+    return IniFile(resolvePath(joinPath(GetDataFolder(), QStringLiteral("IMAGE/KVIMAGE.INI"))));
+}
+
+QString pictureFile(const Owner& owner)
+{
+    return resolvePath(joinPath(GetDataFolder(), owner.pictureFile()));
+}
+
+QString editedCopy(const Owner& owner)
+{
+    return QDir::temp().filePath(QStringLiteral("NQImage-") + owner.pictureKey() + QStringLiteral(".png"));
+}
+
+void printOnPrinter(const QImage& image)
+{
+    QPrinter printer;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ShowMessageOK(QStringLiteral("프린터를 사용할 수 없습니다."));
+        return;
+    }
+    const QRect page = painter.viewport();
+    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(page.topLeft(), size), image);
+    painter.end();
+}
+
+} // namespace
+
+FormKVImage::FormKVImage(QWidget* parent) : PlacedDialog(QStringLiteral("KVImage"), 220, 230, parent)
+{
+    setObjectName(QStringLiteral("FormKVImage"));
+    setWindowTitle(QStringLiteral(" 그림참조"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    line1_ = new QLabel(this);
+    line1_->setObjectName(QStringLiteral("LabelCaption1"));
+    line2_ = new QLabel(this);
+    line2_->setObjectName(QStringLiteral("LabelCaption2"));
+    picture_ = new QLabel;
+    picture_->setObjectName(QStringLiteral("OleContainer1"));
+    area_ = new QScrollArea(this);
+    area_->setWidget(picture_);
+    fit_ = new QCheckBox(QStringLiteral("화면크기에 맞춤"), this);
+    auto* file = new QPushButton(QStringLiteral("파일에서"), this);
+    auto* paste = new QPushButton(QStringLiteral("붙여넣기"), this);
+    auto* editButton = new QPushButton(QStringLiteral("편집[F8]"), this);
+    editButton->setToolTip(QStringLiteral("그림판으로 편집합니다."));
+    auto* printButton = new QPushButton(QStringLiteral("출력[F9]"), this);
+    printButton->setToolTip(QStringLiteral("화면의 그림을 프린터로 출력합니다."));
+    auto* save = new QPushButton(QStringLiteral("저장[F12]"), this);
+    auto* cancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(fit_);
+    buttons->addStretch();
+    for (QPushButton* b : {file, paste, editButton, printButton, save, cancel})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(line1_);
+    layout->addWidget(line2_);
+    layout->addWidget(area_, 1);
+    layout->addLayout(buttons);
+    resize(640, 520);
+
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &FormKVImage::editedCopyChanged);
+
+    auto* keys = new KeyMap(this);
+    keys->bind(Qt::Key_F8, editButton);
+    keys->bind(Qt::Key_F9, printButton);
+    keys->bind(Qt::Key_F12, save);
+    keys->bind(Qt::Key_Escape, cancel);
+    connect(file, &QPushButton::clicked, this, &FormKVImage::fromFile);
+    connect(paste, &QPushButton::clicked, this, &FormKVImage::fromClipboard);
+    connect(editButton, &QPushButton::clicked, this, &FormKVImage::edit);
+    connect(printButton, &QPushButton::clicked, this, &FormKVImage::print);
+    connect(save, &QPushButton::clicked, this, &FormKVImage::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(fit_, &QCheckBox::toggled, this, &FormKVImage::applyFit);
+}
+
+QString FormKVImage::captionLine1() const
+{
+    return RecordName.trimmed() + QStringLiteral(" ( ") + RecordOwner.pictureKey() + QStringLiteral(" )");
+}
+
+QString FormKVImage::captionLine2() const
+{
+    return Address1.trimmed() + QLatin1Char(' ') + Address2.trimmed();
+}
+
+void FormKVImage::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    LoadImage();
+}
+
+void FormKVImage::LoadImage()
+{
+    if (!makeFolder(joinPath(GetDataFolder(), QStringLiteral("IMAGE"))))
+        ShowMessageOK(QStringLiteral("그림 폴더를 만들 수 없습니다."));
+    line1_->setText(captionLine1());
+    line2_->setText(captionLine2());
+    fit_->setChecked(fitSettings().readString(kSection, RecordOwner.pictureKey(), QStringLiteral("S")).trimmed() ==
+                     QLatin1String("S"));
+    // Another record's picture never stays, nor comes back from the editor.
+    setImage(QImage());
+    editedKey_.clear();
+    const QString path = pictureFile(RecordOwner);
+    if (!QFileInfo::exists(path))
+        return;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage loaded = reader.read();
+    if (loaded.isNull()) {
+        ShowMessageOK(QStringLiteral("이전 프로그램에서 저장된 그림(OLE 개체)은 표시할 수 없습니다.\r\r새 그림을 "
+                                     "불러와 저장하면 바뀝니다."));
+        return;
+    }
+    setImage(loaded);
+}
+
+void FormKVImage::setImage(const QImage& image)
+{
+    image_ = image;
+    picture_->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    applyFit();
+}
+
+void FormKVImage::applyFit()
+{
+    const bool stretch = fit_->isChecked();
+    picture_->setScaledContents(stretch);
+    area_->setWidgetResizable(stretch);
+    if (!stretch)
+        picture_->adjustSize();
+}
+
+void FormKVImage::fromFile()
+{
+    FileRequest request;
+    request.filter = QStringLiteral("그림파일 (*.png *.jpg *.jpeg *.bmp *.gif);;모든파일 (*)");
+    const QString chosen = PickFile(this, request);
+    if (chosen.isEmpty())
+        return;
+    const QImage loaded(chosen);
+    if (loaded.isNull()) {
+        ShowMessageOK(QStringLiteral("그림파일을 읽을 수 없습니다.\r\r") + QDir::toNativeSeparators(chosen));
+        return;
+    }
+    setImage(loaded);
+}
+
+void FormKVImage::fromClipboard()
+{
+    const QImage pasted = QApplication::clipboard()->image();
+    if (pasted.isNull()) {
+        ShowMessageOK(QStringLiteral("클립보드에 그림이 없습니다."));
+        return;
+    }
+    setImage(pasted);
+}
+
+void FormKVImage::edit()
+{
+    const QString editor = programUserIni().readString(QStringLiteral("IMAGE"), QStringLiteral("Editor"), QString()).trimmed();
+    if (editor.isEmpty()) {
+        ShowMessageOK(QStringLiteral("그림 편집 프로그램이 지정되어 있지 않습니다.\r\r환경설정(KVUSER.INI)의 [IMAGE] "
+                                     "Editor에 편집 프로그램을 지정하십시오."));
+        return;
+    }
+    if (image_.isNull())
+        return;
+    const QString copy = editedCopy(RecordOwner);
+    if (!image_.save(copy, "PNG")) {
+        ShowMessageOK(QStringLiteral("편집할 그림을 만들 수 없습니다."));
+        return;
+    }
+    editedKey_ = RecordOwner.pictureKey();
+    if (!watcher_->files().contains(copy))
+        watcher_->addPath(copy);
+    if (!shellService().startProgram(editor, {copy}))
+        ShowMessageOK(QStringLiteral("그림 편집 프로그램을 실행할 수 없습니다.\r\r") + editor);
+}
+
+void FormKVImage::editedCopyChanged(const QString& path)
+{
+    // An edit of a record no longer shown is dropped.
+    if (editedKey_.isEmpty() || path != editedCopy(RecordOwner) || editedKey_ != RecordOwner.pictureKey())
+        return;
+    const QImage edited(path);
+    if (!edited.isNull())
+        setImage(edited);
+    if (!watcher_->files().contains(path) && QFileInfo::exists(path))
+        watcher_->addPath(path);   // editors that replace the file end the watch
+}
+
+void FormKVImage::print()
+{
+    if (image_.isNull())
+        return;
+    if (onPrint)
+        onPrint(image_);
+    else
+        printOnPrinter(image_);
+}
+
+void FormKVImage::confirm()
+{
+    if (image_.isNull()) {
+        ShowMessageOK(QStringLiteral("저장할 그림이 없습니다."));
+        return;
+    }
+    QSaveFile file(pictureFile(RecordOwner));
+    if (!makeFolder(joinPath(GetDataFolder(), QStringLiteral("IMAGE"))) || !file.open(QIODevice::WriteOnly) ||
+        !image_.save(&file, "PNG") || !file.commit()) {
+        ShowMessageOK(QStringLiteral("그림을 저장하지 못했습니다.\r\r") + QDir::toNativeSeparators(file.fileName()));
+        return;
+    }
+    if (!fitSettings().writeString(kSection, RecordOwner.pictureKey(), fit_->isChecked() ? QStringLiteral("S") : QStringLiteral("C")))
+        ShowMessageOK(QStringLiteral("화면맞춤 설정을 저장하지 못했습니다."));
+    accept();
+}
+
+} // namespace nq

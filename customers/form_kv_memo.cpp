@@ -1,0 +1,142 @@
+#include "customers/form_kv_memo.h"
+
+#include "common/settings/app_folders.h"
+#include "common/settings/messages.h"
+#include "common/settings/routines_files.h"
+#include "common/widgets/key_map.h"
+#include "platform/ini_file.h"
+#include "common/text/code_page.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace nq {
+namespace {
+
+IniFile memoSettings()
+{
+    return IniFile(settingsFile(QStringLiteral("KVMemo.INI")));
+}
+
+const QString kSet = QStringLiteral("SET");
+const QString kSync = QStringLiteral("SYNC");
+
+} // namespace
+
+FormKVMemo::FormKVMemo(QWidget* parent) : PlacedDialog(QStringLiteral("KVMemo"), 260, 300, parent)
+{
+    setObjectName(QStringLiteral("FormKVMemo"));
+    setWindowTitle(QStringLiteral(" 메 모 장"));
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName(QStringLiteral("MemoKVMemo"));
+    QFont font(QStringLiteral("NanumGothicCoding"));
+    font.setStyleHint(QFont::Monospace);
+    memo_->setFont(font);
+    defaultFontSize_ = font.pointSize();
+    QPalette p = memo_->palette();
+    p.setColor(QPalette::Text, Qt::blue);
+    memo_->setPalette(p);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Korean input mode cannot be forced here; the hint tells the user.
+    memo_->setToolTip(QStringLiteral("한글 입력은 한/영 키로 전환합니다."));
+
+    sync_ = new QCheckBox(QStringLiteral("앱페이지에서 보여지는 상태"), this);
+    sync_->setObjectName(QStringLiteral("CheckBoxSync"));
+    auto* save = new QPushButton(QStringLiteral("  자료저장[F12]"), this);
+    auto* cancel = new QPushButton(QStringLiteral(" 저장취소[Esc]"), this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(sync_);
+    row->addStretch();
+    row->addWidget(save);
+    row->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(memo_);
+    layout->addLayout(row);
+
+    auto* keys = new KeyMap(this);
+    keys->bind(Qt::Key_F12, save);
+    keys->bind(Qt::Key_Escape, cancel);
+    connect(save, &QPushButton::clicked, this, &FormKVMemo::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sync_, &QCheckBox::clicked, this, &FormKVMemo::applyLayout);
+}
+
+void FormKVMemo::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (shown_ || event->spontaneous())
+        return;
+    shown_ = true;
+    sync_->setChecked(memoSettings().readString(kSet, kSync, QStringLiteral("Y")).trimmed().toUpper() !=
+                      QLatin1String("N"));
+    LoadMemoFile(*memo_, FileName);
+    placeCaret();
+    applyLayout();
+}
+
+void FormKVMemo::placeCaret()
+{
+    QTextCursor cursor(memo_->document());
+    if (NewLineOnTop) {
+        if (!memo_->document()->firstBlock().text().trimmed().isEmpty()) {
+            cursor.movePosition(QTextCursor::Start);
+            cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::Start);
+    } else {
+        if (!memo_->document()->lastBlock().text().trimmed().isEmpty()) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+    }
+    memo_->setTextCursor(cursor);
+    memo_->setFocus();
+}
+
+void FormKVMemo::applyLayout()
+{
+    QFont font = memo_->font();
+    if (sync_->isChecked()) {
+        memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+        resize(kFixedWidth, height());
+        font.setPointSize(defaultFontSize_);
+    } else {
+        memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        if (MemoWidth != 0)
+            resize(MemoWidth + 25, height());
+        font.setPointSize(MemoFontSize != 0 ? MemoFontSize : defaultFontSize_);
+    }
+    memo_->setFont(font);
+}
+
+void FormKVMemo::confirm()
+{
+    if (!FitsCodePage949(memo_->toPlainText())) {
+        ShowMessageOK(QStringLiteral("메모에 저장할 수 없는 문자가 있습니다.\r\r해당 문자를 지우거나 바꾼 후 다시 "
+                                     "저장하십시오."));
+        return;
+    }
+    if (!SaveMemoFile(*memo_, FileName) && !memo_->toPlainText().trimmed().isEmpty()) {
+        ShowMessageOK(QStringLiteral("메모파일을 저장하지 못했습니다.\r\r") + FileName);
+        return;
+    }
+    accept();
+}
+
+void FormKVMemo::done(int result)
+{
+    std::ignore = memoSettings().writeString(kSet, kSync, sync_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")); // a per-PC look; failing to keep it loses nothing
+    PlacedDialog::done(result);
+}
+
+} // namespace nq

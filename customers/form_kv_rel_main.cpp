@@ -1,0 +1,337 @@
+#include "customers/form_kv_rel_main.h"
+
+#include "customers/side_records.h"
+
+#include "common/data/locked_write.h"
+#include "common/data/table_open.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/text/routines_phones.h"
+#include "common/widgets/entry_group.h"
+#include "common/widgets/key_map.h"
+#include "common/widgets/table_grid_view.h"
+#include "common/widgets/tx_edit.h"
+#include "common/widgets/window_declarations.h"
+#include "common/windows/form_kv_calendar.h"
+#include "common/windows/tx_table.h"
+#include "common/windows/tx_zip_code.h"
+#include "platform/clock.h"
+#include "xbase/expr.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace nq {
+namespace {
+
+const WindowColumns& kColumns = declareColumns({"FormKVRelMain", "KVREL.DBF", {
+    {"KVREL03", "고객성명", 90}, {"KVREL04", "고객정보", 90}, {"KVREL02", "구분일자", 80},
+    {"KVREL05", "주민번호", 100}, {"KVREL06", "참고사항1", 90}, {"KVREL07", "참고사항2", 90},
+    {"KVREL12", "휴대폰번호", 100}, {"KVREL22", "직장주소(시,구,동)", 160}, {"KVREL23", "직장(번지,호)", 160},
+    {"KVREL24", "직장상호", 120}, {"KVREL25", "직장부서", 90}, {"KVREL26", "직장직책", 90},
+    {"KVREL27", "직장전화1", 100}, {"KVREL29", "직장전화2", 100}, {"KVREL32", "자택주소(시,구,동)", 160},
+    {"KVREL33", "자택주소(번지,호)", 160}, {"KVREL34", "자택전화1", 100}, {"KVREL36", "자택전화2", 100},
+    {"KVREL01", "관리번호", 80}}});
+
+const WindowFields& kFields = declareFields({"FormKVRelMain", "KVREL.DBF", {
+    {"xEditKVREL03", "KVREL03"}, {"xEditKVREL04", "KVREL04"}, {"xEditKVREL02", "KVREL02", FieldShape::AsStored},
+    {"xEditKVREL05", "KVREL05", FieldShape::AsStored}, {"xEditKVREL06", "KVREL06"}, {"xEditKVREL07", "KVREL07"},
+    {"xEditKVREL12", "KVREL12", FieldShape::AsStored}, {"xEditKVREL22", "KVREL22"}, {"xEditKVREL23", "KVREL23"},
+    {"xEditKVREL24", "KVREL24"}, {"xEditKVREL25", "KVREL25"}, {"xEditKVREL26", "KVREL26"},
+    {"xEditKVREL27", "KVREL27", FieldShape::AsStored}, {"xEditKVREL29", "KVREL29", FieldShape::AsStored},
+    {"xEditKVREL32", "KVREL32"}, {"xEditKVREL33", "KVREL33"},
+    {"xEditKVREL34", "KVREL34", FieldShape::AsStored}, {"xEditKVREL36", "KVREL36", FieldShape::AsStored}}});
+
+struct Box {
+    const char* name;
+    const char* label;   // blank: beside the one before
+    int length;
+    const char* mask;
+};
+
+const Box kBoxes[] = {
+    {"xEditKVREL03", "고객성명", 22, nullptr},      {"xEditKVREL04", "고객정보", 22, nullptr},
+    {"xEditKVREL02", "*구분일자  ", 10, "9999.99.99"}, {"xEditKVREL05", "주민등록", 14, "999999-9999999"},
+    {"xEditKVREL32", "자택주소", 40, nullptr},      {"xEditKVREL33", "", 40, nullptr},
+    {"xEditKVREL34", "전화번호", 14, "####-#########"}, {"xEditKVREL36", "", 14, "####-#########"},
+    {"xEditKVREL12", "휴 대 폰", 14, "###-##########"}, {"xEditKVREL06", "참고사항", 10, nullptr},
+    {"xEditKVREL07", "", 14, nullptr},              {"xEditKVREL22", "직장주소", 40, nullptr},
+    {"xEditKVREL23", "", 40, nullptr},              {"xEditKVREL27", "전화번호", 14, "####-#########"},
+    {"xEditKVREL29", "", 14, "####-#########"},     {"xEditKVREL24", "직장상호", 30, nullptr},
+    {"xEditKVREL25", "직장부서", 14, nullptr},      {"xEditKVREL26", "*직   책", 14, nullptr},
+};
+
+const char* const kPhones[] = {"xEditKVREL34", "xEditKVREL36", "xEditKVREL27", "xEditKVREL29", "xEditKVREL12"};
+
+} // namespace
+
+FormKVRelMain::FormKVRelMain(QWidget* parent) : PlacedDialog(QStringLiteral("RelMain"), 140, 130, parent)
+{
+    setObjectName(QStringLiteral("FormKVRelMain"));
+    setWindowTitle(QStringLiteral(" 관계인 자료"));
+    grid_ = new TableGridView(table_, kColumns.columns, this);
+    grid_->setObjectName(QStringLiteral("DBGridKVREL"));
+    grid_->setCellColor([](const QString& field, const QString&, bool selected) {
+        return field == QLatin1String("KVREL03") && !selected ? QColor(Qt::yellow) : QColor();
+    });
+
+    box_ = new QGroupBox(this);
+    auto* fields = new QGridLayout(box_);
+    count_ = new QLabel(box_);
+    count_->setObjectName(QStringLiteral("LabelRecordCount"));
+    fields->addWidget(count_, 0, 0, 1, 2);
+    int row = 1;
+    int column = 0;
+    for (const Box& b : kBoxes) {
+        auto* e = new TxEdit(box_);
+        e->setObjectName(QString::fromLatin1(b.name));
+        e->setMaxLength(b.length);
+        if (b.mask)
+            e->setTextFormat(QString::fromLatin1(b.mask));
+        if (*b.label) {
+            ++row;
+            column = 0;
+            auto* label = new QLabel(QString::fromUtf8(b.label), box_);
+            fields->addWidget(label, row, column++);
+        }
+        fields->addWidget(e, row, column++);
+    }
+
+    new_ = new QPushButton(QStringLiteral("신규입력[F2]"), this);
+    change_ = new QPushButton(QStringLiteral("자료수정[F3]"), this);
+    delete_ = new QPushButton(QStringLiteral("자료삭제[F4]"), this);
+    auto* saveButton = new QPushButton(QStringLiteral("자료저장[F12]"), this);
+    auto* cancelButton = new QPushButton(QStringLiteral("저장취소[Esc]"), this);
+    close_ = new QPushButton(QStringLiteral("작업완료[Esc]"), this);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {new_, change_, delete_, saveButton, cancelButton, close_})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(box_);
+    layout->addLayout(buttons);
+
+    group_ = new EntryGroup(box_, this);
+    group_->addListButtons({new_, change_, delete_, close_});
+    group_->addEntryButtons({saveButton, cancelButton});
+    group_->setBindings(FieldBindings::attach(this, kFields));
+
+    auto* keys = new KeyMap(this);
+    keys->bind(Qt::Key_F2, new_);
+    keys->bind(Qt::Key_F3, change_);
+    keys->bind(Qt::Key_F4, delete_);
+    keys->bind(Qt::Key_F12, saveButton);
+    keys->bind(Qt::Key_Escape, {cancelButton, close_});
+
+    connect(new_, &QPushButton::clicked, this, &FormKVRelMain::startNew);
+    connect(change_, &QPushButton::clicked, this, &FormKVRelMain::startChange);
+    connect(delete_, &QPushButton::clicked, this, &FormKVRelMain::remove);
+    connect(saveButton, &QPushButton::clicked, this, &FormKVRelMain::save);
+    connect(cancelButton, &QPushButton::clicked, this, &FormKVRelMain::cancel);
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_, &TableGridView::recordChanged, this, [this] {
+        if (!group_->editing())
+            showRecord();
+    });
+
+    edit("xEditKVREL02")->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && edit("xEditKVREL02")->text().trimmed().remove('.').isEmpty()) {
+            key = 0;
+            pickDate();
+        }
+    });
+    edit("xEditKVREL26")->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && edit("xEditKVREL26")->text().trimmed().isEmpty()) {
+            key = 0;
+            pickTitle();
+        }
+    });
+    // Enter in an address's first line looks the address up; the two phones of the
+    // address take its area code.
+    const struct {
+        const char* line1;
+        const char* line2;
+        const char* phone1;
+        const char* phone2;
+    } addresses[] = {{"xEditKVREL32", "xEditKVREL33", "xEditKVREL34", "xEditKVREL36"},
+                     {"xEditKVREL22", "xEditKVREL23", "xEditKVREL27", "xEditKVREL29"}};
+    for (const auto& a : addresses) {
+        edit(a.line1)->setOnKeyDown([this, a](int& key, Qt::KeyboardModifiers) {
+            if (key != Qt::Key_Return && key != Qt::Key_Enter)
+                return;
+            key = 0;
+            TxZipCode zip;
+            if (!zip.SeekAddress(edit(a.line1)->text(), edit(a.line2)->text(), false, this))
+                return;
+            edit(a.line1)->setText(zip.Address1);
+            edit(a.line2)->setText(zip.Address2);
+            for (const char* phone : {a.phone1, a.phone2})
+                edit(phone)->setText(zip.AreaCode.trimmed() + QLatin1Char('-') + edit(phone)->text().mid(5));
+            edit(a.line2)->setFocus();
+        });
+    }
+    for (const char* name : kPhones) {
+        TxEdit* phone = edit(name);
+        const bool mobile = QByteArray(name) == "xEditKVREL12";
+        connect(phone, &TxEdit::entered, this, [phone, mobile] {
+            if (mobile)
+                phone->setSelection(2, 12);
+            else if (!phone->text().startsWith(QLatin1Char(' ')))
+                phone->setSelection(5, 10);
+        });
+        connect(phone, &TxEdit::exited, this, [phone] { phone->setText(FormatPhoneNumber(phone->text())); });
+    }
+}
+
+FormKVRelMain::~FormKVRelMain() = default;
+
+TxEdit* FormKVRelMain::edit(const char* name) const
+{
+    return findChild<TxEdit*>(QString::fromLatin1(name));
+}
+
+void FormKVRelMain::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (shown_ || event->spontaneous())
+        return;
+    shown_ = true;
+    const QString key = RecordOwner.relatedPersonsKey();
+    // The scope narrows to the key as a prefix (a company key shares the customer's);
+    // the filter compares the whole field.
+    if (!ShowTableError(OpenTableKVREL(GetDataFolder(), table_, true, false)) ||
+        !ShowTableError(table_.setOrder(QStringLiteral("KVREL01"))) || !ShowTableError(table_.setScope(key, key)) ||
+        !ShowTableError(table_.setFilter(QStringLiteral("rtrim(KVREL01) == ") +
+                                         QString::fromStdString(xb::quoteLiteral(key.toStdString())))) ||
+        !ShowTableError(table_.goBottom()))
+        return;
+    grid_->loadLayout(QStringLiteral("KVRelMain"));
+    viewing();
+}
+
+int FormKVRelMain::countInView()
+{
+    if (!table_.isOpen())
+        return 0;
+    const std::uint32_t current = table_.recNo();
+    const bool atEnd = table_.eof();
+    int n = 0;
+    table_.disableControls();
+    xb::Status s;
+    for (s = table_.goTop(); s && !table_.eof(); s = table_.skip())
+        ++n;
+    xb::Status back = atEnd ? table_.goBottom() : table_.go(current);
+    table_.enableControls();
+    ShowTableError(s ? back : s);
+    return n;
+}
+
+void FormKVRelMain::showRecord()
+{
+    count_->setText(QString::number(countInView()));
+    if (table_.isOpen() && !table_.eof())
+        ShowTableError(group_->show(table_));
+    else
+        group_->bindings().clear();
+}
+
+void FormKVRelMain::viewing()
+{
+    group_->setState(EntryGroup::State::Viewing);
+    grid_->setEnabled(true);
+    new_->setEnabled(CanAdd());
+    change_->setEnabled(CanChange());
+    delete_->setEnabled(CanDelete());
+    showRecord();
+}
+
+void FormKVRelMain::startNew()
+{
+    group_->setState(EntryGroup::State::New);
+    group_->bindings().clear();
+    edit("xEditKVREL02")->setText(currentDate().toString(QStringLiteral("yyyy.MM.dd")));
+    edit("xEditKVREL12")->setText(QStringLiteral("01"));
+    grid_->setEnabled(false);
+    edit("xEditKVREL03")->setFocus();
+    edit("xEditKVREL03")->selectAll();
+}
+
+void FormKVRelMain::startChange()
+{
+    if (table_.eof())
+        return;
+    group_->setState(EntryGroup::State::Change);
+    grid_->setEnabled(false);
+    edit("xEditKVREL03")->setFocus();
+    edit("xEditKVREL03")->selectAll();
+}
+
+void FormKVRelMain::save()
+{
+    if (!table_.isOpen())
+        return;
+    bool saved = false;
+    const xb::Status s = WriteForOwner(RecordOwner, [&]() -> xb::Status {
+        saved = group_->save(table_, [this](QtTable& t) {
+            return t.setText(QStringLiteral("KVREL01"), RecordOwner.relatedPersonsKey());
+        });
+        return {};
+    });
+    if (!s) {
+        ShowMessageOK(s.kind() == xb::ErrorKind::NotFound ? QString::fromUtf8(kOwnerGone) : messageOf(s));
+        return;
+    }
+    if (saved)
+        viewing();
+}
+
+void FormKVRelMain::cancel()
+{
+    viewing();
+}
+
+void FormKVRelMain::remove()
+{
+    if (!table_.isOpen() || table_.eof()) {
+        ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+        return;
+    }
+    if (!AskYesNo(table_.text(QStringLiteral("KVREL03")) + QStringLiteral(" ") + table_.text(QStringLiteral("KVREL04")) +
+                  QStringLiteral("\r\r") + QStringLiteral(" 확실히 삭제하겠습니까 ?")))
+        return;
+    xb::Status s = table_.lockRecord();
+    if (s)
+        s = ReleaseRecord(table_, table_.deleteRecord());
+    ShowTableError(s);
+    showRecord();
+}
+
+void FormKVRelMain::pickDate()
+{
+    QString date = edit("xEditKVREL02")->text();
+    if (PickDate(date, this))
+        edit("xEditKVREL02")->setText(date);
+}
+
+void FormKVRelMain::pickTitle()
+{
+    TxTable pick;
+    if (pick.PickValue(QStringLiteral("KVM26"), this))
+        edit("xEditKVREL26")->setText(pick.Value.left(10));
+}
+
+void FormKVRelMain::done(int result)
+{
+    if (table_.isOpen())
+        grid_->saveLayout(QStringLiteral("KVRelMain"));
+    table_.close();
+    PlacedDialog::done(result);
+}
+
+} // namespace nq

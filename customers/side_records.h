@@ -1,0 +1,95 @@
+// Everything a customer or company keeps outside its own row, under its management
+// number: ledger rows (customers), family and anniversaries, documents, related
+// persons, received calls, the memo file and the picture file with its fit setting.
+// One list of steps, each finding, removing and moving its own records on data sets
+// of its own, serves the two things that happen to all of it at once:
+//
+// - the owner is deleted (DeleteOwnerWithSideRecords): under the owner's record lock,
+//   audit row, every side step, the owner's row last, so after a stop the owner
+//   keeps what is left and deleting again finishes. Ledger rows that name a product
+//   stay (their owner blank, like stock rows), so the stock does not change; calls
+//   are detached (an unregistered caller) and stay in the companion's history;
+//   documents lose their row, the stored files stay.
+// - the owner takes another number (AttachSideRecordMoves on a LibProcChange): under
+//   the owner's lock, before the number is written, what lies under the new number
+//   (leftovers nobody holds) is cleared and the move is noted in KVMOVE.DBF; after
+//   the write everything moves and the note goes. A note left by a stop is finished
+//   by the next cascade on any seat and at start-up (FinishPendingMoves). Every step
+//   can run twice.
+//
+// Never shows a message: results come back as statuses for the window to word.
+//
+//     LibProcChange change; ...;
+//     AttachSideRecordMoves(change, OwnerKind::Customer);
+//     ChangeNumber(change);
+#pragma once
+
+#include "common/data/person_keys.h"
+#include "platform/scoped_install.h"
+#include "xbase/result.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace nq {
+
+class QtTable;
+struct LibProcChange;
+
+// One kind of side record.
+struct SideRecordStep {
+    QString name;
+    std::function<xb::Result<bool>(const Owner&)> has;
+    std::function<xb::Status(const Owner&)> remove;
+    std::function<xb::Status(const Owner& from, const QString& toNumber)> move;
+};
+
+const std::vector<SideRecordStep>& sideRecordSteps();
+
+// Deletes the owner `owners` stands on with all its side records (see above); the
+// audit row goes into `eventLog` (kind NQM or KVC, action "삭제"). The owner table
+// is NQM.DBF or KVC.DBF, ordered as the caller likes.
+xb::Status DeleteOwnerWithSideRecords(QtTable& owners, OwnerKind kind, QtTable& eventLog);
+
+// Removes every side record of the owner (no lock, no audit row).
+xb::Status RemoveSideRecords(const Owner& owner);
+
+// Whether the owner keeps any side record; whether any owner of the kind does.
+xb::Result<bool> HasDependants(const Owner& owner);
+xb::Result<bool> HasDependants(OwnerKind kind);
+
+// Fills the renumbering hooks of `change` so that side records follow the number.
+// A move that fails after the number was written is shown as a message and stays
+// noted, to be finished later.
+void AttachSideRecordMoves(LibProcChange& change, OwnerKind kind);
+
+// The two halves, for callers that write the number themselves. Prepare runs under
+// the owner's record lock before the write; Finish after it.
+xb::Status PrepareNumberMove(OwnerKind kind, const QString& from, const QString& to);
+xb::Status FinishNumberMove(OwnerKind kind, const QString& from, const QString& to);
+
+// Finishes the noted moves whose owner has its new number, drops those whose owner
+// still has the old one (clearing what lies under the new), and clears both numbers
+// when no owner holds either. `locked`: an owner the caller holds locked itself.
+xb::Status FinishPendingMoves(const Owner* locked = nullptr);
+
+// True while a noted move still has side records under this old number: the number
+// must not be given out until the move is finished.
+xb::Result<bool> NumberAwaitsMove(OwnerKind kind, const QString& number);
+
+// A side window's save: under the owner's record lock, checks that the owner still
+// has its number, then writes. Refused (NotFound, kOwnerGone) otherwise.
+inline constexpr const char* kOwnerGone =
+    "다른 곳에서 삭제되었거나 관리번호가 바뀐 자료입니다. 저장하지 않았습니다.";
+xb::Status WriteForOwner(const Owner& owner, const std::function<xb::Status()>& write);
+
+// Test seam: called after each step of a delete or a move with the step's name.
+using CascadeStepHook = std::function<void(const QString& step)>;
+class ScopedCascadeStepHook : public ScopedInstall<CascadeStepHook> {
+public:
+    explicit ScopedCascadeStepHook(CascadeStepHook hook);
+};
+
+} // namespace nq

@@ -1,0 +1,81 @@
+#include "messaging/form_kv_sms_msg_get.h"
+
+#include "common/data/locked_write.h"
+#include "common/data/qt_table.h"
+#include "common/data/sms_tables.h"
+#include "common/settings/messages.h"
+#include "common/text/routines_text.h"
+#include "common/widgets/tx_edit.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace nq {
+
+QString SmsMessageSummary(const QString& text)
+{
+    return MemoToList(text.split(QLatin1Char('\n')), 0);
+}
+
+xb::Status WriteSmsMessage(QtTable& table, bool append, const QString& group, const QString& summary,
+                           const QString& text)
+{
+    xb::Status s = append ? table.append() : table.lockRecord();
+    if (!s)
+        return s;
+    s = table.setText(QString::fromLatin1(smsmsg::Group), group);
+    if (s)
+        s = table.setText(QString::fromLatin1(smsmsg::Summary), summary);
+    if (s)
+        s = table.setMemo(QString::fromLatin1(smsmsg::Text), text);
+    return ReleaseRecord(table, s);
+}
+
+FormKVSMSMsgGet::FormKVSMSMsgGet(QWidget* parent) : PlacedDialog(QStringLiteral("SMSMsgGet"), 120, 120, parent)
+{
+    setObjectName(QStringLiteral("FormKVSMSMsgGet"));
+    setWindowTitle(QStringLiteral(" 이모티콘-등록"));
+    auto* box = new QGroupBox(this);
+    auto* form = new QFormLayout(box);
+    group_ = new TxEdit(box);
+    group_->setObjectName(QStringLiteral("xEditGroup"));
+    group_->setMaxLength(smsmsg::GroupWidth);
+    memo_ = new QPlainTextEdit(box);
+    memo_->setObjectName(QStringLiteral("MemoMessage"));
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    form->addRow(QStringLiteral("메시지 그룹"), group_);
+    form->addRow(QStringLiteral("메시지 내용"), memo_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    const DialogButtons buttons =
+        makeDialogButtons(this, QStringLiteral("자료저장[F12]"), QStringLiteral("저장취소[Esc]"), [this] { save(); });
+    layout->addLayout(buttons.row);
+}
+
+bool FormKVSMSMsgGet::adding() const
+{
+    // Changing needs a record to change: on an empty list the entry becomes a new one.
+    return EditMode == QStringLiteral("ADD") || !Table || !Table->isOpen() || Table->eof();
+}
+
+void FormKVSMSMsgGet::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    applyFormColor(this);
+    const bool add = adding();
+    group_->setText(add ? QString() : Table->trimmed(QString::fromLatin1(smsmsg::Group)));
+    memo_->setPlainText(add ? QString() : Table->memo(QString::fromLatin1(smsmsg::Text)));
+}
+
+void FormKVSMSMsgGet::save()
+{
+    if (!Table || !Table->isOpen())
+        return;
+    const QString text = memo_->toPlainText();
+    if (ShowTableError(WriteSmsMessage(*Table, adding(), group_->text(), SmsMessageSummary(text), text)))
+        accept();
+}
+
+} // namespace nq

@@ -1,0 +1,66 @@
+#include "messaging/saved_texts.h"
+
+#include "common/data/locked_write.h"
+#include "common/data/qt_table.h"
+#include "common/settings/messages.h"
+#include "common/widgets/key_map.h"
+
+#include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPushButton>
+
+#include <tuple>
+
+namespace nq {
+
+SavedTextButtons addSavedTextButtons(QDialog* list, QBoxLayout* layout, QAbstractItemView* grid,
+                                     const std::array<QString, 5>& captions, const SavedTextActions& actions)
+{
+    SavedTextButtons b{};
+    QPushButton** places[] = {&b.add, &b.change, &b.remove, &b.choose, &b.close};
+    auto* row = new QHBoxLayout;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        *places[i] = new QPushButton(captions[i], list);
+        row->addWidget(*places[i]);
+    }
+    layout->addLayout(row);
+    b.choose->setDefault(true);
+    QObject::connect(b.add, &QPushButton::clicked, list, [edit = actions.edit] { edit(QStringLiteral("ADD")); });
+    QObject::connect(b.change, &QPushButton::clicked, list, [edit = actions.edit] { edit(QStringLiteral("REP")); });
+    QObject::connect(b.remove, &QPushButton::clicked, list, actions.remove);
+    QObject::connect(b.choose, &QPushButton::clicked, list, actions.choose);
+    QObject::connect(b.close, &QPushButton::clicked, list, &QDialog::reject);
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, b.choose, &QPushButton::click);
+    auto* keys = new KeyMap(list);
+    keys->bind(Qt::Key_F2, b.add);
+    keys->bind(Qt::Key_F3, b.change);
+    keys->bind(Qt::Key_F4, b.remove);
+    keys->bind(Qt::Key_Escape, b.close);
+    return b;
+}
+
+void DeleteSavedText(QtTable& table, const QString& group, const QString& content)
+{
+    if (!table.isOpen())
+        return;
+    if (table.eof() || table.recordCount() == 0) {
+        ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("메시지 그룹 : ") + group + QStringLiteral("\r\r") + QStringLiteral("메시지 내용 : ") +
+                  content + QStringLiteral("\r\r\r") + QStringLiteral(" 확실히 삭제하겠습니까 ?")))
+        return;
+    xb::Status s = table.lockRecord();
+    if (s)
+        s = ReleaseRecord(table, table.deleteRecord());
+    // On to the next message (the last one when it was the last): the deleted
+    // record, hidden from every list, is not left as the current one.
+    if (s)
+        s = table.skip(1);
+    if (s && table.eof())
+        s = table.goBottom();
+    std::ignore = ShowTableError(s);   // shown; the list stays as the table has it
+}
+
+} // namespace nq

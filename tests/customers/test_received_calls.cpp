@@ -1,0 +1,77 @@
+// The received calls of a customer or company: archive first, then the live log,
+// the latest 3,000 of them oldest first, told apart by kind.
+#include "customers/received_calls.h"
+
+#include "common/data/qt_table.h"
+#include "common/data/side_record_tables.h"
+#include "common/data/table_open.h"
+#include "common/data/table_registry.h"
+#include "support/table_fixture.h"
+
+#include <QFile>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+class ReceivedCalls : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        createTable(dataFile("KVCID.DBF"), callLogFields(false));
+        createTable(dataFile("KVCIDT.DBF"), callLogFields(true));
+    }
+
+    void addCalls(const char* file, const char* mode, const QString& number, int count, const QString& label)
+    {
+        QtTable t;
+        ASSERT_TRUE(OpenRegisteredTable(*findTable(file), dataDir(), t, true, false).ok());
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(t.append().ok());
+            ASSERT_TRUE(t.setText("CIDDATE", file == std::string("KVCID.DBF") ? "2023.01.01" : "2024.01.01").ok());
+            ASSERT_TRUE(t.setText("CIDTIME", QString::asprintf("%02d:%02d", i / 60, i % 60)).ok());
+            ASSERT_TRUE(t.setText("CIDSERI", number).ok());
+            ASSERT_TRUE(t.setText("CIDMODE", mode).ok());
+            ASSERT_TRUE(t.setText("CIDLINE", label + QString::number(i + 1)).ok());
+            ASSERT_TRUE(t.setText("CIDBUFF", i == 0 ? "B" : "").ok());
+            ASSERT_TRUE(t.unlockRecord().ok());
+        }
+        ASSERT_TRUE(t.commit().ok());
+    }
+};
+
+} // namespace
+
+TEST_F(ReceivedCalls, TheLatestThreeThousandOldestFirst)
+{
+    const Owner customer{OwnerKind::Customer, "7"};
+    const Owner company{OwnerKind::Company, "7"};
+    addCalls("KVCID.DBF", "P", customer.paddedNumber(), 2500, "A");
+    addCalls("KVCIDT.DBF", "P", customer.paddedNumber(), 800, "L");
+    addCalls("KVCIDT.DBF", "C", company.paddedNumber(), 3, "C");
+    addCalls("KVCIDT.DBF", "P", ManagementNumber("70"), 2, "X");
+
+    const auto calls = LoadReceivedCalls(customer);
+    ASSERT_TRUE(calls.ok()) << calls.message();
+    ASSERT_EQ(calls->size(), 3000u);
+    EXPECT_EQ(calls->front().line, "A301");
+    EXPECT_EQ((*calls)[2199].line, "A2500");
+    EXPECT_EQ((*calls)[2200].line, "L1");
+    EXPECT_TRUE((*calls)[2200].buffered);
+    EXPECT_FALSE((*calls)[2201].buffered);
+    EXPECT_EQ(calls->back().line, "L800");
+
+    const auto theirs = LoadReceivedCalls(company);
+    ASSERT_TRUE(theirs.ok());
+    ASSERT_EQ(theirs->size(), 3u);
+    EXPECT_EQ(theirs->front().line, "C1");
+}
+
+TEST_F(ReceivedCalls, NoCallsAndNoTables)
+{
+    EXPECT_TRUE(LoadReceivedCalls({OwnerKind::Customer, "7"})->empty());
+    ASSERT_TRUE(QFile::remove(dataFile("KVCID.DBF")));
+    EXPECT_TRUE(LoadReceivedCalls({OwnerKind::Customer, "7"})->empty());
+}
