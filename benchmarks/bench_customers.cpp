@@ -2,6 +2,12 @@
 // every customer) and the stock recalculation after one added row on a product
 // with a long ledger: the first must stay well under a tenth of a second on
 // 100,000 customers, the second must rewrite only from the added row on.
+//
+// Measured (RelWithDebInfo, 8 cores under a load average of 17 to 18 from other
+// builds; wall-clock medians of three runs): a search with one match among 100,000
+// customers 18 to 54 ms (it was 320 ms while the matches were counted by walking
+// the management-number order, one record read per row, twice); a search that
+// matches every customer, standing on the first in that order, 40 to 47 ms.
 #include "benchmarks/customer_rows.h"
 #include "common/data/customer_tables.h"
 #include "common/data/person_keys.h"
@@ -50,13 +56,14 @@ void BM_QuickSearchMode1(benchmark::State& state)
         state.SkipWithError("cannot open");
         return;
     }
+    // One match, or (second argument) every customer.
+    const QString text = state.range(1) ? QStringLiteral("010-2468") : QStringLiteral("010-2468-99999");
     for (auto _ : state) {
-        const nq::CustomerSearch r =
-            nq::SearchCustomers(table, nq::CustomerSearchMode::Names, "010-2468-99999", QString(), false);
+        const nq::CustomerSearch r = nq::SearchCustomers(table, nq::CustomerSearchMode::Names, text, QString(), false);
         benchmark::DoNotOptimize(r.count);
     }
 }
-BENCHMARK(BM_QuickSearchMode1)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickSearchMode1)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_StockOneAddedRow(benchmark::State& state)
 {
