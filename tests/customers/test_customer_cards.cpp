@@ -4,6 +4,7 @@
 #include "customers/form_nq_point_all.h"
 #include "customers/nq_prt01.h"
 
+#include "common/data/customer_tables.h"
 #include "common/data/event_log.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
