@@ -111,8 +111,11 @@ void NQPrt01::Print(const QString& title)
             driver.Job->PrintText(line, 1, text);
         }
     };
+    // The run walks the customers: the one shown before comes back afterwards.
+    const std::uint32_t shown = DataSet->recNo();
     DataSet->disableControls();
     driver.RunReport();
+    ShowTableError(DataSet->go(shown));
     DataSet->enableControls();
     ledger.close();
 }

@@ -101,7 +101,7 @@ TEST_F(ZipCodes, LookupsThroughTheWindowAndWithoutTables)
     EXPECT_EQ(zip.AreaCode, "02");
 
     QTimer::singleShot(0, [] {
-        auto* seek = qobject_cast<FormZipSeek*>(QApplication::activeModalWidget());
+        auto* seek = dynamic_cast<FormZipSeek*>(QApplication::activeModalWidget());
         ASSERT_NE(seek, nullptr);
         EXPECT_EQ(seek->searchBox()->text(), "분당");
         pressKey(seek, Qt::Key_F12);

@@ -4,6 +4,7 @@
 #include "customers/form_nq_point_all.h"
 #include "customers/nq_prt01.h"
 
+#include "common/data/customer_tables.h"
 #include "common/data/event_log.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
@@ -67,6 +68,8 @@ protected:
     {
         DataFolderTest::SetUp();
         createInstalledTables(dataDir());
+        ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
+        ASSERT_TRUE(WritePassNoUse("Y"));   // every right granted
         ASSERT_TRUE(QDir().mkpath(dataFile("sys")));
         ASSERT_TRUE(QFile::copy(NQ_SOURCE_DIR "/setup/templates/NQPRT#01.txt", dataFile("sys/NQPRT#01.txt")));
         addRecord("NQM.DBF", {{"KVM05", N7}, {"KVM01", "홍길동"}, {"NQM02", "1500"}});

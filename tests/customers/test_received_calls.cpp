@@ -7,6 +7,7 @@
 #include "common/data/table_open.h"
 #include "common/data/table_registry.h"
 #include "support/table_fixture.h"
+#include "xbase/table.h"
 
 #include <QFile>
 
@@ -24,21 +25,21 @@ protected:
         createTable(dataFile("KVCIDT.DBF"), callLogFields(true));
     }
 
+    // Written straight into the table file (no index yet): the first opening builds it.
     void addCalls(const char* file, const char* mode, const QString& number, int count, const QString& label)
     {
-        QtTable t;
-        ASSERT_TRUE(OpenRegisteredTable(*findTable(file), dataDir(), t, true, false).ok());
+        auto t = xb::Table::open(dataFile(file).toStdString(), xb::ShareMode::Exclusive);
+        ASSERT_TRUE(t.ok()) << t.message();
         for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(t.append().ok());
-            ASSERT_TRUE(t.setText("CIDDATE", file == std::string("KVCID.DBF") ? "2023.01.01" : "2024.01.01").ok());
-            ASSERT_TRUE(t.setText("CIDTIME", QString::asprintf("%02d:%02d", i / 60, i % 60)).ok());
-            ASSERT_TRUE(t.setText("CIDSERI", number).ok());
-            ASSERT_TRUE(t.setText("CIDMODE", mode).ok());
-            ASSERT_TRUE(t.setText("CIDLINE", label + QString::number(i + 1)).ok());
-            ASSERT_TRUE(t.setText("CIDBUFF", i == 0 ? "B" : "").ok());
-            ASSERT_TRUE(t.unlockRecord().ok());
+            ASSERT_TRUE((*t)->append().ok());
+            ASSERT_TRUE((*t)->putString("CIDDATE", std::string(file) == "KVCID.DBF" ? "2023.01.01" : "2024.01.01").ok());
+            ASSERT_TRUE((*t)->putString("CIDTIME", QString::asprintf("%02d:%02d", i / 60, i % 60).toStdString()).ok());
+            ASSERT_TRUE((*t)->putString("CIDSERI", number.toStdString()).ok());
+            ASSERT_TRUE((*t)->putString("CIDMODE", mode).ok());
+            ASSERT_TRUE((*t)->putString("CIDLINE", (label + QString::number(i + 1)).toStdString()).ok());
+            ASSERT_TRUE((*t)->putString("CIDBUFF", i == 0 ? "B" : "").ok());
         }
-        ASSERT_TRUE(t.commit().ok());
+        ASSERT_TRUE((*t)->commit().ok());
     }
 };
 

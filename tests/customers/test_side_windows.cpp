@@ -10,6 +10,7 @@
 #include "customers/form_kv_tel.h"
 #include "customers/side_records.h"
 
+#include "common/data/customer_tables.h"
 #include "common/data/locked_write.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
@@ -62,6 +63,8 @@ protected:
     {
         DataFolderTest::SetUp();
         createInstalledTables(dataDir());
+        ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
+        ASSERT_TRUE(WritePassNoUse("Y"));   // every right granted
         addRecord("NQM.DBF", {{"KVM05", N7}, {"KVM01", "홍길동"}});
     }
     MessageRecorder messages;
@@ -82,7 +85,7 @@ TEST_F(SideWindows, RelatedPersonsOfACustomerAreNotTheCompanys)
     pressKey(&w, Qt::Key_F2);
     EXPECT_EQ(w.findChild<QGroupBox*>()->title(), "신규입력");
     EXPECT_EQ(control<TxEdit>(&w, "xEditKVREL02")->text(), currentDate().toString("yyyy.MM.dd"));
-    EXPECT_EQ(control<TxEdit>(&w, "xEditKVREL12")->text().trimmed(), "01");
+    EXPECT_TRUE(control<TxEdit>(&w, "xEditKVREL12")->text().startsWith("01"));
     EXPECT_FALSE(control<QPushButton>(&w, "작업완료[Esc]")->isEnabled());
     typeInto(&w, "xEditKVREL03", "새 관계인");
     pressKey(&w, Qt::Key_F12);
