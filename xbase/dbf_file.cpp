@@ -285,13 +285,23 @@ Status DbfFile::readLayout()
     if (!layout)
         return layout.status();
     layout_ = std::move(*layout);
-    const std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
+    std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
     knownWhole_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, 0xFFFFFFFFu));
     // A last record cut off by a writer that wrote the count first is not shown; a
     // count beyond that is a damaged header or a file that lost records, and the
     // table refuses to open rather than show fewer records without a word.
     const auto* b = reinterpret_cast<const unsigned char*>(head.data());
     const std::uint64_t count = le32(b + 4);
+    if (count > whole + 1) {
+        // The size was taken before the header was read: another seat may have
+        // appended in between. Writers grow the file before they raise the count, so
+        // a size read now holds every record the count we read speaks of.
+        auto now = file_.size();
+        if (!now)
+            return now.status();
+        whole = *now > layout_.headerLength ? (*now - layout_.headerLength) / layout_.recordLength : 0;
+        knownWhole_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, 0xFFFFFFFFu));
+    }
     if (count > whole + 1)
         return bad(path_, "헤더의 레코드 수(" + std::to_string(count) + ")만큼 레코드가 없습니다 (" + std::to_string(whole) + "개)");
     return {};
@@ -342,7 +352,7 @@ Result<std::uint32_t> DbfFile::wholeRecords(std::uint32_t count)
     auto size = file_.size();
     if (!size)
         return size.status();
-    const std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
+    std::uint64_t whole = *size > layout_.headerLength ? (*size - layout_.headerLength) / layout_.recordLength : 0;
     knownWhole_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, 0xFFFFFFFFu));
     return std::min(count, knownWhole_);
 }
