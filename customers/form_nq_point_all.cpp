@@ -1,5 +1,7 @@
 #include "customers/form_nq_point_all.h"
 
+#include "customers/form_nq_point_seek.h"
+#include "customers/form_nq_point_sort.h"
 #include "customers/nq_prt01.h"
 #include "customers/side_records.h"
 
@@ -10,7 +12,6 @@
 #include "common/widgets/key_map.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/window_declarations.h"
-#include "common/windows/sort_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,13 +43,15 @@ FormNQPointAll::FormNQPointAll(QtTable& customers, QtTable& eventLog, QWidget* p
     counter_ = new QLabel(this);
     counter_->setObjectName(QStringLiteral("LabelRecNo"));
     delete_ = new QPushButton(QStringLiteral("고객삭제[F4]"), this);
+    auto* search = new QPushButton(QStringLiteral("고객검색[F5]"), this);
+    search->setObjectName(QStringLiteral("ButtonSeek"));
     auto* sort = new QPushButton(QStringLiteral("정렬순서[F6]"), this);
     cards_ = new QPushButton(QStringLiteral("고객신상카드[F7]"), this);
     auto* close = new QPushButton(QStringLiteral("작업완료[Esc]"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(counter_);
     buttons->addStretch();
-    for (QPushButton* b : {delete_, sort, cards_, close})
+    for (QPushButton* b : {delete_, search, sort, cards_, close})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
@@ -57,19 +60,16 @@ FormNQPointAll::FormNQPointAll(QtTable& customers, QtTable& eventLog, QWidget* p
 
     auto* keys = new KeyMap(this);
     keys->bind(Qt::Key_F4, delete_);
+    keys->bind(Qt::Key_F5, search);
     keys->bind(Qt::Key_F6, sort);
     // The card button answers F9, whatever its caption says; F7 does nothing here.
     keys->bind(Qt::Key_F9, cards_);
     keys->bind(Qt::Key_Escape, close);
     connect(delete_, &QPushButton::clicked, this, &FormNQPointAll::deleteCustomer);
     connect(cards_, &QPushButton::clicked, this, &FormNQPointAll::printCards);
+    connect(search, &QPushButton::clicked, this, &FormNQPointAll::searchCustomer);
     connect(sort, &QPushButton::clicked, this, [this] {
-        SortDialog dialog(customers_,
-                          {{QStringLiteral("1.관리번호순"), 1}, {QStringLiteral("2.등록일자순"), 2},
-                           {QStringLiteral("3.고객분류순"), 3}, {QStringLiteral("4.회원번호순"), 4},
-                           {QStringLiteral("5.고객성명순"), 5}, {QStringLiteral("6.고객정보순"), 6},
-                           {QStringLiteral("7.현재포인트순"), 7}},
-                          QStringLiteral("NQPointSort"), 300, 390, this, QStringLiteral("확인[F12]"));
+        FormNQPointSort dialog(customers_, this);
         dialog.exec();
         showCounter();
     });
@@ -99,6 +99,16 @@ void FormNQPointAll::showCounter()
     }
     counter_->setText(QString::number(customers_.recNo()) + QStringLiteral(" / ") +
                       QString::number(customers_.recordCount()));
+}
+
+void FormNQPointAll::searchCustomer()
+{
+    // Over every customer, whatever the grid shows; the chosen one becomes current.
+    const CustomerChoice chosen = QuickSearchCustomer(false, QString(), this);
+    if (!chosen.chosen)
+        return;
+    ShowTableError(customers_.go(chosen.recordNo));
+    showCounter();
 }
 
 void FormNQPointAll::deleteCustomer()

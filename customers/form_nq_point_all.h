@@ -33,6 +33,7 @@ protected:
     void done(int result) override;
 
 private:
+    void searchCustomer();
     void deleteCustomer();
     void printCards();
     void showCounter();

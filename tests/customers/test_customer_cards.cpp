@@ -12,6 +12,7 @@
 #include "common/data/table_registry.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/widgets/tx_edit.h"
 #include "common/widgets/table_grid_view.h"
 #include "print/form_prt_page_set_up.h"
 #include "print/print_canvas.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 using namespace nq;
 using namespace nq::test;
@@ -186,4 +188,36 @@ TEST_F(Cards, GridDeletesThroughTheCascadeAndKnowsItsKeys)
     ASSERT_TRUE(OpenTableNQS(dataDir(), rows, false, false).ok());
     EXPECT_TRUE(rows.goTop().ok());
     EXPECT_TRUE(rows.eof());
+}
+
+TEST_F(Cards, GridSearchKeyMakesTheChosenCustomerCurrent)
+{
+    ASSERT_TRUE(customers.append().ok());
+    ASSERT_TRUE(customers.setText("KVM05", ManagementNumber("8")).ok());
+    ASSERT_TRUE(customers.setText("KVM01", "김철수").ok());
+    ASSERT_TRUE(customers.unlockRecord().ok());
+    ASSERT_TRUE(customers.commit().ok());
+    ASSERT_TRUE(customers.setOrder("KVM05").ok());
+    ASSERT_TRUE(customers.goTop().ok());
+    FormNQPointAll all(customers, log);
+    all.show();
+    QApplication::setActiveWindow(&all);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&all));
+    ASSERT_EQ(customers.text("KVM05"), N7);
+
+    // Esc in the search leaves the grid where it was.
+    QTimer::singleShot(0, [] { keyTo(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    pressKey(&all, Qt::Key_F5);
+    EXPECT_EQ(customers.text("KVM05"), N7);
+
+    // "/8" seeks the management number; the one match is chosen and becomes current.
+    QTimer::singleShot(0, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        typeInto(d, "xEditSearch", "/8");
+        keyTo(control<TxEdit>(d, "xEditSearch"), Qt::Key_Return);
+    });
+    pressKey(&all, Qt::Key_F5);
+    EXPECT_EQ(customers.text("KVM05"), ManagementNumber("8"));
+    EXPECT_EQ(all.counter()->text(), "2 / 2");
 }
