@@ -12,6 +12,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QShowEvent>
+#include <QPushButton>
 
 namespace nq {
 namespace {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QPushButton>
 
 namespace nq {
 namespace {

@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+#include <QList>
+
 namespace nq {
 
 bool FitsCodePage949(const QString& text)

@@ -3,6 +3,7 @@
 #include "platform/text.h"
 #include "xbase/cp949.h"
 
+#include <QLocale>
 #include <QPlainTextEdit>
 
 #include <string>
