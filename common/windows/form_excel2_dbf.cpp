@@ -214,6 +214,8 @@ void FormExcel2DBF::ImportRows()
     if (policy == QLatin1String("stop"))
         return;
     if (policy == QLatin1String("init")) {
+        if (OnAllowInit && !OnAllowInit())
+            return;
         if (!AskYesNo(QStringLiteral("기존 자료를 모두 삭제하고 초기화합니다.\r\r확실히 진행하겠습니까 ?")))
             return;
         if (!emptyTable())

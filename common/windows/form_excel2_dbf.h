@@ -82,6 +82,9 @@ public:
 
     QString Title;
     ImportRowHook OnImportRow;
+    // Asked once "init" is chosen, before the question and before anything is emptied:
+    // false refuses it (the hook has told the user why). Unset: "init" is allowed.
+    std::function<bool()> OnAllowInit;
     QtTable* Table = nullptr;
 
     // F2: asks for a workbook and loads its first sheet into the grid.
