@@ -6,6 +6,7 @@
 #include "common/windows/form_kv_pass21.h"
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
+#include "customers/form_nq_point_rep.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
@@ -57,6 +58,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     //  25 FormKVTaxBaro        electronic tax invoices
     //  26 FormKVMemoScan       memo search
     FormNQGoods* goods = join<FormNQGoods>("FormNQGoods");
+    join<FormNQPointRep>("FormNQPointRep");
     FormNQGOut* stock = join<FormNQGOut>("FormNQGOut");
     // The register's stock key brings up the stock window on the product shown.
     goods->onShowStock = [stock](const QString& product) {
