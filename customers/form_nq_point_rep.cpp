@@ -1,9 +1,13 @@
 #include "customers/form_nq_point_rep.h"
 
 #include "customers/form_nq_point_all.h"
+#include "customers/form_nq_point_scope.h"
 #include "customers/form_nq_point_seek.h"
 #include "customers/form_nq_point_sort.h"
+#include "customers/nq_mimport.h"
 #include "customers/nq_prt01.h"
+#include "customers/nq_prt02.h"
+#include "customers/tx_nq_scope01.h"
 #include "customers/side_records.h"
 #include "customers/window_parts.h"
 
@@ -257,16 +261,14 @@ void FormNQPointRep::applyRights()
     changeNo_->setEnabled(change);
     renumberAll_->setEnabled(change);
     exportAction_->setEnabled(change);
-    importAction_->setEnabled(change && false);
+    importAction_->setEnabled(change);
     delete_->setEnabled(CanDelete());
     const bool print = CanPrint();
     cards_->setEnabled(print);
-    report_->setEnabled(print && false);
+    report_->setEnabled(print);
     labels_->setEnabled(print);
     // Group messages cost money per customer: the same right as the labels beside it.
     sms_->setEnabled(print);
-    scope_->setEnabled(false);
-    multi_->setEnabled(false);
 }
 
 void FormNQPointRep::showRecNo()
@@ -303,6 +305,15 @@ void FormNQPointRep::toggleMark()
 
 void FormNQPointRep::markByCondition()
 {
+    if (!customers_.isOpen())
+        return;
+    FormNQPointScope dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    repaint();
+    MarkByFilter(customers_, kMarkField, dialog.Condition, selection_);
+    grid_->viewport()->update();
+    showRecNo();
 }
 
 void FormNQPointRep::clearAll()
@@ -316,6 +327,20 @@ void FormNQPointRep::clearAll()
 
 void FormNQPointRep::chooseScope()
 {
+    if (!customers_.isOpen())
+        return;
+    TxNQScope01 scope;
+    if (!scope.ChooseScope(this))
+        return;
+    const QString filter = scopeFilter(scope.kind, scope.from, scope.to);
+    if (filter.isEmpty())
+        return;
+    WaitCursor hourglass;
+    if (!ShowTableError(customers_.setFilter(filter)))
+        return;
+    selection_.filterText = filter;
+    selection_.filteredCount = countView();
+    showRecNo();
 }
 
 int FormNQPointRep::countView()
@@ -425,6 +450,13 @@ void FormNQPointRep::printCards()
 
 void FormNQPointRep::printReport()
 {
+    runOnMarked([this] {
+        NQPrt02 report;
+        report.DataSet = &customers_;
+        report.AllowRange = true;
+        report.FromFirst = selection_.markedCount > 0;
+        report.Print(QStringLiteral("고 객 관 리 대 장"));
+    });
 }
 
 void FormNQPointRep::sendGroupSms()
@@ -479,6 +511,12 @@ void FormNQPointRep::printLabels()
 
 void FormNQPointRep::importCustomers()
 {
+    if (!customers_.isOpen())
+        return;
+    NQMimport import;
+    import.DataSet = &customers_;
+    import.Import(this);
+    showRecNo();
 }
 
 } // namespace nq

@@ -18,7 +18,9 @@
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "common/widgets/table_grid_view.h"
+#include "common/windows/form_kv_scope92.h"
 #include "common/windows/renumber.h"
+#include "common/widgets/tx_edit.h"
 #include "print/print_canvas.h"
 #include "support/seats.h"
 #include "support/print_answer.h"
@@ -27,6 +29,9 @@
 #include "support/window_controls.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -63,7 +68,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
         ASSERT_TRUE(WritePassNoUse("Y"));
         ASSERT_TRUE(QDir().mkpath(dataFile("sys")));
-        ASSERT_TRUE(QFile::copy(NQ_SOURCE_DIR "/setup/templates/NQPRT#01.txt", dataFile("sys/NQPRT#01.txt")));
+        for (const char* name : {"NQPRT#01.txt", "NQPRT#02.txt"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(NQ_SOURCE_DIR "/setup/templates/") + name, dataFile("sys/") + name));
         for (int i = 1; i <= 5; ++i)
             addRecord("NQM.DBF", {{"KVM05", number(i)}, {"KVM01", QStringLiteral("고객%1").arg(i)},
                                   {"KVM07", QStringLiteral("2024.0%1.15").arg(i)},
@@ -161,17 +167,91 @@ TEST_F(LedgerList, MarkedCustomersAndOnlyThoseReachTheBulkActions)
         PrintAnswer answer("PRT", "처음부터");
         pressKey(&w, Qt::Key_F8);
     }
-    ASSERT_EQ(printers.canvases.size(), 1u);
-    QString drawn;
-    for (const DrawnText& t : printers.canvases[0]->texts)
-        drawn += t.text + '\n';
-    for (int n = 1; n <= 5; ++n)
-        EXPECT_EQ(drawn.contains(QStringLiteral("고객%1").arg(n)), n == 2 || n == 3 || n == 5) << n;
+    {
+        PrintAnswer answer("PRT", "처음부터");
+        pressKey(&w, Qt::Key_F9);
+    }
+    // The cards, then the ledger report.
+    ASSERT_EQ(printers.canvases.size(), 2u);
+    for (const auto& canvas : printers.canvases) {
+        QString drawn;
+        for (const DrawnText& t : canvas->texts)
+            drawn += t.text + '\n';
+        for (int n = 1; n <= 5; ++n)
+            EXPECT_EQ(drawn.contains(QStringLiteral("고객%1").arg(n)), n == 2 || n == 3 || n == 5) << n;
+    }
 
     // The view and the record are back after each action.
     EXPECT_TRUE(w.customers().filter().isEmpty());
     EXPECT_EQ(w.customers().trimmed("KVM05"), "4");
     EXPECT_EQ(messages.count(), 0) << messages.texts().join('|').toStdString();
+}
+
+// F11 in the window: the condition dialog answered with the management numbers
+// from-to ticked (or nothing ticked when from is empty).
+void markByCondition(FormNQPointRep& w, const QString& from = {}, const QString& to = {})
+{
+    QTimer::singleShot(0, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        activate(d);
+        auto* box = control<QCheckBox>(d, "CheckBoxKVM05");
+        ASSERT_NE(box, nullptr);
+        box->setChecked(!from.isEmpty());
+        if (!from.isEmpty()) {
+            typeInto(d, "xEditFKVM05", from);
+            typeInto(d, "xEditTKVM05", to);
+        }
+        pressKey(d, Qt::Key_F12);
+    });
+    pressKey(&w, Qt::Key_F11);
+}
+
+TEST_F(LedgerList, ConditionMarksAndClearingForgetsTheCondition)
+{
+    FormNQPointRep w;
+    showList(w);
+    markByCondition(w);
+    EXPECT_EQ(messages.texts(), QStringList{"전체 5개중에\r\r5개의 자료가 선택되었습니다.\r"});
+    EXPECT_EQ(w.selection().markedCount, 5);
+
+    markByCondition(w, "1", "2");
+    EXPECT_EQ(w.selection().markedCount, 2);
+    EXPECT_EQ(control<QLabel>(&w, "LabelRecNo")->text(), "2");
+    click(&w, "단체문자(SMS)");
+    EXPECT_EQ(smsViews, QStringList{"1,2"});
+
+    // After "all records" the old condition must not narrow the next marks.
+    pressKey(&w, Qt::Key_F12);
+    EXPECT_TRUE(w.selection().filterText.isEmpty());
+    EXPECT_EQ(w.selection().markedCount, 0);
+    EXPECT_TRUE(w.customers().filter().isEmpty());
+    mark(w, 4);
+    click(&w, "단체문자(SMS)");
+    EXPECT_EQ(smsViews, (QStringList{"1,2", "4"}));
+}
+
+TEST_F(LedgerList, TheMonthScopeLimitsTheViewAndKeepsTheMarks)
+{
+    FormNQPointRep w;
+    showList(w);
+    mark(w, 1);
+    mark(w, 3);
+    QTimer::singleShot(0, [] {
+        auto* d = dynamic_cast<FormKVScope92*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        activate(d);
+        d->choiceButton(2)->click();
+        d->monthEdit()->setText("2024.03");
+        pressKey(d, Qt::Key_F12);
+    });
+    pressKey(&w, Qt::Key_F10);
+    EXPECT_EQ(numbersInView(w.customers()), QStringList{"3"});
+    EXPECT_EQ(w.selection().filteredCount, 1);
+    EXPECT_EQ(w.selection().markedCount, 2);
+    // Customer 1 is marked but outside the view: only 3 is sent.
+    click(&w, "단체문자(SMS)");
+    EXPECT_EQ(smsViews, QStringList{"3"});
 }
 
 // A second PC: marks customer `NQ_LEDGER_TAKE` with its own tag.
