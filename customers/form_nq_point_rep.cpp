@@ -233,13 +233,17 @@ void FormNQPointRep::showEvent(QShowEvent* event)
     // A fresh tag each showing: marks of earlier showings stop counting.
     selection_ = SelectionState();
     selection_.tag = DrawSelectionTag();
+    // The grid reads its rows once, around the last record: not after each step of
+    // the opening (nor after its layout, which is applied before there is a table).
+    grid_->loadLayout(kFormKey);
+    customers_.disableControls();
     const QString folder = GetDataFolder();
     if (ShowTableError(OpenEventLog(folder, log_, false)) && ShowTableError(OpenTableNQM(folder, customers_, true, false))) {
         const int order = int(ValInt(ReadStringSetting(kFormKey, QStringLiteral("SORT"), QStringLiteral("1"))));
         if (ShowTableError(customers_.setOrder(order)))
             ShowTableError(customers_.goBottom());
     }
-    grid_->loadLayout(kFormKey);
+    customers_.enableControls();
     applyRights();
     showRecNo();
 }
