@@ -7,6 +7,7 @@
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
 #include "customers/form_nq_point_rep.h"
+#include "customers/form_nq_rep31.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
@@ -83,11 +84,12 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     });
 
     // Still to join (their menu entries stay disabled until then):
-    //   dialogs TFormNQRep31, TFormPostMain.
+    //   dialog TFormPostMain.
 
     // Per-use dialogs.
     joinDialog<FormLogoVer>("TFormLogoVer", [](FormLogoVer& about) { prepareAboutBox(about); });
     joinDialog<FormKVCalendar>("TFormKVCalendar");
+    joinDialog<FormNQRep31>("TFormNQRep31");
     joinDialog<FormKVPass21>("TFormKVPass21");
     joinDialog<FormKVServer>("TFormKVServer");
     joinDialog<FormKVSmsHelp>("TFormKVSmsHelp");
