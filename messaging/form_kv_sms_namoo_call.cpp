@@ -2,7 +2,6 @@
 
 #include "common/data/tx_sms.h"
 #include "common/settings/data_folder.h"
-#include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/tx_edit.h"
@@ -118,13 +117,11 @@ void FormKVSmsNamooCall::showing()
     cost_->setText(QStringLiteral("0"));
     count_->setText(QStringLiteral("0"));
     setAccountButtons(false);
+    if (componentAvailable())
+        std::ignore = login(false); // its notices say how it went
+    else
+        engine_.showNotice(componentMissing()); // once a showing; no login is tried
     engine_.setQuiet(false);
-    if (!componentAvailable()) {
-        // Said once at every showing, quiet or not; no login is tried.
-        ShowMessageOK(componentMissing());
-        return;
-    }
-    std::ignore = login(false); // its notices say how it went
 }
 
 void FormKVSmsNamooCall::restoreKept()

@@ -321,6 +321,9 @@ void SmsVendorWindow::fill(TxSMS& job, const QString& defaultSender)
         names_->addItems(list.lines);
         groupJobHandedOver();
     }
+    // An automatic send shows nothing, from the showing's notices on; a job of the
+    // user's shows them all, whatever an earlier automatic send left behind.
+    engine_.setQuiet(job.AutoSend);
     show();
     if (job.AutoSend)
         sendSilently();
@@ -360,8 +363,8 @@ void SmsVendorWindow::showing()
         if (login(false))
             refreshBalance();
     } else {
-        // Said once at every showing, quiet or not: nothing of this vendor can work here.
-        ShowMessageOK(componentMissing());
+        // Said once at every showing: nothing of this vendor can work here.
+        engine_.showNotice(componentMissing());
     }
     engine_.setQuiet(false);
     restoreKept();

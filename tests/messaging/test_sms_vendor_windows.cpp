@@ -211,19 +211,18 @@ TEST(SmsVendorWindows, WithoutItsComponentAWindowSaysSoOnceAndAsksNothingOfIt)
         SmsVendorWindow* window = c.code == QByteArray("1") ? static_cast<SmsVendorWindow*>(&suremWindow)
                                                             : static_cast<SmsVendorWindow*>(&namooWindow);
 
-        // An automatic send: the notice once, quiet or not, and nothing sent.
+        // An automatic send shows nothing and sends nothing.
         TxSMS alert = personJob();
         alert.Message = QStringLiteral("부재중 전화");
         alert.SendPhone = QStringLiteral("02-555-0000");
         alert.AutoSend = true;
         EXPECT_EQ(SendSms(alert), 1);
         ASSERT_TRUE(window->isVisible()) << c.vendor;
-        EXPECT_EQ(messages.texts(), QStringList{c.notice}) << c.vendor;
+        EXPECT_EQ(messages.count(), 0) << c.vendor;
 
-        // Shown again by a job of the user's: once more, and every button that needs
+        // Shown by a job of the user's: the notice once, and every button that needs
         // the component refuses with the same notice.
         window->close();
-        messages.clear();
         TxSMS job = personJob();
         EXPECT_EQ(SendSms(job), 1);
         EXPECT_EQ(messages.texts(), QStringList{c.notice}) << c.vendor;
