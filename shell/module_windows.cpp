@@ -11,7 +11,10 @@
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
+#include "messaging/form_kv_sms_msoft_call.h"
 #include "messaging/form_kv_sms_munjane.h"
+#include "messaging/form_kv_sms_namoo_call.h"
+#include "messaging/form_kv_sms_surem_call.h"
 #include "messaging/tx_sms_dispatch.h"
 #include "shell/form_kv_back_disk.h"
 #include "shell/form_kv_back_hard.h"
@@ -69,6 +72,9 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         stock->SelectProduct(product);
     };
     join<FormKVMailSend>("FormKVMailSend", [](FormKVMailSend& w) { prepareEmptyMail(w); });
+    join<FormKVSmsNamooCall>("FormKVSmsNamooCall")->registerWithDispatcher();
+    join<FormKVSmsSuremCall>("FormKVSmsSuremCall")->registerWithDispatcher();
+    join<FormKVSmsMSoftCall>("FormKVSmsMSoftCall")->registerWithDispatcher();
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
