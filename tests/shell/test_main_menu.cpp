@@ -339,7 +339,7 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     FormMainNQ main;
     ModuleWindows modules(main);   // the program's own windows
     const QStringList built = {"MenuLogo",     "MenuCalendar", "MenuPassWord",   "MenuServer",  "MenuKVCaller",
-                               "MenuKVArreo", "MenuNQSureHelp", "MenuMailSend", "MenuNQGoods", "MenuSysTemNQ", "MenuBackDiskette",
+                               "MenuKVArreo", "MenuNQSureHelp", "MenuMailSend", "MenuNQGoods", "MenuNQDays", "MenuSysTemNQ", "MenuBackDiskette",
                                "MenuBackHard", "MenuExit"};
     for (const MenuDef& menu : mainMenus())
         for (const MenuEntryDef& entry : menu.entries)
