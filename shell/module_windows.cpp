@@ -8,6 +8,8 @@
 #include "customers/form_dm_make.h"
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
+#include "customers/form_nq_point_rep.h"
+#include "customers/form_nq_rep31.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
@@ -59,6 +61,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     //  25 FormKVTaxBaro        electronic tax invoices
     //  26 FormKVMemoScan       memo search
     FormNQGoods* goods = join<FormNQGoods>("FormNQGoods");
+    join<FormNQPointRep>("FormNQPointRep");
     FormNQGOut* stock = join<FormNQGOut>("FormNQGOut");
     // The register's stock key brings up the stock window on the product shown.
     goods->onShowStock = [stock](const QString& product) {
@@ -86,11 +89,12 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     });
 
     // Still to join (their menu entries stay disabled until then):
-    //   dialogs TFormNQRep31, TFormPostMain.
+    //   dialog TFormPostMain.
 
     // Per-use dialogs.
     joinDialog<FormLogoVer>("TFormLogoVer", [](FormLogoVer& about) { prepareAboutBox(about); });
     joinDialog<FormKVCalendar>("TFormKVCalendar");
+    joinDialog<FormNQRep31>("TFormNQRep31");
     joinDialog<FormKVPass21>("TFormKVPass21");
     joinDialog<FormKVServer>("TFormKVServer");
     joinDialog<FormKVSmsHelp>("TFormKVSmsHelp");
