@@ -4,6 +4,8 @@
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
+#include "customers/customer_summary.h"
+#include "customers/form_dm_make.h"
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
 #include "customers/form_nq_point_rep.h"
@@ -71,6 +73,9 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         stock->activateWindow();
         stock->SelectProduct(product);
     };
+    join<FormDMMake>("FormDMMake", [](FormDMMake& w) {
+        prepareAnniversaryList(w, moduleHooks().jumpToRecord, FillCustomerDMRecord);
+    });
     join<FormKVMailSend>("FormKVMailSend", [](FormKVMailSend& w) { prepareEmptyMail(w); });
     join<FormKVSmsNamooCall>("FormKVSmsNamooCall")->registerWithDispatcher();
     join<FormKVSmsSuremCall>("FormKVSmsSuremCall")->registerWithDispatcher();
