@@ -13,17 +13,20 @@ namespace {
 using Opener = xb::Status (*)(const QString&, QtTable&, bool, bool);
 
 // The table in its CIDSERI order. The calls are only read here, so an index that
-// already holds the tag is used as it stands: the full check that the first seat's
-// opening makes reads every page of an archive of hundreds of thousands of calls,
-// on every record shown. Without such an index the standard opener builds it.
-xb::Status openForReading(const char* file, Opener opener, QtTable& t)
+// already holds the tag is used as it stands (checked): the full check that the
+// first seat's opening makes reads every page of an archive of hundreds of thousands
+// of calls, on every record shown. Without such an index, or when the index is
+// found out of step while reading, the standard opener checks and builds it.
+xb::Status openForReading(const char* file, Opener opener, bool standard, QtTable& t)
 {
-    t.setFolder(GetDataFolder());
-    t.setTableName(QString::fromLatin1(file));
-    t.setExclusive(false);
-    if (t.open() && t.setOrder(QStringLiteral("CIDSERI")))
-        return {};
-    t.close();
+    if (!standard) {
+        t.setFolder(GetDataFolder());
+        t.setTableName(QString::fromLatin1(file));
+        t.setExclusive(false);
+        if (t.open() && t.setOrder(QStringLiteral("CIDSERI")))
+            return {};
+        t.close();
+    }
     if (xb::Status s = opener(GetDataFolder(), t, false, false); !s)
         return s;
     return t.setOrder(QStringLiteral("CIDSERI"));
@@ -32,12 +35,11 @@ xb::Status openForReading(const char* file, Opener opener, QtTable& t)
 // Appends the owner's calls of one table, keeping no more than `limit` of the latest.
 // The rows are read straight from the engine by field position: an archive holds
 // hundreds of thousands of calls and a busy caller thousands of them.
-xb::Status readCalls(const char* file, Opener opener, const Owner& owner, int limit, std::deque<ReceivedCall>& calls)
+xb::Status readCalls(const char* file, Opener opener, bool standard, const Owner& owner, int limit,
+                     std::deque<ReceivedCall>& calls)
 {
-    if (!fileExists(joinPath(GetDataFolder(), QString::fromLatin1(file))))
-        return {};
     QtTable t;
-    if (xb::Status s = openForReading(file, opener, t); !s)
+    if (xb::Status s = openForReading(file, opener, standard, t); !s)
         return s;
     const QString number = owner.paddedNumber();
     // The tag's key is the whole field: the scope holds this owner's calls only.
@@ -75,10 +77,23 @@ xb::Status readCalls(const char* file, Opener opener, const Owner& owner, int li
 xb::Result<std::vector<ReceivedCall>> LoadReceivedCalls(const Owner& owner, int limit)
 {
     std::deque<ReceivedCall> calls;
-    if (xb::Status s = readCalls("KVCID.DBF", OpenTableKVCID, owner, limit, calls); !s)
-        return s;
-    if (xb::Status s = readCalls("KVCIDT.DBF", OpenTableKVCIDT, owner, limit, calls); !s)
-        return s;
+    const struct {
+        const char* file;
+        Opener opener;
+    } tables[] = {{"KVCID.DBF", OpenTableKVCID}, {"KVCIDT.DBF", OpenTableKVCIDT}};
+    for (const auto& table : tables) {
+        if (!fileExists(joinPath(GetDataFolder(), QString::fromLatin1(table.file))))
+            continue;
+        std::deque<ReceivedCall> read = calls;
+        xb::Status s = readCalls(table.file, table.opener, false, owner, limit, read);
+        if (!s && s.kind() == xb::ErrorKind::Damaged) {
+            read = calls;
+            s = readCalls(table.file, table.opener, true, owner, limit, read);
+        }
+        if (!s)
+            return s;
+        calls = std::move(read);
+    }
     return std::vector<ReceivedCall>(calls.begin(), calls.end());
 }
 
