@@ -4,7 +4,10 @@
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"
 #include "platform/path_resolver.h"
+#include "platform/text.h"
+#include "xbase/table.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace nq {
@@ -33,8 +36,8 @@ xb::Status openForReading(const char* file, Opener opener, bool standard, QtTabl
 }
 
 // Appends the owner's calls of one table, keeping no more than `limit` of the latest.
-// The rows are read straight from the engine by field position: an archive holds
-// hundreds of thousands of calls and a busy caller thousands of them.
+// The rows are read straight from the raw record: an archive holds hundreds of
+// thousands of calls and a busy caller thousands of them.
 xb::Status readCalls(const char* file, Opener opener, bool standard, const Owner& owner, int limit,
                      std::deque<ReceivedCall>& calls)
 {
@@ -46,26 +49,37 @@ xb::Status readCalls(const char* file, Opener opener, bool standard, const Owner
     if (xb::Status s = t.setScope(number, number); !s)
         return s;
     xb::Table& e = t.engine();
-    const std::string kind = owner.receivedCallsKind().toStdString();
-    const int mode = e.fieldIndex("CIDMODE");
-    const int date = e.fieldIndex("CIDDATE");
-    const int time = e.fieldIndex("CIDTIME");
-    const int phone = e.fieldIndex("CIDTELE");
-    const int line = e.fieldIndex("CIDLINE");
-    const int name = e.fieldIndex("CIDNAME");
-    const int address = e.fieldIndex("CIDADDR");
-    const int buffered = e.fieldIndex("CIDBUFF");
-    auto text = [&](int field) { return QString::fromStdString(e.getString(field)); };
-    auto trimmed = [&](int field) { return text(field).trimmed(); };
+    // Where a field lies in the raw record (after the deletion flag); a field the
+    // table lacks reads as empty.
+    using Place = std::pair<std::size_t, std::size_t>;
+    auto place = [&](std::string_view name) {
+        std::size_t at = 1;
+        for (const xb::FieldDef& f : e.fields()) {
+            if (f.name == name)
+                return Place{at, std::size_t(f.width)};
+            at += std::size_t(f.width);
+        }
+        return Place{0, 0};
+    };
+    // A field's text; plain ASCII (dates, times, numbers, marks) needs no conversion.
+    auto field = [](std::string_view record, Place p) {
+        const std::string_view bytes = record.substr(std::min(p.first, record.size()), p.second);
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+        return ascii ? QString::fromLatin1(bytes.data(), qsizetype(bytes.size()))
+                     : fromCp949(bytes.data(), qsizetype(bytes.size()));
+    };
+    const Place mode = place("CIDMODE"), date = place("CIDDATE"), time = place("CIDTIME"), phone = place("CIDTELE"),
+                line = place("CIDLINE"), name = place("CIDNAME"), address = place("CIDADDR"),
+                buffered = place("CIDBUFF");
+    const QString kind = owner.receivedCallsKind();
     xb::Status s;
     for (s = e.goTop(); s && !e.eof(); s = e.skip()) {
-        std::string m = e.getString(mode);
-        while (!m.empty() && m.back() == ' ')
-            m.pop_back();
-        if (m != kind)
+        const std::string_view record = e.recordBytes();
+        if (field(record, mode).trimmed() != kind)
             continue;
-        calls.push_back({text(date), text(time), trimmed(phone), trimmed(line), trimmed(name), trimmed(address),
-                         trimmed(buffered) == QLatin1String("B")});
+        calls.push_back({field(record, date), field(record, time), field(record, phone).trimmed(),
+                         field(record, line).trimmed(), field(record, name).trimmed(), field(record, address).trimmed(),
+                         field(record, buffered).trimmed() == QLatin1String("B")});
         if (static_cast<int>(calls.size()) > limit)
             calls.pop_front();
     }
