@@ -1,9 +1,5 @@
-// A print job dialog that answers once for the user, on the installed printers: the
-// target and range given, the other settings as a fresh PC has them; shown again it
-// stops the run. Installed for the guard's lifetime.
-//
-//     PrintAnswer answer("PRT", "처음부터");
-//     report.Print("...");
+// The print job dialog answered once, for the tests of customer prints: the given
+// target and range on the installed printers, then "EXIT" for any further job.
 #pragma once
 
 #include <QString>
