@@ -4,8 +4,11 @@
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
+#include "customers/customer_summary.h"
+#include "customers/form_kv_front.h"
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
+#include "customers/form_nq_point_seek.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
@@ -65,6 +68,16 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         stock->activateWindow();
         stock->SelectProduct(product);
     };
+    join<FormKVFront>("FormKVFront", [](FormKVFront& w) {
+        prepareConsultations(
+            w,
+            [](QWidget* sender, const QString& phone, const QString& number, const QString& kind,
+               const QString& unused, const QString& callerText) {
+                return moduleHooks().jumpToRecord(sender, phone, number, kind, unused, callerText);
+            },
+            QuickSearchCustomer);
+        w.OnGuestAddress = CustomerAddress;
+    });
     join<FormKVMailSend>("FormKVMailSend", [](FormKVMailSend& w) { prepareEmptyMail(w); });
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
