@@ -6,6 +6,7 @@
 #include "customers/customer_summary.h"
 #include "customers/form_kv_front.h"
 #include "customers/kv_front_dialogs.h"
+#include "customers/side_records.h"
 
 #include "common/data/consultation_tables.h"
 #include "common/data/locked_write.h"
@@ -587,4 +588,29 @@ TEST_F(Consultations, TheListReportFindsTheCustomersAddressByNumber)
         EXPECT_EQ(CustomerAddress(c.number, address), c.found) << c.number;
         EXPECT_EQ(address.administrative.trimmed(), c.address) << c.number;
     }
+}
+
+TEST_F(Consultations, FollowTheirCustomersNumberAndLoseItWithTheCustomer)
+{
+    const QString n7 = ManagementNumber("7");
+    add({"2024.03.01", "10:00", "김", "홍길동", "첫 상담", "", "", n7});
+    add({"2024.03.02", "10:00", "김", "홍길동", "둘째 상담", "", "", n7});
+    add({"2024.03.03", "10:00", "김", "직접 입력", "번호 없음"});
+    add({"2024.03.04", "10:00", "김", "다른 고객", "남의 상담", "", "", ManagementNumber("70")});
+    const auto& steps = sideRecordSteps();
+    const auto step = std::find_if(steps.begin(), steps.end(), [](const SideRecordStep& s) { return s.name == "KVFRONT10"; });
+    ASSERT_NE(step, steps.end());
+    ASSERT_TRUE(step->has(Owner{OwnerKind::Customer, "7"}).ok());
+    EXPECT_TRUE(*step->has(Owner{OwnerKind::Customer, "7"}));
+    EXPECT_FALSE(*step->has(Owner{OwnerKind::Company, "7"}));   // a company's number is another's
+
+    ASSERT_TRUE(step->move(Owner{OwnerKind::Customer, "7"}, "12").ok());
+    EXPECT_EQ(column("KVFRONT10"), (QStringList{"12", "12", "", "70"}));
+    // A blank number is nobody's: the typed-in consultations stay where they are.
+    ASSERT_TRUE(step->move(Owner{OwnerKind::Customer, ""}, "99").ok());
+    EXPECT_EQ(column("KVFRONT10"), (QStringList{"12", "12", "", "70"}));
+
+    ASSERT_TRUE(RemoveSideRecords(Owner{OwnerKind::Customer, "12"}).ok());
+    EXPECT_EQ(column("KVFRONT10"), (QStringList{"", "", "", "70"}));
+    EXPECT_EQ(column("KVFRONT06"), (QStringList{"첫 상담", "둘째 상담", "번호 없음", "남의 상담"}));
 }
