@@ -14,10 +14,13 @@
 #include "common/data/qt_table.h"
 #include "common/data/quick_search.h"
 #include "common/data/table_open.h"
+#include "common/data/tx_sms.h"
+#include "common/module_hooks.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
+#include "common/settings/settings_files.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/tx_edit.h"
 #include "common/windows/form_dbf2_excel.h"
@@ -613,4 +616,73 @@ TEST_F(Consultations, FollowTheirCustomersNumberAndLoseItWithTheCustomer)
     ASSERT_TRUE(RemoveSideRecords(Owner{OwnerKind::Customer, "12"}).ok());
     EXPECT_EQ(column("KVFRONT10"), (QStringList{"", "", "", "70"}));
     EXPECT_EQ(column("KVFRONT06"), (QStringList{"첫 상담", "둘째 상담", "번호 없음", "남의 상담"}));
+}
+
+TEST_F(Consultations, JumpSmsAndWhatTheRightsAllow)
+{
+    add({"2024.03.01", "10:00", "김", "홍길동", "제목", "", "010-1111-2222", "        17"});
+    const std::uint32_t typed = add({"2024.03.02", "10:00", "김", "직접 입력", "제목"});
+    ScopedModuleHooks hooks;
+    QStringList sent;
+    hooks->sendSms = [&](TxSMS& job) {
+        sent << job.Mode + ":" + job.Name.trimmed() + ":" + job.Phone.trimmed();
+        return 1;
+    };
+    QStringList jumps;
+    FormKVFront w;
+    w.OnJumpToRecord = [&](QWidget* sender, const QString& phone, const QString& number, const QString& kind,
+                           const QString&, const QString&) {
+        jumps << (sender == &w ? "window" : "other") + phone + "|" + number + "|" + kind;
+        return true;
+    };
+    showWindow(w);
+    goTo(w, 1);
+    pressKey(&w, Qt::Key_F7);
+    goTo(w, typed);
+    pressKey(&w, Qt::Key_F7);   // no number: nowhere to go
+    EXPECT_EQ(jumps, QStringList{"window|        17|"});
+
+    goTo(w, 1);
+    action(&w, "&3. 개별문자 - 문자메세지(SMS)를 현재 위치의 한명에게만 전송합니다.")->trigger();
+    action(&w, "&4. 단체문자 - 문자메세지(SMS)를 화면상의 전체를 대상으로 전송합니다.")->trigger();
+    EXPECT_EQ(sent, (QStringList{"P:홍길동:010-1111-2222", "A:KVFRONT04:KVFRONT12"}));
+
+    // A user without the print and delete rights: no group SMS, no bulk delete, no
+    // export; and emptying the table on import is refused before anything is asked.
+    ASSERT_TRUE(WritePassNoUse("N"));
+    for (const char* key : {"PRT", "DEL"})
+        ASSERT_TRUE(WriteStringSetting("PASS", key, "N"));
+    pressKey(&w, Qt::Key_F2);
+    pressKey(&w, Qt::Key_Escape);   // back to viewing: the rights are read again
+    EXPECT_FALSE(action(&w, "&4. 단체문자 - 문자메세지(SMS)를 화면상의 전체를 대상으로 전송합니다.")->isEnabled());
+    EXPECT_FALSE(action(&w, "&5. 일괄삭제 - 상담일자를 지정하여 일괄삭제를 합니다")->isEnabled());
+    EXPECT_FALSE(action(&w, "&7. 엑셀저장하기 - 외부 엑셀파일로 저장합니다")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(&w, "삭제[F4]")->isEnabled());
+    EXPECT_TRUE(action(&w, "&8. 엑셀가져오기 - 외부 엑셀파일을 불러옵니다")->isEnabled());
+    messages.clear();
+    EXPECT_FALSE(KVFrontImport::allowInit());
+    EXPECT_EQ(messages.count(), 1);
+    ASSERT_TRUE(WriteStringSetting("PASS", "DEL", "Y"));
+    ASSERT_TRUE(WriteStringSetting("PASS", "SUP", "Y"));
+    EXPECT_TRUE(KVFrontImport::allowInit());
+}
+
+TEST_F(Consultations, NamingAHandlerStampsTheDoneDateAndTime)
+{
+    ScopedFixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 20)));
+    add({"2024.03.01", "10:00", "김", "홍길동", "제목"});
+    FormKVFront w;
+    showWindow(w);
+    pressKey(&w, Qt::Key_F3);
+    EXPECT_EQ(boxText(w, "KVFRONT07"), "    .  .  ");
+    auto* handler = control<TxEdit>(&w, "xEditKVFRONT09");
+    handler->setFocus();
+    handler->setText("박처리");
+    control<TxEdit>(&w, "xEditKVFRONT11")->setFocus();   // leaving the handler box
+    QApplication::processEvents();
+    EXPECT_EQ(boxText(w, "KVFRONT07"), "2024.03.05");
+    EXPECT_EQ(boxText(w, "KVFRONT08"), "14:20");
+    pressKey(&w, Qt::Key_F12);
+    EXPECT_EQ(column("KVFRONT07"), QStringList{"2024.03.05"});
+    EXPECT_EQ(column("KVFRONT09"), QStringList{"박처리"});
 }
