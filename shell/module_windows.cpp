@@ -5,14 +5,20 @@
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
 #include "customers/customer_summary.h"
+#include "customers/form_dm_make.h"
 #include "customers/form_kv_front.h"
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
+#include "customers/form_nq_point_rep.h"
 #include "customers/form_nq_point_seek.h"
+#include "customers/form_nq_rep31.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
+#include "messaging/form_kv_sms_msoft_call.h"
 #include "messaging/form_kv_sms_munjane.h"
+#include "messaging/form_kv_sms_namoo_call.h"
+#include "messaging/form_kv_sms_surem_call.h"
 #include "messaging/tx_sms_dispatch.h"
 #include "shell/form_kv_back_disk.h"
 #include "shell/form_kv_back_hard.h"
@@ -60,6 +66,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     //  25 FormKVTaxBaro        electronic tax invoices
     //  26 FormKVMemoScan       memo search
     FormNQGoods* goods = join<FormNQGoods>("FormNQGoods");
+    join<FormNQPointRep>("FormNQPointRep");
     FormNQGOut* stock = join<FormNQGOut>("FormNQGOut");
     // The register's stock key brings up the stock window on the product shown.
     goods->onShowStock = [stock](const QString& product) {
@@ -78,7 +85,13 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
             QuickSearchCustomer);
         w.OnGuestAddress = CustomerAddress;
     });
+    join<FormDMMake>("FormDMMake", [](FormDMMake& w) {
+        prepareAnniversaryList(w, moduleHooks().jumpToRecord, FillCustomerDMRecord);
+    });
     join<FormKVMailSend>("FormKVMailSend", [](FormKVMailSend& w) { prepareEmptyMail(w); });
+    join<FormKVSmsNamooCall>("FormKVSmsNamooCall")->registerWithDispatcher();
+    join<FormKVSmsSuremCall>("FormKVSmsSuremCall")->registerWithDispatcher();
+    join<FormKVSmsMSoftCall>("FormKVSmsMSoftCall")->registerWithDispatcher();
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
@@ -94,11 +107,12 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     });
 
     // Still to join (their menu entries stay disabled until then):
-    //   dialogs TFormNQRep31, TFormPostMain.
+    //   dialog TFormPostMain.
 
     // Per-use dialogs.
     joinDialog<FormLogoVer>("TFormLogoVer", [](FormLogoVer& about) { prepareAboutBox(about); });
     joinDialog<FormKVCalendar>("TFormKVCalendar");
+    joinDialog<FormNQRep31>("TFormNQRep31");
     joinDialog<FormKVPass21>("TFormKVPass21");
     joinDialog<FormKVServer>("TFormKVServer");
     joinDialog<FormKVSmsHelp>("TFormKVSmsHelp");
