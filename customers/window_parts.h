@@ -1,11 +1,14 @@
 // Small building parts the points windows share: a button that never becomes the
-// dialog's default (Enter belongs to the focused field) and a named value box with
-// its entry format.
+// dialog's default (Enter belongs to the focused field), a named value box with
+// its entry format, and a caption that acts on its box when clicked.
 #pragma once
 
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -19,5 +22,9 @@ TxEdit* valueBox(const QString& objectName, const QString& format, QWidget* pare
 // Enter in the combo box moves the focus on, as in the text boxes (left to the
 // dialog it would press a default button).
 void moveOnWithEnter(QComboBox* combo);
+
+// A caption marked "*": a hand cursor over it, and a left click on it runs onClick
+// (a calendar or a pick list for the box beside it).
+QLabel* clickableCaption(const QString& caption, QWidget* parent, std::function<void()> onClick);
 
 } // namespace nq
