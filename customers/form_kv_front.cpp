@@ -26,6 +26,8 @@
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/tx_table.h"
 #include "customers/kv_front_dialogs.h"
+#include "customers/kv_prt3_f.h"
+#include "customers/kv_prt3_l.h"
 #include "customers/window_parts.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
@@ -268,10 +270,7 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
     connect(smsOne_, &QAction::triggered, this, &FormKVFront::sendOne);
     connect(smsGroup_, &QAction::triggered, this, &FormKVFront::sendGroup);
     connect(bulkDelete_, &QAction::triggered, this, &FormKVFront::bulkDelete);
-    connect(receipt_, &QAction::triggered, this, [this] {
-        if (onPrintReceipt)
-            onPrintReceipt(*this);
-    });
+    connect(receipt_, &QAction::triggered, this, &FormKVFront::printReceipt);
     connect(excelSave_, &QAction::triggered, this, &FormKVFront::exportExcel);
     connect(excelLoad_, &QAction::triggered, this, &FormKVFront::importExcel);
     connect(font, &QAction::triggered, grid_, &TableGridView::chooseFont);
@@ -297,10 +296,7 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
     connect(delete_, &QPushButton::clicked, this, &FormKVFront::remove);
     connect(search_, &QPushButton::clicked, this, &FormKVFront::searchRecords);
     connect(sort_, &QPushButton::clicked, this, &FormKVFront::sortRecords);
-    connect(report_, &QPushButton::clicked, this, [this] {
-        if (onPrintReport)
-            onPrintReport(*this);
-    });
+    connect(report_, &QPushButton::clicked, this, &FormKVFront::printReport);
     connect(scope_, &QPushButton::clicked, this, &FormKVFront::multiSelect);
     connect(settings_, &QPushButton::clicked, this, &FormKVFront::settings);
     connect(save_, &QPushButton::clicked, this, &FormKVFront::save);
@@ -556,12 +552,12 @@ void FormKVFront::endEdit()
     new_->setEnabled(CanAdd());
     change_->setEnabled(CanChange());
     delete_->setEnabled(CanDelete());
-    report_->setEnabled(CanPrint() && onPrintReport);
+    report_->setEnabled(CanPrint());
     for (QPushButton* b : {search_, sort_, scope_, settings_})
         b->setEnabled(true);
     bulkDelete_->setEnabled(CanDelete());
     excelSave_->setEnabled(CanPrint());
-    receipt_->setEnabled(CanPrint() && onPrintReceipt);
+    receipt_->setEnabled(CanPrint());
     excelLoad_->setEnabled(CanChange());
     smsGroup_->setEnabled(CanPrint());
     for (TxEdit* e : box_->findChildren<TxEdit*>())
@@ -835,6 +831,36 @@ void FormKVFront::jumpToCustomer()
     if (!OnJumpToRecord || !table_.isOpen() || table_.eof() || table_.trimmed(consult::Number).isEmpty())
         return;
     OnJumpToRecord(this, QString(), table_.text(consult::Number), QString(), QString(), QString());
+}
+
+void FormKVFront::printReport()
+{
+    if (!table_.isOpen() || !CanPrint())
+        return;
+    KVPrt3F report;
+    report.DataSet = &table_;
+    report.ReportForm = reportLayout_;
+    if (OnGuestAddress) {
+        report.OnGuestAddress = [this](const QString& number, GuestData& guest) {
+            aGuestData address;
+            if (OnGuestAddress(number, address)) {
+                guest.address1 = address.administrative;
+                guest.address2 = address.detail;
+            }
+        };
+    }
+    report.Print(QStringLiteral("상담관리대장"));
+    showRecord();
+}
+
+void FormKVFront::printReceipt()
+{
+    if (!table_.isOpen() || table_.eof() || !CanPrint())
+        return;
+    KVPrt3L receipt;
+    receipt.DataSet = &table_;
+    receipt.Print(QStringLiteral("라벨출력"));
+    showRecord();
 }
 
 void FormKVFront::sendOne()

@@ -64,10 +64,6 @@ public:
         OnJumpToRecord;
     // The address of the customer with this number, for the list report.
     std::function<bool(const QString& number, aGuestData& address)> OnGuestAddress;
-    // What "보고서[F9]" and the receipt entry of the pop-up run on this window; unset:
-    // both stay disabled.
-    std::function<void(FormKVFront&)> onPrintReport;
-    std::function<void(FormKVFront&)> onPrintReceipt;
 
     // The prefill of every following new consultation (the caller-ID companion: the
     // caller's number padded to ten characters, name and incoming phone).
@@ -113,6 +109,8 @@ private:
     void multiSelect();
     void settings();
     void jumpToCustomer();
+    void printReport();
+    void printReceipt();
     void sendOne();
     void sendGroup();
     void bulkDelete();

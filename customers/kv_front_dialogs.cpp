@@ -15,12 +15,14 @@
 #include "common/widgets/record_loop.h"
 #include "common/widgets/tx_edit.h"
 #include "customers/form_kv_front.h"
+#include "customers/kv_prt3_l.h"
 #include "platform/ini_file.h"
 #include "xbase/expr.h"
 
 #include <QDate>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -284,6 +286,10 @@ FormKVFrontSet::FormKVFrontSet(QWidget* parent) : PlacedDialog(QStringLiteral("K
         r->setAutoExclusive(true);
         rows->addWidget(r);
     }
+    rows->addWidget(new QLabel(QStringLiteral("2. 영수증프린터 (장치 경로나 파일, 비워두면 인쇄설정대로 출력)"), page));
+    port_ = new QLineEdit(ReceiptPort(), page);
+    port_->setObjectName(QStringLiteral("xEditReceiptPort"));
+    rows->addWidget(port_);
     tabs->addTab(page, QStringLiteral(" 보 고 서 "));
     const QString stored = IniFile(settingsFile(QString::fromLatin1(kKVFrontIni)))
                                .readString(QString::fromLatin1(kKVFrontIniSection), QStringLiteral("RFORM"), QStringLiteral("1"))
@@ -305,8 +311,11 @@ void FormKVFrontSet::confirm()
                           : choices_[1]->isChecked() ? QStringLiteral("2")
                                                      : QString();
     ensureSettingsFolder();
+    const QString section = QString::fromLatin1(kKVFrontIniSection);
     if (!IniFile(settingsFile(QString::fromLatin1(kKVFrontIni)))
-             .writeString(QString::fromLatin1(kKVFrontIniSection), QStringLiteral("RFORM"), value)) {
+             .writeStrings({{section, QStringLiteral("RFORM"), value},
+                            {QString::fromLatin1(kReceiptPortSection), QString::fromLatin1(kReceiptPortKey),
+                             port_->text().trimmed()}})) {
         ShowMessageOK(QStringLiteral("환경설정을 저장하지 못했습니다."));
         return;
     }

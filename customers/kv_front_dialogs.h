@@ -13,6 +13,7 @@
 #include "common/windows/quick_search_dialog.h"
 #include "common/windows/sort_dialog.h"
 
+class QLineEdit;
 class QRadioButton;
 
 namespace nq {
@@ -55,17 +56,21 @@ private:
     int deleted_ = 0;
 };
 
-// " 환경설정": the layout of the list report, RFORM of KVFRONT.INI.
+// " 환경설정": the layout of the list report (RFORM of KVFRONT.INI) and this PC's
+// receipt printer (RECEIPTPORT: a device path or a file; empty prints receipts
+// through the print engine).
 class FormKVFrontSet : public PlacedDialog {
 public:
     explicit FormKVFrontSet(QWidget* parent = nullptr);
     QRadioButton* choice(int index) const { return choices_[index]; }
+    QLineEdit* receiptPort() const { return port_; }
 
 protected:
     void confirm() override;
 
 private:
     QRadioButton* choices_[2] = {};
+    QLineEdit* port_;
 };
 
 // The import's row handler over the window's data set (in date order).

@@ -6,6 +6,7 @@
 #include "customers/customer_summary.h"
 #include "customers/form_kv_front.h"
 #include "customers/kv_front_dialogs.h"
+#include "customers/kv_prt3_l.h"
 #include "customers/side_records.h"
 
 #include "common/data/consultation_tables.h"
@@ -26,6 +27,7 @@
 #include "common/windows/form_dbf2_excel.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
+#include "support/print_answer.h"
 #include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -35,8 +37,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -685,4 +689,35 @@ TEST_F(Consultations, NamingAHandlerStampsTheDoneDateAndTime)
     pressKey(&w, Qt::Key_F12);
     EXPECT_EQ(column("KVFRONT07"), QStringList{"2024.03.05"});
     EXPECT_EQ(column("KVFRONT09"), QStringList{"박처리"});
+}
+
+TEST_F(Consultations, SettingsChooseTheLayoutAndTheReceiptPrinterTheWindowPrintsTo)
+{
+    ASSERT_TRUE(QDir().mkpath(dataFile("sys")));
+    ASSERT_TRUE(QFile::copy(NQ_SOURCE_DIR "/setup/templates/KVPRT#L1.TXT", dataFile("sys/KVPRT#L1.TXT")));
+    add({"2024.03.01", "10:00", "김상담", "가나 상사", "A/S 요청"});
+    const QString file = dataFile("receipts.prn");
+    FormKVFront w;
+    showWindow(w);
+    EXPECT_EQ(w.reportLayout(), "1");
+    whenModal([&file](QWidget* modal) {
+        auto* set = dynamic_cast<FormKVFrontSet*>(modal);
+        ASSERT_NE(set, nullptr);
+        EXPECT_TRUE(set->choice(0)->isChecked());
+        set->choice(1)->setChecked(true);
+        set->receiptPort()->setText(" " + file + " ");
+        QTest::keyClick(modal, Qt::Key_F12);
+    });
+    EXPECT_TRUE(click(&w, "환경설정"));
+    EXPECT_EQ(w.reportLayout(), "2");
+    EXPECT_EQ(ReceiptPort(), file);
+
+    PrintAnswer answer("PRT", "현재위치");
+    action(&w, "&6. SRP350 - 현재위치의 상담내역을 영수증프린터(SRP-350)로 출력합니다")->trigger();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\x1b")) << "printer commands, not a page";
+    EXPECT_TRUE(bytes.contains("\x1d\x56")) << "a receipt ends with the cut";
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
 }
