@@ -6,9 +6,11 @@
 #include "common/windows/form_kv_pass21.h"
 #include "customers/customer_summary.h"
 #include "customers/form_dm_make.h"
+#include "customers/form_kv_front.h"
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
 #include "customers/form_nq_point_rep.h"
+#include "customers/form_nq_point_seek.h"
 #include "customers/form_nq_rep31.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
@@ -73,6 +75,16 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         stock->activateWindow();
         stock->SelectProduct(product);
     };
+    join<FormKVFront>("FormKVFront", [](FormKVFront& w) {
+        prepareConsultations(
+            w,
+            [](QWidget* sender, const QString& phone, const QString& number, const QString& kind,
+               const QString& unused, const QString& callerText) {
+                return moduleHooks().jumpToRecord(sender, phone, number, kind, unused, callerText);
+            },
+            QuickSearchCustomer);
+        w.OnGuestAddress = CustomerAddress;
+    });
     join<FormDMMake>("FormDMMake", [](FormDMMake& w) {
         prepareAnniversaryList(w, moduleHooks().jumpToRecord, FillCustomerDMRecord);
     });
