@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPushButton>
 
 namespace nq {
@@ -63,6 +65,27 @@ void moveOnWithEnter(QComboBox* combo)
     combo->installEventFilter(filter);
     if (combo->lineEdit())
         combo->lineEdit()->installEventFilter(filter);
+}
+
+void OpenMemoLine(QPlainTextEdit& memo, bool onTop)
+{
+    QTextCursor cursor(memo.document());
+    if (onTop) {
+        if (!memo.document()->firstBlock().text().trimmed().isEmpty()) {
+            cursor.movePosition(QTextCursor::Start);
+            cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::Start);
+    } else {
+        if (!memo.document()->lastBlock().text().trimmed().isEmpty()) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+    }
+    memo.setTextCursor(cursor);
+    memo.setFocus();
 }
 
 } // namespace nq

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QComboBox;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -19,5 +20,9 @@ TxEdit* valueBox(const QString& objectName, const QString& format, QWidget* pare
 // Enter in the combo box moves the focus on, as in the text boxes (left to the
 // dialog it would press a default button).
 void moveOnWithEnter(QComboBox* combo);
+
+// Opens an empty line for new memo text and puts the caret on it: first (onTop)
+// or last; a blank line already there is used. The memo gets the focus.
+void OpenMemoLine(QPlainTextEdit& memo, bool onTop);
 
 } // namespace nq

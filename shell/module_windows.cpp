@@ -4,8 +4,10 @@
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
+#include "customers/form_kv_image.h"
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
+#include "customers/form_nq_point.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
@@ -56,6 +58,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     //  24 FormKVSmsMunjane     SMS vendor window
     //  25 FormKVTaxBaro        electronic tax invoices
     //  26 FormKVMemoScan       memo search
+    FormNQPoint* points = join<FormNQPoint>("FormNQPoint");
     FormNQGoods* goods = join<FormNQGoods>("FormNQGoods");
     FormNQGOut* stock = join<FormNQGOut>("FormNQGOut");
     // The register's stock key brings up the stock window on the product shown.
@@ -66,6 +69,8 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         stock->SelectProduct(product);
     };
     join<FormKVMailSend>("FormKVMailSend", [](FormKVMailSend& w) { prepareEmptyMail(w); });
+    // One picture window for the run; the customer window fills and shows it.
+    points->PictureWindow = join<FormKVImage>("FormKVImage");
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
@@ -101,6 +106,12 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
                                          const QString& kind, const QString& unused, const QString& callerText) {
         return main.JumpToRecord(sender, phone, number, kind, unused, callerText);
     };
+    // Other modules jump to a customer: the window comes up, then finds the record.
+    moduleHooks().locateCustomer = [this](QWidget* owner, const QString& phone, const QString& number,
+                                          const QString& callerText) {
+        if (auto* w = dynamic_cast<FormNQPoint*>(show(QStringLiteral("FormNQPoint"))))
+            w->LocateCustomer(owner, phone, number, callerText);
+    };
     filledJump_ = true;
     main.attachModules(this);
 }
@@ -108,8 +119,10 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
 ModuleWindows::~ModuleWindows()
 {
     // The jump must not outlive the main window it was given to.
-    if (filledJump_)
+    if (filledJump_) {
         moduleHooks().jumpToRecord = ModuleHooks().jumpToRecord;
+        moduleHooks().locateCustomer = ModuleHooks().locateCustomer;
+    }
 }
 
 void ModuleWindows::addWindow(const QString& name, std::unique_ptr<QWidget> window, Prepare prepare)
