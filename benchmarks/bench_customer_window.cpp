@@ -9,10 +9,13 @@
 // alone, when the engine checks each opened index in full. The window closes its
 // tables after every showing, as it does in use.
 //
-// Measured (RelWithDebInfo, 8 cores under a load average of 25 to 31 from other
-// builds; means of three repetitions): show with another seat 165 ms (median 175),
-// show with the seat alone 386 ms (median 415); quick search until shown 27 ms;
-// next or previous customer with its ledger 2.5 ms.
+// Measured (RelWithDebInfo, 8 cores under a load average of 19 to 25 from other
+// builds; means of three repetitions): show with another seat 15 ms (the window's
+// own work 7 ms, the rest painting), show with the seat alone 201 ms (median 178,
+// nearly all in the engine's index checks on opening); quick search until shown
+// 36 ms; next or previous customer with its ledger 2.7 ms. Before the ledger grid
+// waited for its scope, the grid read 300 rows of the unscoped ledger at every
+// showing: 165 ms with another seat.
 //
 // Run by hand: build/benchmarks/bin/bench_customer_window
 #include "benchmarks/customer_rows.h"
@@ -30,6 +33,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -128,8 +132,13 @@ void BM_ShowWindow(benchmark::State& state)
     if (state.range(0))
         other = std::make_unique<OtherSeat>();
     nq::FormNQPoint w;
+    // The show itself (tables, record, grid rows) apart from painting the window.
+    QElapsedTimer clock;
+    double showMs = 0;
     for (auto _ : state) {
+        clock.start();
         w.show();
+        showMs += clock.nsecsElapsed() / 1e6;
         QApplication::processEvents();
         benchmark::DoNotOptimize(w.table().recNo());
         state.PauseTiming();
@@ -137,9 +146,44 @@ void BM_ShowWindow(benchmark::State& state)
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["show_ms"] = benchmark::Counter(showMs / double(state.iterations()));
     state.SetLabel(state.range(0) ? "another seat holds the tables" : "seat alone");
 }
 BENCHMARK(BM_ShowWindow)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Where a showing goes: each of the window's tables opened (and closed) while another
+// seat holds it: 0 customers, 1 ledger, 2 audit log, 3 documents.
+void BM_OpenOneTable(benchmark::State& state)
+{
+    installation();
+    OtherSeat other;
+    for (auto _ : state) {
+        nq::QtTable t;
+        switch (state.range(0)) {
+        case 0: must(nq::OpenTableNQM({}, t, true, false), "NQM"); break;
+        case 1: must(nq::OpenTableNQS({}, t, false, false), "NQS"); break;
+        case 2: must(nq::OpenEventLog(nq::GetDataFolder(), t, true), "KVEVENT"); break;
+        default: must(nq::OpenTableKVDOC(nq::GetDataFolder(), t, false, false), "KVDOC"); break;
+        }
+    }
+}
+BENCHMARK(BM_OpenOneTable)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LedgerScopeToBottom(benchmark::State& state)
+{
+    installation();
+    nq::QtTable t;
+    must(nq::OpenTableNQS({}, t, false, false), "NQS");
+    must(t.setOrder(QStringLiteral("NQS03")), "NQS03");
+    std::int64_t n = 1;
+    for (auto _ : state) {
+        const QString number = nq::ManagementNumber(QString::number(n));
+        n = n % kCustomers + 7919;
+        must(t.setScope(number, number + "9999.99.99"), "scope");
+        must(t.goBottom(), "bottom");
+    }
+}
+BENCHMARK(BM_LedgerScopeToBottom)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QuickSearchUntilShown(benchmark::State& state)
 {

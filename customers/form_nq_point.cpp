@@ -413,6 +413,13 @@ void FormNQPoint::showEvent(QShowEvent* event)
     if (event->spontaneous() || table_.isOpen())
         return;
     OpenedByJump = false;
+    // The grid reads the ledger once, scoped on the customer shown, not the whole
+    // ledger around its first row as it is opened and ordered.
+    ledger_.disableControls();
+    struct Enable {
+        QtTable& t;
+        ~Enable() { t.enableControls(); }
+    } enable{ledger_};
     if (!openTables())
         return;
     applySettings();

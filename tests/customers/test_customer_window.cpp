@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTimer>
 
 using namespace nq;
@@ -314,15 +315,21 @@ TEST_F(CustomerWindow, ANewCustomerFromACallTakesThePhoneByItsKind)
 TEST_F(CustomerWindow, DeleteTakesTheSideRecordsSoAFreedNumberInheritsNothing)
 {
     addRecord("NQS.DBF", {{"NQS01", "2024.01.02"}, {"NQS03", N7}, {"NQS04", "적립"}});
+    addRecord("NQS.DBF", {{"NQS01", "2024.01.03"}, {"NQS03", ManagementNumber("3")}, {"NQS04", "공제"}});
     addRecord("KVREL.DBF", {{"KVREL01", N7}, {"KVREL03", "관계인"}});
     FormNQPoint w;
     showActive(&w);
     ASSERT_EQ(edit(&w, "KVM05")->text(), N7);
+    // The ledger grid shows the customer's rows only.
+    QApplication::processEvents();
+    auto* grid = control<QTableView>(&w, "DBGridNQS");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "2024.01.02");
     messages.queueAnswer(true);
     pressKey(&w, Qt::Key_F4);
     EXPECT_EQ(messages.at(0).text, FormNQPointAll::kDeleteQuestion);
     EXPECT_EQ(liveRows("NQM.DBF"), 1);
-    EXPECT_EQ(liveRows("NQS.DBF"), 0);
+    EXPECT_EQ(liveRows("NQS.DBF"), 1);   // customer 3's row stays
     EXPECT_EQ(liveRows("KVREL.DBF"), 0);
     EXPECT_EQ(edit(&w, "KVM01")->text(), "김철수");
 }
