@@ -343,6 +343,7 @@ TEST_F(LedgerList, RenumberingMovesEveryDependant)
     addRecord("KVDOC.DBF", {{"KVDOC01", "M" + n7}, {"KVDOC02", "1"}});
     addRecord("KVREL.DBF", {{"KVREL01", n7}, {"KVREL03", "관계인"}});
     addRecord("KVCIDT.DBF", {{"CIDDATE", "2024.04.01"}, {"CIDSERI", n7}, {"CIDMODE", "P"}});
+    addRecord("KVFRONT.DBF", {{"KVFRONT10", n7}});
     for (const char* file : {"MEMO/NQM-7.TXT", "IMAGE/MP7.OLE"}) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(dataFile(file)).path()));
         QFile f(dataFile(file));
@@ -364,7 +365,8 @@ TEST_F(LedgerList, RenumberingMovesEveryDependant)
         QString moved;
     } dependants[] = {{"NQS.DBF", "NQS03", n12},     {"KVFAM.DBF", "KVFAM01", "M" + n12},
                       {"KVMS.DBF", "KVMS01", "M" + n12}, {"KVDOC.DBF", "KVDOC01", "M" + n12},
-                      {"KVREL.DBF", "KVREL01", n12},   {"KVCIDT.DBF", "CIDSERI", n12}};
+                      {"KVREL.DBF", "KVREL01", n12},   {"KVCIDT.DBF", "CIDSERI", n12},
+                      {"KVFRONT.DBF", "KVFRONT10", n12}};
     for (const auto& d : dependants) {
         QtTable t;
         ASSERT_TRUE(OpenRegisteredTable(*findTable(d.file), dataDir(), t, false, false).ok());

@@ -5,6 +5,7 @@
 // the real ones will join.
 #include "common/module_hooks.h"
 #include "common/settings/messages.h"
+#include "customers/form_nq_point.h"
 #include "platform/clock.h"
 #include "platform/shell_service.h"
 #include "platform/text.h"
@@ -338,9 +339,9 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
 {
     FormMainNQ main;
     ModuleWindows modules(main);   // the program's own windows
-    const QStringList built = {"MenuLogo",     "MenuCalendar", "MenuPassWord",   "MenuServer",  "MenuKVCaller",
-                               "MenuKVArreo", "MenuNQSureHelp", "MenuMailSend", "MenuNQGoods", "MenuNQPointRep", "MenuSysTemNQ",
-                               "MenuBackDiskette", "MenuBackHard", "MenuNQRep31", "MenuExit"};
+    const QStringList built = {"MenuNQPont",   "MenuLogo",     "MenuCalendar", "MenuPassWord",   "MenuServer",  "MenuKVCaller",
+                               "MenuKVArreo", "MenuNQSureHelp", "MenuMailSend", "MenuNQGoods", "MenuNQPointRep", "MenuNQDays",
+                               "MenuKVFront", "MenuSysTemNQ", "MenuBackDiskette", "MenuBackHard", "MenuNQRep31", "MenuExit"};
     for (const MenuDef& menu : mainMenus())
         for (const MenuEntryDef& entry : menu.entries)
             EXPECT_EQ(main.menuAction(entry.item)->isEnabled(), built.contains(entry.item)) << entry.item.toStdString();
@@ -348,7 +349,10 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     for (const ToolButtonDef& def : toolButtons())
         if (main.toolButton(def.name)->isEnabled())
             enabledButtons << def.caption;
-    EXPECT_EQ(enabledButtons, (QStringList{"발신자표시", "문자메시지", "기술지원", "작업종료"}));
+    EXPECT_EQ(enabledButtons, (QStringList{"포인트관리", "상담관리", "발신자표시", "문자메시지", "기술지원", "작업종료"}));
+    // The record jump finds the customer window; the picture window is there for it.
+    EXPECT_NE(dynamic_cast<RecordLocator*>(modules.window("FormNQPoint")), nullptr);
+    EXPECT_NE(modules.window("FormKVImage"), nullptr);
 
     // The remote-support entry follows its setting.
     root.writeSettings("KVUSER.INI", "[WEB]\nRemoteSite=http://support.example/ \n");
@@ -459,6 +463,17 @@ TEST_F(MainMenuTest, OtherModulesJumpThroughTheHookTheShellFills)
         ModuleWindows modules(main);
         EXPECT_TRUE(moduleHooks().jumpToRecord(nullptr, {}, "1", "C", {}, {}));
         EXPECT_EQ(messages.count(), 0);   // nothing built to jump to: nothing happens, silently
+
+        // The customer window is busy while up with its own work, not after a jump.
+        auto* points = dynamic_cast<FormNQPoint*>(modules.window("FormNQPoint"));
+        ASSERT_NE(points, nullptr);
+        EXPECT_FALSE(moduleHooks().customerWindowBusy());
+        modules.show("FormNQPoint");
+        EXPECT_TRUE(moduleHooks().customerWindowBusy());
+        moduleHooks().locateCustomer(nullptr, {}, "1", {});
+        EXPECT_FALSE(moduleHooks().customerWindowBusy());
+        points->hide();
+        messages.clear();
     }
     // Once the main window is gone the hook no longer reaches it.
     EXPECT_TRUE(moduleHooks().jumpToRecord(nullptr, {}, "1", "C", {}, {}));
