@@ -64,7 +64,8 @@ TEST(NQSetup, MakesTheDataFolderWithEveryInstalledTableEmptyAndExact)
                              "KVCIDT.SMT", "KVMOVE.DBF", "KVFRONT.DBF", "KVFRONT.SMT", "sys/NQPRT#01.txt"})
         EXPECT_TRUE(QFileInfo::exists(data + "/" + file)) << file;
     // The report templates, byte for byte as they are shipped.
-    for (const char* name : {"NQPRT#02.txt", "NQPrt#20.txt", "NQPRT#31.txt", "NQprt#40.txt"}) {
+    for (const char* name : {"NQPRT#02.txt", "NQPrt#20.txt", "NQPRT#31.txt", "NQprt#40.txt", "KVPRT#F1.txt",
+                             "KVPRT#F2.txt", "KVPRT#L1.TXT"}) {
         const QByteArray shipped = readFile(QStringLiteral(NQ_SOURCE_DIR "/setup/templates/") + name);
         EXPECT_FALSE(shipped.isEmpty()) << name;
         EXPECT_EQ(readFile(data + "/sys/" + name), shipped) << name;
