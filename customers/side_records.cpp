@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
+#include "xbase/table.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,13 +80,16 @@ xb::Result<std::vector<std::uint32_t>> ownedRows(QtTable& t, const QString& key,
 }
 
 // Locks each owned row, asks again under the lock (another seat may have changed
-// it meanwhile), writes, unlocks and commits.
+// it meanwhile), writes, unlocks and commits. The rows are one run: each commit is
+// whole for other seats, and the table is flushed to disk once at the end (a
+// customer may have thousands of ledger rows).
 xb::Status changeOwnedRows(QtTable& t, const QString& key, const QString& field, const RowTest& owns,
                            const RowWrite& write)
 {
     const xb::Result<std::vector<std::uint32_t>> rows = ownedRows(t, key, field, owns);
     if (!rows)
         return rows.status();
+    xb::BulkCommit bulk(t.engine());
     for (const std::uint32_t r : *rows) {
         if (xb::Status s = t.go(r); !s)
             return s;
@@ -95,7 +99,7 @@ xb::Status changeOwnedRows(QtTable& t, const QString& key, const QString& field,
         if (xb::Status s = ReleaseRecord(t, still ? write(t) : xb::Status{}); !s)
             return s;
     }
-    return {};
+    return bulk.finish();
 }
 
 xb::Result<bool> anyOwnedRow(QtTable& t, const QString& key, const QString& field, const RowTest& owns)

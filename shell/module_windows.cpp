@@ -7,8 +7,10 @@
 #include "customers/customer_summary.h"
 #include "customers/form_dm_make.h"
 #include "customers/form_kv_front.h"
+#include "customers/form_kv_image.h"
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
+#include "customers/form_nq_point.h"
 #include "customers/form_nq_point_rep.h"
 #include "customers/form_nq_point_seek.h"
 #include "customers/form_nq_rep31.h"
@@ -65,6 +67,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     //  24 FormKVSmsMunjane     SMS vendor window
     //  25 FormKVTaxBaro        electronic tax invoices
     //  26 FormKVMemoScan       memo search
+    FormNQPoint* points = join<FormNQPoint>("FormNQPoint");
     FormNQGoods* goods = join<FormNQGoods>("FormNQGoods");
     join<FormNQPointRep>("FormNQPointRep");
     FormNQGOut* stock = join<FormNQGOut>("FormNQGOut");
@@ -92,6 +95,8 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     join<FormKVSmsNamooCall>("FormKVSmsNamooCall")->registerWithDispatcher();
     join<FormKVSmsSuremCall>("FormKVSmsSuremCall")->registerWithDispatcher();
     join<FormKVSmsMSoftCall>("FormKVSmsMSoftCall")->registerWithDispatcher();
+    // One picture window for the run; the customer window fills and shows it.
+    points->PictureWindow = join<FormKVImage>("FormKVImage");
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
@@ -128,6 +133,12 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
                                          const QString& kind, const QString& unused, const QString& callerText) {
         return main.JumpToRecord(sender, phone, number, kind, unused, callerText);
     };
+    // Other modules jump to a customer: the window comes up, then finds the record.
+    moduleHooks().locateCustomer = [this](QWidget* owner, const QString& phone, const QString& number,
+                                          const QString& callerText) {
+        if (auto* w = dynamic_cast<FormNQPoint*>(show(QStringLiteral("FormNQPoint"))))
+            w->LocateCustomer(owner, phone, number, callerText);
+    };
     filledJump_ = true;
     main.attachModules(this);
 }
@@ -135,8 +146,10 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
 ModuleWindows::~ModuleWindows()
 {
     // The jump must not outlive the main window it was given to.
-    if (filledJump_)
+    if (filledJump_) {
         moduleHooks().jumpToRecord = ModuleHooks().jumpToRecord;
+        moduleHooks().locateCustomer = ModuleHooks().locateCustomer;
+    }
 }
 
 void ModuleWindows::addWindow(const QString& name, std::unique_ptr<QWidget> window, Prepare prepare)

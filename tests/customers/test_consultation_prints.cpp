@@ -8,7 +8,6 @@
 
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
-#include "common/data/table_registry.h"
 #include "common/data/table_open.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
@@ -40,21 +39,6 @@ using namespace nq::test;
 
 namespace {
 
-// The consultation table as the prints read it.
-xb::FieldList consultationFields()
-{
-    xb::FieldList fields;
-    const std::pair<const char*, int> widths[] = {
-        {"KVFRONT01", 10}, {"KVFRONT02", 5},  {"KVFRONT03", 10}, {"KVFRONT04", 30}, {"KVFRONT05", 14},
-        {"KVFRONT06", 40}, {"KVFRONT07", 10}, {"KVFRONT08", 5},  {"KVFRONT09", 10}, {"KVFRONT10", 10},
-        {"KVFRONT11", 40}, {"KVFRONT12", 14}, {"KVFRONT13", 40}, {"KVFRONT14", 40}, {"KVFRONT15", 40},
-        {"KVFRONT16", 40}, {"KVFRONT65", 99}, {"KVFRONT77", 4},  {"KVFRONT99", 4}};
-    for (const auto& [name, width] : widths)
-        fields.push_back(charField(name, width));
-    fields.push_back(memoField("KVFRONT88"));
-    return fields;
-}
-
 const QString kEightLines = "첫째 줄\r\n둘째 줄\r\n셋째 줄\r\n넷째 줄\r\n다섯째 줄\r\n여섯째 줄\r\n일곱째 줄\r\n여덟째 줄";
 
 class ConsultationPrints : public DataFolderTest {
@@ -63,8 +47,6 @@ protected:
     {
         DataFolderTest::SetUp();
         createInstalledTables(dataDir());
-        if (!QFile::exists(dataFile("KVFRONT.DBF")))
-            createTable(dataFile("KVFRONT.DBF"), consultationFields());
         ASSERT_TRUE(QDir().mkpath(dataFile("sys")));
         ASSERT_TRUE(QDir().mkpath(programDir() + "/LOG"));
         for (const char* name : {"KVPRT#F1.txt", "KVPRT#F2.txt", "KVPRT#L1.TXT"})
