@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPushButton>
 
 namespace nq {
@@ -94,6 +96,27 @@ void moveOnWithEnter(QComboBox* combo)
     combo->installEventFilter(filter);
     if (combo->lineEdit())
         combo->lineEdit()->installEventFilter(filter);
+}
+
+void OpenMemoLine(QPlainTextEdit& memo, bool onTop)
+{
+    QTextCursor cursor(memo.document());
+    if (onTop) {
+        if (!memo.document()->firstBlock().text().trimmed().isEmpty()) {
+            cursor.movePosition(QTextCursor::Start);
+            cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::Start);
+    } else {
+        if (!memo.document()->lastBlock().text().trimmed().isEmpty()) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+    }
+    memo.setTextCursor(cursor);
+    memo.setFocus();
 }
 
 } // namespace nq

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -26,5 +27,8 @@ void moveOnWithEnter(QComboBox* combo);
 // A caption marked "*": a hand cursor over it, and a left click on it runs onClick
 // (a calendar or a pick list for the box beside it).
 QLabel* clickableCaption(const QString& caption, QWidget* parent, std::function<void()> onClick);
+// Opens an empty line for new memo text and puts the caret on it: first (onTop)
+// or last; a blank line already there is used. The memo gets the focus.
+void OpenMemoLine(QPlainTextEdit& memo, bool onTop);
 
 } // namespace nq
