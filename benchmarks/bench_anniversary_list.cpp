@@ -3,6 +3,7 @@
 // solar and lunar dates, the age and a fresh copy of its customer's contact
 // summary, written under its own lock. Aim: 5 s or less.
 #include "benchmarks/customer_rows.h"
+#include "benchmarks/widgets_main.h"
 #include "customers/customer_summary.h"
 #include "customers/form_dm_make.h"
 
@@ -15,7 +16,6 @@
 #include "platform/ini_file.h"
 #include "xbase/table.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -86,10 +86,5 @@ BENCHMARK(BM_AnniversaryRecomputation)->Arg(20000)->Iterations(3)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithWidgets(argc, argv);
 }

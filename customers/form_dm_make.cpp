@@ -333,7 +333,7 @@ void FormDMMake::chooseOrder()
 
 bool FormDMMake::marksStillHeld()
 {
-    return true;
+    return ConfirmMarksHeld(table_, kMarkField, selection_);
 }
 
 void FormDMMake::printReport()

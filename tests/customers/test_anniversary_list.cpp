@@ -349,8 +349,8 @@ TEST_F(AnniversaryList, TheSecondFormPrintsToAPdfPage)
 TEST_F(AnniversaryList, BulkActionsReachExactlyTheMarkedRows)
 {
     for (int i = 1; i <= 5; ++i)
-        addRow({QString::number(i).toUtf8().constData(), "1990.03.10", "양", "생일", true, "", "2025.03.10", "2",
-                QString("고객%1").arg(i).toUtf8().constData()});
+        addRow({QString::number(i).toUtf8().constData(), "1990.03.10", "양", "생일", true, "",
+                QString("2025.03.1%1").arg(i).toUtf8().constData(), "2", QString("고객%1").arg(i).toUtf8().constData()});
     ScopedModuleHooks hooks;
     QStringList smsRows;
     QString smsMode;
@@ -384,20 +384,29 @@ TEST_F(AnniversaryList, BulkActionsReachExactlyTheMarkedRows)
     }
     ASSERT_EQ(list.selection().markedCount, 3);
 
+    // Group SMS: the marked rows of the list in view.
+    list.applyRange({"2025.03.11", "2025.03.12", "", ""});
     click(&list, "단체문자");
     EXPECT_EQ(smsMode, "A");
-    EXPECT_EQ(smsRows, (QStringList{"고객1", "고객3", "고객4"}));
+    EXPECT_EQ(smsRows, QStringList{"고객1"});
     EXPECT_EQ(vendorShown, 1);
-    EXPECT_EQ(names(list.table()).size(), 5);   // the whole list again
+    EXPECT_EQ(names(list.table()), (QStringList{"고객1", "고객2"}));   // the list again
 
-    targets = {QStringLiteral("EXC")};
-    QTimer::singleShot(0, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            pressKey(dialog, Qt::Key_F12);
-    });
-    pressKey(&list, Qt::Key_F9);
-    ASSERT_EQ(excelRows.size(), 4);   // captions and the three marked rows
-    EXPECT_EQ(excelRows[1].first().trimmed(), "고객1");
+    // The report: the marked rows wherever the range is.
+    auto reportToExcel = [&] {
+        targets = {QStringLiteral("EXC")};
+        excelRows.clear();
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                pressKey(dialog, Qt::Key_F12);
+        });
+        pressKey(&list, Qt::Key_F9);
+        QStringList rows;
+        for (const QStringList& row : excelRows.mid(1))
+            rows << row.first().trimmed();
+        return rows;
+    };
+    EXPECT_EQ(reportToExcel(), (QStringList{"고객1", "고객3", "고객4"}));
 
     click(&list, "우편라벨(DM)");
     EXPECT_EQ(labels.selectFilter, "KVDM99 = \"4242\"");
@@ -419,13 +428,30 @@ TEST_F(AnniversaryList, BulkActionsReachExactlyTheMarkedRows)
         ASSERT_TRUE(other.commit().ok());
     }
     const int dialogs = printDialogs;
-    QTimer::singleShot(0, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            pressKey(dialog, Qt::Key_F12);
-    });
-    pressKey(&list, Qt::Key_F9);
+    messages.queueAnswer(false);
+    EXPECT_EQ(reportToExcel(), QStringList{});
+    const QString question = "다른 곳에서 선택이 바뀌어 3건 중 0건만 선택되어 있습니다. 계속하겠습니까?";
+    EXPECT_EQ(messages.lastText(), question);
+    messages.queueAnswer(true);
+    EXPECT_EQ(reportToExcel(), QStringList{});
     EXPECT_EQ(printDialogs, dialogs);
-    EXPECT_FALSE(messages.lastText().isEmpty());
+    EXPECT_NE(messages.lastText(), question);   // why nothing is printed
+    // Group SMS and labels stop at the same question.
+    const int asked = messages.count();
+    smsMode.clear();
+    labels = {};
+    messages.queueAnswer(false);
+    messages.queueAnswer(false);
+    click(&list, "단체문자");
+    click(&list, "우편라벨(DM)");
+    EXPECT_EQ(messages.count(), asked + 2);
+    EXPECT_EQ(messages.lastText(), question);
+    EXPECT_TRUE(smsMode.isEmpty());
+    EXPECT_TRUE(labels.selectFilter.isEmpty());
+
+    // Nothing marked: every row of the list.
+    pressKey(&list, Qt::Key_F11);
+    EXPECT_EQ(reportToExcel().size(), 5);
 
     // The jump goes by the row's number and kind.
     ASSERT_TRUE(list.table().goTop().ok());
