@@ -111,6 +111,8 @@ FormDMMake::FormDMMake(QWidget* parent) : PlacedDialog(kWindowKey, 120, 2, paren
     grid_ = new TableGridView(table_, columns, this);
     grid_->setObjectName(QStringLiteral("DBGridDMMake"));
     grid_->installEventFilter(this);
+    // This year's solar date, which the range selects on, stands out whatever the order.
+    highlightColumn(grid_, QStringLiteral("KVDM05"), colorFromWindowsValue(16444890));
 
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("LabelTitle"));

@@ -5,12 +5,14 @@
 
 #include <QString>
 
+class QColor;
 class QComboBox;
 class QPushButton;
 class QWidget;
 
 namespace nq {
 
+class TableGridView;
 class TxEdit;
 
 QPushButton* windowButton(const QString& caption, QWidget* parent, const QString& hint = QString());
@@ -19,5 +21,9 @@ TxEdit* valueBox(const QString& objectName, const QString& format, QWidget* pare
 // Enter in the combo box moves the focus on, as in the text boxes (left to the
 // dialog it would press a default button).
 void moveOnWithEnter(QComboBox* combo);
+
+// The grid's column of this field stands out in this background, whatever the
+// order or the column's place (a list's key column).
+void highlightColumn(TableGridView* grid, const QString& field, const QColor& color);
 
 } // namespace nq

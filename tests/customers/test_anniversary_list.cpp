@@ -6,6 +6,7 @@
 #include "customers/form_dm_make.h"
 #include "customers/form_dm_seek.h"
 #include "customers/kv_prt04.h"
+#include "messaging/tx_sms_dispatch.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/qt_table.h"
@@ -32,6 +33,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -54,6 +56,7 @@ struct Row {
     const char* solar = "";   // KVDM05 as last computed
     const char* label = "2";  // KVDM39
     const char* name = "";    // KVMS06
+    const char* sms = "";     // KVDM49
 };
 
 class AnniversaryList : public nq::test::DataFolderTest {
@@ -105,7 +108,7 @@ protected:
               {"KVMS03", QString::fromUtf8(r.mark)}, {"KVMS04", QString::fromUtf8(r.text)},
               {"KVMS05", QString(r.yearly ? "Y" : "N")}, {"KVMS08", QString::fromUtf8(r.note)},
               {"KVMS06", QString::fromUtf8(r.name)}, {"KVDM05", QString(r.solar)}, {"KVDM39", QString(r.label)},
-              {"KVDM06", QString("2000.01.01")}, {"KVDM13", QString("M")}, {"KVDM11", QString("010-0000-" + QString(r.number).rightJustified(4, '0'))},
+              {"KVDM06", QString("2000.01.01")}, {"KVDM13", QString("M")}, {"KVDM49", QString(r.sms)}, {"KVDM11", QString("010-0000-" + QString(r.number).rightJustified(4, '0'))},
               {"KVDM32", QString::fromUtf8("서울 종로구")}, {"KVDM33", QString::fromUtf8("1번지")},
               {"KVDM22", QString::fromUtf8("서울 중구")}, {"KVDM23", QString::fromUtf8("회사빌딩")}})
             EXPECT_TRUE(kvms.setText(field, value).ok()) << field;
@@ -350,14 +353,20 @@ TEST_F(AnniversaryList, BulkActionsReachExactlyTheMarkedRows)
 {
     for (int i = 1; i <= 5; ++i)
         addRow({QString::number(i).toUtf8().constData(), "1990.03.10", "양", "생일", true, "",
-                QString("2025.03.1%1").arg(i).toUtf8().constData(), "2", QString("고객%1").arg(i).toUtf8().constData()});
+                QString("2025.03.1%1").arg(i).toUtf8().constData(), "2", QString("고객%1").arg(i).toUtf8().constData(),
+                i == 3 ? "0" : "1"});
     ScopedModuleHooks hooks;
     QStringList smsRows;
     QString smsMode;
+    // The dispatcher's own list: who would get the message.
     hooks->sendSms = [&](TxSMS& job) {
         smsMode = job.Mode;
-        if (job.DataSet)
-            smsRows = names(*job.DataSet);
+        smsRows.clear();
+        if (job.DataSet) {
+            std::ignore = BuildGroupList(job);
+            for (int n = 1; n <= job.Recipients.Count; ++n)
+                smsRows << job.Recipients.at(n).Name.trimmed();
+        }
         return 1;
     };
     int vendorShown = 0;
@@ -384,12 +393,15 @@ TEST_F(AnniversaryList, BulkActionsReachExactlyTheMarkedRows)
     }
     ASSERT_EQ(list.selection().markedCount, 3);
 
-    // Group SMS: the marked rows of the list in view.
+    // Group SMS: the marked rows of the list in view, but for the one who refused messages.
+    click(&list, "단체문자");
+    EXPECT_EQ(smsMode, "A");
+    EXPECT_EQ(smsRows, (QStringList{"고객1", "고객4"}));
     list.applyRange({"2025.03.11", "2025.03.12", "", ""});
     click(&list, "단체문자");
     EXPECT_EQ(smsMode, "A");
     EXPECT_EQ(smsRows, QStringList{"고객1"});
-    EXPECT_EQ(vendorShown, 1);
+    EXPECT_EQ(vendorShown, 2);
     EXPECT_EQ(names(list.table()), (QStringList{"고객1", "고객2"}));   // the list again
 
     // The report: the marked rows wherever the range is.
