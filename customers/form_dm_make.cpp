@@ -456,6 +456,11 @@ void FormDMMake::recompute()
 {
     if (!table_.isOpen())
         return;
+    // Without the customers every copied name, phone and address would be blanked.
+    if (!FillDMRecord || !master_.isOpen()) {
+        ShowMessageOK(QStringLiteral("고객자료를 열지 못해 올해생일계산을 할 수 없습니다."));
+        return;
+    }
     const int year = currentDate().year();
     if (!AskYesNo(QStringLiteral("올해(%1)를 기준으로 생년월일을 다시 계산합니다.\r"
                                  "음력생일의 경우 매년 양력일자가 달라지므로 이 작업을 년초에 반드시 한번 하셔야 합니다\r\r"

@@ -5,6 +5,7 @@
 #include "customers/customer_summary.h"
 #include "customers/form_dm_make.h"
 #include "customers/form_dm_seek.h"
+#include "customers/form_kv_scope94.h"
 #include "customers/kv_prt04.h"
 #include "messaging/tx_sms_dispatch.h"
 
@@ -16,7 +17,10 @@
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/widgets/table_grid_view.h"
+#include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
+#include "platform/ini_file.h"
+#include "common/settings/app_folders.h"
 #include "print/form_prt_page_set_up.h"
 #include "print/print_canvas.h"
 #include "print/print_settings.h"
@@ -41,6 +45,7 @@
 
 using namespace nq;
 using nq::test::click;
+using nq::test::control;
 using nq::test::pressKey;
 using nq::test::showActive;
 
@@ -178,6 +183,15 @@ TEST_F(AnniversaryList, TheYearlyRecomputationGivesThisYearsDatesAgesAndContacts
     for (const Case& c : cases)
         recs.push_back(addRow(c.row));
 
+    {
+        // Without the customers nothing is recomputed: the copies would all be blanked.
+        FormDMMake bare;
+        showActive(&bare);
+        bare.recompute();
+        EXPECT_EQ(messages.lastText(), "고객자료를 열지 못해 올해생일계산을 할 수 없습니다.");
+        ASSERT_TRUE(kvms.go(recs[0]).ok());
+        EXPECT_EQ(kvms.trimmed("KVDM05"), "");
+    }
     FormDMMake list;
     list.OpenMasterTable = OpenTableNQM;
     list.MasterKeyField = "KVM05";
@@ -229,7 +243,17 @@ TEST_F(AnniversaryList, RangeFiltersQuoteWhatWasTypedAndTheLastRangeAloneHolds)
     showActive(&list);
     EXPECT_EQ(names(list.table()).size(), 3);
     list.applyRange({"2025.03.01", "2025.03.31", "", ""});
-    list.applyRange({"2025.04.01", "2025.04.30", "생일", ""});
+    // The second range through its dialog (F10): text and category come back trimmed.
+    QTimer::singleShot(0, [] {
+        auto* scope = dynamic_cast<FormKVScope94*>(QApplication::activeModalWidget());
+        ASSERT_NE(scope, nullptr);
+        control<TxEdit>(scope, "xEditFrom")->setText("2025.04.01");
+        control<TxEdit>(scope, "xEditTo")->setText("2025.04.30");
+        control<TxEdit>(scope, "xEditDesc")->setText(" 생일 ");
+        control<TxEdit>(scope, "xEditBunru")->setText("   ");
+        pressKey(scope, Qt::Key_F12);
+    });
+    pressKey(&list, Qt::Key_F10);
     EXPECT_EQ(names(list.table()), QStringList{"사월"});
     EXPECT_EQ(list.selection().filteredCount, 1);
     EXPECT_EQ(LoadAnniversaryRange().text, "생일");   // kept for the next showing
@@ -419,6 +443,8 @@ TEST_F(AnniversaryList, BulkActionsReachExactlyTheMarkedRows)
         return rows;
     };
     EXPECT_EQ(reportToExcel(), (QStringList{"고객1", "고객3", "고객4"}));
+    EXPECT_EQ(excelRows.value(0).size(), 7);   // the second form unless the first was chosen
+    EXPECT_EQ(IniFile(settingsFile("DMMakePSet.INI")).readString("DMMakePSet", "RFORM", ""), "2");
 
     click(&list, "우편라벨(DM)");
     EXPECT_EQ(labels.selectFilter, "KVDM99 = \"4242\"");
