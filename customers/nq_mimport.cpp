@@ -58,7 +58,7 @@ void NQMimport::Import(QWidget* parent)
     if (!ShowTableError(DataSet->setOrder(QStringLiteral("KVM05"))))
         return;
     DataSet->disableControls();
-    told_ = false;
+    failed_ = 0;
     {
         FormExcel2DBF excel(parent);
         excel.Title = QStringLiteral("표준 엑셀포맷을 지원합니다.");
@@ -72,6 +72,11 @@ void NQMimport::Import(QWidget* parent)
     if (DataSet->isOpen())
         ShowTableError(DataSet->setOrder(order));
     DataSet->enableControls();
+    // The summary counts them with the blank rows; say how many were really lost.
+    if (failed_ > 0)
+        ShowMessageOK(QStringLiteral("저장하지 못한 자료가 %1개 있습니다.\r"
+                                     "위의 공백이라서 제외된 자료 개수에 들어 있습니다.")
+                          .arg(failed_));
 }
 
 bool NQMimport::AllowInit()
@@ -117,10 +122,8 @@ void NQMimport::ImportRow(const QString& policy, const ImportCells& cells, QStri
         return;
     }
     result = QStringLiteral("E");
-    if (!told_) {
-        told_ = true;
+    if (failed_++ == 0)
         ShowTableError(s);
-    }
 }
 
 xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportCells& cells)

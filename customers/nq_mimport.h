@@ -38,7 +38,9 @@ public:
 
     // One row into one customer: result "E" blank row, "D" the number exists and the
     // policy keeps it ("skip", "init"), "N" written. A row that could not be written
-    // is told to the user and counts as not stored ("E").
+    // (a customer another seat holds past the time-out, a failing file) counts as not
+    // stored ("E"): the first such failure is told with its reason, and once the
+    // window has closed, how many rows were not stored.
     void ImportRow(const QString& policy, const ImportCells& cells, QString& result);
 
     // Asked before "init" empties the table: false (after telling why) refuses it.
@@ -46,7 +48,7 @@ public:
 
 private:
     xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells);
-    bool told_ = false;   // a failing write is told once per import, not once per row
+    int failed_ = 0;   // rows not written; the first one is told, not every one
 };
 
 } // namespace nq

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
+#include "xbase/table.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,13 +80,16 @@ xb::Result<std::vector<std::uint32_t>> ownedRows(QtTable& t, const QString& key,
 }
 
 // Locks each owned row, asks again under the lock (another seat may have changed
-// it meanwhile), writes, unlocks and commits.
+// it meanwhile), writes, unlocks and commits. The rows are one run: each commit is
+// whole for other seats, and the table is flushed to disk once at the end (a
+// customer may have thousands of ledger rows).
 xb::Status changeOwnedRows(QtTable& t, const QString& key, const QString& field, const RowTest& owns,
                            const RowWrite& write)
 {
     const xb::Result<std::vector<std::uint32_t>> rows = ownedRows(t, key, field, owns);
     if (!rows)
         return rows.status();
+    xb::BulkCommit bulk(t.engine());
     for (const std::uint32_t r : *rows) {
         if (xb::Status s = t.go(r); !s)
             return s;
@@ -95,7 +99,7 @@ xb::Status changeOwnedRows(QtTable& t, const QString& key, const QString& field,
         if (xb::Status s = ReleaseRecord(t, still ? write(t) : xb::Status{}); !s)
             return s;
     }
-    return {};
+    return bulk.finish();
 }
 
 xb::Result<bool> anyOwnedRow(QtTable& t, const QString& key, const QString& field, const RowTest& owns)
@@ -327,6 +331,37 @@ SideRecordStep callStep()
                         return s;
                 }
                 return {};
+            }};
+}
+
+// Consultations follow a renumbered customer; a deleted customer's keep their text
+// but lose the number, so a customer later given that number inherits no history.
+const KeyedTable kConsultations{"KVFRONT.DBF", OpenTableKVFRONT, "KVFRONT10", "KVFRONT10"};
+
+SideRecordStep consultationStep()
+{
+    auto numbered = [](const Owner& o) { return isCustomer(o) && !o.number.trimmed().isEmpty(); };
+    return {QStringLiteral("KVFRONT10"),
+            [numbered](const Owner& o) -> xb::Result<bool> {
+                if (!numbered(o))
+                    return false;
+                return hasIn(kConsultations, o.paddedNumber(), everyRow());
+            },
+            [numbered](const Owner& o) -> xb::Status {
+                if (!numbered(o))
+                    return {};
+                return withTable(kConsultations, [&](QtTable& t) {
+                    return changeOwnedRows(t, o.paddedNumber(), QStringLiteral("KVFRONT10"), everyRow(),
+                                           setField("KVFRONT10", QString()));
+                });
+            },
+            [numbered](const Owner& o, const QString& to) -> xb::Status {
+                if (!numbered(o))
+                    return {};
+                return withTable(kConsultations, [&](QtTable& t) {
+                    return changeOwnedRows(t, o.paddedNumber(), QStringLiteral("KVFRONT10"), everyRow(),
+                                           setField("KVFRONT10", ManagementNumber(to)));
+                });
             }};
 }
 
@@ -573,8 +608,9 @@ ScopedCascadeStepHook::ScopedCascadeStepHook(CascadeStepHook hook) : ScopedInsta
 
 const std::vector<SideRecordStep>& sideRecordSteps()
 {
-    static const std::vector<SideRecordStep> steps = {ledgerStep(),  familyStep(), documentStep(), relatedStep(),
-                                                      callStep(),    memoStep(),   pictureStep()};
+    static const std::vector<SideRecordStep> steps = {ledgerStep(), familyStep(), documentStep(),
+                                                      relatedStep(), callStep(), consultationStep(),
+                                                      memoStep(), pictureStep()};
     return steps;
 }
 

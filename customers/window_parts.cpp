@@ -5,7 +5,11 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
@@ -57,7 +61,36 @@ private:
     QComboBox* combo_;
 };
 
+class ClickRunner : public QObject {
+public:
+    ClickRunner(QLabel* label, std::function<void()> onClick) : QObject(label), label_(label), onClick_(std::move(onClick)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && label_->rect().contains(mouse->position().toPoint())) {
+                onClick_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel* label_;
+    std::function<void()> onClick_;
+};
+
 } // namespace
+
+QLabel* clickableCaption(const QString& caption, QWidget* parent, std::function<void()> onClick)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(new ClickRunner(label, std::move(onClick)));
+    return label;
+}
 
 void moveOnWithEnter(QComboBox* combo)
 {
@@ -65,6 +98,27 @@ void moveOnWithEnter(QComboBox* combo)
     combo->installEventFilter(filter);
     if (combo->lineEdit())
         combo->lineEdit()->installEventFilter(filter);
+}
+
+void OpenMemoLine(QPlainTextEdit& memo, bool onTop)
+{
+    QTextCursor cursor(memo.document());
+    if (onTop) {
+        if (!memo.document()->firstBlock().text().trimmed().isEmpty()) {
+            cursor.movePosition(QTextCursor::Start);
+            cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::Start);
+    } else {
+        if (!memo.document()->lastBlock().text().trimmed().isEmpty()) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+    }
+    memo.setTextCursor(cursor);
+    memo.setFocus();
 }
 
 namespace {

@@ -1,12 +1,16 @@
 // Small building parts the points windows share: a button that never becomes the
-// dialog's default (Enter belongs to the focused field) and a named value box with
-// its entry format.
+// dialog's default (Enter belongs to the focused field), a named value box with
+// its entry format, and a caption that acts on its box when clicked.
 #pragma once
 
 #include <QString>
 
+#include <functional>
+
 class QColor;
 class QComboBox;
+class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -25,5 +29,12 @@ void moveOnWithEnter(QComboBox* combo);
 // The grid's column of this field stands out in this background, whatever the
 // order or the column's place (a list's key column).
 void highlightColumn(TableGridView* grid, const QString& field, const QColor& color);
+
+// A caption marked "*": a hand cursor over it, and a left click on it runs onClick
+// (a calendar or a pick list for the box beside it).
+QLabel* clickableCaption(const QString& caption, QWidget* parent, std::function<void()> onClick);
+// Opens an empty line for new memo text and puts the caret on it: first (onTop)
+// or last; a blank line already there is used. The memo gets the focus.
+void OpenMemoLine(QPlainTextEdit& memo, bool onTop);
 
 } // namespace nq

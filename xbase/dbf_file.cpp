@@ -244,6 +244,8 @@ Result<DbfFile> DbfFile::open(const std::string& path, bool exclusive, int timeo
     dbf.path_ = path;
     if (Status s = dbf.readLayout(); !s)
         return s;
+    if (Status s = dbf.recoverCutWrites(exclusive, timeoutMs); !s)
+        return s;
     // The record count (read at every append and refresh) and the records come from
     // a mapping once the table has shown it stays open for a while: a mapping costs
     // more than a few reads to set up.
@@ -397,6 +399,35 @@ Status DbfFile::writeRecord(std::uint32_t recNo, std::string_view bytes)
 {
     const std::uint64_t at = layout_.recordOffset(recNo);
     return file_.writeAt(at, bytes.data(), bytes.size());
+}
+
+Status DbfFile::rewriteRecord(std::uint32_t recNo, std::string_view before, std::string_view after)
+{
+    return journal_.write(path_, file_, recNo, layout_.recordOffset(recNo), before, after);
+}
+
+// Records a killed seat left half written (see record_journal.h), under their locks
+// (an exclusive opener holds every lock already).
+Status DbfFile::recoverCutWrites(bool exclusive, int timeoutMs)
+{
+    struct Records : RecordJournal::Target {
+        DbfFile& dbf;
+        bool exclusive;
+        int timeoutMs;
+        Records(DbfFile& d, bool e, int t) : dbf(d), exclusive(e), timeoutMs(t) {}
+        std::uint64_t offsetOf(std::uint32_t recNo) const override { return dbf.layout_.recordOffset(recNo); }
+        Status lockRecord(std::uint32_t recNo) override
+        {
+            return exclusive ? Status() : dbf.lockRecord(recNo, timeoutMs);
+        }
+        void unlockRecord(std::uint32_t recNo) override
+        {
+            if (!exclusive)
+                std::ignore = dbf.unlockRecord(recNo);
+        }
+        OsFile& file() override { return dbf.file_; }
+    } records(*this, exclusive, timeoutMs);
+    return RecordJournal::recover(path_, layout_.recordLength, records);
 }
 
 Result<std::uint32_t> DbfFile::reserveRecord(const std::uint32_t* knownCount, int timeoutMs)

@@ -29,6 +29,7 @@
 #pragma once
 
 #include "xbase/os_file.h"
+#include "xbase/record_journal.h"
 #include "xbase/result.h"
 #include "xbase/schema.h"
 
@@ -98,6 +99,10 @@ public:
     // table copies only those).
     Status readRecordBytes(std::uint32_t recNo, std::uint32_t count, std::size_t from, std::size_t to, std::string& out);
     Status writeRecord(std::uint32_t recNo, std::string_view bytes);
+    // Writes a changed record whose bytes on disk are `before` (its lock held), so
+    // that a process killed in the middle leaves the old record or the new one (see
+    // record_journal.h); opening the table finishes what a killed seat left.
+    Status rewriteRecord(std::uint32_t recNo, std::string_view before, std::string_view after);
     // Appending, in three steps so that a new record reaches the file whole and
     // with its values: reserveRecord() takes the header lock (waiting up to
     // timeoutMs), reads the count again under it and gives the number the new
@@ -117,6 +122,7 @@ public:
 
 private:
     Status readLayout();
+    Status recoverCutWrites(bool exclusive, int timeoutMs);
     Result<std::uint32_t> wholeRecords(std::uint32_t count);
 
     void noteRead();
@@ -124,6 +130,7 @@ private:
     static constexpr int kReadsBeforeMapping = 8;
 
     OsFile file_;
+    RecordJournal journal_;
     int readsBeforeMapping_ = 0;      // 0: not to be mapped (or mapped already)
     bool appending_ = false;          // reserveRecord() holds the header lock
     std::uint32_t knownWhole_ = 0;    // records the file is known to hold whole

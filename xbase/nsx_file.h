@@ -19,7 +19,8 @@
 //     40 free list head                u32     (0: none)
 //     44 free page count               u32
 //     48 tag count                     u16
-//     50 flags                         u8      (bit 0: the table's record count is kept)
+//     50 flags                         u8      (bit 0: the table's record count is kept;
+//                                               bit 1: a seat found a damaged page)
 //     51 reserved u8
 //     52 table's record count          u32     (what the index was last in step with)
 //     56..63 reserved
@@ -56,7 +57,14 @@
 // and reads again (see nsx_pager.h). A file found with the flag set (a writer died
 // mid-change) is damaged: open() and every later operation report it, and the work
 // area rebuilds the index. An exclusive handle keeps the flag set from its first
-// change until it writes its pages back (sync() or closing).
+// change until it writes its pages back (closing).
+//
+// Checks: opening checks the header alone (its cost does not grow with the file);
+// every page is checked as it is read (checksum, number, type, links, order at the
+// leaf edges, depth). A seat that finds damage says so and notes it in the header
+// (bit 1 of the flags), and an exclusive open of a file so noted fails, so the work
+// area builds it again the next time the table is opened alone. verify() walks the
+// whole file for the system check.
 #pragma once
 
 #include "xbase/os_file.h"
@@ -233,6 +241,10 @@ public:
     Status verify();
 
     // Writes what waits in the cache and flushes the file to disk (commit level "full").
+    // The file stays marked "write in progress" where it was: called inside a change
+    // (after writeAhead()), the pages reach the disk before endChange() writes the
+    // clean mark; an exclusive handle's mark is cleared when it closes. So a power cut
+    // never leaves a clean-marked file with pages of before a change.
     Status sync();
     // After the tags of a new index are added: cuts what an older, longer file left
     // past the new end (create() writes over the old file instead of emptying it).

@@ -111,7 +111,7 @@ void Header::encodeInto(std::string& out) const
     put32(p + 40, freeHead);
     put32(p + 44, freeCount);
     put16(p + 48, static_cast<std::uint16_t>(tags.size()));
-    p[50] = tableKnown ? 1 : 0;
+    p[50] = static_cast<unsigned char>((tableKnown ? 1 : 0) | (damageFound ? 2 : 0));
     put32(p + 52, tableRecords);
     unsigned char word[4];
     const auto append = [&](const void* data, std::size_t n) { out.append(static_cast<const char*>(data), n); };
@@ -178,6 +178,7 @@ Result<Header> Header::decode(std::string_view bytes)
     h.freeHead = get32(p + 40);
     h.freeCount = get32(p + 44);
     h.tableKnown = (p[50] & 1) != 0;
+    h.damageFound = (p[50] & 2) != 0;
     h.tableRecords = get32(p + 52);
     if (h.writing)
         return damaged("쓰기가 끝나지 않은 변경이 있음");

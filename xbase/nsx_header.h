@@ -31,6 +31,7 @@ struct Header {
     std::uint32_t freeCount = 0;
     bool tableKnown = false;           // tableRecords is kept (files of older builds: not)
     std::uint32_t tableRecords = 0;    // the table's record count the index is in step with
+    bool damageFound = false;          // a seat found a damaged page: build it again when alone
     std::vector<TagRecord> tags;
 
     std::string encode() const;

@@ -60,6 +60,9 @@ Result<std::unique_ptr<Pager>> Pager::open(const std::string& path, NsxAccess ac
     if (Status s = pager->beginRead(true); !s)
         return s;
     pager->endRead();
+    // An exclusive opener is the one to build it again (see nsx_file.h).
+    if (access == NsxAccess::Exclusive && pager->header_.damageFound)
+        return Status::failure(ErrorKind::Damaged, "색인 파일이 손상되었습니다 (사용 중에 손상된 페이지가 발견됨): " + path);
     return pager;
 }
 
@@ -109,9 +112,43 @@ void Pager::unlock()
     std::ignore = file_.unlock(NsxFile::kLockOffset, 1);
 }
 
-Status Pager::damaged(const std::string& why) const
+Status Pager::damaged(const std::string& why)
 {
+    noteDamage();
     return Status::failure(ErrorKind::Damaged, "색인 파일이 손상되었습니다 (" + why + "): " + path());
+}
+
+// The note goes into the file's header under the exclusive lock, with a new counter
+// so that every seat reads the header again (and a writer keeps the note). A seat
+// that cannot have the lock at once leaves the note to the next seat that meets
+// the damage; a header that is itself damaged needs no note.
+void Pager::noteDamage()
+{
+    header_.damageFound = true;   // an exclusive handle's header is written back as it is
+    if (access_ == NsxAccess::ReadOnly || damageNoted_)
+        return;
+    const bool hadExclusive = access_ == NsxAccess::Exclusive || (holding_ && heldKind_ == LockKind::Exclusive);
+    if (!hadExclusive && !file_.lock(NsxFile::kLockOffset, 1, LockKind::Exclusive, 0))
+        return;
+    std::string bytes(header_.headerBytes(), '\0');
+    std::size_t got = 0;
+    if (file_.readAt(0, bytes.data(), bytes.size(), &got)) {
+        bytes.resize(got);
+        auto h = Header::decode(bytes);
+        if (h && !h->damageFound) {
+            h->damageFound = true;
+            ++h->counter;
+            h->encodeInto(bytes);
+            damageNoted_ = static_cast<bool>(file_.writeAt(0, bytes.data(), bytes.size()));
+        }
+    }
+    if (hadExclusive)
+        return;
+    // Back to the lock the operation held (a shared one, or none).
+    if (holding_)
+        std::ignore = file_.lock(NsxFile::kLockOffset, 1, LockKind::Shared, 0);
+    else
+        unlock();
 }
 
 Status Pager::readControl(Control* control)
@@ -164,6 +201,7 @@ Status Pager::enter(LockKind kind)
         if (Status s = lock(kind); !s)
             return s;
         holding_ = true;
+        heldKind_ = kind;
     }
     Status s = refresh();
     if (!s && holding_) {
@@ -277,9 +315,15 @@ Status Pager::reloadAll()
 
 Status Pager::sync()
 {
-    if (lazy() && pending() && !inWrite_)
-        if (Status s = flush(); !s)
+    // Pages that wait in the cache (an exclusive handle's) go out under the mark,
+    // which stays: the clean mark is written after the flush (when the change ends,
+    // or when an exclusive handle closes), never flushed together with the pages.
+    if (!dirty_.empty()) {
+        if (Status s = markWriting(); !s)
             return s;
+        if (Status s = writePages(); !s)
+            return s;
+    }
     return file_.sync();
 }
 
@@ -466,6 +510,7 @@ Result<Page*> Pager::page(std::uint32_t number)
         if (Status s = lock(LockKind::Shared); !s)
             return s;
         holding_ = true;
+        heldKind_ = LockKind::Shared;
         Control control;
         if (Status s = readControl(&control); !s)
             return s;

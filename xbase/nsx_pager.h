@@ -93,14 +93,17 @@ public:
     // Cuts the file to the pages in use (a new index made over a longer old one).
     Status fitFile();
 
-    // Damage report naming the file.
-    Status damaged(const std::string& why) const;
+    // Damage report naming the file. The file keeps a note of the damage (where its
+    // lock can be had at once), so that an exclusive open fails and the next opener
+    // alone builds it again.
+    Status damaged(const std::string& why);
     // Walks the free list for verify(): marks its pages used, checks the count.
     Status verifyFreeList(std::vector<char>& used);
     // Writes what waits in the cache, then starts afresh from the file at the next
     // operation (verify reads everything anew).
     Status reloadAll();
-    // Writes what waits in the cache and flushes the file to disk.
+    // Writes what waits in the cache and flushes the file to disk, leaving it marked
+    // "write in progress" where it was (see sync() in nsx_file.h).
     Status sync();
 
 private:
@@ -125,6 +128,7 @@ private:
     Status flush();
     Status trimCache();
     void discardChange();
+    void noteDamage();
     void dropCache();
 
     OsFile file_;
@@ -143,6 +147,8 @@ private:
     bool inWrite_ = false;
     bool failed_ = false;
     bool holding_ = false;         // this operation holds the file's lock
+    LockKind heldKind_ = LockKind::Shared;   // ...of this kind
+    bool damageNoted_ = false;     // this handle noted damage in the file already
     bool optimistic_ = false;      // this read runs on the cache without the lock
     bool stale_ = false;           // ...and found the file moved: it must start again
     std::uint64_t generation_ = 1;

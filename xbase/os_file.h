@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,11 +123,11 @@ private:
 
 // Test seam for a failing disk: while a guard lives, every read (or write) through
 // any handle of the file of this name that touches its bytes from `from` on fails
-// as the system fails one, with an I/O error. The name is compared without its
+// as the system fails one, with an I/O error (Sync: every flush to disk fails). The name is compared without its
 // folder and without regard to case; one guard at a time. Tests only.
 //
 //     ScopedFileFault bad("NUMS.DBF", offsetOfRecord5);   // reading record 5 fails
-enum class FaultOn { Read, Write };
+enum class FaultOn { Read, Write, Sync };
 class ScopedFileFault {
 public:
     ScopedFileFault(std::string fileName, std::uint64_t from, FaultOn on = FaultOn::Read);
@@ -137,6 +138,18 @@ public:
 
 // The OS layer asks before each read or write whether a ScopedFileFault fails it.
 bool faultHits(const std::string& path, std::uint64_t offset, std::size_t n, FaultOn on);
+
+// Test seam for the order of writes around a flush: while a guard lives, `watch` is
+// called with the path of every file about to be flushed to disk (what the file
+// holds then is what a power cut during the flush may leave). One at a time; tests only.
+class ScopedSyncWatch {
+public:
+    explicit ScopedSyncWatch(std::function<void(const std::string& path)> watch);
+    ~ScopedSyncWatch();
+    ScopedSyncWatch(const ScopedSyncWatch&) = delete;
+    ScopedSyncWatch& operator=(const ScopedSyncWatch&) = delete;
+};
+void syncWatched(const std::string& path);
 
 // A lock that another handle holds (Busy), said in the caller's terms with the OS
 // layer's words after them; a lock the OS refused for any other reason stays the

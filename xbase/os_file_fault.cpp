@@ -1,4 +1,4 @@
-// The failing-disk seam of the OS layer (see ScopedFileFault in os_file.h): one
+// The test seams of the OS layer (ScopedFileFault and ScopedSyncWatch in os_file.h): one
 // fault at a time, process-wide, asked before every read and write. While no guard
 // lives the question costs one relaxed load.
 #include "xbase/os_file.h"
@@ -37,7 +37,37 @@ bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
+std::atomic<bool> watching{false};
+std::function<void(const std::string&)> syncWatch;
+
 } // namespace
+
+ScopedSyncWatch::ScopedSyncWatch(std::function<void(const std::string& path)> watch)
+{
+    const std::lock_guard<std::mutex> hold(faultLock);
+    syncWatch = std::move(watch);
+    watching.store(true, std::memory_order_release);
+}
+
+ScopedSyncWatch::~ScopedSyncWatch()
+{
+    const std::lock_guard<std::mutex> hold(faultLock);
+    watching.store(false, std::memory_order_release);
+    syncWatch = nullptr;
+}
+
+void syncWatched(const std::string& path)
+{
+    if (!watching.load(std::memory_order_relaxed))
+        return;
+    std::function<void(const std::string&)> watch;
+    {
+        const std::lock_guard<std::mutex> hold(faultLock);
+        watch = syncWatch;
+    }
+    if (watch)
+        watch(path);
+}
 
 ScopedFileFault::ScopedFileFault(std::string fileName, std::uint64_t from, FaultOn on)
 {

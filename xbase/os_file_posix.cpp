@@ -218,6 +218,9 @@ bool os_detail::copySlicesGuarded(char* to, const char* from, const Slices& slic
 
 Status OsFile::sync()
 {
+    syncWatched(path_);
+    if (faultHits(path_, 0, 1, FaultOn::Sync))
+        return Status::failure(ErrorKind::IO, "디스크 기록 실패 (시험용 고장): " + path_);
     if (::fdatasync(fd_) != 0)
         return systemFailure("디스크 기록 실패", path_);
     return {};

@@ -31,6 +31,8 @@ Table::~Table()
         std::ignore = d->commit();
         d->abandonAppend();
         std::ignore = d->releaseLock();
+        if (d->unflushed)
+            std::ignore = d->flushFiles();
     }
 }
 

@@ -125,6 +125,8 @@ struct Table::Impl {
     bool appending = false;         // a new record holds the header lock until its commit
     std::uint32_t knownCount = 0;
     CommitLevel level = CommitLevel::Normal;
+    int bulk = 0;                   // BulkCommit scopes open on this table
+    bool unflushed = false;         // ...and commits of them wait for their flush
     std::string block;              // read buffer of one scan
     std::string one;                // read buffer of one record
     std::string keyBefore, keyAfter;   // key buffers of a commit
@@ -281,6 +283,7 @@ struct Table::Impl {
     template <class F>
     Status inIndexChange(F f);
     Status flushIfFull();
+    Status flushFiles();
     Status commit();
     MemoRef memoIn(const std::string& bytes, int field) const;
     MemoSpace roomOf(const MemoRef& ref, const MemoSpace& known) const;

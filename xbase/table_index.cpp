@@ -65,11 +65,10 @@ void Table::Impl::openIndex()
         return;
     }
     (*file)->setLockTimeout(lockTimeout());
+    // Opening checks the header only, so that it costs the same for any size: pages
+    // are checked as they are read, and damage a seat finds there is noted in the
+    // file, which then fails this open and is built again (see nsx_file.h).
     if (exclusive()) {
-        if (Status s = (*file)->verify(); !s) {
-            indexProblem = s.message();
-            return;
-        }
         // Alone with the table, every record must have its entry in every tag.
         for (std::size_t t = 0; t < (*file)->tags().size(); ++t) {
             auto entries = (*file)->entryCount(static_cast<int>(t));

@@ -17,6 +17,10 @@
 //   records), and the next exclusive open rebuilds it from the records, which are
 //   whole. The same holds for the blank record's keys in an append.
 // - Memo values go to new blocks before the record that references them.
+// - A changed record that crosses a 4 KiB page goes through the table's journal
+//   (record_journal.h), so a kill never leaves it half written.
+// - At the full level the files are flushed before the index's clean mark is
+//   written (flushFiles); a BulkCommit run flushes once, at its end.
 #include "xbase/table_impl.h"
 
 #include "xbase/cp949.h"
@@ -101,13 +105,39 @@ Status Table::Impl::flushIfFull()
 {
     if (level != CommitLevel::Full)
         return {};
+    if (bulk > 0) {
+        unflushed = true;
+        return {};
+    }
+    return flushFiles();
+}
+
+// The memo file first (a record never points at text the disk lacks), then the
+// index and the table under the index's "write in progress" mark, which is cleared
+// only after the flush: a power cut in the middle leaves an index that says it is
+// damaged (and is built again), never a clean-marked one with pages of before.
+// Inside a commit this is part of its change; at the end of a run, a change of
+// its own that only moves the counter.
+Status Table::Impl::flushFiles()
+{
     if (smt)
         if (Status s = smt->file().sync(); !s)
             return s;
-    if (nsx)
-        if (Status s = nsx->sync(); !s)
-            return s;
-    return dbf.file().sync();
+    if (!nsx)
+        return dbf.file().sync();
+    if (Status s = nsx->beginChange(); !s)
+        return s;
+    Status s = nsx->noteChange();
+    if (s)
+        s = nsx->writeAhead();
+    if (!s)
+        nsx->cancelChange();
+    if (s)
+        s = nsx->sync();
+    if (s)
+        s = dbf.file().sync();
+    Status end = nsx->endChange();
+    return s ? end : s;
 }
 
 Status Table::Impl::commit()
@@ -121,9 +151,14 @@ Status Table::Impl::commit()
             return s;
         osLocked = true;
     }
+    Status flushed;
     Status s = inIndexChange([&]() -> Status {
-        if (!nsx)
-            return fresh ? dbf.publishRecord(recNo, record) : dbf.writeRecord(recNo, record);
+        if (!nsx) {
+            if (Status st = fresh ? dbf.publishRecord(recNo, record) : dbf.rewriteRecord(recNo, onDisk, record); !st)
+                return st;
+            flushed = flushIfFull();
+            return {};
+        }
         bool keysMoved = false;
         for (std::size_t i = 0; i < tags.size(); ++i) {
             keyOf(tags[i], record, recNo, keyAfter);
@@ -148,7 +183,12 @@ Status Table::Impl::commit()
         // of no key only moves the counter once the record is written.
         if (Status st = keysMoved ? nsx->writeAhead() : nsx->noteChange(); !st)
             return st;
-        return fresh ? dbf.publishRecord(recNo, record) : dbf.writeRecord(recNo, record);
+        if (Status st = fresh ? dbf.publishRecord(recNo, record) : dbf.rewriteRecord(recNo, onDisk, record); !st)
+            return st;
+        // The full level flushes before the change ends and its clean mark is written.
+        // The change is written whatever the flush says: its failure comes back after.
+        flushed = flushIfFull();
+        return {};
     });
     if (!s)
         return s;
@@ -161,12 +201,10 @@ Status Table::Impl::commit()
     dirty = false;
     fresh = false;
     onDisk = record;
-    if (Status st = flushIfFull(); !st)
-        return st;
     placeCursor();
-    if (!lockedByCaller)
-        return releaseLock();
-    return {};
+    // A failed flush is said, but the record's lock goes as after any commit.
+    const Status released = lockedByCaller ? Status() : releaseLock();
+    return flushed ? released : flushed;
 }
 
 MemoRef Table::Impl::memoIn(const std::string& bytes, int field) const
@@ -363,6 +401,22 @@ Status Table::recall()
 }
 
 Status Table::commit() { return d->commit(); }
+
+BulkCommit::BulkCommit(Table& table) : table_(&table) { ++table.d->bulk; }
+
+BulkCommit::~BulkCommit() { std::ignore = finish(); }
+
+Status BulkCommit::finish()
+{
+    if (!table_)
+        return {};
+    Table::Impl& d = *table_->d;
+    table_ = nullptr;
+    if (--d.bulk > 0 || !d.unflushed)
+        return {};
+    d.unflushed = false;
+    return d.flushFiles();
+}
 void Table::setCommitLevel(CommitLevel level) { d->level = level; }
 CommitLevel Table::commitLevel() const { return d->level; }
 

@@ -14,6 +14,8 @@
 #include "common/settings/settings_files.h"
 #include "common/windows/form_excel2_dbf.h"
 #include "platform/xlsx_book.h"
+#include "xbase/environment.h"
+#include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
 
@@ -257,6 +259,44 @@ TEST_F(CustomerImport, AWorkbookThatCannotBeReadSaysSoAndStoresNothing)
     EXPECT_TRUE(messages.at(0).text.startsWith("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다."))
         << messages.at(0).text.toStdString();
     EXPECT_TRUE(numbers().isEmpty());
+}
+
+// The other seat: holds the first customer locked until told to let go.
+TEST(CustomerImportSeat, HoldsTheFirstCustomer)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("NQ_HOLD_DIR"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by ACustomerHeldElsewhereIsToldAndCountedAsNotStored";
+    QtTable t;
+    t.setFolder(dir);
+    t.setTableName(QStringLiteral("NQM.DBF"));
+    ASSERT_TRUE(t.open().ok());
+    ASSERT_TRUE(t.go(1).ok());
+    ASSERT_TRUE(t.lockRecord().ok());
+    touchFile(dir + QStringLiteral("/locked"));
+    EXPECT_TRUE(waitForFile(dir + QStringLiteral("/release"), 30000));
+    ASSERT_TRUE(t.unlockRecord().ok());
+}
+
+TEST_F(CustomerImport, ACustomerHeldElsewhereIsToldAndCountedAsNotStored)
+{
+    addRecord("NQM.DBF", {{"KVM05", ManagementNumber("7")}, {"KVM01", "옛이름"}});
+    const xb::Environment saved = xb::environment();
+    xb::environment().lockTimeoutMs = 200;
+    auto seat = startSeat(QStringLiteral("CustomerImportSeat.HoldsTheFirstCustomer"), {{"NQ_HOLD_DIR", dataDir()}});
+    ASSERT_TRUE(waitForFile(dataDir() + QStringLiteral("/locked"), 20000)) << seat->readAll().toStdString();
+
+    runImport(workbook({row({{1, "7"}, {6, "새이름"}}), row({{1, "8"}, {6, "새고객"}})}), 1);
+    touchFile(dataDir() + QStringLiteral("/release"));
+    ASSERT_TRUE(seat->waitForFinished(30000));
+    EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+    xb::environment() = saved;
+
+    ASSERT_EQ(messages.count(), 3) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(messages.at(0).text.contains("다른 곳에서")) << messages.at(0).text.toStdString();   // why, once
+    EXPECT_EQ(messages.at(1).text, summary(2, 1, 0));
+    EXPECT_TRUE(messages.at(2).text.startsWith("저장하지 못한 자료가 1개 있습니다.")) << messages.at(2).text.toStdString();
+    EXPECT_EQ(numbers(), (QStringList{"7:옛이름", "8:새고객"}));
 }
 
 } // namespace

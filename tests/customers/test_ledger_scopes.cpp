@@ -359,6 +359,12 @@ TEST_F(CustomerLists, ThePeriodReportPrintsExactlyTheChosenMonthOnAPdfPage)
                               Customer{"3", "오월둘째", "2024.05.31", 10'000'000, "대구 수성구"},
                               Customer{"4", "유월고객", "2024.06.01", 0, "광주 북구"}})
         add(c);
+    // A customer with every printed field filled, to see the two lines hold their columns.
+    addRecord("NQM.DBF", {{"KVM05", ManagementNumber("5")}, {"KVM01", "김가득찬고객"}, {"KVM02", "단골손님"},
+                          {"KVM04", "VIP"}, {"KVM07", "2024.05.15"}, {"NQM01", "M-0005"}, {"NQM02", "123456789"},
+                          {"NQM03", "98765"}, {"NQM04", "12"}, {"NQM06", "매주 월요일 방문"},
+                          {"KVM27", "02  -555-0147"}, {"KVM12", "010-2468-0135"}, {"KVM34", "031 -234-5678"},
+                          {"KVM31", "06234"}, {"KVM32", "서울특별시 강남구 테헤란로"}, {"KVM33", "123 가득빌딩 5층"}});
     const QString pdf = dataDir() + "/rep31.pdf";
     {
         PdfPrinter printer(pdf);
@@ -381,6 +387,9 @@ TEST_F(CustomerLists, ThePeriodReportPrintsExactlyTheChosenMonthOnAPdfPage)
     EXPECT_TRUE(text.contains(QStringLiteral("출력일자 : 2024.05.20"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("오월고객"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("10,000,000"))) << text.toStdString();
+    for (const char* filled : {"3 2024.05.15 김가득찬고객 단골손님 VIP M-0005 123,456,789 98,765 12 매주 월요일 방문",
+                               "5 02 -555-0147 010-2468-0135 031 -234-5678 06234 서울특별시 강남구 테헤란로 123 가득빌딩 5층"})
+        EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(filled))) << filled << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("사월고객")));
     EXPECT_FALSE(text.contains(QStringLiteral("유월고객")));
     EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();

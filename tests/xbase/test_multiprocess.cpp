@@ -405,3 +405,60 @@ TEST(ForeignSeat, MemoReadDuringReplacementsIsAlwaysAWrittenValue)
         EXPECT_EQ(xbtest::waitChild(pid), 0);
     EXPECT_EQ(xbtest::waitChild(reader), 0);
 }
+
+// Records of 8,001 bytes cross a 4 KiB page of the file: a writer killed 200 times
+// while it rewrites them (its writes cut at a page boundary by the system) leaves
+// every record old or new, never half of each, once the table is opened again.
+TEST(CutWrites, KilledWriterLeavesNoHalfWrittenRecord)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("WIDE.DBF");
+    ASSERT_TRUE(*Table::create(path, { { "A", FieldType::Character, 4000, 0 }, { "B", FieldType::Character, 4000, 0 } }));
+    constexpr std::uint32_t kRecords = 6;
+    {
+        auto t = Table::open(path, ShareMode::Exclusive);
+        ASSERT_TRUE(t);
+        for (std::uint32_t i = 0; i < kRecords; ++i) {
+            ASSERT_TRUE((*t)->append());
+            ASSERT_TRUE((*t)->putString("A", std::string(4000, 'a')));
+            ASSERT_TRUE((*t)->putString("B", std::string(4000, 'a')));
+            ASSERT_TRUE((*t)->commit());
+        }
+    }
+    std::mt19937 random(22);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const int child = xbtest::startChild([&] {
+            auto opened = Table::open(path);
+            if (!opened)
+                return 2;
+            Table& t = **opened;
+            for (std::uint32_t n = 0;; ++n) {
+                const std::string value(4000, static_cast<char>('a' + (n + static_cast<std::uint32_t>(round)) % 26));
+                if (!t.go(1 + n % kRecords) || !t.putString("A", value) || !t.putString("B", value) || !t.commit())
+                    return 3;
+                if (n == 20 && ::write(ready[1], "r", 1) != 1)
+                    return 4;
+            }
+        });
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(xbtest::waitChild(child), -1) << "the writer stopped before it was killed";
+
+        auto t = Table::open(path);
+        ASSERT_TRUE(t) << t.message();
+        for (std::uint32_t r = 1; r <= kRecords; ++r) {
+            ASSERT_TRUE((*t)->go(r));
+            const std::string a = (*t)->getString("A"), b = (*t)->getString("B");
+            ASSERT_EQ(a.size(), 4000u);
+            const bool whole = a.find_first_not_of(a[0]) == std::string::npos && b == a;
+            ASSERT_TRUE(whole) << "record " << r << " is half written";
+        }
+    }
+}

@@ -365,3 +365,45 @@ TEST_F(TableTest, FieldWrittenBackUnchangedKeepsItsBytes)
         EXPECT_EQ(xbtest::readAll(path).substr(nameAt, 20), c.expected);
     }
 }
+
+// A run of commits at the full level is flushed once, at its end: here the disk
+// refuses every flush, so a plain commit fails, while the commits of a run go
+// through (each seen by another seat at once) and the run's end says the flush
+// failed. An inner run's end leaves the flush to the outer one.
+TEST_F(TableTest, BulkRunFlushesOnceAtItsEnd)
+{
+    auto t = Table::openIndexed(path, xbtest::sampleTags(), false, CommitLevel::Full);
+    ASSERT_TRUE(t) << t.message();
+    Table& table = **t;
+    fill(table, "ab");
+    auto other = open();
+    ASSERT_TRUE(other->setOrder("NAME"));
+    for (const char* file : { "T.DBF", "T.NSX", "T.SMT" }) {
+        SCOPED_TRACE(file);
+        ScopedFileFault noFlush(file, 0, FaultOn::Sync);
+        ASSERT_TRUE(table.go(1));
+        ASSERT_TRUE(table.putString("NAME", "c"));
+        EXPECT_FALSE(table.commit()) << "a plain commit at the full level flushes";
+
+        BulkCommit outer(table);
+        {
+            BulkCommit inner(table);
+            for (const char* name : { "d", "e", "f" }) {
+                ASSERT_TRUE(table.append());
+                ASSERT_TRUE(table.putString("NAME", name));
+                ASSERT_TRUE(table.putMemo("NOTE", name));
+                ASSERT_TRUE(table.commit());
+                auto seen = other->seek(name);
+                ASSERT_TRUE(seen && *seen) << name;
+            }
+            EXPECT_TRUE(inner.finish());
+        }
+        EXPECT_FALSE(outer.finish());
+        EXPECT_TRUE(outer.finish()) << "finished once";
+    }
+    BulkCommit run(table);
+    ASSERT_TRUE(table.go(2));
+    ASSERT_TRUE(table.putString("NAME", "g"));
+    ASSERT_TRUE(table.commit());
+    EXPECT_TRUE(run.finish());
+}

@@ -3,10 +3,13 @@
 #include "support/engine_support.h"
 #include "xbase/environment.h"
 #include "xbase/expr.h"
+#include "xbase/nsx_file.h"
 #include "xbase/os_file.h"
 #include "xbase/table.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace xb;
 using xbtest::ScratchDir;
@@ -391,4 +394,116 @@ TEST_F(IndexTest, ForeignAppendIsNoticedAndRebuiltWhenAlone)
     ASSERT_TRUE(alone->seek("Zoey"));
     EXPECT_TRUE(alone->found());
     EXPECT_EQ(all(*alone), "3765421");
+}
+
+// At the full level the index reaches the disk marked "write in progress", and its
+// clean mark is written only after the flush: a power cut during any flush leaves
+// an index that says it is damaged, never a clean one with pages of before. After
+// the commit other seats find it clean.
+TEST_F(IndexTest, FullCommitFlushesTheIndexBeforeItsCleanMark)
+{
+    const std::string nsxPath = dir.file("PEOPLE.NSX");
+    const auto marked = [&] { return xbtest::readAll(nsxPath).substr(32, 4) != std::string(4, '\0'); };
+    struct Case {
+        const char* what;
+        ShareMode mode;
+        bool bulk;
+    };
+    for (const Case& c : { Case { "shared", ShareMode::Shared, false }, Case { "exclusive", ShareMode::Exclusive, false },
+                           Case { "a run", ShareMode::Shared, true } }) {
+        SCOPED_TRACE(c.what);
+        table.reset();
+        auto opened = Table::open(path, c.mode);
+        ASSERT_TRUE(opened && (*opened)->hasIndex()) << opened.message();
+        Table& t = **opened;
+        t.setCommitLevel(CommitLevel::Full);
+        int flushes = 0, cleanFlushes = 0;
+        {
+            ScopedSyncWatch watch([&](const std::string& p) {
+                if (p != nsxPath)
+                    return;
+                ++flushes;
+                cleanFlushes += marked() ? 0 : 1;
+            });
+            std::optional<BulkCommit> run;
+            if (c.bulk)
+                run.emplace(t);
+            ASSERT_TRUE(t.append());                        // new keys
+            ASSERT_TRUE(t.putString("NAME", "신규"));
+            ASSERT_TRUE(t.commit());
+            ASSERT_TRUE(t.go(2));                           // a key moves
+            ASSERT_TRUE(t.putInt64("POINTS", 901));
+            ASSERT_TRUE(t.commit());
+            ASSERT_TRUE(t.go(3));                           // no key moves
+            ASSERT_TRUE(t.putLogical("OK", true));
+            ASSERT_TRUE(t.commit());
+            if (run) {
+                ASSERT_TRUE(run->finish());
+            }
+        }
+        EXPECT_EQ(flushes, c.bulk ? 1 : 3);
+        EXPECT_EQ(cleanFlushes, 0);
+        if (c.mode == ShareMode::Shared) {
+            EXPECT_FALSE(marked()) << "left marked after the commit";
+        }
+        opened->reset();
+        EXPECT_FALSE(marked()) << "left marked after closing";
+        table = openIndexed();
+        ASSERT_TRUE(table && table->hasIndex());
+        ASSERT_TRUE(table->setOrder("POINTS"));
+        auto found = table->seek(901.0);
+        EXPECT_TRUE(found && *found) << "the index kept the change";
+    }
+}
+
+// Opening checks the index header only; a damaged page is found where a seat reads
+// it, said, and noted in the file, so that the next open alone builds the index again.
+TEST_F(IndexTest, DamageFoundInUseIsRebuiltAtTheNextOpenAlone)
+{
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_TRUE(table->append());
+        ASSERT_TRUE(table->putString("NAME", "이름" + std::to_string(i)));
+        ASSERT_TRUE(table->putInt64("POINTS", i));
+        ASSERT_TRUE(table->commit());
+    }
+    table.reset();
+    const std::string nsx = dir.file("PEOPLE.NSX");
+    std::string bytes = xbtest::readAll(nsx);
+    const std::size_t pages = bytes.size() / NsxFile::kPageSize;
+    ASSERT_GT(pages, NsxFile::kHeaderPages + 6);
+    // A byte in the entries of the last page, sealed by its checksum no more.
+    bytes[(pages - 1) * NsxFile::kPageSize + 40] ^= 0x5A;
+    xbtest::writeAll(nsx, bytes);
+
+    auto damaged = openIndexed();
+    ASSERT_TRUE(damaged && damaged->hasIndex()) << "an open reads no page it does not need";
+    Status failed;
+    for (int order = 1; order <= 3 && failed; ++order) {
+        ASSERT_TRUE(damaged->setOrder(order));
+        Status s;
+        for (s = damaged->goTop(); s && !damaged->eof(); s = damaged->skip()) {
+        }
+        failed = s;
+    }
+    ASSERT_FALSE(failed) << "a walk through every order meets the damaged page";
+    EXPECT_EQ(failed.kind(), ErrorKind::Damaged);
+    EXPECT_NE(failed.message().find("색인 파일이 손상되었습니다"), std::string::npos) << failed.message();
+    damaged.reset();
+
+    {
+        auto alone = Table::open(path, ShareMode::Exclusive);
+        ASSERT_TRUE(alone) << alone.message();
+        EXPECT_FALSE((*alone)->hasIndex()) << "the damage was noted";
+    }
+    table = openIndexed();
+    ASSERT_TRUE(table && table->hasIndex());
+    for (int order = 1; order <= 3; ++order) {
+        ASSERT_TRUE(table->setOrder(order));
+        std::size_t n = 0;
+        Status s;
+        for (s = table->goTop(); s && !table->eof(); s = table->skip())
+            ++n;
+        EXPECT_TRUE(s) << s.message();
+        EXPECT_EQ(n, 406u) << "order " << order;
+    }
 }
