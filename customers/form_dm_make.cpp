@@ -111,6 +111,8 @@ FormDMMake::FormDMMake(QWidget* parent) : PlacedDialog(kWindowKey, 120, 2, paren
     grid_ = new TableGridView(table_, columns, this);
     grid_->setObjectName(QStringLiteral("DBGridDMMake"));
     grid_->installEventFilter(this);
+    // This year's solar date, which the range selects on, stands out whatever the order.
+    highlightColumn(grid_, QStringLiteral("KVDM05"), colorFromWindowsValue(16444890));
 
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("LabelTitle"));
@@ -333,7 +335,7 @@ void FormDMMake::chooseOrder()
 
 bool FormDMMake::marksStillHeld()
 {
-    return true;
+    return ConfirmMarksHeld(table_, kMarkField, selection_);
 }
 
 void FormDMMake::printReport()
@@ -454,6 +456,11 @@ void FormDMMake::recompute()
 {
     if (!table_.isOpen())
         return;
+    // Without the customers every copied name, phone and address would be blanked.
+    if (!FillDMRecord || !master_.isOpen()) {
+        ShowMessageOK(QStringLiteral("고객자료를 열지 못해 올해생일계산을 할 수 없습니다."));
+        return;
+    }
     const int year = currentDate().year();
     if (!AskYesNo(QStringLiteral("올해(%1)를 기준으로 생년월일을 다시 계산합니다.\r"
                                  "음력생일의 경우 매년 양력일자가 달라지므로 이 작업을 년초에 반드시 한번 하셔야 합니다\r\r"

@@ -1,12 +1,12 @@
 #include "customers/form_kv_scope94.h"
 
 #include "customers/form_kv_stat_yang.h"
+#include "customers/window_parts.h"
 
 #include "common/widgets/tx_edit.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -31,16 +31,12 @@ FormKVScope94::FormKVScope94(QWidget* parent) : PlacedDialog(QStringLiteral("KVS
     category_->setMaxLength(10);
     // A click on a starred caption opens its pick list, as Enter in the empty box does.
     auto pickCaption = [this](const char* caption, TxEdit* box, std::function<bool(QString&)>* chooser) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setFlat(true);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [box, chooser] {
+        ChooseOnEnter(box, chooser);
+        return clickableCaption(QString::fromUtf8(caption), this, [box, chooser] {
             QString value = box->text();
             if (*chooser && (*chooser)(value))
                 box->setText(value);
         });
-        ChooseOnEnter(box, chooser);
-        return b;
     };
     fields->addWidget(new QLabel(QStringLiteral("해당년월일"), this), 0, 0);
     fields->addWidget(from_, 0, 1);

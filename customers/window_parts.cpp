@@ -1,5 +1,6 @@
 #include "customers/window_parts.h"
 
+#include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace nq {
 
@@ -117,6 +119,36 @@ void OpenMemoLine(QPlainTextEdit& memo, bool onTop)
     }
     memo.setTextCursor(cursor);
     memo.setFocus();
+}
+
+namespace {
+
+class ColumnHighlight : public QStyledItemDelegate {
+public:
+    ColumnHighlight(const TableGridModel* model, QString field, QColor color, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model), field_(std::move(field)), color_(std::move(color))
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (model_->columns().value(index.column()).field == field_)
+            option->backgroundBrush = color_;
+    }
+
+private:
+    const TableGridModel* model_;
+    QString field_;
+    QColor color_;
+};
+
+} // namespace
+
+void highlightColumn(TableGridView* grid, const QString& field, const QColor& color)
+{
+    grid->setItemDelegate(new ColumnHighlight(grid->gridModel(), field, color, grid));
 }
 
 } // namespace nq

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QColor;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -15,6 +16,7 @@ class QWidget;
 
 namespace nq {
 
+class TableGridView;
 class TxEdit;
 
 QPushButton* windowButton(const QString& caption, QWidget* parent, const QString& hint = QString());
@@ -23,6 +25,10 @@ TxEdit* valueBox(const QString& objectName, const QString& format, QWidget* pare
 // Enter in the combo box moves the focus on, as in the text boxes (left to the
 // dialog it would press a default button).
 void moveOnWithEnter(QComboBox* combo);
+
+// The grid's column of this field stands out in this background, whatever the
+// order or the column's place (a list's key column).
+void highlightColumn(TableGridView* grid, const QString& field, const QColor& color);
 
 // A caption marked "*": a hand cursor over it, and a left click on it runs onClick
 // (a calendar or a pick list for the box beside it).

@@ -5,7 +5,9 @@
 #include "customers/customer_summary.h"
 #include "customers/form_dm_make.h"
 #include "customers/form_dm_seek.h"
+#include "customers/form_kv_scope94.h"
 #include "customers/kv_prt04.h"
+#include "messaging/tx_sms_dispatch.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/qt_table.h"
@@ -15,7 +17,10 @@
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/widgets/table_grid_view.h"
+#include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
+#include "platform/ini_file.h"
+#include "common/settings/app_folders.h"
 #include "print/form_prt_page_set_up.h"
 #include "print/print_canvas.h"
 #include "print/print_settings.h"
@@ -32,6 +37,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -39,6 +45,7 @@
 
 using namespace nq;
 using nq::test::click;
+using nq::test::control;
 using nq::test::pressKey;
 using nq::test::showActive;
 
@@ -54,6 +61,7 @@ struct Row {
     const char* solar = "";   // KVDM05 as last computed
     const char* label = "2";  // KVDM39
     const char* name = "";    // KVMS06
+    const char* sms = "";     // KVDM49
 };
 
 class AnniversaryList : public nq::test::DataFolderTest {
@@ -105,7 +113,7 @@ protected:
               {"KVMS03", QString::fromUtf8(r.mark)}, {"KVMS04", QString::fromUtf8(r.text)},
               {"KVMS05", QString(r.yearly ? "Y" : "N")}, {"KVMS08", QString::fromUtf8(r.note)},
               {"KVMS06", QString::fromUtf8(r.name)}, {"KVDM05", QString(r.solar)}, {"KVDM39", QString(r.label)},
-              {"KVDM06", QString("2000.01.01")}, {"KVDM13", QString("M")}, {"KVDM11", QString("010-0000-" + QString(r.number).rightJustified(4, '0'))},
+              {"KVDM06", QString("2000.01.01")}, {"KVDM13", QString("M")}, {"KVDM49", QString(r.sms)}, {"KVDM11", QString("010-0000-" + QString(r.number).rightJustified(4, '0'))},
               {"KVDM32", QString::fromUtf8("서울 종로구")}, {"KVDM33", QString::fromUtf8("1번지")},
               {"KVDM22", QString::fromUtf8("서울 중구")}, {"KVDM23", QString::fromUtf8("회사빌딩")}})
             EXPECT_TRUE(kvms.setText(field, value).ok()) << field;
@@ -175,6 +183,15 @@ TEST_F(AnniversaryList, TheYearlyRecomputationGivesThisYearsDatesAgesAndContacts
     for (const Case& c : cases)
         recs.push_back(addRow(c.row));
 
+    {
+        // Without the customers nothing is recomputed: the copies would all be blanked.
+        FormDMMake bare;
+        showActive(&bare);
+        bare.recompute();
+        EXPECT_EQ(messages.lastText(), "고객자료를 열지 못해 올해생일계산을 할 수 없습니다.");
+        ASSERT_TRUE(kvms.go(recs[0]).ok());
+        EXPECT_EQ(kvms.trimmed("KVDM05"), "");
+    }
     FormDMMake list;
     list.OpenMasterTable = OpenTableNQM;
     list.MasterKeyField = "KVM05";
@@ -226,7 +243,17 @@ TEST_F(AnniversaryList, RangeFiltersQuoteWhatWasTypedAndTheLastRangeAloneHolds)
     showActive(&list);
     EXPECT_EQ(names(list.table()).size(), 3);
     list.applyRange({"2025.03.01", "2025.03.31", "", ""});
-    list.applyRange({"2025.04.01", "2025.04.30", "생일", ""});
+    // The second range through its dialog (F10): text and category come back trimmed.
+    QTimer::singleShot(0, [] {
+        auto* scope = dynamic_cast<FormKVScope94*>(QApplication::activeModalWidget());
+        ASSERT_NE(scope, nullptr);
+        control<TxEdit>(scope, "xEditFrom")->setText("2025.04.01");
+        control<TxEdit>(scope, "xEditTo")->setText("2025.04.30");
+        control<TxEdit>(scope, "xEditDesc")->setText(" 생일 ");
+        control<TxEdit>(scope, "xEditBunru")->setText("   ");
+        pressKey(scope, Qt::Key_F12);
+    });
+    pressKey(&list, Qt::Key_F10);
     EXPECT_EQ(names(list.table()), QStringList{"사월"});
     EXPECT_EQ(list.selection().filteredCount, 1);
     EXPECT_EQ(LoadAnniversaryRange().text, "생일");   // kept for the next showing
@@ -349,15 +376,21 @@ TEST_F(AnniversaryList, TheSecondFormPrintsToAPdfPage)
 TEST_F(AnniversaryList, BulkActionsReachExactlyTheMarkedRows)
 {
     for (int i = 1; i <= 5; ++i)
-        addRow({QString::number(i).toUtf8().constData(), "1990.03.10", "양", "생일", true, "", "2025.03.10", "2",
-                QString("고객%1").arg(i).toUtf8().constData()});
+        addRow({QString::number(i).toUtf8().constData(), "1990.03.10", "양", "생일", true, "",
+                QString("2025.03.1%1").arg(i).toUtf8().constData(), "2", QString("고객%1").arg(i).toUtf8().constData(),
+                i == 3 ? "0" : "1"});
     ScopedModuleHooks hooks;
     QStringList smsRows;
     QString smsMode;
+    // The dispatcher's own list: who would get the message.
     hooks->sendSms = [&](TxSMS& job) {
         smsMode = job.Mode;
-        if (job.DataSet)
-            smsRows = names(*job.DataSet);
+        smsRows.clear();
+        if (job.DataSet) {
+            std::ignore = BuildGroupList(job);
+            for (int n = 1; n <= job.Recipients.Count; ++n)
+                smsRows << job.Recipients.at(n).Name.trimmed();
+        }
         return 1;
     };
     int vendorShown = 0;
@@ -384,20 +417,34 @@ TEST_F(AnniversaryList, BulkActionsReachExactlyTheMarkedRows)
     }
     ASSERT_EQ(list.selection().markedCount, 3);
 
+    // Group SMS: the marked rows of the list in view, but for the one who refused messages.
     click(&list, "단체문자");
     EXPECT_EQ(smsMode, "A");
-    EXPECT_EQ(smsRows, (QStringList{"고객1", "고객3", "고객4"}));
-    EXPECT_EQ(vendorShown, 1);
-    EXPECT_EQ(names(list.table()).size(), 5);   // the whole list again
+    EXPECT_EQ(smsRows, (QStringList{"고객1", "고객4"}));
+    list.applyRange({"2025.03.11", "2025.03.12", "", ""});
+    click(&list, "단체문자");
+    EXPECT_EQ(smsMode, "A");
+    EXPECT_EQ(smsRows, QStringList{"고객1"});
+    EXPECT_EQ(vendorShown, 2);
+    EXPECT_EQ(names(list.table()), (QStringList{"고객1", "고객2"}));   // the list again
 
-    targets = {QStringLiteral("EXC")};
-    QTimer::singleShot(0, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            pressKey(dialog, Qt::Key_F12);
-    });
-    pressKey(&list, Qt::Key_F9);
-    ASSERT_EQ(excelRows.size(), 4);   // captions and the three marked rows
-    EXPECT_EQ(excelRows[1].first().trimmed(), "고객1");
+    // The report: the marked rows wherever the range is.
+    auto reportToExcel = [&] {
+        targets = {QStringLiteral("EXC")};
+        excelRows.clear();
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                pressKey(dialog, Qt::Key_F12);
+        });
+        pressKey(&list, Qt::Key_F9);
+        QStringList rows;
+        for (const QStringList& row : excelRows.mid(1))
+            rows << row.first().trimmed();
+        return rows;
+    };
+    EXPECT_EQ(reportToExcel(), (QStringList{"고객1", "고객3", "고객4"}));
+    EXPECT_EQ(excelRows.value(0).size(), 7);   // the second form unless the first was chosen
+    EXPECT_EQ(IniFile(settingsFile("DMMakePSet.INI")).readString("DMMakePSet", "RFORM", ""), "2");
 
     click(&list, "우편라벨(DM)");
     EXPECT_EQ(labels.selectFilter, "KVDM99 = \"4242\"");
@@ -419,13 +466,30 @@ TEST_F(AnniversaryList, BulkActionsReachExactlyTheMarkedRows)
         ASSERT_TRUE(other.commit().ok());
     }
     const int dialogs = printDialogs;
-    QTimer::singleShot(0, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            pressKey(dialog, Qt::Key_F12);
-    });
-    pressKey(&list, Qt::Key_F9);
+    messages.queueAnswer(false);
+    EXPECT_EQ(reportToExcel(), QStringList{});
+    const QString question = "다른 곳에서 선택이 바뀌어 3건 중 0건만 선택되어 있습니다. 계속하겠습니까?";
+    EXPECT_EQ(messages.lastText(), question);
+    messages.queueAnswer(true);
+    EXPECT_EQ(reportToExcel(), QStringList{});
     EXPECT_EQ(printDialogs, dialogs);
-    EXPECT_FALSE(messages.lastText().isEmpty());
+    EXPECT_NE(messages.lastText(), question);   // why nothing is printed
+    // Group SMS and labels stop at the same question.
+    const int asked = messages.count();
+    smsMode.clear();
+    labels = {};
+    messages.queueAnswer(false);
+    messages.queueAnswer(false);
+    click(&list, "단체문자");
+    click(&list, "우편라벨(DM)");
+    EXPECT_EQ(messages.count(), asked + 2);
+    EXPECT_EQ(messages.lastText(), question);
+    EXPECT_TRUE(smsMode.isEmpty());
+    EXPECT_TRUE(labels.selectFilter.isEmpty());
+
+    // Nothing marked: every row of the list.
+    pressKey(&list, Qt::Key_F11);
+    EXPECT_EQ(reportToExcel().size(), 5);
 
     // The jump goes by the row's number and kind.
     ASSERT_TRUE(list.table().goTop().ok());
