@@ -4,32 +4,29 @@
 // normal commit level whatever the table's), and the check before a bulk action
 // that the marks are still this list's (a count over the whole table).
 //
-// Measured (RelWithDebInfo, 8 cores under a load average of 23 to 24 from other
-// builds; three runs): the first screen 0.87 to 1.56 s with 103 records read, of
-// which 0.6 to 0.85 s is the engine opening NQM.DBF (its index check); Ctrl+End
-// from the top 6 to 8 ms, 103 records read; F11 marking all 100,000 1.7 to 2.4 s
-// (at the table's full commit every one of these writes would flush the disk); the check that
-// the marks are still held 0.1 to 0.2 s.
+// Measured (RelWithDebInfo, 8 cores under a load average of 17 from other builds;
+// three runs): the first screen 46 to 104 ms with 103 records read (before the
+// engine's faster index check it was 0.9 to 1.6 s, most of it opening NQM.DBF);
+// Ctrl+End from the top 4 to 13 ms, 103 records read; F11 marking all 100,000 1.5
+// to 2.0 s (at the table's full commit every one of these writes would flush the
+// disk); the check that the marks are still held 0.12 to 0.17 s.
 #include "benchmarks/widgets_main.h"
 #include "benchmarks/customer_rows.h"
+#include "benchmarks/installation.h"
 #include "common/data/customer_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/selection_marks.h"
 #include "common/data/table_registry.h"
-#include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
 #include "common/widgets/table_grid_view.h"
 #include "customers/form_nq_point_rep.h"
-#include "platform/ini_file.h"
 #include "xbase/table.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -39,23 +36,19 @@ namespace {
 
 constexpr int kCustomers = 100000;
 
-// A program folder whose settings point at a data folder beside it, every installed
-// table in it and 100,000 customers with their index built.
-struct Installation {
-    QTemporaryDir dir;
+// Every installed table in a program's data folder and 100,000 customers with their
+// index built.
+struct LedgerData {
+    bench::Installation install;
     nq::MessageRecorder messages;   // no box may wait for a click
     bool ready = false;
 
-    Installation()
+    LedgerData()
     {
-        QDir(dir.path()).mkpath("prog/LOG");
-        QDir(dir.path()).mkpath("DATA");
-        nq::setProgramFolder(dir.path() + "/prog");
-        nq::IniFile(dir.path() + "/prog/LOG/KVUSER.INI").writeString("SERVER", "ServerName", dir.path() + "/DATA");
         for (const nq::TableDef* def : nq::installedTables())
-            std::ignore = xb::Table::create((dir.path() + "/DATA/").toStdString() + def->file, def->fields);
+            std::ignore = xb::Table::create(install.file(def->file.c_str()), def->fields);
         {
-            auto opened = xb::Table::open((dir.path() + "/DATA/NQM.DBF").toStdString(), xb::ShareMode::Exclusive);
+            auto opened = xb::Table::open(install.file("NQM.DBF"), xb::ShareMode::Exclusive);
             if (!opened)
                 return;
             bench::appendCustomers(**opened, kCustomers);
@@ -63,13 +56,12 @@ struct Installation {
         nq::QtTable customers;   // builds the index once, outside the measurements
         ready = bool(nq::OpenTableNQM(QString(), customers, false, false));
     }
-    ~Installation() { nq::setProgramFolder({}); }
 };
 
-Installation& installation()
+LedgerData& installation()
 {
-    static Installation install;
-    return install;
+    static LedgerData data;
+    return data;
 }
 
 void settle()
