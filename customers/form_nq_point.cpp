@@ -434,7 +434,10 @@ void FormNQPoint::showEvent(QShowEvent* event)
 
 void FormNQPoint::done(int result)
 {
+    // Closing while a customer is entered is a cancel: asked, and "no" keeps the entry.
     if (group_->editing()) {
+        if (!AskYesNo(QString::fromUtf8(kCancelQuestion)))
+            return;
         group_->setState(EntryGroup::State::Viewing);
     }
     if (table_.isOpen()) {

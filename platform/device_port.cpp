@@ -32,9 +32,12 @@ bool WriteToDevice(const QString& path, const QByteArray& bytes, QString* error)
         errno = ENOENT;
         return failed(error);
     }
+    // A device that is not there (a printer unplugged) is an error, never a new
+    // file in its place that would swallow the receipts.
+    const int create = path.startsWith(QLatin1String("/dev/")) ? 0 : O_CREAT;
     int fd;
     do
-        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | create | O_NOCTTY | O_CLOEXEC, 0644);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return failed(error);

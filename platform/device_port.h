@@ -1,8 +1,9 @@
 // Writing raw bytes to a printer's device (a serial or USB line, "LPT1" on
 // Windows) or to a file standing in for it. The path is opened by the program
 // itself, never through a shell, once per write: a file is appended to (created
-// when missing), a terminal line is switched to raw output first so every byte
-// reaches the printer as sent (no line-end translation).
+// when missing; a missing path under /dev is an error), a terminal line is switched
+// to raw output first so every byte reaches the printer as sent (no line-end
+// translation).
 //
 //     QString why;
 //     if (!WriteToDevice(path, bytes, &why))

@@ -297,15 +297,22 @@ TEST_F(ConsultationPrints, ReceiptFileCollectsEveryRunAndABadDeviceStopsTheRun)
     EXPECT_EQ(f.readAll(), one + one);
     EXPECT_EQ(messages.count(), 0);
 
-    const QString bad = dataFile("no such folder/lp0");
-    setReceiptPort(bad);
-    PrintAnswer answer("PRT", "처음부터");
-    KVPrt3L receipt;
-    receipt.DataSet = &consultations;
-    receipt.Print("라벨출력");
-    ASSERT_EQ(messages.count(), 1);   // the first receipt fails, the run stops there
-    EXPECT_TRUE(messages.lastText().startsWith("영수증프린터(" + bad + ")에 출력하지 못했습니다."))
-        << messages.lastText().toStdString();
+    // A folder that is not there, and a printer device that is not there (unplugged):
+    // the first receipt fails, the run stops there, and no file takes the device's place.
+    for (const QString& bad : {dataFile("no such folder/lp0"), QString("/dev/nq-no-such-printer")}) {
+        SCOPED_TRACE(bad.toStdString());
+        messages.clear();
+        setReceiptPort(bad);
+        PrintAnswer answer("PRT", "처음부터");
+        KVPrt3L receipt;
+        receipt.DataSet = &consultations;
+        receipt.Print("라벨출력");
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.lastText().startsWith("영수증프린터(" + bad + ")에 출력하지 못했습니다."))
+            << messages.lastText().toStdString();
+        EXPECT_FALSE(QFile::exists(bad));
+        QFile::remove(bad);
+    }
 }
 
 TEST_F(ConsultationPrints, ReceiptWithoutDeviceGoesThroughThePrintEngine)

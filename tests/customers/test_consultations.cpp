@@ -721,3 +721,20 @@ TEST_F(Consultations, SettingsChooseTheLayoutAndTheReceiptPrinterTheWindowPrints
     EXPECT_TRUE(bytes.contains("\x1d\x56")) << "a receipt ends with the cut";
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
 }
+
+TEST_F(Consultations, BulkDeleteRemovesEveryConsultationOfTheRangeAndNothingElse)
+{
+    for (const char* day : {"2024.03.04", "2024.03.05", "2024.03.05", "2024.03.06", "2024.03.06", "2024.03.07"})
+        add({day, "10:00", "김", "가", day});
+    QtTable t;
+    ASSERT_TRUE(OpenTableKVFRONT(GetDataFolder(), t, false, false).ok());
+    QWidget window;
+    FormKVFrontComp dialog(t, QString(), &window);
+    dialog.fromEdit()->setText("2024.03.05");
+    dialog.toEdit()->setText("2024.03.06");
+    messages.queueAnswer(true);
+    QTest::keyClick(&dialog, Qt::Key_F12);
+    EXPECT_EQ(messages.texts(), (QStringList{"2024.03.05 ~ 2024.03.06 상담자료 4건을 삭제하겠습니까?", "4건을 삭제하였습니다."}));
+    EXPECT_EQ(dialog.deletedCount(), 4);
+    EXPECT_EQ(column("KVFRONT06"), (QStringList{"2024.03.04", "2024.03.07"}));
+}

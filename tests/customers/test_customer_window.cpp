@@ -19,6 +19,7 @@
 #include "common/widgets/tx_edit.h"
 #include "platform/path_resolver.h"
 #include "xbase/environment.h"
+#include "xbase/table.h"
 #include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -211,13 +212,24 @@ TEST_F(CustomerWindow, AChangeWritesTheBoxesAndAnEmptiedMemoStaysEmpty)
     control<QCheckBox>(&w, "CheckBoxKVM39")->setChecked(false);
     control<QCheckBox>(&w, "CheckBoxKVM39")->setChecked(true);
     control<QCheckBox>(&w, "CheckBoxKVM49")->setChecked(false);
-    control<QPlainTextEdit>(&w, "MemoNQM")->clear();
+    // Alt+M opens a line under the memo's last one, for the new text.
+    auto* memo = control<QPlainTextEdit>(&w, "MemoNQM");
+    pressKey(&w, Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(memo->toPlainText(), "old memo\n");
+    EXPECT_EQ(memo->textCursor().blockNumber(), 1);
+    EXPECT_TRUE(memo->hasFocus());
+    // Closing the window now asks first; "no" keeps the change open.
+    messages.queueAnswer(false);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.group().caption(), "수정");
+    memo->clear();
     pressKey(&w, Qt::Key_F12);
     EXPECT_EQ(w.group().caption(), "조회");
     EXPECT_EQ(stored(N7, "KVM49"), "0");
     EXPECT_FALSE(QFile::exists(dataFile("MEMO/NQM-7.TXT")));
     EXPECT_EQ(control<QPlainTextEdit>(&w, "MemoNQM")->toPlainText(), "");
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{kCancelQuestion});   // only the close's question
 }
 
 TEST_F(CustomerWindow, FieldKeysCheckDuplicatesAndPadTheNumber)
@@ -251,6 +263,40 @@ TEST_F(CustomerWindow, FieldKeysCheckDuplicatesAndPadTheNumber)
     edit(&w, "KVM05")->setText("12");
     edit(&w, "KVM01")->setFocus();
     EXPECT_EQ(edit(&w, "KVM05")->text(), ManagementNumber("12"));
+}
+
+TEST_F(CustomerWindow, APostCodeLookupFillsTheAddressAndGivesBothPhonesItsAreaCode)
+{
+    const QString path = dataFile("POSTCODE.DBF");
+    createTable(path, {{"ZIPCODE", xb::FieldType::Character, 7, 0}, {"SIDO", xb::FieldType::Character, 4, 0},
+                       {"GUGUN", xb::FieldType::Character, 17, 0}, {"DONG", xb::FieldType::Character, 52, 0},
+                       {"BUNJI", xb::FieldType::Character, 17, 0}, {"DDD", xb::FieldType::Character, 3, 0},
+                       {"ETC", xb::FieldType::Character, 70, 0}});
+    {
+        auto t = xb::Table::open(path.toStdString(), xb::ShareMode::Exclusive);
+        ASSERT_TRUE(t.ok());
+        ASSERT_TRUE((*t)->append().ok());
+        const char* row[] = {"463-400", "경기", "성남시 분당구", "정자동", "", "031", "경기 성남시 분당구 정자동"};
+        for (int i = 0; i < 7; ++i)
+            ASSERT_TRUE((*t)->putString(i, row[i]).ok());
+        ASSERT_TRUE((*t)->commit().ok());
+    }
+    FormNQPoint w;
+    showActive(&w);
+    pressKey(&w, Qt::Key_F2);
+    edit(&w, "KVM27")->setText("02  -5550101");
+    edit(&w, "KVM34")->setText("02  -7771234");
+    edit(&w, "KVM33")->setText("3층");
+    typeInto(&w, "xEditKVM31", "463400");
+    keyTo(edit(&w, "KVM31"), Qt::Key_Return);
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    EXPECT_EQ(edit(&w, "KVM31")->text(), "463-400");
+    EXPECT_EQ(edit(&w, "KVM32")->text().trimmed(), "경기 성남시 분당구 정자동");
+    EXPECT_EQ(edit(&w, "KVM33")->text(), "3층");
+    // The area code, "-", then the field's text from its sixth character on.
+    EXPECT_EQ(edit(&w, "KVM27")->text().trimmed(), "031 -5550101");   // as the mask lays it out
+    EXPECT_EQ(edit(&w, "KVM34")->text().trimmed(), "031 -7771234");
+    EXPECT_EQ(QApplication::focusWidget(), edit(&w, "KVM32"));
 }
 
 TEST_F(CustomerWindow, AJumpShowsTheCustomerAndMarksTheMatchingPhone)

@@ -6,6 +6,7 @@
 #include "customers/form_nq_point_rep.h"
 
 #include "common/data/customer_tables.h"
+#include "common/data/excel_export.h"
 #include "common/data/locked_write.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
@@ -21,6 +22,7 @@
 #include "common/windows/form_kv_scope92.h"
 #include "common/windows/renumber.h"
 #include "common/widgets/tx_edit.h"
+#include "messaging/tx_sms_dispatch.h"
 #include "print/print_canvas.h"
 #include "support/seats.h"
 #include "support/print_answer.h"
@@ -181,10 +183,52 @@ TEST_F(LedgerList, MarkedCustomersAndOnlyThoseReachTheBulkActions)
             EXPECT_EQ(drawn.contains(QStringLiteral("고객%1").arg(n)), n == 2 || n == 3 || n == 5) << n;
     }
 
+    // The labels get the marks as their filter, over the view as it is.
+    QStringList labelRequests;
+    hooks->printLabels = [&](const LabelRequest& r) {
+        labelRequests << r.selectFilter + "|" + r.choiceField + "|" + r.numberField + "|" + r.dataSet->filter();
+    };
+    click(&w, "우편라벨(D.M)인쇄");
+    EXPECT_EQ(labelRequests, QStringList{"KVM99 = \"" + w.selection().tag + "\"|KVM39|KVM05|"});
+
     // The view and the record are back after each action.
     EXPECT_TRUE(w.customers().filter().isEmpty());
     EXPECT_EQ(w.customers().trimmed("KVM05"), "4");
     EXPECT_EQ(messages.count(), 0) << messages.texts().join('|').toStdString();
+}
+
+TEST_F(LedgerList, TheGroupSmsLeavesOutWhoTakesNoMessages)
+{
+    QStringList sent;
+    // A vendor window that builds the list as the real ones do.
+    registerSmsVendor("5", {[&](TxSMS& job, const QString&, const QString&) {
+                                std::ignore = BuildGroupList(job);
+                                for (int i = 1; i <= job.Recipients.Count; ++i)
+                                    sent << job.Recipients.at(i).Name.trimmed();
+                            },
+                            [] {}});
+    hooks->sendSms = [](TxSMS& job) { return SendSms(job); };
+    FormNQPointRep w;
+    showList(w);
+    for (int n : {2, 5})
+        mark(w, n);
+    click(&w, "단체문자(SMS)");
+    registerSmsVendor("5", {});
+    // Customer 5 is marked but takes no messages.
+    EXPECT_EQ(sent, QStringList{"고객2"});
+}
+
+TEST(LedgerListExport, EveryColumnIsACustomerField)
+{
+    const TableDef* customers = findTable("NQM.DBF");
+    ASSERT_NE(customers, nullptr);
+    QStringList missing;
+    for (const ColumnPair& pair : FormNQPointRep::exportColumns())
+        if (std::none_of(customers->fields.begin(), customers->fields.end(),
+                         [&](const xb::FieldDef& f) { return QString::fromStdString(f.name) == pair.field; }))
+            missing << pair.field;
+    EXPECT_EQ(FormNQPointRep::exportColumns().size(), 21);
+    EXPECT_EQ(missing, QStringList());
 }
 
 // F11 in the window: the condition dialog answered with the management numbers

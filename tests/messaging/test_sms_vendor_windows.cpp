@@ -290,6 +290,16 @@ TEST(FormKVSmsSuremCall, TheAccountCodeChoosesKeysCaptionAndPagesAndTheButtonsDo
     EXPECT_TRUE(seen.sends.isEmpty());
     EXPECT_EQ(messages.lastText(),
               QStringLiteral("단체발송 3건을 보내기에 잔액이 부족합니다\r잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다"));
+
+    // With the confirm switch the send button asks first; No sends nothing and logs in to nothing.
+    root.writeSettings("KVUSER.INI", "[SMS]\nSMS=2\nUserMID=me2\nUserMPass=pw2\nANSW=Y\n");
+    ASSERT_TRUE(click(&window, "로 그 인"));
+    control<TxEdit>(&window, "xEditTo")->setText("011-234-5678");
+    messages.queueAnswer(false);
+    ASSERT_TRUE(click(&window, "SpeedButtonSendOK"));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("확실히 전송하겠습니까 ?"));
+    EXPECT_EQ(seen.logins.size(), 2);
+    EXPECT_TRUE(seen.sends.isEmpty());
 }
 
 TEST(FormKVSmsNamooCall, CounterSenderKeptAndDuplicateBoxFollowTheWindowsOwnRules)
