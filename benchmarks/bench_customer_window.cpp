@@ -9,13 +9,13 @@
 // alone, when the engine checks each opened index in full. The window closes its
 // tables after every showing, as it does in use.
 //
-// Measured (RelWithDebInfo, 8 cores under a load average of 19 to 25 from other
-// builds; means of three repetitions): show with another seat 15 ms (the window's
-// own work 7 ms, the rest painting), show with the seat alone 201 ms (median 178,
-// nearly all in the engine's index checks on opening); quick search until shown
-// 36 ms; next or previous customer with its ledger 2.7 ms. Before the ledger grid
-// waited for its scope, the grid read 300 rows of the unscoped ledger at every
-// showing: 165 ms with another seat.
+// Measured (RelWithDebInfo, 8 cores under a load average of 16 to 18 from other
+// builds; means of three repetitions): show with another seat 12 ms (the window's
+// own work 6 ms, the rest painting), show with the seat alone 14 ms; quick search
+// until shown 25 ms; next or previous customer with its ledger 2.1 ms. Before the
+// ledger grid waited for its scope, the grid read 300 rows of the unscoped ledger
+// at every showing (165 ms with another seat); before the engine stopped checking
+// each index in full on a lone open, the seat-alone show took 178 to 201 ms.
 //
 // Run by hand: build/benchmarks/bin/bench_customer_window
 #include "benchmarks/customer_rows.h"
