@@ -9,6 +9,7 @@
 // the management-number order, one record read per row, twice); a search that
 // matches every customer, standing on the first in that order, 40 to 47 ms.
 #include "benchmarks/customer_rows.h"
+#include "benchmarks/installation.h"
 #include "common/data/customer_tables.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
@@ -25,19 +26,7 @@
 
 namespace {
 
-// A program folder whose settings point at a data folder beside it.
-struct Installation {
-    QTemporaryDir dir;
-    Installation()
-    {
-        QDir(dir.path()).mkpath("prog/LOG");
-        QDir(dir.path()).mkpath("DATA");
-        nq::setProgramFolder(dir.path() + "/prog");
-        nq::IniFile(dir.path() + "/prog/LOG/KVUSER.INI").writeString("SERVER", "ServerName", dir.path() + "/DATA");
-    }
-    ~Installation() { nq::setProgramFolder({}); }
-    std::string file(const char* name) const { return (dir.path() + "/DATA/" + name).toStdString(); }
-};
+using bench::Installation;
 
 void BM_QuickSearchMode1(benchmark::State& state)
 {

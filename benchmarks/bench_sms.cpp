@@ -7,6 +7,7 @@
 // progress window let events run at every record, and 1.2 to 2.7 s wall / 1.0 s CPU
 // once the record loop lets them run every 40 ms; the import's marking takes 83 to
 // 440 ms wall / 73 to 108 ms CPU.
+#include "benchmarks/widgets_main.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_registry.h"
 #include "common/data/tx_sms.h"
@@ -93,10 +94,5 @@ BENCHMARK(BM_ImportDuplicateMarking)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithWidgets(argc, argv);
 }

@@ -3,6 +3,7 @@
 // of a grid's rows with its progress window, then the writer with its own), and
 // reading a workbook back (the import's reader). Figures are per workbook; the
 // window's path should stay within twice the writer's time.
+#include "benchmarks/widgets_main.h"
 #include "common/data/excel_export.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
@@ -84,12 +85,5 @@ BENCHMARK(BM_ReadWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    // The window needs a screen; none is needed to draw it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithWidgets(argc, argv);
 }

@@ -21,6 +21,7 @@ ModuleHooks::ModuleHooks()
     locateCustomer = [](QWidget*, const QString&, const QString&, const QString&) {
         notInstalled(QStringLiteral("고객관리"));
     };
+    customerWindowBusy = [] { return false; };
     locateCompany = [](QWidget*, const QString&, const QString&, const QString&) {
         notInstalled(QStringLiteral("거래처관리"));
     };

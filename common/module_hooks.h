@@ -70,6 +70,9 @@ struct ModuleHooks {
         locateCustomer;
     std::function<void(QWidget* owner, const QString& phone, const QString& number, const QString& callerText)>
         locateCompany;
+    // True while the customer window is up with work of its own (not brought up by a
+    // jump): a list must not move it to another customer then. False when it is not built.
+    std::function<bool()> customerWindowBusy;
     // Hands an SMS job to the chosen vendor's window; shows that window again.
     std::function<int(TxSMS& job)> sendSms;
     std::function<void()> showSmsVendorForm;

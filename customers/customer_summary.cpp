@@ -2,6 +2,8 @@
 
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
+#include "common/data/customer_tables.h"
+#include "common/settings/data_folder.h"
 
 namespace nq {
 
@@ -27,6 +29,21 @@ void FillCustomerDMRecord(QtTable& customers, const QString& number, aDMRecord& 
     record.homeAddressDetail = field("KVM33");
     record.labelChoice = field("KVM39");
     record.smsPermission = field("KVM49");
+}
+
+bool CustomerAddress(const QString& number, aGuestData& address)
+{
+    address = aGuestData{};
+    QtTable customers;
+    if (!OpenTableNQM(GetDataFolder(), customers, false, false) || !customers.setOrder(QStringLiteral("KVM05")))
+        return false;
+    const QString key = ManagementNumber(number);
+    const xb::Result<bool> hit = customers.seek(key);
+    if (!hit || !*hit || customers.eof() || customers.text(QStringLiteral("KVM05")) != key)
+        return false;
+    address.administrative = customers.text(QStringLiteral("KVM32"));
+    address.detail = customers.text(QStringLiteral("KVM33"));
+    return true;
 }
 
 } // namespace nq

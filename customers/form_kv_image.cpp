@@ -7,6 +7,7 @@
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
 #include "platform/shell_service.h"
+#include "print/print_canvas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,8 +18,6 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
-#include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -45,18 +44,20 @@ QString editedCopy(const Owner& owner)
     return QDir::temp().filePath(QStringLiteral("NQImage-") + owner.pictureKey() + QStringLiteral(".png"));
 }
 
+// On the default printer, as large as the page allows.
 void printOnPrinter(const QImage& image)
 {
-    QPrinter printer;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    PrinterSystem& printers = Printers();
+    const QString name = printers.defaultPrinterName();
+    std::unique_ptr<PrintCanvas> canvas = name.isEmpty() ? nullptr : printers.open(name, false);
+    if (!canvas || !canvas->begin(QStringLiteral("그림참조"))) {
         ShowMessageOK(QStringLiteral("프린터를 사용할 수 없습니다."));
         return;
     }
-    const QRect page = painter.viewport();
-    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(page.topLeft(), size), image);
-    painter.end();
+    const PageMetrics page = printers.metrics(name, false);
+    canvas->drawImage(QRect(QPoint(0, 0), image.size().scaled(page.widthPx, page.heightPx, Qt::KeepAspectRatio)),
+                      image);
+    canvas->end();
 }
 
 } // namespace
@@ -234,10 +235,7 @@ void FormKVImage::print()
 {
     if (image_.isNull())
         return;
-    if (onPrint)
-        onPrint(image_);
-    else
-        printOnPrinter(image_);
+    printOnPrinter(image_);
 }
 
 void FormKVImage::confirm()

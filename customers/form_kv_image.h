@@ -19,8 +19,6 @@
 
 #include <QImage>
 
-#include <functional>
-
 class QCheckBox;
 class QFileSystemWatcher;
 class QLabel;
@@ -45,8 +43,6 @@ public:
     QString captionLine2() const;
     QCheckBox* fitBox() const { return fit_; }
 
-    // Test seam: where F9 sends the picture (default: the system's printer).
-    std::function<void(const QImage&)> onPrint;
     // The edited copy came back; public for tests, which have no editor.
     void editedCopyChanged(const QString& path);
 

@@ -1,4 +1,5 @@
 #include "customers/form_kv_memo.h"
+#include "customers/window_parts.h"
 
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
@@ -84,23 +85,7 @@ void FormKVMemo::showEvent(QShowEvent* event)
 
 void FormKVMemo::placeCaret()
 {
-    QTextCursor cursor(memo_->document());
-    if (NewLineOnTop) {
-        if (!memo_->document()->firstBlock().text().trimmed().isEmpty()) {
-            cursor.movePosition(QTextCursor::Start);
-            cursor.insertBlock();
-        }
-        cursor.movePosition(QTextCursor::Start);
-    } else {
-        if (!memo_->document()->lastBlock().text().trimmed().isEmpty()) {
-            cursor.movePosition(QTextCursor::End);
-            cursor.insertBlock();
-        }
-        cursor.movePosition(QTextCursor::End);
-        cursor.movePosition(QTextCursor::StartOfBlock);
-    }
-    memo_->setTextCursor(cursor);
-    memo_->setFocus();
+    OpenMemoLine(*memo_, NewLineOnTop);
 }
 
 void FormKVMemo::applyLayout()

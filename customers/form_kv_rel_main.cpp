@@ -1,6 +1,7 @@
 #include "customers/form_kv_rel_main.h"
 
 #include "customers/side_records.h"
+#include "customers/window_parts.h"
 
 #include "common/data/locked_write.h"
 #include "common/data/table_open.h"
@@ -17,6 +18,7 @@
 #include "common/windows/tx_table.h"
 #include "common/windows/tx_zip_code.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "xbase/expr.h"
 
 #include <QGridLayout>
@@ -97,7 +99,10 @@ FormKVRelMain::FormKVRelMain(QWidget* parent) : PlacedDialog(QStringLiteral("Rel
         if (*b.label) {
             ++row;
             column = 0;
-            auto* label = new QLabel(QString::fromUtf8(b.label), box_);
+            const QString caption = QString::fromUtf8(b.label);
+            QLabel* label = caption.startsWith(QLatin1Char('*'))
+                                ? clickableCaption(caption, box_, [this, name = b.name] { captionClicked(name); })
+                                : new QLabel(caption, box_);
             fields->addWidget(label, row, column++);
         }
         fields->addWidget(e, row, column++);
@@ -312,6 +317,16 @@ void FormKVRelMain::remove()
     showRecord();
 }
 
+void FormKVRelMain::captionClicked(const char* box)
+{
+    if (!group_->editing())
+        return;   // the boxes take nothing while a record is only shown
+    if (QByteArray(box) == "xEditKVREL02")
+        pickDate();
+    else if (QByteArray(box) == "xEditKVREL26")
+        pickTitle();
+}
+
 void FormKVRelMain::pickDate()
 {
     QString date = edit("xEditKVREL02")->text();
@@ -323,7 +338,7 @@ void FormKVRelMain::pickTitle()
 {
     TxTable pick;
     if (pick.PickValue(QStringLiteral("KVM26"), this))
-        edit("xEditKVREL26")->setText(pick.Value.left(10));
+        edit("xEditKVREL26")->setText(cutToBytes(pick.Value, 10));   // ten columns, no half syllable
 }
 
 void FormKVRelMain::done(int result)

@@ -48,6 +48,8 @@ private:
     void cancel();
     void remove();
     void viewing();
+    // A starred caption was clicked: the calendar or the pick list of its box.
+    void captionClicked(const char* box);
     void pickDate();
     void pickTitle();
     TxEdit* edit(const char* name) const;

@@ -41,10 +41,7 @@ void NQPrt40::Print(const QString& title, const QString& product)
 
     report.OnStart = [&] { seq = 0; };
     report.OnPageHeader = [&] {
-        const QList<TemplateItem> items = {
-            {QStringLiteral(".TITLE"), CenterText(report.Title, titleWidth), {}},
-            {QStringLiteral(".DATE"), DateToDotText(currentDate()), {}},
-            {QStringLiteral(".PG"), QString::number(report.Job->PageNo).rightJustified(3), {}}};
+        const QList<TemplateItem> items = PageHeadItems(report.Title, titleWidth, report.Job->PageNo);
         for (int line = 0; line < 6; ++line)
             report.Job->PrintText(line + 1, 1, FillTemplateLine(lines[line], items));
     };

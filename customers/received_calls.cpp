@@ -4,7 +4,10 @@
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"
 #include "platform/path_resolver.h"
+#include "platform/text.h"
+#include "xbase/table.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace nq {
@@ -12,29 +15,71 @@ namespace {
 
 using Opener = xb::Status (*)(const QString&, QtTable&, bool, bool);
 
-// Appends the owner's calls of one table, keeping no more than `limit` of the latest.
-xb::Status readCalls(const char* file, Opener opener, const Owner& owner, int limit, std::deque<ReceivedCall>& calls)
+// The table in its CIDSERI order. The calls are only read here, so an index that
+// already holds the tag is used as it stands (checked): the full check that the
+// first seat's opening makes reads every page of an archive of hundreds of thousands
+// of calls, on every record shown. Without such an index, or when the index is
+// found out of step while reading, the standard opener checks and builds it.
+xb::Status openForReading(const char* file, Opener opener, bool standard, QtTable& t)
 {
-    if (!fileExists(joinPath(GetDataFolder(), QString::fromLatin1(file))))
-        return {};
-    QtTable t;
+    if (!standard) {
+        t.setFolder(GetDataFolder());
+        t.setTableName(QString::fromLatin1(file));
+        t.setExclusive(false);
+        if (t.open() && t.setOrder(QStringLiteral("CIDSERI")))
+            return {};
+        t.close();
+    }
     if (xb::Status s = opener(GetDataFolder(), t, false, false); !s)
         return s;
-    if (xb::Status s = t.setOrder(QStringLiteral("CIDSERI")); !s)
+    return t.setOrder(QStringLiteral("CIDSERI"));
+}
+
+// Appends the owner's calls of one table, keeping no more than `limit` of the latest.
+// The rows are read straight from the raw record: an archive holds hundreds of
+// thousands of calls and a busy caller thousands of them.
+xb::Status readCalls(const char* file, Opener opener, bool standard, const Owner& owner, int limit,
+                     std::deque<ReceivedCall>& calls)
+{
+    QtTable t;
+    if (xb::Status s = openForReading(file, opener, standard, t); !s)
         return s;
     const QString number = owner.paddedNumber();
+    // The tag's key is the whole field: the scope holds this owner's calls only.
+    if (xb::Status s = t.setScope(number, number); !s)
+        return s;
+    xb::Table& e = t.engine();
+    // Where a field lies in the raw record (after the deletion flag); a field the
+    // table lacks reads as empty.
+    using Place = std::pair<std::size_t, std::size_t>;
+    auto place = [&](std::string_view name) {
+        std::size_t at = 1;
+        for (const xb::FieldDef& f : e.fields()) {
+            if (f.name == name)
+                return Place{at, std::size_t(f.width)};
+            at += std::size_t(f.width);
+        }
+        return Place{0, 0};
+    };
+    // A field's text; plain ASCII (dates, times, numbers, marks) needs no conversion.
+    auto field = [](std::string_view record, Place p) {
+        const std::string_view bytes = record.substr(std::min(p.first, record.size()), p.second);
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+        return ascii ? QString::fromLatin1(bytes.data(), qsizetype(bytes.size()))
+                     : fromCp949(bytes.data(), qsizetype(bytes.size()));
+    };
+    const Place mode = place("CIDMODE"), date = place("CIDDATE"), time = place("CIDTIME"), phone = place("CIDTELE"),
+                line = place("CIDLINE"), name = place("CIDNAME"), address = place("CIDADDR"),
+                buffered = place("CIDBUFF");
     const QString kind = owner.receivedCallsKind();
-    const xb::Result<bool> hit = t.seek(number);
-    if (!hit)
-        return hit.status();
     xb::Status s;
-    for (; s && !t.eof() && t.text(QStringLiteral("CIDSERI")) == number; s = t.skip()) {
-        if (t.trimmed(QStringLiteral("CIDMODE")) != kind)
+    for (s = e.goTop(); s && !e.eof(); s = e.skip()) {
+        const std::string_view record = e.recordBytes();
+        if (field(record, mode).trimmed() != kind)
             continue;
-        calls.push_back({t.text(QStringLiteral("CIDDATE")), t.text(QStringLiteral("CIDTIME")),
-                         t.trimmed(QStringLiteral("CIDTELE")), t.trimmed(QStringLiteral("CIDLINE")),
-                         t.trimmed(QStringLiteral("CIDNAME")), t.trimmed(QStringLiteral("CIDADDR")),
-                         t.trimmed(QStringLiteral("CIDBUFF")) == QLatin1String("B")});
+        calls.push_back({field(record, date), field(record, time), field(record, phone).trimmed(),
+                         field(record, line).trimmed(), field(record, name).trimmed(), field(record, address).trimmed(),
+                         field(record, buffered).trimmed() == QLatin1String("B")});
         if (static_cast<int>(calls.size()) > limit)
             calls.pop_front();
     }
@@ -46,10 +91,23 @@ xb::Status readCalls(const char* file, Opener opener, const Owner& owner, int li
 xb::Result<std::vector<ReceivedCall>> LoadReceivedCalls(const Owner& owner, int limit)
 {
     std::deque<ReceivedCall> calls;
-    if (xb::Status s = readCalls("KVCID.DBF", OpenTableKVCID, owner, limit, calls); !s)
-        return s;
-    if (xb::Status s = readCalls("KVCIDT.DBF", OpenTableKVCIDT, owner, limit, calls); !s)
-        return s;
+    const struct {
+        const char* file;
+        Opener opener;
+    } tables[] = {{"KVCID.DBF", OpenTableKVCID}, {"KVCIDT.DBF", OpenTableKVCIDT}};
+    for (const auto& table : tables) {
+        if (!fileExists(joinPath(GetDataFolder(), QString::fromLatin1(table.file))))
+            continue;
+        std::deque<ReceivedCall> read = calls;
+        xb::Status s = readCalls(table.file, table.opener, false, owner, limit, read);
+        if (!s && s.kind() == xb::ErrorKind::Damaged) {
+            read = calls;
+            s = readCalls(table.file, table.opener, true, owner, limit, read);
+        }
+        if (!s)
+            return s;
+        calls = std::move(read);
+    }
     return std::vector<ReceivedCall>(calls.begin(), calls.end());
 }
 

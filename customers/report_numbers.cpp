@@ -1,6 +1,10 @@
 #include "customers/report_numbers.h"
 
+#include "common/text/routines_dates.h"
 #include "common/text/routines_numbers.h"
+#include "common/text/routines_text.h"
+#include "platform/clock.h"
+#include "print/print_form.h"
 
 namespace nq {
 
@@ -17,6 +21,13 @@ QString FormatWholeNumber(long long value, const QString& mask)
         out += digits[i];
     }
     return value < 0 ? u'-' + out : out;
+}
+
+QList<TemplateItem> PageHeadItems(const QString& title, int titleWidth, int pageNo)
+{
+    return {{QStringLiteral(".TITLE"), CenterText(title, titleWidth), {}},
+            {QStringLiteral(".DATE"), DateToDotText(currentDate()), {}},
+            {QStringLiteral(".PG"), QString::number(pageNo).rightJustified(3), {}}};
 }
 
 } // namespace nq

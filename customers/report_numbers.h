@@ -3,10 +3,17 @@
 // value with more digits than the mask has 9s, so a printed total is never cut.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace nq {
 
+struct TemplateItem;
+
 QString FormatWholeNumber(long long value, const QString& mask);
+
+// The page-head placeholders of the points reports: .TITLE centred over titleWidth
+// bytes, .DATE today, .PG the page number in three places.
+QList<TemplateItem> PageHeadItems(const QString& title, int titleWidth, int pageNo);
 
 } // namespace nq

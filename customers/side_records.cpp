@@ -335,6 +335,37 @@ SideRecordStep callStep()
             }};
 }
 
+// Consultations follow a renumbered customer; a deleted customer's keep their text
+// but lose the number, so a customer later given that number inherits no history.
+const KeyedTable kConsultations{"KVFRONT.DBF", OpenTableKVFRONT, "KVFRONT10", "KVFRONT10"};
+
+SideRecordStep consultationStep()
+{
+    auto numbered = [](const Owner& o) { return isCustomer(o) && !o.number.trimmed().isEmpty(); };
+    return {QStringLiteral("KVFRONT10"),
+            [numbered](const Owner& o) -> xb::Result<bool> {
+                if (!numbered(o))
+                    return false;
+                return hasIn(kConsultations, o.paddedNumber(), everyRow());
+            },
+            [numbered](const Owner& o) -> xb::Status {
+                if (!numbered(o))
+                    return {};
+                return withTable(kConsultations, [&](QtTable& t) {
+                    return changeOwnedRows(t, o.paddedNumber(), QStringLiteral("KVFRONT10"), everyRow(),
+                                           setField("KVFRONT10", QString()));
+                });
+            },
+            [numbered](const Owner& o, const QString& to) -> xb::Status {
+                if (!numbered(o))
+                    return {};
+                return withTable(kConsultations, [&](QtTable& t) {
+                    return changeOwnedRows(t, o.paddedNumber(), QStringLiteral("KVFRONT10"), everyRow(),
+                                           setField("KVFRONT10", ManagementNumber(to)));
+                });
+            }};
+}
+
 xb::Status removeFile(const QString& path)
 {
     if (!QFile::exists(path) || QFile::remove(path))
@@ -578,8 +609,9 @@ ScopedCascadeStepHook::ScopedCascadeStepHook(CascadeStepHook hook) : ScopedInsta
 
 const std::vector<SideRecordStep>& sideRecordSteps()
 {
-    static const std::vector<SideRecordStep> steps = {ledgerStep(),  familyStep(), documentStep(), relatedStep(),
-                                                      callStep(),    memoStep(),   pictureStep()};
+    static const std::vector<SideRecordStep> steps = {ledgerStep(), familyStep(), documentStep(),
+                                                      relatedStep(), callStep(), consultationStep(),
+                                                      memoStep(), pictureStep()};
     return steps;
 }
 

@@ -1,11 +1,17 @@
 #include "customers/window_parts.h"
 
+#include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace nq {
 
@@ -55,7 +61,36 @@ private:
     QComboBox* combo_;
 };
 
+class ClickRunner : public QObject {
+public:
+    ClickRunner(QLabel* label, std::function<void()> onClick) : QObject(label), label_(label), onClick_(std::move(onClick)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && label_->rect().contains(mouse->position().toPoint())) {
+                onClick_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel* label_;
+    std::function<void()> onClick_;
+};
+
 } // namespace
+
+QLabel* clickableCaption(const QString& caption, QWidget* parent, std::function<void()> onClick)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(new ClickRunner(label, std::move(onClick)));
+    return label;
+}
 
 void moveOnWithEnter(QComboBox* combo)
 {
@@ -63,6 +98,57 @@ void moveOnWithEnter(QComboBox* combo)
     combo->installEventFilter(filter);
     if (combo->lineEdit())
         combo->lineEdit()->installEventFilter(filter);
+}
+
+void OpenMemoLine(QPlainTextEdit& memo, bool onTop)
+{
+    QTextCursor cursor(memo.document());
+    if (onTop) {
+        if (!memo.document()->firstBlock().text().trimmed().isEmpty()) {
+            cursor.movePosition(QTextCursor::Start);
+            cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::Start);
+    } else {
+        if (!memo.document()->lastBlock().text().trimmed().isEmpty()) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+    }
+    memo.setTextCursor(cursor);
+    memo.setFocus();
+}
+
+namespace {
+
+class ColumnHighlight : public QStyledItemDelegate {
+public:
+    ColumnHighlight(const TableGridModel* model, QString field, QColor color, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model), field_(std::move(field)), color_(std::move(color))
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (model_->columns().value(index.column()).field == field_)
+            option->backgroundBrush = color_;
+    }
+
+private:
+    const TableGridModel* model_;
+    QString field_;
+    QColor color_;
+};
+
+} // namespace
+
+void highlightColumn(TableGridView* grid, const QString& field, const QColor& color)
+{
+    grid->setItemDelegate(new ColumnHighlight(grid->gridModel(), field, color, grid));
 }
 
 } // namespace nq

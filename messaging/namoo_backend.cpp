@@ -84,6 +84,12 @@ QString NamooBackend::loginFailureHint() const
                           "{ 환경정보-서버지정 }에서 문자서비스(SMS)의 아이디/패스워드를 확인하세요");
 }
 
+QString NamooBackend::blankAccountNotice() const
+{
+    return QStringLiteral("오류 : 아이디/패스워드가 공백이면 안됩니다\r\r"
+                          "{ 환경정보-서버지정 }에서 문자서비스(SMS)의 아이디/패스워드를 등록하세요");
+}
+
 SmsBalance NamooBackend::balance()
 {
     NamooSmsApi::Balance amounts;
@@ -141,6 +147,11 @@ QString NamooBackend::groupDoneLine(SmsKind, int counted) const
 QString NamooBackend::balanceMessage(const SmsBalance& b) const
 {
     return unitBalanceMessage(b.cash, b.smsPrice, possibleCount(b, SmsKind::Sms));
+}
+
+QString NamooBackend::balanceFailureNotice()
+{
+    return QStringLiteral("현재 잔액조회가 안됩니다. 잠시후에 다시 시도하십시오.\r\r") + api_->lastErrorText();
 }
 
 } // namespace nq

@@ -52,7 +52,10 @@ public:
     QString successNotice(SmsKind kind) const override;
     QString groupDoneLine(SmsKind kind, int counted) const override;
     QString loginFailureHint() const override;
+    QString blankAccountNotice() const override;
     QString balanceMessage(const SmsBalance& balance) const override;
+    // The fixed text and the component's own account of the failure.
+    QString balanceFailureNotice() override;
     // First amount ÷ unit price + the second amount.
     long long possibleCount(const SmsBalance& balance, SmsKind kind) const override;
 

@@ -106,6 +106,13 @@ QString SmsBackend::loginFailureHint() const
                           "{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서 아이디/패스워드를 확인하세요");
 }
 
+QString SmsBackend::blankAccountNotice() const
+{
+    return QStringLiteral("오류 : 아이디/패스워드가 공백이면 안됩니다\r\r"
+                          "{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서\r"
+                          "         문자서비스(SMS)의 아이디/패스워드를 등록하세요");
+}
+
 QString groupedNumber(long long value)
 {
     QString digits = QString::number(value < 0 ? -value : value);
@@ -146,7 +153,7 @@ QString capacityNotice(int leftOut)
 }
 
 SmsEngine::SmsEngine(const SmsPolicy& policy, SmsBackend& backend)
-    : policy_(policy), backend_(backend)
+    : policy_(&policy), backend_(backend)
 {
 }
 
@@ -163,27 +170,41 @@ bool SmsEngine::ask(const QString& question) const
 
 bool SmsEngine::login(bool announce)
 {
+    ++attempts_;
     const IniFile ini = programUserIni();
-    id_ = ini.readString(kSection, policy_.idKey, QStringLiteral("_")).trimmed();
-    password_ = ini.readString(kSection, policy_.passwordKey, QStringLiteral("_")).trimmed();
-    if (policy_.kept != SmsPolicy::Kept::NamooKeys)
+    id_ = ini.readString(kSection, policy_->idKey, QStringLiteral("_")).trimmed();
+    password_ = ini.readString(kSection, policy_->passwordKey, QStringLiteral("_")).trimmed();
+    if (policy_->kept != SmsPolicy::Kept::NamooKeys)
         setSwitches(ini.readString(kSection, QStringLiteral("ANSW"), QStringLiteral("N")).trimmed() == "Y",
                     ini.readString(kSection, QStringLiteral("DUPE"), QStringLiteral("Y")).trimmed() == "Y");
     loggedIn_ = false;
     if (id_.isEmpty() || password_.isEmpty()) {
-        showNotice(QStringLiteral("오류 : 아이디/패스워드가 공백이면 안됩니다\r\r"
-                                  "{ 부가서비스-문자메시지 회원가입 및 이용안내 }에서\r"
-                                  "         문자서비스(SMS)의 아이디/패스워드를 등록하세요"));
+        showNotice(backend_.blankAccountNotice());
         return false;
     }
     QString failure;
     loggedIn_ = backend_.login(id_, password_, &failure);
-    everLoggedIn_ = everLoggedIn_ || loggedIn_;
+    everLoggedIn_ = everLoggedIn_ || loggedIn_; // a failed login never counts as the first one
     if (!loggedIn_)
         showNotice(failure + backend_.loginFailureHint());
     else if (announce)
         showNotice(QStringLiteral("\r로그인에 성공하였습니다.\r\r"));
     return loggedIn_;
+}
+
+bool SmsEngine::readyToSend()
+{
+    if (policy_->confirm == SmsPolicy::Confirm::BeforeLogin && confirm_ && !ask(QStringLiteral("확실히 전송하겠습니까 ?")))
+        return false;
+    switch (policy_->loginBeforeSend) {
+    case SmsPolicy::LoginBeforeSend::Always:
+        return login(false);
+    case SmsPolicy::LoginBeforeSend::Never:
+        return true;
+    case SmsPolicy::LoginBeforeSend::UntilFirst:
+        return everLoggedIn_ || login(false);
+    }
+    return false;
 }
 
 void SmsEngine::setSwitches(bool confirm, bool leaveOutDuplicates)
@@ -198,13 +219,13 @@ void SmsEngine::refreshBalance()
     balance_ = backend_.balance();
     if (!balance_.ok)
         balance_.cash = cash;
-    if (!balance_.ok || (policy_.unknownPricesAsOne && balance_.smsPrice <= 0)) {
-        if (policy_.unknownPricesAsOne) {
+    if (!balance_.ok || (policy_->unknownPricesAsOne && balance_.smsPrice <= 0)) {
+        if (policy_->unknownPricesAsOne) {
             balance_.smsPrice = balance_.lmsPrice = balance_.mmsPrice = 1;
             balance_.freeCount = 1;
         }
         balance_.ok = false;
-        showNotice(QStringLiteral("현재 잔액조회가 안됩니다. 잠시후에 다시 시도하십시오"));
+        showNotice(backend_.balanceFailureNotice());
     }
 }
 
@@ -255,7 +276,7 @@ QString SmsEngine::reservationText(const SmsScreen& screen, bool reserve) const
 {
     const QString d = digitsOf(screen.date);
     const QString t = digitsOf(screen.time);
-    switch (policy_.reservation) {
+    switch (policy_->reservation) {
     case SmsPolicy::Reservation::Digits14:
         return reserve ? d + t + QStringLiteral("00") : QString();
     case SmsPolicy::Reservation::Dashed16:
@@ -361,7 +382,7 @@ SmsKind SmsEngine::kindOf(const SmsScreen& screen) const
 
 QString SmsEngine::number(const QString& phone) const
 {
-    return policy_.sendsDigitsOnly ? digitsOf(phone) : phone;
+    return policy_->sendsDigitsOnly ? digitsOf(phone) : phone;
 }
 
 SmsEngine::Result SmsEngine::checkAndSend(SmsScreen& screen)
@@ -371,11 +392,11 @@ SmsEngine::Result SmsEngine::checkAndSend(SmsScreen& screen)
     const QString message = MemoTextTrim(screen.message);
     const int bytes = byteCount(screen.message);
 
-    if (screen.sms && bytes > policy_.smsLimit && policy_.overlong == SmsPolicy::Overlong::Refuse) {
-        showNotice(QStringLiteral("SMS 문자전송 글자수(%1)를 초과하였습니다").arg(policy_.smsLimit));
+    if (screen.sms && bytes > policy_->smsLimit && policy_->overlong == SmsPolicy::Overlong::Refuse) {
+        showNotice(QStringLiteral("SMS 문자전송 글자수(%1)를 초과하였습니다").arg(policy_->smsLimit));
         return {};
     }
-    if (policy_.asksReservation) {
+    if (policy_->asksReservation) {
         const QString when = screen.date + QLatin1Char(' ') + screen.time;
         const QString now = currentDateTime().toString(QStringLiteral("yyyy.MM.dd HH:mm"));
         if (!screen.reserve && !quiet_ && when > now) {
@@ -389,19 +410,19 @@ SmsEngine::Result SmsEngine::checkAndSend(SmsScreen& screen)
             return {};
     }
     if (!screen.sms && screen.title.trimmed().isEmpty()) {
-        if (policy_.title == SmsPolicy::Title::FirstLines) {
+        if (policy_->title == SmsPolicy::Title::FirstLines) {
             const QStringList lines = screen.message.split(QLatin1Char('\n'));
             screen.title = lines.value(0).trimmed() + lines.value(1).trimmed();
-        } else if (policy_.title == SmsPolicy::Title::Required) {
+        } else if (policy_->title == SmsPolicy::Title::Required) {
             showNotice(QStringLiteral("LMS/MMS 문자전송에는 문자제목이 필요합니다"));
             Result r;
             r.focusTitle = true;
             return r;
         }
     }
-    if (policy_.confirm == SmsPolicy::Confirm::BeforeChecks) {
-        if (!screen.sms && screen.photo.isEmpty() && bytes <= policy_.smsLimit) {
-            if (!ask(QString::number(policy_.smsLimit) +
+    if (policy_->confirm == SmsPolicy::Confirm::BeforeChecks) {
+        if (!screen.sms && screen.photo.isEmpty() && bytes <= policy_->smsLimit) {
+            if (!ask(QString::number(policy_->smsLimit) +
                      QStringLiteral("바이트 미만은 SMS로 전송하시면 금액이 저렴합니다. 확실히 MMS로 전송하겠습니까 ?")))
                 return {};
         } else if (confirm_ && !ask(QStringLiteral("확실히 전송하겠습니까 ?"))) {
@@ -409,7 +430,7 @@ SmsEngine::Result SmsEngine::checkAndSend(SmsScreen& screen)
         }
     }
     // The checks, each stopping at the first failure.
-    switch (policy_.senderCheck) {
+    switch (policy_->senderCheck) {
     case SmsPolicy::SenderCheck::AtLeast4:
         if (sender.size() < 4) {
             showNotice(QStringLiteral("오류 : 보내는 사람 전화번호를 4자리 이상 입력하세요"));
@@ -418,13 +439,13 @@ SmsEngine::Result SmsEngine::checkAndSend(SmsScreen& screen)
         break;
     case SmsPolicy::SenderCheck::NotBlank:
         if (sender.isEmpty()) {
-            showNotice(policy_.senderBlankText);
+            showNotice(policy_->senderBlankText);
             return {};
         }
         break;
     case SmsPolicy::SenderCheck::DigitsNotBlank:
         if (digitsOf(sender).isEmpty()) {
-            showNotice(policy_.senderBlankText);
+            showNotice(policy_->senderBlankText);
             return {};
         }
         break;
@@ -436,7 +457,7 @@ SmsEngine::Result SmsEngine::checkAndSend(SmsScreen& screen)
     if (isGroupHeading(screen.to))
         return sendGroup(screen, sender, message, reservation);
     const QString to = screen.to.trimmed();
-    const QString checked = policy_.recipientDigits ? digitsOf(to) : to;
+    const QString checked = policy_->recipientDigits ? digitsOf(to) : to;
     if (checked.size() < 10) {
         showNotice(QStringLiteral("오류 : 받을사람 전화번호가 올바르지 않습니다"));
         return {};
@@ -452,7 +473,7 @@ SmsEngine::Result SmsEngine::sendSingle(const SmsScreen& screen, const QString& 
     request.sender = sender;
     request.recipient = number(recipient);
     request.reservation = reservation;
-    request.title = cutToBytes(screen.title.trimmed(), policy_.titleMax);
+    request.title = cutToBytes(screen.title.trimmed(), policy_->titleMax);
     request.message = message;
     request.recipientName = screen.recipientName;
     SmsReply reply;
@@ -481,7 +502,7 @@ SmsEngine::Result SmsEngine::sendSingle(const SmsScreen& screen, const QString& 
 
 bool SmsEngine::balanceCovers(SmsKind kind, int count) const
 {
-    if (policy_.balanceCheck == SmsPolicy::BalanceCheck::None)
+    if (policy_->balanceCheck == SmsPolicy::BalanceCheck::None)
         return true;
     return count <= possibleCount(kind);
 }
@@ -495,16 +516,14 @@ SmsEngine::Result SmsEngine::sendGroup(const SmsScreen& screen, const QString& s
         const QString label = kind == SmsKind::Sms   ? QStringLiteral("SMS 가능건수 : ")
                               : kind == SmsKind::Lms ? QStringLiteral("LSM 가능건수 : ")
                                                      : QStringLiteral("MMS 가능건수 : ");
-        showNotice(QStringLiteral("단체발송 %1건을 보내기에 잔액이 부족합니다\r\r").arg(toSend) + label +
-                   grouped(possibleCount(kind)) +
-                   QStringLiteral("\r\r잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다"));
+        showNotice(backend_.groupBalanceNotice(toSend, label + grouped(possibleCount(kind))));
         return {};
     }
     SmsRequest request;
     request.kind = kind;
     request.sender = sender;
     request.reservation = reservation;
-    request.title = cutToBytes(screen.title.trimmed(), policy_.titleMax);
+    request.title = cutToBytes(screen.title.trimmed(), policy_->titleMax);
     if (kind == SmsKind::Mms) {
         request.photoFile = backend_.uploadPhoto(screen.photo);
         if (request.photoFile.isEmpty()) {
@@ -513,7 +532,7 @@ SmsEngine::Result SmsEngine::sendGroup(const SmsScreen& screen, const QString& s
             return {};
         }
     }
-    const bool personal = policy_.replacesNameDate &&
+    const bool personal = policy_->replacesNameDate &&
                           (message.contains(QStringLiteral(".NAME"), Qt::CaseInsensitive) ||
                            message.contains(QStringLiteral(".DATE"), Qt::CaseInsensitive));
     long long accepted = 0;
@@ -539,10 +558,13 @@ SmsEngine::Result SmsEngine::sendGroup(const SmsScreen& screen, const QString& s
     };
     // The window keeps painting while the loop runs; where the vendor sends one
     // request per recipient, the user may stop it before the next one.
-    GroupProgress progress(policy_.groupStops, recipients_.Count);
+    GroupProgress progress(policy_->groupStops, recipients_.Count);
+    bool stopped = false;
     for (int i = 1; i <= recipients_.Count; ++i) {
-        if (progress.stopped(i))
+        if (progress.stopped(i)) {
+            stopped = true;
             break;
+        }
         const SmsRecipient& entry = recipients_.at(i);
         if (!takes(entry))
             continue;
@@ -551,7 +573,7 @@ SmsEngine::Result SmsEngine::sendGroup(const SmsScreen& screen, const QString& s
                                    : message;
         request.numbers << number(entry.Phone);
         request.names << entry.Name;
-        if (request.numbers.size() >= policy_.batchSize)
+        if (request.numbers.size() >= policy_->batchSize)
             post();
     }
     post();
@@ -561,21 +583,25 @@ SmsEngine::Result SmsEngine::sendGroup(const SmsScreen& screen, const QString& s
     const int duplicates = duplicatesLeftOut();
     const QString duplicateLine =
         duplicates > 0 ? QStringLiteral("%1개의 자료가 중복되어 발송에서 제외되었습니다").arg(duplicates) : QString();
-    if (policy_.groupCountsErrors) {
+    // A group the user stopped is not called complete: it says how far it got.
+    const QString stoppedLine =
+        QStringLiteral("단체발송을 중지하였습니다 ( %1건 중 %2건 발송 )").arg(toSend).arg(posted);
+    if (policy_->groupCountsErrors) {
         // One request per recipient: a failed one is counted, never called sent.
-        showNotice(QStringList{backend_.groupDoneLine(kind, posted), duplicateLine,
+        showNotice(QStringList{stopped ? stoppedLine : backend_.groupDoneLine(kind, posted), duplicateLine,
                                errors > 0 ? QStringLiteral("%1개의 자료가 전송시에 오류가 발생하였습니다").arg(errors)
                                           : QString(),
                                QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다")}
                        .join(QLatin1Char('\r')));
-        result.outcome = errors > 0 ? Outcome::Failed : Outcome::Sent;
+        result.outcome = errors > 0 ? Outcome::Failed : stopped ? Outcome::Stopped : Outcome::Sent;
     } else if (failed) {
         showNotice(backend_.failureNotice(failure) + QStringLiteral("\r\r") +
                    QStringLiteral("단체발송 %1건 중 %2건만 접수되었습니다").arg(toSend).arg(accepted) +
                    QStringLiteral("\r성공여부는 [전송결과조회]에서 확인이 가능합니다"));
         result.outcome = Outcome::Failed;
     } else {
-        showNotice(QStringList{QStringLiteral("단체발송을 완료하였습니다 ( %1 )").arg(toSend), duplicateLine,
+        showNotice(QStringList{stopped ? stoppedLine : QStringLiteral("단체발송을 완료하였습니다 ( %1 )").arg(toSend),
+                               duplicateLine,
                                QStringLiteral("%1개의 자료가 전송되었습니다").arg(accepted),
                                QStringLiteral("성공여부는 [전송결과조회]에서 확인이 가능합니다")}
                        .join(QLatin1Char('\r')));

@@ -79,8 +79,19 @@ public:
     virtual long long possibleCount(const SmsBalance& balance, SmsKind kind) const;
     // What follows a failed login's notice.
     virtual QString loginFailureHint() const;
+    // The notice of a blank id or password.
+    virtual QString blankAccountNotice() const;
     // The balance button's message; empty: the engine's own.
     virtual QString balanceMessage(const SmsBalance&) const { return {}; }
+    // The notice of a balance query that failed.
+    virtual QString balanceFailureNotice() { return QStringLiteral("현재 잔액조회가 안됩니다. 잠시후에 다시 시도하십시오"); }
+    // The notice that refuses a group the balance does not cover; possibleLine is
+    // "SMS 가능건수 : " (or LSM, MMS) and the count.
+    virtual QString groupBalanceNotice(int toSend, const QString& possibleLine) const
+    {
+        return QStringLiteral("단체발송 %1건을 보내기에 잔액이 부족합니다\r\r").arg(toSend) + possibleLine +
+               QStringLiteral("\r\r잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다");
+    }
 };
 
 // Whole messages that cash pays for at a unit price; 0 for a price of 0 or less.
@@ -107,7 +118,9 @@ class SmsEngine {
 public:
     SmsEngine(const SmsPolicy& policy, SmsBackend& backend);
 
-    const SmsPolicy& policy() const { return policy_; }
+    const SmsPolicy& policy() const { return *policy_; }
+    // Another row of the same vendor (Surem's second account): the keys of the next login.
+    void setPolicy(const SmsPolicy& policy) { policy_ = &policy; }
     SmsRecipients& recipients() { return recipients_; }
     const SmsRecipients& recipients() const { return recipients_; }
 
@@ -123,6 +136,12 @@ public:
     // notice always, the success notice when announce is set.
     bool login(bool announce);
     bool loggedIn() const { return loggedIn_; }
+    // What the send button does before the checks: the confirm question of the
+    // vendors that ask it first, then the login the policy wants (every time, never,
+    // or until the first login that succeeded in this run). False: do not send.
+    bool readyToSend();
+    // Logins tried with an account in this run (a window notices one made by a send).
+    int loginAttempts() const { return attempts_; }
     QString accountId() const { return id_; }
     void setSwitches(bool confirm, bool leaveOutDuplicates);
     bool leavesOutDuplicates() const { return dupe_; }
@@ -140,7 +159,7 @@ public:
     // Bytes of the right-trimmed message (code page 949).
     static int byteCount(const QString& message);
     // The kind the counter selects for that count.
-    bool selectsMms(int bytes) const { return policy_.switchesToMms && bytes > policy_.smsLimit; }
+    bool selectsMms(int bytes) const { return policy_->switchesToMms && bytes > policy_->smsLimit; }
     // The reservation text for the boxes' date and time ("" or the "now" text when
     // reserve is off).
     QString reservationText(const SmsScreen& screen, bool reserve) const;
@@ -178,7 +197,7 @@ private:
     bool balanceCovers(SmsKind kind, int number) const;
     QString number(const QString& phone) const;
 
-    const SmsPolicy& policy_;
+    const SmsPolicy* policy_;
     SmsBackend& backend_;
     SmsRecipients recipients_;
     SmsBalance balance_;
@@ -188,6 +207,7 @@ private:
     bool dupe_ = true;
     bool loggedIn_ = false;
     bool everLoggedIn_ = false;
+    int attempts_ = 0;
 };
 
 // The two-part group heading of xEditTo: "단체발송(" + count + ")".

@@ -210,4 +210,10 @@ QString SuremBackend::balanceMessage(const SmsBalance& b) const
     return unitBalanceMessage(b.cash, b.smsPrice, messagesFor(b.cash, b.smsPrice));
 }
 
+QString SuremBackend::groupBalanceNotice(int toSend, const QString&) const
+{
+    return QStringLiteral("단체발송 %1건을 보내기에 잔액이 부족합니다\r잔액충전후 다시 보내거나 보낼 인원을 줄이셔야 합니다")
+        .arg(toSend);
+}
+
 } // namespace nq

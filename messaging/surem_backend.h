@@ -53,6 +53,8 @@ public:
     QString groupDoneLine(SmsKind kind, int counted) const override;
     QString loginFailureHint() const override;
     QString balanceMessage(const SmsBalance& balance) const override;
+    // Surem's refusal names no count: the shown count is the one the user compares.
+    QString groupBalanceNotice(int toSend, const QString& possibleLine) const override;
 
     // Runs while the wait between two SMS parts lasts: by default lets pending window
     // messages run and sleeps a little; tests move their clock here.

@@ -119,7 +119,7 @@ void ApplySettingsToJob(TxPrtOn& job, const PrintSettings& s, const PageMetrics&
 
 FormPrtPageSetUp::FormPrtPageSetUp(TxPrtOn& job, const QString& reportId, QWidget* parent)
     : QDialog(parent), reportId_(reportId.isEmpty() ? QStringLiteral("zentuq") : reportId),
-      autoStart_(job.AutoStart)
+      autoStart_(job.AutoStart), ownOutput_(job.OwnOutput)
 {
     const QString templateName = reportId_.contains(QLatin1Char('.')) ? reportId_ : reportId_ + QStringLiteral(".TXT");
     templateFile_ = resolvePath(joinPath(joinPath(GetDataFolder(), QStringLiteral("sys")), templateName));
@@ -365,7 +365,7 @@ void FormPrtPageSetUp::choose(const QString& target)
 {
     readControls();
     applyPrinter();
-    if (target == QLatin1String("PRT") && !hasPrinters()) {
+    if (target == QLatin1String("PRT") && !hasPrinters() && !ownOutput_) {
         ShowMessageOK(kNoPrinter);
         target_ = QStringLiteral("EXIT");
         finish();

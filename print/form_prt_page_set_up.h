@@ -85,6 +85,7 @@ private:
     QString target_ = QStringLiteral("EXIT");
     QString textFile_;
     bool autoStart_ = false;
+    bool ownOutput_ = false;
     bool finished_ = false;
 
     QLabel* printerLabel_ = nullptr;

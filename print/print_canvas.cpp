@@ -35,6 +35,7 @@ public:
     void setFont(const QFont& font) override { target_->setFont(font); }
     QFont font() const override { return target_->font(); }
     void drawText(int x, int y, const QString& text) override { target_->drawText(x, y, text); }
+    void drawImage(const QRect& target, const QImage& image) override { target_->drawImage(target, image); }
     int dpiY() const override { return target_->dpiY(); }
 
 private:
@@ -65,6 +66,8 @@ PrinterSystem& Printers()
 }
 
 ScopedPrinters::ScopedPrinters(PrinterSystem& printers) : ScopedInstall(g_installed, &printers) {}
+
+void PrintCanvas::drawImage(const QRect&, const QImage&) {}
 
 // --- PainterCanvas
 
@@ -134,6 +137,12 @@ void PainterCanvas::drawText(int x, int y, const QString& text)
                                text.mid(start, end - start));
         start = end;
     }
+}
+
+void PainterCanvas::drawImage(const QRect& target, const QImage& image)
+{
+    if (painter_)
+        painter_->drawImage(target, image);
 }
 
 int PainterCanvas::dpiY() const
@@ -249,6 +258,11 @@ void RecordingCanvas::setFont(const QFont& font)
 QFont RecordingCanvas::font() const
 {
     return font_;
+}
+
+void RecordingCanvas::drawImage(const QRect& target, const QImage&)
+{
+    images.append(target);
 }
 
 void RecordingCanvas::drawText(int x, int y, const QString& text)

@@ -8,6 +8,8 @@
 
 #include "platform/scoped_install.h"
 #include <QFont>
+#include <QImage>
+#include <QRect>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,9 @@ public:
     virtual void setFont(const QFont& font) = 0;
     virtual QFont font() const = 0;
     virtual void drawText(int x, int y, const QString& text) = 0;
+    // A picture scaled into the rectangle (printer pixels). Canvases that draw no
+    // pictures ignore it.
+    virtual void drawImage(const QRect& target, const QImage& image);
     // The page's vertical dots per inch, from which a font's height follows.
     virtual int dpiY() const = 0;
 };
@@ -85,6 +90,7 @@ public:
     void setFont(const QFont& font) override;
     QFont font() const override;
     void drawText(int x, int y, const QString& text) override;
+    void drawImage(const QRect& target, const QImage& image) override;
     int dpiY() const override;
 
 private:
@@ -141,6 +147,7 @@ public:
     void setFont(const QFont& font) override;
     QFont font() const override;
     void drawText(int x, int y, const QString& text) override;
+    void drawImage(const QRect& target, const QImage& image) override;
     int dpiY() const override { return resolutionY; }
 
     QString title;
@@ -150,6 +157,7 @@ public:
     bool failBegin = false;
     int pages = 0;
     QList<DrawnText> texts;
+    QList<QRect> images;   // where each drawn picture went
 
 private:
     QFont font_;

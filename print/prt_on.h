@@ -77,6 +77,9 @@ public:
     bool FromFirst = false;
     bool NoPreview = false;
     bool ExcelAllowed = false;
+    // The report writes its own output (a device of its own): the print command
+    // needs no system printer.
+    bool OwnOutput = false;
 
     // Set by the dialog besides the Part's fields: the printer's orientation and
     // font as chosen.

@@ -8,6 +8,7 @@ void TxDBReport2::RunReport()
 {
     const std::uint32_t remembered = records_->recNo();
     createJob(QStringLiteral("ONE"), false);
+    Job->OwnOutput = WalkOnly;
     dialogLoop([&] {
         if (!isOutputTarget(false))
             return;

@@ -11,7 +11,8 @@ namespace nq {
 class TxDBReport2 : public ReportDriverBase {
 public:
     RecordCursor*& DataSet = records_;
-    // The hooks produce their own output: no target is opened, closed or paged.
+    // The hooks produce their own output: no target is opened, closed or paged, and
+    // the print command needs no system printer.
     bool WalkOnly = false;
 
     std::function<void()> OnDocument;

@@ -4,12 +4,23 @@
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
+#include "customers/customer_summary.h"
+#include "customers/form_dm_make.h"
+#include "customers/form_kv_front.h"
+#include "customers/form_kv_image.h"
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
+#include "customers/form_nq_point.h"
+#include "customers/form_nq_point_rep.h"
+#include "customers/form_nq_point_seek.h"
+#include "customers/form_nq_rep31.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
+#include "messaging/form_kv_sms_msoft_call.h"
 #include "messaging/form_kv_sms_munjane.h"
+#include "messaging/form_kv_sms_namoo_call.h"
+#include "messaging/form_kv_sms_surem_call.h"
 #include "messaging/tx_sms_dispatch.h"
 #include "shell/form_kv_back_disk.h"
 #include "shell/form_kv_back_hard.h"
@@ -56,7 +67,9 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     //  24 FormKVSmsMunjane     SMS vendor window
     //  25 FormKVTaxBaro        electronic tax invoices
     //  26 FormKVMemoScan       memo search
+    FormNQPoint* points = join<FormNQPoint>("FormNQPoint");
     FormNQGoods* goods = join<FormNQGoods>("FormNQGoods");
+    join<FormNQPointRep>("FormNQPointRep");
     FormNQGOut* stock = join<FormNQGOut>("FormNQGOut");
     // The register's stock key brings up the stock window on the product shown.
     goods->onShowStock = [stock](const QString& product) {
@@ -65,7 +78,25 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         stock->activateWindow();
         stock->SelectProduct(product);
     };
+    join<FormKVFront>("FormKVFront", [](FormKVFront& w) {
+        prepareConsultations(
+            w,
+            [](QWidget* sender, const QString& phone, const QString& number, const QString& kind,
+               const QString& unused, const QString& callerText) {
+                return moduleHooks().jumpToRecord(sender, phone, number, kind, unused, callerText);
+            },
+            QuickSearchCustomer);
+        w.OnGuestAddress = CustomerAddress;
+    });
+    join<FormDMMake>("FormDMMake", [](FormDMMake& w) {
+        prepareAnniversaryList(w, moduleHooks().jumpToRecord, FillCustomerDMRecord);
+    });
     join<FormKVMailSend>("FormKVMailSend", [](FormKVMailSend& w) { prepareEmptyMail(w); });
+    join<FormKVSmsNamooCall>("FormKVSmsNamooCall")->registerWithDispatcher();
+    join<FormKVSmsSuremCall>("FormKVSmsSuremCall")->registerWithDispatcher();
+    join<FormKVSmsMSoftCall>("FormKVSmsMSoftCall")->registerWithDispatcher();
+    // One picture window for the run; the customer window fills and shows it.
+    points->PictureWindow = join<FormKVImage>("FormKVImage");
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
@@ -81,11 +112,12 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     });
 
     // Still to join (their menu entries stay disabled until then):
-    //   dialogs TFormNQRep31, TFormPostMain.
+    //   dialog TFormPostMain.
 
     // Per-use dialogs.
     joinDialog<FormLogoVer>("TFormLogoVer", [](FormLogoVer& about) { prepareAboutBox(about); });
     joinDialog<FormKVCalendar>("TFormKVCalendar");
+    joinDialog<FormNQRep31>("TFormNQRep31");
     joinDialog<FormKVPass21>("TFormKVPass21");
     joinDialog<FormKVServer>("TFormKVServer");
     joinDialog<FormKVSmsHelp>("TFormKVSmsHelp");
@@ -101,6 +133,12 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
                                          const QString& kind, const QString& unused, const QString& callerText) {
         return main.JumpToRecord(sender, phone, number, kind, unused, callerText);
     };
+    // Other modules jump to a customer: the window comes up, then finds the record.
+    moduleHooks().locateCustomer = [this](QWidget* owner, const QString& phone, const QString& number,
+                                          const QString& callerText) {
+        if (auto* w = dynamic_cast<FormNQPoint*>(show(QStringLiteral("FormNQPoint"))))
+            w->LocateCustomer(owner, phone, number, callerText);
+    };
     filledJump_ = true;
     main.attachModules(this);
 }
@@ -108,8 +146,10 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
 ModuleWindows::~ModuleWindows()
 {
     // The jump must not outlive the main window it was given to.
-    if (filledJump_)
+    if (filledJump_) {
         moduleHooks().jumpToRecord = ModuleHooks().jumpToRecord;
+        moduleHooks().locateCustomer = ModuleHooks().locateCustomer;
+    }
 }
 
 void ModuleWindows::addWindow(const QString& name, std::unique_ptr<QWidget> window, Prepare prepare)

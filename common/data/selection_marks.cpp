@@ -5,6 +5,7 @@
 #include "common/data/qt_table.h"
 #include "common/settings/wait_cursor.h"
 #include "xbase/expr.h"
+#include "xbase/table.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -88,6 +89,10 @@ int MarkByFilter(QtTable& table, const QString& markField, const QString& expres
     {
         WaitCursor hourglass;
         table.disableControls();
+        // Each mark is still locked and committed on its own; only the flush to disk
+        // per record is spared.
+        const xb::CommitLevel level = table.commitLevel();
+        table.setCommitLevel(xb::CommitLevel::Normal);
         for (s = table.goTop(); s && !table.eof(); s = table.skip()) {
             const xb::Status marked = WriteLocked(table, {{markField, next.tag}});
             if (marked)
@@ -99,6 +104,7 @@ int MarkByFilter(QtTable& table, const QString& markField, const QString& expres
                 break;
             }
         }
+        table.setCommitLevel(level);
         const xb::Status top = table.goTop();
         if (s)
             s = top;
@@ -178,6 +184,38 @@ bool RestoreFilter(QtTable& table, const SelectionState& selection, std::uint32_
         table.clearFilter();
     ShowTableError(table.go(recNo));
     return true;
+}
+
+bool ConfirmMarksHeld(QtTable& table, const QString& markField, const SelectionState& selection)
+{
+    if (!table.isOpen() || selection.markedCount <= 0)
+        return true;
+    // A handle of its own, in record order and without the window's filter, so the
+    // view and its current record are not touched.
+    int held = 0;
+    xb::Status s;
+    {
+        WaitCursor hourglass;
+        auto counting = xb::Table::open(table.path().toStdString());
+        if (!counting) {
+            s = counting.status();
+        } else {
+            xb::Table& t = **counting;
+            s = t.setOrder(0);
+            if (s)
+                s = t.setFilter(markCondition(markField, selection.tag).toStdString());
+            if (s)
+                for (s = t.goTop(); s && !t.eof(); s = t.skip())
+                    ++held;
+        }
+    }
+    if (!ShowTableError(s))
+        return false;
+    if (held >= selection.markedCount)
+        return true;
+    return AskYesNo(QStringLiteral("다른 곳에서 선택이 바뀌어 %1건 중 %2건만 선택되어 있습니다. 계속하겠습니까?")
+                        .arg(selection.markedCount)
+                        .arg(held));
 }
 
 int ToggleMark(QtTable& table, const QString& markField, SelectionState& selection)

@@ -6,13 +6,16 @@
 //     SelectionState selection;                        // the window's own
 //     selection.tag = DrawSelectionTag();              // when the window opens
 //     ToggleMark(customers, "KVM99", selection);        // Space on a row
-//     if (FilterMarked(customers, "KVM99", selection, recNo) == FilterMarkedResult::Ready) {
+//     if (ConfirmMarksHeld(customers, "KVM99", selection)
+//         && FilterMarked(customers, "KVM99", selection, recNo) == FilterMarkedResult::Ready) {
 //         runTheBulkAction();
 //         RestoreFilter(customers, selection, recNo);
 //     }
 //
 // Every mark is one locked write, committed at once, so seats marking the same table
-// with their own tags never lose each other's marks.
+// with their own tags never lose each other's marks. A record holds one tag, though:
+// when two seats mark the same record the later mark wins, so a bulk action first
+// checks that the records this window marked still carry its tag.
 #pragma once
 
 #include <QList>
@@ -48,7 +51,9 @@ private:
 };
 
 // Draws a new tag, filters the table by the expression (which stays in force) and
-// marks every record that passes; the counts become the number marked, and a
+// marks every record that passes (at the normal commit level whatever the table's:
+// marks are transient, and a flush per record would make marking a large table take
+// minutes); the counts become the number marked, and a
 // message tells the user how many of all records were selected (and how many other
 // seats held). A table that fails to read or write ends the marking with its
 // message; what was marked before stays marked and counted. An expression that
@@ -78,6 +83,13 @@ FilterMarkedResult FilterMarked(QtTable& table, const QString& markField, const 
 // After a bulk action: the selection condition again while it is in force (else no
 // filter), and the remembered record. False when the table is closed.
 bool RestoreFilter(QtTable& table, const SelectionState& selection, std::uint32_t recNo);
+
+// Before a bulk action: counts the records of the whole table (whatever the view)
+// that still carry the tag. When fewer than the window marked (another seat marked
+// some of them since, with its own tag), asks whether to go on with those. True to
+// go on: nothing marked, every mark still held, or the user said yes. False also
+// when the table cannot be read (a message says why).
+bool ConfirmMarksHeld(QtTable& table, const QString& markField, const SelectionState& selection);
 
 // Marks the current record, or unmarks it when it carries the tag; the count follows;
 // then the next record. 1, or 0 when the table is closed, stands on no record or the

@@ -3,6 +3,7 @@
 #include "common/data/anniversary_tables.h"
 #include "common/data/backup_tables.h"
 #include "common/data/code_table.h"
+#include "common/data/consultation_tables.h"
 #include "common/data/customer_tables.h"
 #include "common/data/invoice_tables.h"
 #include "common/data/login_users.h"
@@ -113,7 +114,7 @@ std::vector<TableDef> buildRegistry()
         {"KVFRONT.DBF", kMemo,
          {tag("KVFRONT01", "KVFRONT01+KVFRONT02+KVFRONT03"), tag("KVFRONT03", "KVFRONT03+KVFRONT01+KVFRONT02"),
           tag("KVFRONT10"), tag("KVFRONT04"), tag("KVFRONT09", "KVFRONT09+KVFRONT07+KVFRONT08"), tag("KVFRONT77")},
-         kIgnored, 1, "OpenTableKVFRONT"},
+         kIgnored, 1, "OpenTableKVFRONT", consultationFields()},
         {"KVG.DBF", false, {tag("KVG01")}, kHonoured, 1, "OpenTableKVG"},
         {"KVGJ.DBF", kMemo, {tag("KVGJ01"), tag("KVGJ02"), tag("KVGJ04")}, kIgnored, 1, "OpenTableKVGJ"},
         {"KVGJS.DBF", false, {tag("KVGJS01", "KVGJS01+KVGJS07")}, kIgnored, 1, "OpenTableKVGJS"},

@@ -1,6 +1,7 @@
 #include "common/windows/condition_dialog.h"
 
 #include "common/settings/app_folders.h"
+#include "common/text/routines_numbers.h"
 #include "common/widgets/tx_edit.h"
 #include "platform/ini_file.h"
 #include "xbase/expr.h"
@@ -58,6 +59,9 @@ QString BuildConditionExpression(const QVector<ConditionRow>& rows, const QVecto
             break;
         case ConditionTest::AtLeast:
             out += QStringLiteral(" .and. ( %1 >= %2 )").arg(field, quoted(values[i].from));
+            break;
+        case ConditionTest::NumberAtLeast:
+            out += QStringLiteral(" .and. ( %1 >= %2 )").arg(field, QString::number(ValInt(values[i].from)));
             break;
         }
     }

@@ -38,6 +38,10 @@ enum class ConditionTest {
     Contains,   // ( "value" $ F )
     Equals,     // ( F = "value" )   (the engine's "=": the field begins with the value)
     AtLeast,    // ( F >= "value" )  (F may be an expression: str(NQM03,7,0))
+    // ( F >= 1000 ): a numeric field compared as a number. Text compares of a
+    // formatted number go wrong once it outgrows its width; the value is read as a
+    // whole number (letters give 0), so nothing typed reaches the expression as is.
+    NumberAtLeast,
 };
 
 struct ConditionRow {

@@ -14,10 +14,16 @@
 
 namespace nq {
 
-FormKVScope92::FormKVScope92(QWidget* parent) : PlacedDialog(QStringLiteral("KVScope92"), 330, 360, parent)
+FormKVScope92::FormKVScope92(QWidget* parent)
+    : FormKVScope92(QStringLiteral("KVScope92"), 330, 360, QStringLiteral("해당일자 범위지정"), parent)
+{
+}
+
+FormKVScope92::FormKVScope92(const QString& placeKey, int top, int left, const QString& groupCaption, QWidget* parent)
+    : PlacedDialog(placeKey, top, left, parent)
 {
     setWindowTitle(QStringLiteral(" 범위설정"));
-    auto* group = new QGroupBox(QStringLiteral("해당일자 범위지정"), this);
+    auto* group = new QGroupBox(groupCaption, this);
     auto* grid = new QGridLayout(group);
     const QString labels[3] = {QStringLiteral("일  별"), QStringLiteral("월  별"), QStringLiteral("기간별")};
     for (int i = 0; i < 3; ++i) {
@@ -46,6 +52,7 @@ FormKVScope92::FormKVScope92(QWidget* parent) : PlacedDialog(QStringLiteral("KVS
     const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("설정[F12]"), QStringLiteral("취소[Esc]"),
                                                     [this] { confirm(); });
     confirm_ = buttons.confirm;
+    cancel_ = buttons.cancel;
     // Enter in the day or the month input goes straight to the confirm button.
     for (TxEdit* edit : {day_, month_})
         edit->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {

@@ -31,8 +31,13 @@ public:
     TxEdit* fromEdit() const { return from_; }
     TxEdit* toEdit() const { return to_; }
     QPushButton* confirmButton() const { return confirm_; }
+    QPushButton* cancelButton() const { return cancel_; }
 
 protected:
+    // For windows that ask the same scope under a place key and group caption of
+    // their own.
+    FormKVScope92(const QString& placeKey, int top, int left, const QString& groupCaption, QWidget* parent);
+
     void showEvent(QShowEvent* event) override;
     void confirm() override;
 
@@ -45,6 +50,7 @@ private:
     TxEdit* from_;
     TxEdit* to_;
     QPushButton* confirm_;
+    QPushButton* cancel_;
 };
 
 } // namespace nq

@@ -2,6 +2,7 @@
 // marks before a bulk action and putting it back after, refusing a bulk action when
 // none of the marked records is in view, and two seats marking one table at once.
 #include "common/settings/messages.h"
+#include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/data/selection_marks.h"
 #include "support/numbered_table.h"
@@ -164,6 +165,50 @@ TEST_F(SelectionMarks, AConditionThatMatchesNothingOrDoesNotCompile)
     EXPECT_EQ(fieldByRecord(table, QStringLiteral("KVM99")), marksBefore);
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("선택 조건이 올바르지 않아")));
+}
+
+TEST_F(SelectionMarks, MarksTakenOverElsewhereAskBeforeTheBulkAction)
+{
+    selection.tag = QStringLiteral("0042");
+    toggle(1);
+    toggle(3);
+    toggle(5);
+    // Another data set (as another seat would) marks record 3 with its own tag.
+    QtTable other;
+    openNumberedTable(dataDir(), other);
+    ASSERT_TRUE(other.go(3).ok());
+    ASSERT_TRUE(WriteLocked(other, {{QStringLiteral("KVM99"), QStringLiteral("7777")}}).ok());
+    // The count ignores the view, which must stay as it is.
+    const QString groupB = QStringLiteral("GRP = \"B\"");
+    ASSERT_TRUE(table.setFilter(groupB).ok());
+    ASSERT_TRUE(table.go(6).ok());
+
+    const QString question =
+        QStringLiteral("다른 곳에서 선택이 바뀌어 3건 중 2건만 선택되어 있습니다. 계속하겠습니까?");
+    for (const bool yes : {false, true}) {
+        messages.clear();
+        messages.queueAnswer(yes);
+        EXPECT_EQ(ConfirmMarksHeld(table, QStringLiteral("KVM99"), selection), yes);
+        EXPECT_EQ(messages.texts(), QStringList{question});
+        EXPECT_EQ(table.filter(), groupB);
+        EXPECT_EQ(table.recNo(), 6u);
+    }
+
+    // Every mark held, or nothing marked: no question.
+    messages.clear();
+    for (const int marked : {2, 0}) {
+        selection.markedCount = marked;
+        EXPECT_TRUE(ConfirmMarksHeld(table, QStringLiteral("KVM99"), selection));
+    }
+    EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(SelectionMarks, MarkingByConditionLeavesTheTablesCommitLevel)
+{
+    table.setCommitLevel(xb::CommitLevel::Full);
+    ASSERT_EQ(MarkByFilter(table, QStringLiteral("KVM99"), kGroupA, selection), 1);
+    EXPECT_EQ(table.commitLevel(), xb::CommitLevel::Full);
+    EXPECT_EQ(table.engine().commitLevel(), xb::CommitLevel::Full);
 }
 
 TEST_F(SelectionMarks, EveryRoutineRefusesAClosedTable)

@@ -19,6 +19,7 @@
 #include "print/print_settings.h"
 #include "print/prt_on.h"
 #include "platform/text.h"
+#include "support/print_answer.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
@@ -38,31 +39,6 @@ namespace {
 
 const QString N7 = ManagementNumber("7");
 
-
-// Answers the print job dialog once with the target and range, on the installed printers.
-class PrintAnswer {
-public:
-    PrintAnswer(const QString& target, const QString& range)
-    {
-        SetPageSetupRunner([this, target, range](TxPrtOn& job, const QString&) {
-            if (answered_) {
-                job.Target = QStringLiteral("EXIT");
-                return;
-            }
-            answered_ = true;
-            PrintSettings s;
-            ApplyPresets(job, s);
-            s.targetMode = range;
-            ApplySettingsToJob(job, s, Printers().metrics(Printers().defaultPrinterName(), false));
-            job.Target = target;
-            job.PrinterName = Printers().defaultPrinterName();
-        });
-    }
-    ~PrintAnswer() { SetPageSetupRunner({}); }
-
-private:
-    bool answered_ = false;
-};
 
 class Cards : public DataFolderTest {
 protected:

@@ -76,3 +76,20 @@ TEST_F(ReceivedCalls, NoCallsAndNoTables)
     ASSERT_TRUE(QFile::remove(dataFile("KVCID.DBF")));
     EXPECT_TRUE(LoadReceivedCalls({OwnerKind::Customer, "7"})->empty());
 }
+
+// A program that keeps no index of ours appended a call: the index read as it stands
+// is out of step, so the list is read again through the opener that rebuilds it.
+TEST_F(ReceivedCalls, CallsAddedBesideTheIndexAreShown)
+{
+    const Owner customer{OwnerKind::Customer, "7"};
+    addCalls("KVCID.DBF", "P", customer.paddedNumber(), 2, "A");
+    ASSERT_EQ(LoadReceivedCalls(customer)->size(), 2u);   // builds the index
+    ASSERT_TRUE(QFile::rename(dataFile("KVCID.NSX"), dataFile("KVCID.NSX.away")));
+    addCalls("KVCID.DBF", "P", customer.paddedNumber(), 1, "B");
+    ASSERT_TRUE(QFile::rename(dataFile("KVCID.NSX.away"), dataFile("KVCID.NSX")));
+
+    const auto calls = LoadReceivedCalls(customer);
+    ASSERT_TRUE(calls.ok()) << calls.message();
+    ASSERT_EQ(calls->size(), 3u);
+    EXPECT_EQ((*calls)[1].line, "B1");   // at 00:00, between A1 and A2
+}

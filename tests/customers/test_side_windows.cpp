@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/shell_service.h"
+#include "print/print_canvas.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -109,6 +111,46 @@ TEST_F(SideWindows, RelatedPersonsOfACustomerAreNotTheCompanys)
     pressKey(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.countLabel()->text(), "2");
+}
+
+// The starred captions act on their boxes when clicked, as Enter in an empty box does,
+// and only while an entry is edited.
+TEST_F(SideWindows, RelatedPersonsStarredCaptionsOpenCalendarAndTitles)
+{
+    addRecord("KVWITH.DBF", {{"KVM26", "영업본부총괄이사"}});   // 16 bytes: the box takes ten columns
+    FormKVRelMain w;
+    w.RecordOwner = {OwnerKind::Customer, "7"};
+    showActive(w);
+    auto clickCaption = [&](const QString& caption) {
+        QLabel* label = control<QLabel>(&w, caption);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(label, Qt::LeftButton);
+    };
+    bool asked = false;
+    QTimer::singleShot(0, [&] { asked = QApplication::activeModalWidget() != nullptr; });
+    clickCaption("*구분일자  ");   // nothing is edited: no calendar
+    QApplication::processEvents();
+    EXPECT_FALSE(asked);
+
+    pressKey(&w, Qt::Key_F2);
+    QTimer::singleShot(0, [] {
+        QWidget* calendar = QApplication::activeModalWidget();
+        ASSERT_NE(calendar, nullptr);
+        QTest::keyClick(calendar, Qt::Key_Right);
+        QTest::keyClick(calendar, Qt::Key_F12);
+    });
+    clickCaption("*구분일자  ");
+    EXPECT_EQ(control<TxEdit>(&w, "xEditKVREL02")->text(), currentDate().addDays(1).toString("yyyy.MM.dd"));
+
+    QTimer::singleShot(0, [] {
+        QWidget* picker = QApplication::activeModalWidget();
+        ASSERT_NE(picker, nullptr);
+        click(picker, "자료선택[Ent]");
+    });
+    clickCaption("*직   책");
+    EXPECT_EQ(control<TxEdit>(&w, "xEditKVREL26")->text(), "영업본부총");
+    EXPECT_EQ(messages.count(), 0);
 }
 
 TEST_F(SideWindows, MemoCaretWidthAndRefusedCharacters)
@@ -254,4 +296,50 @@ TEST_F(SideWindows, PictureOfTheNextRecordIsItsOwnOrNone)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(QImage(dataFile("IMAGE/MP8.OLE")).pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(IniFile(dataFile("IMAGE/KVIMAGE.INI")).readString("STAT", "P8", ""), "C");
+}
+
+// F9 prints the picture on the default printer, as large as the page allows: a PDF
+// page rendered back shows it in its colours, at the top left.
+TEST_F(SideWindows, PicturePrintedOnThePage)
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            picture.setPixelColor(x, y, Qt::blue);
+    ASSERT_TRUE(QDir().mkpath(dataFile("IMAGE")));
+    ASSERT_TRUE(picture.save(dataFile("IMAGE/MP7.OLE"), "PNG"));
+    const QString pdf = dataFile("picture.pdf");
+    {
+        PdfPrinter printer(pdf);
+        ScopedPrinters use(printer);
+        FormKVImage w;
+        w.RecordOwner = {OwnerKind::Customer, "7"};
+        showActive(w);
+        pressKey(&w, Qt::Key_F9);
+    }
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    QProcess render;
+    render.start("pdftoppm", {"-png", "-r", "20", "-singlefile", pdf, dataFile("picture")});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage page(dataFile("picture.png"));
+    ASSERT_FALSE(page.isNull());
+    // The picture spans the printable width (half of it red, half blue) and half as
+    // much in height; below it the page is white.
+    auto near = [](QColor got, QColor want) {
+        return std::abs(got.red() - want.red()) < 40 && std::abs(got.green() - want.green()) < 40 &&
+               std::abs(got.blue() - want.blue()) < 40;
+    };
+    const int w = page.width(), h = page.height();
+    EXPECT_TRUE(near(page.pixelColor(w / 4, h / 8), Qt::red)) << page.pixelColor(w / 4, h / 8).name().toStdString();
+    EXPECT_TRUE(near(page.pixelColor(3 * w / 4, h / 8), Qt::blue)) << page.pixelColor(3 * w / 4, h / 8).name().toStdString();
+    EXPECT_TRUE(near(page.pixelColor(w / 2, 3 * h / 4), Qt::white));
+
+    RecordingPrinters none({});
+    ScopedPrinters use(none);
+    FormKVImage w2;
+    w2.RecordOwner = {OwnerKind::Customer, "7"};
+    showActive(w2);
+    pressKey(&w2, Qt::Key_F9);
+    EXPECT_EQ(messages.lastText(), "프린터를 사용할 수 없습니다.");
 }

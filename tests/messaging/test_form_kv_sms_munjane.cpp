@@ -54,6 +54,7 @@ TEST(FormKVSmsMunjane, AJobFillsTheWindowWhichLogsInAndSends)
     ASSERT_EQ(sends.size(), 1);
     EXPECT_TRUE(sends[0].body.startsWith("sid=me&spw=pw&cid=A7&sRecv=010-1234-5678&sSend=02-555-0000&dSendDate="));
     EXPECT_EQ(messages.lastText(), QStringLiteral("SMS 전송을 완료하였습니다"));
+    EXPECT_EQ(server.requestsTo("/csmember/Login_proc.asp").size(), 2); // a login before every send
 
     // The away alert: filled and sent at once, without a notice.
     window.close();

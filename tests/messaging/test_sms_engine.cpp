@@ -277,6 +277,9 @@ TEST(SmsEngine, GroupSendsShowTheirProgressAndOneRequestPerNumberCanBeStopped)
     EXPECT_EQ(backend.batches.size(), 2);   // stopped before the third recipient
     EXPECT_EQ(counters, (QStringList{"1 / 5", "2 / 5"}));
     EXPECT_EQ(shownProgress(), nullptr);
+    // A stopped group is not called complete: it says how far it got.
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("단체발송을 중지하였습니다 ( 5건 중 2건 발송 )\r")))
+        << messages.lastText().toStdString();
 
     // The batch vendor's window has no stop button: it runs to the end.
     backend.batches.clear();

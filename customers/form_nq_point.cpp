@@ -1,0 +1,1087 @@
+#include "customers/form_nq_point.h"
+
+#include "customers/customer_form_settings.h"
+#include "customers/customer_summary.h"
+#include "customers/form_kv_days.h"
+#include "customers/form_kv_doc.h"
+#include "customers/form_kv_fam.h"
+#include "customers/form_kv_image.h"
+#include "customers/form_kv_memo.h"
+#include "customers/form_kv_rel_main.h"
+#include "customers/form_kv_tel.h"
+#include "customers/form_nq_books.h"
+#include "customers/form_nq_point_all.h"
+#include "customers/form_nq_point_dupe.h"
+#include "customers/form_nq_point_seek.h"
+#include "customers/form_nq_point_set.h"
+#include "customers/form_nq_point_sort.h"
+#include "customers/nq_prt01.h"
+#include "customers/side_records.h"
+#include "customers/window_parts.h"
+
+#include "common/data/customer_tables.h"
+#include "common/data/event_log.h"
+#include "common/data/locked_write.h"
+#include "common/data/table_open.h"
+#include "common/data/tx_sms.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/settings/routines_files.h"
+#include "common/settings/settings_files.h"
+#include "common/settings/wait_cursor.h"
+#include "common/text/routines_numbers.h"
+#include "common/text/routines_phones.h"
+#include "common/text/routines_text.h"
+#include "common/widgets/entry_group.h"
+#include "common/widgets/key_map.h"
+#include "common/widgets/table_grid_view.h"
+#include "common/widgets/table_navigator.h"
+#include "common/widgets/tx_edit.h"
+#include "common/widgets/window_declarations.h"
+#include "common/windows/tx_table.h"
+#include "common/windows/tx_zip_code.h"
+#include "platform/path_resolver.h"
+#include "xbase/expr.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace nq {
+namespace {
+
+const QString kSection = QStringLiteral("NQPoint");
+const QString kGridKey = QStringLiteral("NQPointX3");
+const QColor kViewingColor(0xEB, 0xEB, 0xEB);
+// The colour of the phone field a jump matched (stored as the Windows value $F8E4D8).
+const QColor kJumpPhoneColor = colorFromWindowsValue(0xF8E4D8);
+
+const WindowColumns& kColumns = declareColumns({"FormNQPoint", "NQS.DBF", {
+    {"NQS01", "거래일자", 80}, {"NQS02", "거래시간", 70}, {"NQS04", "구분", 40},
+    {"NQS05", "   포 인 트", 80, ColumnAlign::Right}, {"NQS11", "수량", 50, ColumnAlign::Right},
+    {"NQS06", " 참 고 사 항", 160}, {"NQS12", "고 객 명", 100}}});
+
+const WindowFields& kFields = declareFields({"FormNQPoint", "NQM.DBF", {
+    {"xEditKVM07", "KVM07", FieldShape::AsStored},
+    {"xEditKVM01", "KVM01"},
+    {"xEditKVM02", "KVM02"},
+    {"xEditKVM04", "KVM04"},
+    {"xEditNQM01", "NQM01"},
+    {"xEditNQM05", "NQM05", FieldShape::AsStored},
+    // The remarks box takes what the field holds: 20 bytes.
+    {"xEditNQM06", "NQM06"},
+    {"xEditKVM27", "KVM27", FieldShape::AsStored},
+    {"xEditKVM12", "KVM12", FieldShape::AsStored},
+    {"xEditKVM18", "KVM18"},
+    {"xEditNQM09", "NQM09"},
+    {"xEditNQM08", "NQM08", FieldShape::AsStored},
+    {"xEditKVM31", "KVM31", FieldShape::AsStored},
+    {"xEditKVM32", "KVM32"},
+    {"xEditKVM33", "KVM33"},
+    {"xEditNQM02", "NQM02", FieldShape::Amount},
+    {"xEditNQM03", "NQM03", FieldShape::Amount},
+    {"xEditNQM04", "NQM04", FieldShape::Integer},
+    {"xEditKVM34", "KVM34", FieldShape::AsStored},
+    {"xEditNQM07", "NQM07"},
+    {"xEditKVM05", "KVM05", FieldShape::AsStored}}});
+
+// The entry pane: field, caption, entry format, length (0: the format's).
+struct PaneField {
+    const char* field;
+    const char* caption;
+    const char* format;
+    int length;
+};
+const PaneField kBasics[] = {
+    {"KVM07", "*등록일자", "9999.99.99", 0}, {"KVM01", "고객성명", "", 30}, {"KVM02", "고객정보", "", 14},
+    {"KVM04", "*고객분류", "", 10},          {"NQM01", "회원번호", "", 14}, {"NQM05", "주민등록", "999999-9999999", 0},
+    {"NQM06", "기타사항", "", 20},           {"KVM27", "전화번호", "####-#########", 0},
+    {"KVM12", "휴 대 폰", "###-##########", 0}, {"KVM18", "E - Mail", "", 34}, {"NQM09", "영문성명", "", 30},
+    {"NQM08", "기타일자", "9999.99.99", 0},  {"KVM31", "우편번호", "999-999", 0}, {"KVM32", "고객주소", "", 40},
+    {"KVM33", "", "", 40}};
+const PaneField kPoints[] = {
+    {"NQM02", "전체", "999,999,999", 0}, {"NQM03", "현재", "999,999,999", 0}, {"NQM04", "공제횟수", "9999", 0}};
+const PaneField kWork[] = {{"KVM34", "전화번호", "####-#########", 0}, {"NQM07", "직업직장", "", 30}};
+
+// Masked fields keep their blanks; the others are stored trimmed.
+const QStringList kStoredAsTyped = {QStringLiteral("KVM07"), QStringLiteral("NQM05"), QStringLiteral("KVM27"),
+                                    QStringLiteral("KVM12"), QStringLiteral("NQM08"), QStringLiteral("KVM31"),
+                                    QStringLiteral("KVM34")};
+const QStringList kNumberFields = {QStringLiteral("NQM02"), QStringLiteral("NQM03"), QStringLiteral("NQM04")};
+const QStringList kOrderNames = {QStringLiteral("관리번호순"), QStringLiteral("등록일자순"), QStringLiteral("고객분류순"),
+                                 QStringLiteral("회원번호순"), QStringLiteral("고객성명순"), QStringLiteral("고객정보순"),
+                                 QStringLiteral("현포인트순")};
+// A ledger key no customer has: numbers hold no "Z" run that long before a date.
+const QString kNoLedger = QStringLiteral("ZZZZZZZZZZZ");
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A caption that acts on a click (the category caption opens its pick list).
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
+        : QLabel(text, parent), onClick_(std::move(onClick))
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QLabel::mousePressEvent(event);
+        if (event->button() == Qt::LeftButton && onClick_)
+            onClick_();
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+} // namespace
+
+FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, parent)
+{
+    setObjectName(QStringLiteral("FormNQPoint"));
+    setWindowTitle(QStringLiteral(" 포인트관리"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setModal(false);
+
+    auto addRows = [this](QGroupBox* box, const auto& rows, int columns) {
+        auto* layout = new QGridLayout(box);
+        int i = 0;
+        for (const PaneField& f : rows) {
+            const QString field = QString::fromLatin1(f.field);
+            TxEdit* edit = valueBox(QStringLiteral("xEdit") + field, QString::fromUtf8(f.format), box);
+            if (f.length > 0)
+                edit->setMaxLength(f.length);
+            QLabel* caption = field == u"KVM04"
+                                  ? new ClickLabel(QString::fromUtf8(f.caption), box, [this] { pickCategory(); })
+                                  : new QLabel(QString::fromUtf8(f.caption), box);
+            caption->setObjectName(QStringLiteral("Label") + field);
+            captions_[field] = caption;
+            edits_[field] = edit;
+            const int row = i / columns;
+            const int col = (i % columns) * 2;
+            layout->addWidget(caption, row, col);
+            layout->addWidget(edit, row, col + 1);
+            ++i;
+        }
+        return layout;
+    };
+
+    basics_ = new QGroupBox(this);
+    QGridLayout* basicsLayout = addRows(basics_, kBasics, 2);
+    dm_ = new QCheckBox(QStringLiteral("D.M 발송"), basics_);
+    dm_->setObjectName(QStringLiteral("CheckBoxKVM39"));
+    sms_ = new QCheckBox(QStringLiteral("문자발송"), basics_);
+    sms_->setObjectName(QStringLiteral("CheckBoxKVM49"));
+    basicsLayout->addWidget(dm_, 8, 0, 1, 2);
+    basicsLayout->addWidget(sms_, 8, 2, 1, 2);
+    auto* points = new QGroupBox(QStringLiteral("포인트정보"), this);
+    addRows(points, kPoints, 3);
+    auto* work = new QGroupBox(QStringLiteral("직장정보"), this);
+    addRows(work, kWork, 2);
+
+    TxEdit* number = valueBox(QStringLiteral("xEditKVM05"), QString(), this);
+    number->setMaxLength(kManagementNumberWidth);
+    edits_[QStringLiteral("KVM05")] = number;
+    for (const char* upper : {"NQM01", "NQM09"})
+        connect(edits_[upper], &QLineEdit::textEdited, this, [edit = edits_[upper]](const QString& text) {
+            if (text != text.toUpper())
+                edit->setText(text.toUpper());
+        });
+    connect(edits_["KVM18"], &QLineEdit::textEdited, this, [edit = edits_["KVM18"]](const QString& text) {
+        if (text != text.toLower())
+            edit->setText(text.toLower());
+    });
+
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName(QStringLiteral("MemoNQM"));
+    counter_ = new QLabel(this);
+    counter_->setObjectName(QStringLiteral("LabelCount"));
+    sortTitle_ = new QLabel(QStringLiteral("정렬순서"), this);
+    sortTitle_->setObjectName(QStringLiteral("LabelSortTitle"));
+    sortName_ = new QLabel(this);
+    sortName_->setObjectName(QStringLiteral("LabelSortName"));
+
+    grid_ = new TableGridView(ledger_, kColumns.columns, this);
+    grid_->setObjectName(QStringLiteral("DBGridNQS"));
+    grid_->setCellColor([](const QString& field, const QString&, bool selected) {
+        return field == u"NQS01" && !selected ? QColor(Qt::yellow) : QColor();
+    });
+    auto* navigator = new TableNavigator(table_, this);
+
+    new_ = windowButton(QStringLiteral("신규고객[F2]"), this);
+    change_ = windowButton(QStringLiteral("자료수정[F3]"), this);
+    delete_ = windowButton(QStringLiteral("고객삭제[F4]"), this);
+    auto* find = windowButton(QStringLiteral("고객검색[F5]"), this);
+    auto* sort = windowButton(QStringLiteral("정렬순서[F6]"), this);
+    auto* all = windowButton(QStringLiteral("전체보기[F7]"), this);
+    auto* books = windowButton(QStringLiteral("포인트 적립,공제[F10]"), this);
+    memoButton_ = windowButton(QStringLiteral("메모장"), this);
+    family_ = windowButton(QStringLiteral("가족사항"), this);
+    picture_ = windowButton(QStringLiteral("그림참조"), this);
+    picture_->setObjectName(QStringLiteral("ButtonPicture"));
+    auto* days = windowButton(QStringLiteral("기념관리"), this);
+    auto* sms = windowButton(QStringLiteral("개별문자"), this);
+    settings_ = windowButton(QStringLiteral("환경설정"), this);
+    related_ = windowButton(QStringLiteral("관계인자료"), this);
+    card_ = windowButton(QStringLiteral("신상카드"), this);
+    documents_ = windowButton(QStringLiteral("문서파일"), this);
+    documents_->setObjectName(QStringLiteral("ButtonDocuments"));
+    auto* calls = windowButton(QStringLiteral("수신내역"), this);
+    save_ = windowButton(QStringLiteral("자료저장[F12]"), this);
+    cancel_ = windowButton(QStringLiteral("취소[Esc]"), this);
+    auto* close = windowButton(QStringLiteral("완료[Esc]"), this);
+
+    auto* side = new QVBoxLayout;
+    for (QPushButton* b : {memoButton_, family_, picture_, days, sms, settings_, related_, card_, documents_, calls})
+        side->addWidget(b);
+    side->addStretch();
+    auto* sortBox = new QVBoxLayout;
+    sortBox->addWidget(sortTitle_);
+    sortBox->addWidget(sortName_);
+    auto* right = new QVBoxLayout;
+    auto* numberRow = new QHBoxLayout;
+    numberRow->addWidget(new QLabel(QStringLiteral("관리번호"), this));
+    numberRow->addWidget(number);
+    right->addLayout(numberRow);
+    right->addWidget(memo_, 1);
+    right->addLayout(sortBox);
+    auto* pane = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(basics_);
+    left->addWidget(points);
+    left->addWidget(work);
+    pane->addLayout(left, 3);
+    pane->addLayout(right, 2);
+    pane->addLayout(side);
+    auto* navigation = new QHBoxLayout;
+    navigation->addWidget(navigator);
+    navigation->addWidget(counter_);
+    navigation->addStretch();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {new_, change_, delete_, find, sort, all, books, save_, cancel_, close})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(pane);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(navigation);
+    layout->addLayout(buttons);
+    resize(1000, 720);
+
+    group_ = new EntryGroup(basics_, this);
+    group_->setCaptions(QStringLiteral("조회"), QStringLiteral("입력"), QStringLiteral("수정"));
+    group_->addListButtons({new_, change_, delete_, find, sort, all, books, memoButton_, family_, picture_, days, sms,
+                            settings_, card_, documents_, calls, close});
+    group_->addEntryButtons({save_, cancel_});
+    group_->setBindings(FieldBindings::attach(this, kFields));
+    group_->addValueFields({memo_, dm_, sms_});
+    connect(group_, &EntryGroup::stateChanged, this, &FormNQPoint::stateChanged);
+
+    keys_ = new KeyMap(this);
+    keys_->bind(Qt::Key_F2, new_);
+    keys_->bind(Qt::Key_F3, change_);
+    keys_->bind(Qt::Key_F4, delete_);
+    keys_->bind(Qt::Key_F5, find);
+    keys_->bind(Qt::Key_F6, sort);
+    keys_->bind(Qt::Key_F7, all);
+    keys_->bind(Qt::Key_F10, books);
+    keys_->bind(Qt::Key_F12, save_);
+    keys_->bind(Qt::Key_Escape, {cancel_, close});
+    keys_->bind(Qt::Key_PageUp, [this] { step(-1); });
+    keys_->bind(Qt::Key_PageDown, [this] { step(1); });
+    auto* memoKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_M), this);
+    connect(memoKey, &QShortcut::activated, this, &FormNQPoint::memoKey);
+
+    connect(new_, &QPushButton::clicked, this, &FormNQPoint::startNew);
+    connect(change_, &QPushButton::clicked, this, &FormNQPoint::startChange);
+    connect(delete_, &QPushButton::clicked, this, &FormNQPoint::remove);
+    connect(find, &QPushButton::clicked, this, &FormNQPoint::search);
+    connect(sort, &QPushButton::clicked, this, &FormNQPoint::chooseOrder);
+    connect(all, &QPushButton::clicked, this, &FormNQPoint::showAll);
+    connect(books, &QPushButton::clicked, this, &FormNQPoint::bookPoints);
+    connect(memoButton_, &QPushButton::clicked, this, &FormNQPoint::openMemo);
+    connect(family_, &QPushButton::clicked, this, &FormNQPoint::openFamily);
+    connect(picture_, &QPushButton::clicked, this, &FormNQPoint::openPicture);
+    connect(days, &QPushButton::clicked, this, &FormNQPoint::openAnniversaries);
+    connect(sms, &QPushButton::clicked, this, &FormNQPoint::sendSms);
+    connect(settings_, &QPushButton::clicked, this, &FormNQPoint::openSettings);
+    connect(related_, &QPushButton::clicked, this, &FormNQPoint::openRelated);
+    connect(card_, &QPushButton::clicked, this, &FormNQPoint::printCard);
+    connect(documents_, &QPushButton::clicked, this, &FormNQPoint::openDocuments);
+    connect(calls, &QPushButton::clicked, this, &FormNQPoint::openCalls);
+    connect(save_, &QPushButton::clicked, this, [this] { save(); });
+    connect(cancel_, &QPushButton::clicked, this, &FormNQPoint::cancel);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(navigator, &TableNavigator::moved, this, &FormNQPoint::showRecord);
+
+    // Field keys.
+    edits_["KVM04"]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+        if (isEnter(key) && group_->editing() && edits_["KVM04"]->text().trimmed().isEmpty()) {
+            key = 0;
+            pickCategory();
+        }
+    });
+    for (const char* name : {"KVM01", "KVM02"})
+        edits_[name]->setOnKeyDown([this, field = QString::fromLatin1(name)](int& key, Qt::KeyboardModifiers) {
+            if (isEnter(key) && group_->state() == EntryGroup::State::New)
+                checkDuplicateName(field, edits_[field]);
+        });
+    for (const char* name : {"KVM27", "KVM34", "KVM12"})
+        edits_[name]->setOnKeyDown([this, edit = edits_[name]](int& key, Qt::KeyboardModifiers) {
+            if (isEnter(key) && group_->state() == EntryGroup::State::New)
+                checkDuplicatePhone(edit);
+        });
+    edits_["KVM32"]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+        if (isEnter(key) && group_->editing()) {
+            key = 0;
+            lookupAddress(false);
+        }
+    });
+    edits_["KVM31"]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+        if (isEnter(key) && group_->editing() && edits_["KVM32"]->text().trimmed().isEmpty()) {
+            key = 0;
+            lookupAddress(true);
+        }
+    });
+    // Entering a phone selects the number after its area code (or mobile prefix).
+    const struct {
+        const char* field;
+        int from;
+        int length;
+    } phoneSelections[] = {{"KVM27", 5, 10}, {"KVM34", 5, 10}, {"KVM12", 2, 12}};
+    for (const auto& p : phoneSelections)
+        connect(edits_[p.field], &TxEdit::entered, this, [this, p] {
+            TxEdit* edit = edits_[p.field];
+            if (!group_->editing() || edit->editText().startsWith(u' '))
+                return;
+            const int from = p.from;
+            const int length = p.length;
+            QMetaObject::invokeMethod(edit, [edit, from, length] { edit->setSelection(from, length); },
+                                      Qt::QueuedConnection);
+        });
+    connect(number, &TxEdit::exited, this, [this, number] {
+        if (group_->state() == EntryGroup::State::New)
+            number->setText(ManagementNumber(number->text()));
+    });
+}
+
+FormNQPoint::~FormNQPoint() = default;
+
+bool FormNQPoint::openTables()
+{
+    const QString folder = GetDataFolder();
+    if (!ShowTableError(OpenTableKVDOC(folder, docs_, false, false)) ||
+        !ShowTableError(docs_.setOrder(QStringLiteral("KVDOC01"))) ||
+        !ShowTableError(OpenEventLog(folder, log_, true)) || !ShowTableError(OpenTableNQM(folder, table_, true, false)) ||
+        !ShowTableError(OpenTableNQS(folder, ledger_, false, false)) ||
+        !ShowTableError(ledger_.setOrder(QStringLiteral("NQS03")))) {
+        closeTables();
+        return false;
+    }
+    return true;
+}
+
+void FormNQPoint::closeTables()
+{
+    docs_.close();
+    log_.close();
+    table_.close();
+    ledger_.close();
+}
+
+void FormNQPoint::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (event->spontaneous() || table_.isOpen())
+        return;
+    OpenedByJump = false;
+    // The grid reads the ledger once, scoped on the customer shown, not the whole
+    // ledger around its first row as it is opened and ordered.
+    ledger_.disableControls();
+    struct Enable {
+        QtTable& t;
+        ~Enable() { t.enableControls(); }
+    } enable{ledger_};
+    if (!openTables())
+        return;
+    applySettings();
+    const int order = ReadStringSetting(kSection, QStringLiteral("SORT"), QStringLiteral("1")).toInt();
+    ShowTableError(table_.setOrder(std::clamp(order, 1, int(kOrderNames.size()))));
+    ShowTableError(table_.goBottom());
+    group_->setState(EntryGroup::State::Viewing);
+    stateChanged();
+    grid_->loadLayout(kGridKey);
+    showRecord();
+}
+
+void FormNQPoint::done(int result)
+{
+    // Closing while a customer is entered is a cancel: asked, and "no" keeps the entry.
+    if (group_->editing()) {
+        if (!AskYesNo(QString::fromUtf8(kCancelQuestion)))
+            return;
+        group_->setState(EntryGroup::State::Viewing);
+    }
+    if (table_.isOpen()) {
+        WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
+        grid_->saveLayout(kGridKey);
+        closeTables();
+    }
+    if (JumpOwner && JumpOwner->isVisible()) {
+        JumpOwner->raise();
+        JumpOwner->activateWindow();
+    }
+    PlacedDialog::done(result);
+}
+
+void FormNQPoint::applySettings()
+{
+    const CustomerFormSettings s = ApplySettings();
+    goMemo_ = s.memoOnTop;
+    addPic_ = s.withPicture;
+    for (const CustomerCaptionKey& key : CustomerCaptionKeys()) {
+        const QString field = QString::fromLatin1(key.field);
+        if (QLabel* label = captions_.value(field))
+            label->setText(s.caption(field));
+    }
+}
+
+QString FormNQPoint::orderName() const
+{
+    const int order = table_.isOpen() ? table_.order() : 1;
+    return order >= 1 && order <= kOrderNames.size() ? kOrderNames[order - 1] : QString();
+}
+
+QString FormNQPoint::shownNumber() const
+{
+    return table_.isOpen() && !table_.eof() ? table_.text(QStringLiteral("KVM05")) : QString();
+}
+
+void FormNQPoint::paintFields(bool editing)
+{
+    for (TxEdit* edit : std::as_const(edits_))
+        edit->setColor(editing ? QColor(Qt::white) : kViewingColor);
+    dm_->setEnabled(editing);
+    sms_->setEnabled(editing);
+    QPalette palette = memo_->palette();
+    palette.setColor(QPalette::Base, editing ? QColor(Qt::blue) : kViewingColor);
+    palette.setColor(QPalette::Text, editing ? QColor(Qt::white) : QColor(Qt::black));
+    memo_->setPalette(palette);
+    edits_["KVM05"]->setReadOnly(group_->state() != EntryGroup::State::New);
+}
+
+void FormNQPoint::showRecord()
+{
+    if (!table_.isOpen())
+        return;
+    paintFields(false);
+    counter_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
+    ShowTableError(group_->show(table_));
+    const bool none = table_.eof();
+    dm_->setChecked(none || table_.trimmed(QStringLiteral("KVM39")) != u"0");
+    sms_->setChecked(none || table_.trimmed(QStringLiteral("KVM49")) != u"0");
+
+    const QString number = shownNumber();
+    ShowTableError(none ? ledger_.setScope(kNoLedger, kNoLedger) : ledger_.setScope(number, number + "9999.99.99"));
+    ShowTableError(ledger_.goBottom());
+
+    if (none)
+        memo_->clear();
+    else
+        LoadMemoFile(*memo_, joinPath(GetDataFolder(), owner().memoFile()));
+    sortTitle_->setText(QStringLiteral("정렬순서"));
+    sortName_->setText(orderName());
+
+    const bool hasPicture = !none && QFileInfo::exists(resolvePath(joinPath(GetDataFolder(), owner().pictureFile())));
+    picture_->setText(hasPicture ? QStringLiteral("그림있음") : QStringLiteral("그림참조"));
+    bool hasDocuments = false;
+    if (!none && docs_.isOpen()) {
+        const xb::Result<bool> found = docs_.seek(owner().key());
+        hasDocuments = found.ok() && *found && !docs_.eof() && docs_.text(QStringLiteral("KVDOC01")) == owner().key() &&
+                       docs_.integer(QStringLiteral("KVDOC02")) > 0;
+    }
+    documents_->setText(hasDocuments ? QStringLiteral("문서있음") : QStringLiteral("문서파일"));
+    if (addPic_ && !none)
+        openPicture();
+    callerText_.clear();
+
+    // What the pane shows now is the ground against which a change is told.
+    base_ = paneTexts();
+    baseDm_ = dm_->isChecked();
+    baseSms_ = sms_->isChecked();
+    baseMemo_ = memo_->toPlainText();
+}
+
+void FormNQPoint::stateChanged()
+{
+    const bool editing = group_->editing();
+    grid_->setEnabled(!editing);
+    paintFields(editing);
+    related_->setEnabled(true);
+    if (!editing)
+        applyRights();
+}
+
+void FormNQPoint::applyRights()
+{
+    new_->setEnabled(CanAdd());
+    change_->setEnabled(CanChange());
+    delete_->setEnabled(CanDelete());
+    for (QPushButton* b : {memoButton_, family_, picture_, documents_})
+        b->setEnabled(CanChange());
+    settings_->setEnabled(CanAdmin());
+    card_->setEnabled(CanPrint());
+}
+
+void FormNQPoint::step(int move)
+{
+    if (group_->editing() || !table_.isOpen())
+        return;
+    xb::Status s = table_.skip(move);
+    if (s && table_.eof())
+        s = table_.goBottom();
+    if (s && table_.bof())
+        s = table_.goTop();
+    ShowTableError(s);
+    showRecord();
+}
+
+QMap<QString, QString> FormNQPoint::paneTexts() const
+{
+    QMap<QString, QString> texts;
+    for (auto it = edits_.begin(); it != edits_.end(); ++it)
+        texts[it.key()] = it.value()->text();
+    return texts;
+}
+
+void FormNQPoint::startNew()
+{
+    if (!table_.isOpen())
+        return;
+    group_->setState(EntryGroup::State::New);
+    group_->bindings().clear();
+    edits_["KVM12"]->setText(QStringLiteral("01"));
+    for (const QString& f : kNumberFields)
+        edits_[f]->setText(QStringLiteral("0"));
+    memo_->clear();
+    sms_->setChecked(true);
+    paintFields(true);
+
+    // The proposal: after the last number in number order.
+    const int order = table_.order();
+    const std::uint32_t recNo = table_.recNo();
+    const bool atEnd = table_.eof();
+    QString last;
+    if (table_.setOrder(QStringLiteral("KVM05")).ok() && table_.goBottom().ok() && !table_.eof())
+        last = table_.text(QStringLiteral("KVM05"));
+    ShowTableError(table_.setOrder(order));
+    ShowTableError(atEnd ? table_.goBottom() : table_.go(recNo));
+    sortTitle_->setText(QStringLiteral("LastNo"));
+    sortName_->setText(last.trimmed());
+    edits_["KVM05"]->setText(NextManagementNumber(last));
+
+    ShowTableError(ledger_.setScope(kNoLedger, kNoLedger));
+    edits_["KVM07"]->setText(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
+    edits_["KVM05"]->setFocus();
+}
+
+void FormNQPoint::startChange()
+{
+    if (!table_.isOpen() || table_.eof())
+        return;
+    // What another seat saved since this record was shown comes into the pane.
+    ShowTableError(table_.reread());
+    if (table_.deleted() || table_.eof()) {
+        ShowMessageOK(QString::fromUtf8(kCustomerDeletedMeanwhile));
+        step(1);
+        return;
+    }
+    showRecord();
+    group_->setState(EntryGroup::State::Change);
+    edits_["KVM07"]->setFocus();
+}
+
+bool FormNQPoint::save()
+{
+    if (!group_->editing())
+        return true;
+    return group_->state() == EntryGroup::State::New ? saveNew() : saveChange();
+}
+
+xb::Status FormNQPoint::writeFields(const QStringList& fields)
+{
+    for (const QString& f : fields) {
+        if (f == u"KVM39") {
+            if (xb::Status s = table_.setText(f, dm_->isChecked() ? QStringLiteral("2") : QStringLiteral("0")); !s)
+                return s;
+            continue;
+        }
+        if (f == u"KVM49") {
+            if (xb::Status s = table_.setText(f, sms_->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); !s)
+                return s;
+            continue;
+        }
+        const QString text = edits_[f]->text();
+        xb::Status s;
+        if (kNumberFields.contains(f))
+            s = table_.setInteger(f, ValInt(text));
+        else if (f == u"KVM05")
+            s = table_.setText(f, ManagementNumber(text));
+        else
+            s = table_.setText(f, kStoredAsTyped.contains(f) ? text : text.trimmed());
+        if (!s)
+            return s;
+    }
+    return {};
+}
+
+xb::Status FormNQPoint::writeSearchKeys()
+{
+    const FieldValues values = [this](const char* field) { return table_.text(QString::fromLatin1(field)); };
+    if (xb::Status s = table_.setText(QStringLiteral("KVM65"), CustomerKVM65(values)); !s)
+        return s;
+    return table_.setText(QStringLiteral("KVM66"), CustomerKVM66(values, true));
+}
+
+void FormNQPoint::writeMemo(const QString& number)
+{
+    const QString path = joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number));
+    // An emptied box empties the memo: the old file must not bring its text back.
+    if (!SaveMemoFile(*memo_, path) && !memo_->toPlainText().trimmed().isEmpty())
+        ShowMessageOK(QStringLiteral("메모파일을 저장하지 못했습니다.\r\r") + path);
+}
+
+bool FormNQPoint::saveNew()
+{
+    TxEdit* numberBox = edits_["KVM05"];
+    QtTable check;
+    if (!ShowTableError(OpenTableNQM(GetDataFolder(), check, false, false)) ||
+        !ShowTableError(check.setOrder(QStringLiteral("KVM05"))))
+        return false;
+    // A number is taken when a customer has it or a renumbering still moves its
+    // side records away.
+    auto taken = [&check](const QString& number) -> xb::Result<bool> {
+        const xb::Result<bool> found = check.seek(number);
+        if (!found)
+            return found.status();
+        if (*found && !check.eof() && check.text(QStringLiteral("KVM05")) == number)
+            return true;
+        return NumberAwaitsMove(OwnerKind::Customer, number);
+    };
+    for (;;) {
+        const QString number = ManagementNumber(numberBox->text());
+        numberBox->setText(number);
+        xb::Result<bool> used = taken(number);
+        if (!ShowTableError(used.status()))
+            return false;
+        if (!*used) {
+            WaitCursor hourglass;
+            if (xb::Status placed = table_.append(); !placed) {
+                ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
+                return false;
+            }
+            // Tested again under the append lock: another seat may have stored the
+            // number since, and none can store it now until this record is in.
+            used = taken(number);
+            if (used.ok() && !*used) {
+                QStringList fields = edits_.keys();
+                fields << QStringLiteral("KVM39") << QStringLiteral("KVM49");
+                xb::Status written = writeFields(fields);
+                if (written)
+                    written = writeSearchKeys();
+                if (!written)
+                    std::ignore = table_.deleteRecord();
+                if (!ShowTableError(ReleaseRecord(table_, written)) || !written)
+                    return false;
+                break;
+            }
+            std::ignore = table_.deleteRecord();
+            if (!ShowTableError(ReleaseRecord(table_, used.status())))
+                return false;
+        }
+        if (!AskYesNo(QString::fromUtf8(kDuplicateNumberQuestion))) {
+            numberBox->setFocus();
+            return false;
+        }
+        numberBox->setText(NewManagementNumber(check));
+    }
+    const QString stored = table_.text(QStringLiteral("KVM05"));
+    if (xb::Status logged = WriteEvent(kEventCustomer, group_->caption(), stored, {}, log_); !logged)
+        ShowMessageOK(QStringLiteral("작업이력을 기록하지 못했습니다.\r") + messageOf(logged));
+    writeMemo(stored);
+    group_->setState(EntryGroup::State::Viewing);
+    showRecord();
+    return true;
+}
+
+bool FormNQPoint::saveChange()
+{
+    if (table_.eof())
+        return false;
+    const QString number = table_.text(QStringLiteral("KVM05"));
+    WaitCursor hourglass;
+    // The lock reads the record again: what another seat saved meanwhile is there.
+    if (xb::Status locked = table_.lockRecord(); !locked) {
+        ShowMessageOK(locked.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(locked));
+        return false;
+    }
+    if (table_.deleted() || table_.text(QStringLiteral("KVM05")) != number) {
+        const bool deleted = table_.deleted();
+        ShowTableError(table_.unlockRecord());
+        ShowMessageOK(deleted ? QString::fromUtf8(kCustomerDeletedMeanwhile) : QString::fromUtf8(kOwnerGone));
+        group_->setState(EntryGroup::State::Viewing);
+        if (deleted)
+            step(1);
+        else
+            showRecord();
+        return false;
+    }
+    // Only what was changed here since F3; a field changed on both seats takes this one.
+    QStringList changed;
+    const QMap<QString, QString> now = paneTexts();
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (it.key() != u"KVM05" && base_.value(it.key()) != it.value())
+            changed << it.key();
+    if (dm_->isChecked() != baseDm_)
+        changed << QStringLiteral("KVM39");
+    if (sms_->isChecked() != baseSms_)
+        changed << QStringLiteral("KVM49");
+    xb::Status written = writeFields(changed);
+    if (written)
+        written = writeSearchKeys();
+    if (!ShowTableError(ReleaseRecord(table_, written)) || !written)
+        return false;
+    if (xb::Status logged = WriteEvent(kEventCustomer, group_->caption(), number, {}, log_); !logged)
+        ShowMessageOK(QStringLiteral("작업이력을 기록하지 못했습니다.\r") + messageOf(logged));
+    if (memo_->toPlainText() != baseMemo_)
+        writeMemo(number);
+    group_->setState(EntryGroup::State::Viewing);
+    showRecord();
+    return true;
+}
+
+void FormNQPoint::cancel()
+{
+    if (!group_->editing() || !AskYesNo(QString::fromUtf8(kCancelQuestion)))
+        return;
+    group_->setState(EntryGroup::State::Viewing);
+    if (table_.isOpen())
+        ShowTableError(table_.reread());
+    showRecord();
+}
+
+void FormNQPoint::remove()
+{
+    if (!table_.isOpen() || table_.eof() || !AskYesNo(FormNQPointAll::kDeleteQuestion))
+        return;
+    {
+        WaitCursor hourglass;
+        ShowTableError(DeleteOwnerWithSideRecords(table_, OwnerKind::Customer, log_));
+    }
+    step(1);
+}
+
+void FormNQPoint::search()
+{
+    const CustomerChoice chosen = QuickSearchCustomer(false, QString(), this);
+    if (chosen.chosen)
+        ShowTableError(table_.go(chosen.recordNo));
+    showRecord();
+}
+
+void FormNQPoint::chooseOrder()
+{
+    FormNQPointSort sort(table_, this);
+    sort.exec();
+    showRecord();
+}
+
+void FormNQPoint::showAll()
+{
+    FormNQPointAll all(table_, log_, this);
+    all.exec();
+    if (table_.eof())
+        ShowTableError(table_.goBottom());
+    showRecord();
+}
+
+void FormNQPoint::bookPoints()
+{
+    if (table_.eof())
+        return;
+    FormNQBooks books(this);
+    books.Number = shownNumber();
+    books.CustomerTable = &table_;
+    books.exec();
+    ShowTableError(table_.reread());
+    showRecord();
+}
+
+void FormNQPoint::openMemo()
+{
+    if (table_.eof())
+        return;
+    FormKVMemo memo(this);
+    memo.FileName = joinPath(GetDataFolder(), owner().memoFile());
+    memo.MemoWidth = memo_->width();
+    memo.MemoFontSize = memo_->font().pointSize();
+    memo.NewLineOnTop = goMemo_;
+    memo.exec();
+    showRecord();
+}
+
+void FormNQPoint::openFamily()
+{
+    if (table_.eof())
+        return;
+    FormKVFam family(this);
+    family.OwnerKey = owner();
+    family.OwnerName = table_.trimmed(QStringLiteral("KVM01"));
+    family.exec();
+}
+
+void FormNQPoint::openPicture()
+{
+    if (table_.eof())
+        return;
+    FormKVImage* image = PictureWindow;
+    if (!image) {
+        if (!ownPicture_)
+            ownPicture_ = std::make_unique<FormKVImage>(this);
+        image = ownPicture_.get();
+    }
+    image->RecordOwner = {OwnerKind::Customer, table_.trimmed(QStringLiteral("KVM05"))};
+    image->RecordName = table_.trimmed(QStringLiteral("KVM01"));
+    image->Address1 = table_.trimmed(QStringLiteral("KVM32"));
+    image->Address2 = table_.trimmed(QStringLiteral("KVM33"));
+    image->show();
+    image->LoadImage();
+}
+
+void FormNQPoint::openAnniversaries()
+{
+    if (table_.eof())
+        return;
+    FormKVDays days(this);
+    days.OwnerKey = owner();
+    days.OwnerName = table_.trimmed(QStringLiteral("KVM01"));
+    days.OpenMasterTable = OpenTableNQM;
+    days.MasterKeyField = QStringLiteral("KVM05");
+    days.FillDMRecord = FillCustomerDMRecord;
+    days.exec();
+}
+
+void FormNQPoint::sendSms()
+{
+    TxSMS job;
+    job.Mode = QStringLiteral("P");
+    job.DataSet = &table_;
+    job.Name = table_.eof() ? QString() : table_.trimmed(QStringLiteral("KVM01"));
+    job.Phone = table_.eof() ? QString() : table_.trimmed(QStringLiteral("KVM12"));
+    job.Message = QString();
+    moduleHooks().sendSms(job);
+}
+
+void FormNQPoint::openSettings()
+{
+    FormNQPointSet set(this);
+    if (set.exec() == QDialog::Accepted)
+        applySettings();
+}
+
+void FormNQPoint::openRelated()
+{
+    if (table_.eof())
+        return;
+    FormKVRelMain related(this);
+    related.RecordOwner = owner();
+    related.exec();
+}
+
+void FormNQPoint::printCard()
+{
+    if (table_.eof())
+        return;
+    NQPrt01 card;
+    card.DataSet = &table_;
+    card.AllowRange = 0;
+    card.Print(QStringLiteral("고객카드 인쇄"));
+    showRecord();
+}
+
+void FormNQPoint::openDocuments()
+{
+    if (table_.eof())
+        return;
+    FormKVDoc docs(this);
+    docs.RecordOwner = owner();
+    docs.OwnerName = table_.trimmed(QStringLiteral("KVM01"));
+    docs.exec();
+    showRecord();
+}
+
+void FormNQPoint::openCalls()
+{
+    if (table_.eof())
+        return;
+    FormKVTel calls(this);
+    calls.RecordOwner = owner();
+    calls.exec();
+}
+
+void FormNQPoint::memoKey()
+{
+    if (group_->editing())
+        OpenMemoLine(*memo_, goMemo_);
+}
+
+void FormNQPoint::pickCategory()
+{
+    if (!group_->editing())
+        return;
+    TxTable pick;
+    if (pick.PickValue(QStringLiteral("KVM04"), this))
+        edits_["KVM04"]->setText(pick.Value);
+}
+
+void FormNQPoint::checkDuplicateName(const QString& field, TxEdit* edit)
+{
+    QString text = edit->text();
+    text.remove(u' ');
+    if (text.isEmpty() || !table_.isOpen())
+        return;
+    const int order = table_.order();
+    const std::uint32_t recNo = table_.recNo();
+    const bool atEnd = table_.eof();
+    bool found = false;
+    if (table_.setOrder(field).ok()) {
+        const xb::Result<bool> seek = table_.seek(text);
+        found = seek.ok() && *seek;
+    }
+    ShowTableError(table_.setOrder(order));
+    ShowTableError(atEnd ? table_.goBottom() : table_.go(recNo));
+    if (!found)
+        return;
+    FormNQPointDupe dupe(text, this);
+    if (dupe.exec() != FormNQPointDupe::Moved || dupe.recordNo() == 0)
+        return;
+    if (!AskYesNo(QString::fromUtf8(kCancelQuestion)))
+        return;
+    group_->setState(EntryGroup::State::Viewing);
+    ShowTableError(table_.go(dupe.recordNo()));
+    showRecord();
+}
+
+void FormNQPoint::checkDuplicatePhone(TxEdit* edit)
+{
+    QString text = edit->text();
+    text.remove(u' ');
+    text.remove(u'-');
+    if (text.size() <= 6 || !table_.isOpen())
+        return;
+    QtTable matches;
+    if (!ShowTableError(OpenTableNQM(GetDataFolder(), matches, false, false)))
+        return;
+    // The typed text enters the filter only as a quoted literal.
+    if (!ShowTableError(matches.setFilter(QString::fromStdString(xb::quoteLiteral(text.toStdString())) + QStringLiteral(" $ KVM65"))) ||
+        !ShowTableError(matches.goTop()) || matches.eof())
+        return;
+    auto v = [&matches](const char* f) { return matches.trimmed(QString::fromLatin1(f)); };
+    ShowMessageOK(QStringLiteral("이미 존재하는 전화번호/휴대폰번호입니다.\r\r관리번호: ") + v("KVM05") + "\r" +
+                  QStringLiteral("회원번호: ") + v("NQM01") + "\r" + QStringLiteral("고객성명: ") + v("KVM01") + "\r" +
+                  QStringLiteral("고객정보: ") + v("KVM02") + "\r" + QStringLiteral("전화번호: ") + v("KVM27") + "\r" +
+                  QStringLiteral("전화번호: ") + v("KVM34") + "\r\r");
+}
+
+void FormNQPoint::lookupAddress(bool byZip)
+{
+    TxZipCode zip;
+    const bool found = byZip ? zip.LookupZip(edits_["KVM31"]->text(), edits_["KVM32"]->text(),
+                                             edits_["KVM33"]->text(), false, this)
+                             : zip.SeekAddress(edits_["KVM32"]->text(), edits_["KVM33"]->text(), false, this);
+    if (!found)
+        return;
+    edits_["KVM31"]->setText(zip.Zip);
+    edits_["KVM32"]->setText(zip.Address1);
+    edits_["KVM33"]->setText(zip.Address2);
+    for (const char* phone : {"KVM27", "KVM34"})
+        edits_[phone]->setText(zip.AreaCode.trimmed() + QLatin1Char('-') + edits_[phone]->text().mid(5));
+    if (byZip) {
+        edits_["KVM32"]->setFocus();
+        edits_["KVM32"]->end(false);
+    } else {
+        edits_["KVM33"]->setFocus();
+    }
+}
+
+void FormNQPoint::markPhone(const QString& phone)
+{
+    const QString digits = DigitsOf(phone);
+    if (digits.isEmpty())
+        return;
+    if (digits == DigitsOf(table_.text(QStringLiteral("KVM27"))))
+        edits_["KVM27"]->setColor(kJumpPhoneColor);
+    else if (digits == DigitsOf(table_.text(QStringLiteral("KVM12"))))
+        edits_["KVM12"]->setColor(kJumpPhoneColor);
+}
+
+void FormNQPoint::LocateCustomer(QWidget* owner, const QString& phone, const QString& number, const QString& callerText)
+{
+    OpenedByJump = true;
+    JumpOwner = owner;
+    if (group_->editing() && !save())
+        return;
+    if (!table_.isOpen())
+        return;
+    const int order = table_.order();
+    const std::uint32_t recNo = table_.recNo();
+    const bool atEnd = table_.eof();
+    bool found = false;
+    if (ShowTableError(table_.setOrder(QStringLiteral("KVM05")))) {
+        const xb::Result<bool> seek = table_.seek(ManagementNumber(number));
+        found = seek.ok() && *seek && !table_.eof() && table_.text(QStringLiteral("KVM05")) == ManagementNumber(number);
+        if (!found)
+            ShowTableError(atEnd ? table_.goBottom() : table_.go(recNo));
+    }
+    // The order comes back without moving off the record found.
+    const std::uint32_t shown = table_.recNo();
+    const bool shownAtEnd = table_.eof();
+    ShowTableError(table_.setOrder(order));
+    ShowTableError(shownAtEnd ? table_.goBottom() : table_.go(shown));
+    showRecord();
+    callerText_ = callerText;
+    if (found && !phone.trimmed().isEmpty())
+        markPhone(phone);
+}
+
+void FormNQPoint::NewFromCall(const QString& phone, const QString& callerText)
+{
+    if (group_->editing() && !save())
+        return;
+    startNew();
+    if (!group_->editing())
+        return;
+    const QString laidOut = FormatPhoneNumber(phone);
+    edits_[phone.startsWith(QStringLiteral("01")) ? "KVM12" : "KVM27"]->setText(laidOut);
+    callerText_ = callerText;
+}
+
+} // namespace nq

@@ -1,0 +1,526 @@
+#include "customers/form_nq_point_rep.h"
+
+#include "customers/form_nq_point_all.h"
+#include "customers/form_nq_point_scope.h"
+#include "customers/form_nq_point_seek.h"
+#include "customers/form_nq_point_sort.h"
+#include "customers/nq_mimport.h"
+#include "customers/nq_prt01.h"
+#include "customers/nq_prt02.h"
+#include "customers/tx_nq_scope01.h"
+#include "customers/side_records.h"
+#include "customers/window_parts.h"
+
+#include "common/data/customer_tables.h"
+#include "common/data/event_log.h"
+#include "common/data/excel_export.h"
+#include "common/data/tx_sms.h"
+#include "common/module_hooks.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/settings/settings_files.h"
+#include "common/settings/wait_cursor.h"
+#include "common/text/routines_numbers.h"
+#include "common/widgets/key_map.h"
+#include "common/widgets/table_grid_view.h"
+#include "common/widgets/table_navigator.h"
+#include "common/widgets/window_declarations.h"
+#include "common/windows/form_dbf2_excel.h"
+#include "common/windows/renumber.h"
+#include "xbase/expr.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace nq {
+namespace {
+
+const QString kFormKey = QStringLiteral("NQPointRep");
+const QString kMarkField = QStringLiteral("KVM99");
+const QString kNumberField = QStringLiteral("KVM05");
+const QString kMobileField = QStringLiteral("KVM12");
+const QString kExcluded = QStringLiteral("제외");
+
+// The first three columns are worked out from their fields: the mark against this
+// showing's tag, and the label and SMS choices ("0": left out).
+const WindowColumns& kColumns = declareColumns({"FormNQPointRep", "NQM.DBF", {
+    {"KVM99", "선택", 40, ColumnAlign::Center}, {"KVM39", "우편", 40, ColumnAlign::Center},
+    {"KVM49", "문자", 40, ColumnAlign::Center},
+    {"KVM05", "관리번호", 70, ColumnAlign::Right}, {"KVM07", "등록일자", 80}, {"KVM04", "고객분류", 80},
+    {"NQM01", "회원번호", 90}, {"KVM01", "고객성명", 90}, {"KVM02", "고객정보", 90},
+    {"NQM03", "현재포인트", 90, ColumnAlign::Right}, {"KVM12", "휴대폰", 100}, {"KVM27", "연락처#1", 100},
+    {"KVM34", "연락처#2", 100}, {"NQM05", "주민등록번호", 110}, {"NQM06", "기타사항", 120},
+    {"KVM31", "우편번호", 60}, {"KVM32", "주소(시,구,동)", 200}, {"KVM33", "주소(번지,호)", 200}}});
+
+QString excludedWhenOff(const QString& stored)
+{
+    return stored == QLatin1String("0") ? kExcluded : QString();
+}
+
+QString literal(const QString& text)
+{
+    return QString::fromStdString(xb::quoteLiteral(text.toStdString()));
+}
+
+// The mobile number's column stands out in light blue, whatever the order.
+class MobileColumnDelegate : public QStyledItemDelegate {
+public:
+    MobileColumnDelegate(TableGridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (model_->columns().value(index.column()).field == kMobileField)
+            option->backgroundBrush = colorFromWindowsValue(16444890);
+    }
+
+private:
+    TableGridModel* model_;
+};
+
+} // namespace
+
+FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2, parent)
+{
+    setWindowTitle(QStringLiteral(" 고객관리대장"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setModal(false);
+
+    QVector<GridColumnDef> columns = kColumns.columns;
+    for (GridColumnDef& column : columns) {
+        if (column.field == kMarkField)
+            column.format = [this](const QString& stored) {
+                return !selection_.tag.isEmpty() && stored == selection_.tag ? QStringLiteral("선택") : QString();
+            };
+        else if (column.field == QLatin1String("KVM39") || column.field == QLatin1String("KVM49"))
+            column.format = excludedWhenOff;
+        else if (column.field == QLatin1String("NQM03"))
+            column.format = [](const QString& stored) {
+                return FormatNumberMask(stored.trimmed(), QStringLiteral("999,999,999")).trimmed();
+            };
+    }
+    grid_ = new TableGridView(customers_, columns, this);
+    grid_->setObjectName(QStringLiteral("DBGridNQM"));
+    grid_->setItemDelegate(new MobileColumnDelegate(grid_->gridModel(), grid_));
+    grid_->installEventFilter(this);
+
+    recNo_ = new QLabel(this);
+    recNo_->setObjectName(QStringLiteral("LabelRecNo"));
+    auto* navigator = new TableNavigator(customers_, this);
+    auto* hint = new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다"), this);
+
+    changeNo_ = windowButton(QStringLiteral("관리번호변경[F2]"), this);
+    renumberAll_ = windowButton(QStringLiteral("관리번호자동[F3]"), this);
+    delete_ = windowButton(QStringLiteral(" 자료삭제[F4]"), this);
+    auto* find = windowButton(QStringLiteral("자료검색[F5]"), this);
+    auto* sort = windowButton(QStringLiteral("정렬순서[F6]"), this);
+    auto* jump = windowButton(QStringLiteral("고객정보[F7]"), this);
+    cards_ = windowButton(QStringLiteral("신상카드[F8]"), this);
+    report_ = windowButton(QStringLiteral("보 고 서[F9]"), this);
+    scope_ = windowButton(QStringLiteral("범위설정[F10]"), this);
+    multi_ = windowButton(QStringLiteral("다중선택[F11]"), this);
+    auto* all = windowButton(QStringLiteral("전체자료[F12]"), this);
+    labels_ = windowButton(QStringLiteral("우편라벨(D.M)인쇄"), this);
+    sms_ = windowButton(QStringLiteral("단체문자(SMS)"), this);
+    auto* close = windowButton(QStringLiteral("완료[Esc]"), this);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(hint);
+    top->addStretch();
+    top->addWidget(recNo_);
+    top->addWidget(navigator);
+    auto* row1 = new QHBoxLayout;
+    for (QPushButton* b : {changeNo_, renumberAll_, delete_, find, sort, jump, cards_})
+        row1->addWidget(b);
+    auto* row2 = new QHBoxLayout;
+    for (QPushButton* b : {report_, scope_, multi_, all, labels_, sms_, close})
+        row2->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(row1);
+    layout->addLayout(row2);
+    resize(1000, 640);
+
+    keys_ = new KeyMap(this);
+    keys_->bind(Qt::Key_F2, changeNo_);
+    keys_->bind(Qt::Key_F3, renumberAll_);
+    keys_->bind(Qt::Key_F4, delete_);
+    keys_->bind(Qt::Key_F5, find);
+    keys_->bind(Qt::Key_F6, sort);
+    keys_->bind(Qt::Key_F7, jump);
+    keys_->bind(Qt::Key_F8, cards_);
+    keys_->bind(Qt::Key_F9, report_);
+    keys_->bind(Qt::Key_F10, scope_);
+    keys_->bind(Qt::Key_F11, multi_);
+    keys_->bind(Qt::Key_F12, all);
+    keys_->bind(Qt::Key_Escape, close);
+
+    connect(changeNo_, &QPushButton::clicked, this, [this] { renumber(false); });
+    connect(renumberAll_, &QPushButton::clicked, this, [this] { renumber(true); });
+    connect(delete_, &QPushButton::clicked, this, &FormNQPointRep::deleteCustomer);
+    connect(find, &QPushButton::clicked, this, &FormNQPointRep::search);
+    connect(sort, &QPushButton::clicked, this, &FormNQPointRep::chooseOrder);
+    connect(jump, &QPushButton::clicked, this, &FormNQPointRep::jumpToCustomer);
+    connect(cards_, &QPushButton::clicked, this, &FormNQPointRep::printCards);
+    connect(report_, &QPushButton::clicked, this, &FormNQPointRep::printReport);
+    connect(scope_, &QPushButton::clicked, this, &FormNQPointRep::chooseScope);
+    connect(multi_, &QPushButton::clicked, this, &FormNQPointRep::markByCondition);
+    connect(all, &QPushButton::clicked, this, &FormNQPointRep::clearAll);
+    connect(labels_, &QPushButton::clicked, this, &FormNQPointRep::printLabels);
+    connect(sms_, &QPushButton::clicked, this, &FormNQPointRep::sendGroupSms);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &FormNQPointRep::jumpToCustomer);
+    connect(grid_, &TableGridView::recordChanged, this, &FormNQPointRep::showRecNo);
+    connect(grid_->gridModel(), &TableGridModel::currentRowChanged, this, &FormNQPointRep::showRecNo);
+    connect(navigator, &TableNavigator::moved, this, &FormNQPointRep::showRecNo);
+
+    auto* menu = new QMenu(this);
+    exportAction_ = menu->addAction(QStringLiteral("&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다"),
+                                    this, &FormNQPointRep::exportToExcel);
+    importAction_ = menu->addAction(QStringLiteral("&2. 엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다"), this,
+                                    &FormNQPointRep::importCustomers);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
+                    [this] { grid_->chooseFont(); });
+    menu->addAction(QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
+                    this, [] { ResetGridLayout(kFormKey); });
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
+}
+
+FormNQPointRep::~FormNQPointRep() = default;
+
+QString FormNQPointRep::scopeFilter(int kind, const QString& from, const QString& to)
+{
+    switch (kind) {
+    case 1: return QStringLiteral("KVM07 = ") + literal(from);
+    case 2: return QStringLiteral("substr(KVM07,1,7) = ") + literal(from);
+    case 3:
+        return QStringLiteral("KVM07 >= ") + literal(from) + QStringLiteral(" .and. KVM07 <= ") + literal(to);
+    default: break;
+    }
+    return {};
+}
+
+const QList<ColumnPair>& FormNQPointRep::exportColumns()
+{
+    static const QList<ColumnPair> pairs = {
+        {"KVM05", "관리번호"}, {"KVM07", "등록일자"}, {"KVM04", "고객분류"}, {"NQM01", "회원번호"},
+        {"KVM02", "고객정보"}, {"KVM01", "고객성명"}, {"NQM09", "영문성명"}, {"KVM31", "우편번호"},
+        {"KVM32", "주소(1)"}, {"KVM33", "주소(2)"}, {"KVM27", "전화번호(1)"}, {"KVM12", "휴 대 폰"},
+        {"NQM05", "주민번호"}, {"NQM06", "기타사항"}, {"NQM08", "기타일자"}, {"KVM18", "E - Mail"},
+        {"NQM07", "직업직장"}, {"KVM34", "직장전화"}, {"NQM02", "전체포인트"}, {"NQM03", "현재포인트"},
+        {"NQM04", "공제횟수"}};
+    return pairs;
+}
+
+void FormNQPointRep::showEvent(QShowEvent* event)
+{
+    PlacedDialog::showEvent(event);
+    if (event->spontaneous() || customers_.isOpen())
+        return;
+    grid_->setFixedColor(GetFormColor());
+    // A fresh tag each showing: marks of earlier showings stop counting.
+    selection_ = SelectionState();
+    selection_.tag = DrawSelectionTag();
+    // The grid reads its rows once, around the last record: not after each step of
+    // the opening (nor after its layout, which is applied before there is a table).
+    grid_->loadLayout(kFormKey);
+    customers_.disableControls();
+    const QString folder = GetDataFolder();
+    if (ShowTableError(OpenEventLog(folder, log_, false)) && ShowTableError(OpenTableNQM(folder, customers_, true, false))) {
+        const int order = int(ValInt(ReadStringSetting(kFormKey, QStringLiteral("SORT"), QStringLiteral("1"))));
+        if (ShowTableError(customers_.setOrder(order)))
+            ShowTableError(customers_.goBottom());
+    }
+    customers_.enableControls();
+    applyRights();
+    showRecNo();
+}
+
+void FormNQPointRep::done(int result)
+{
+    if (customers_.isOpen()) {
+        WriteStringSetting(kFormKey, QStringLiteral("SORT"), QString::number(customers_.order()));
+        grid_->saveLayout(kFormKey);
+        customers_.close();
+    }
+    log_.close();
+    PlacedDialog::done(result);
+}
+
+void FormNQPointRep::applyRights()
+{
+    const bool change = CanChange();
+    changeNo_->setEnabled(change);
+    renumberAll_->setEnabled(change);
+    exportAction_->setEnabled(change);
+    importAction_->setEnabled(change);
+    delete_->setEnabled(CanDelete());
+    const bool print = CanPrint();
+    cards_->setEnabled(print);
+    report_->setEnabled(print);
+    labels_->setEnabled(print);
+    // Group messages cost money per customer: the same right as the labels beside it.
+    sms_->setEnabled(print);
+}
+
+void FormNQPointRep::showRecNo()
+{
+    if (!customers_.isOpen()) {
+        recNo_->clear();
+        return;
+    }
+    // The record number, not its place in the order: counting the place would walk
+    // the table at every move.
+    if (selection_.filteredCount > 0)
+        recNo_->setText(QString::number(selection_.filteredCount));
+    else
+        recNo_->setText(QStringLiteral("%1 / %2").arg(customers_.eof() ? 0 : customers_.recNo()).arg(customers_.recordCount()));
+    grid_->setFocus();
+}
+
+bool FormNQPointRep::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        toggleMark();
+        return true;
+    }
+    return PlacedDialog::eventFilter(watched, event);
+}
+
+void FormNQPointRep::toggleMark()
+{
+    ToggleMark(customers_, kMarkField, selection_);
+    showRecNo();
+}
+
+void FormNQPointRep::markByCondition()
+{
+    if (!customers_.isOpen())
+        return;
+    FormNQPointScope dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    repaint();
+    MarkByFilter(customers_, kMarkField, dialog.Condition, selection_);
+    grid_->viewport()->update();
+    showRecNo();
+}
+
+void FormNQPointRep::clearAll()
+{
+    // The cleared condition must not narrow the next marks.
+    if (ClearMarks(customers_, selection_))
+        selection_.filterText.clear();
+    grid_->viewport()->update();
+    showRecNo();
+}
+
+void FormNQPointRep::chooseScope()
+{
+    if (!customers_.isOpen())
+        return;
+    TxNQScope01 scope;
+    if (!scope.ChooseScope(this))
+        return;
+    const QString filter = scopeFilter(scope.kind, scope.from, scope.to);
+    if (filter.isEmpty())
+        return;
+    WaitCursor hourglass;
+    if (!ShowTableError(customers_.setFilter(filter)))
+        return;
+    selection_.filterText = filter;
+    selection_.filteredCount = countView();
+    showRecNo();
+}
+
+int FormNQPointRep::countView()
+{
+    int count = 0;
+    customers_.disableControls();
+    xb::Status s;
+    for (s = customers_.goTop(); s && !customers_.eof(); s = customers_.skip())
+        ++count;
+    if (s)
+        s = customers_.goBottom();
+    customers_.enableControls();
+    ShowTableError(s);
+    return count;
+}
+
+void FormNQPointRep::search()
+{
+    if (!customers_.isOpen())
+        return;
+    const CustomerChoice chosen =
+        QuickSearchCustomer(selection_.filteredCount > 0, selection_.filterText, this);
+    if (chosen.chosen)
+        ShowTableError(customers_.go(chosen.recordNo));
+    showRecNo();
+}
+
+void FormNQPointRep::chooseOrder()
+{
+    if (!customers_.isOpen())
+        return;
+    FormNQPointSort dialog(customers_, this);
+    dialog.exec();
+    showRecNo();
+}
+
+void FormNQPointRep::jumpToCustomer()
+{
+    if (!customers_.isOpen() || customers_.eof())
+        return;
+    if (moduleHooks().customerWindowBusy()) {
+        ShowMessageOK(kBusyCustomerWindow);
+        return;
+    }
+    moduleHooks().locateCustomer(this, QString(), customers_.text(kNumberField), QString());
+}
+
+void FormNQPointRep::deleteCustomer()
+{
+    if (!customers_.isOpen() || customers_.eof() || !AskYesNo(FormNQPointAll::kDeleteQuestion))
+        return;
+    const bool marked = customers_.trimmed(kMarkField) == selection_.tag;
+    {
+        WaitCursor hourglass;
+        if (!ShowTableError(DeleteOwnerWithSideRecords(customers_, OwnerKind::Customer, log_)))
+            return;
+    }
+    // A deleted customer no longer counts as marked, nor as taken over by another PC.
+    if (marked)
+        --selection_.markedCount;
+    const xb::Status moved = customers_.skip();
+    if (moved && customers_.eof())
+        ShowTableError(customers_.goBottom());
+    else
+        ShowTableError(moved);
+    showRecNo();
+}
+
+void FormNQPointRep::renumber(bool all)
+{
+    if (!customers_.isOpen() || customers_.eof())
+        return;
+    LibProcChange change;
+    change.Table = &customers_;
+    change.EventTable = &log_;
+    change.NumberField = kNumberField;
+    AttachSideRecordMoves(change, OwnerKind::Customer);
+    if (all)
+        RenumberAll(change);
+    else
+        ChangeNumber(change);
+    showRecNo();
+}
+
+void FormNQPointRep::runOnMarked(const std::function<void()>& action)
+{
+    if (!customers_.isOpen() || !ConfirmMarksHeld(customers_, kMarkField, selection_))
+        return;
+    std::uint32_t recNo = 0;
+    if (FilterMarked(customers_, kMarkField, selection_, recNo) != FilterMarkedResult::Ready)
+        return;
+    action();
+    RestoreFilter(customers_, selection_, recNo);
+    showRecNo();
+}
+
+void FormNQPointRep::printCards()
+{
+    runOnMarked([this] {
+        NQPrt01 card;
+        card.DataSet = &customers_;
+        card.AllowRange = 1;
+        card.FromFirst = selection_.markedCount > 0;
+        card.Print(QStringLiteral("고객신상카드 인쇄"));
+    });
+}
+
+void FormNQPointRep::printReport()
+{
+    runOnMarked([this] {
+        NQPrt02 report;
+        report.DataSet = &customers_;
+        report.AllowRange = true;
+        report.FromFirst = selection_.markedCount > 0;
+        report.Print(QStringLiteral("고 객 관 리 대 장"));
+    });
+}
+
+void FormNQPointRep::sendGroupSms()
+{
+    bool sent = false;
+    runOnMarked([this, &sent] {
+        TxSMS job;
+        job.DataSet = &customers_;
+        job.Mode = QStringLiteral("A");
+        job.KeyField = kNumberField;
+        job.SmsField = QStringLiteral("KVM49");
+        job.Name = QStringLiteral("KVM01");
+        job.Phone = kMobileField;
+        moduleHooks().sendSms(job);
+        sent = true;
+    });
+    // The vendor window comes to the front once the view is back.
+    if (sent)
+        moduleHooks().showSmsVendorForm();
+}
+
+void FormNQPointRep::exportToExcel()
+{
+    runOnMarked([this] {
+        FormDBF2Excel excel(this);
+        excel.Mode = QStringLiteral("DBF");
+        excel.FormKey = kFormKey;
+        excel.DataSet = &customers_;
+        excel.ColumnPairs = exportColumns();
+        excel.exec();
+    });
+}
+
+void FormNQPointRep::printLabels()
+{
+    // The label window takes the marks as its own filter, over the view as it is.
+    if (!customers_.isOpen() || !ConfirmMarksHeld(customers_, kMarkField, selection_))
+        return;
+    LabelRequest request;
+    request.dataSet = &customers_;
+    request.selectFilter = kMarkField + QStringLiteral(" = ") + literal(selection_.tag);
+    request.choiceField = QStringLiteral("KVM39");
+    request.workZipField = QStringLiteral("KVM31");
+    request.workAddr1Field = QStringLiteral("KVM32");
+    request.workAddr2Field = QStringLiteral("KVM33");
+    request.nameField = QStringLiteral("KVM01");
+    request.infoField = QStringLiteral("KVM02");
+    request.numberField = kNumberField;
+    moduleHooks().printLabels(request);
+    showRecNo();
+}
+
+void FormNQPointRep::importCustomers()
+{
+    if (!customers_.isOpen())
+        return;
+    NQMimport import;
+    import.DataSet = &customers_;
+    import.Import(this);
+    showRecNo();
+}
+
+} // namespace nq

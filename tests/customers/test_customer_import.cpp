@@ -1,0 +1,302 @@
+// The customer import over the Excel import window, on workbooks written here: how
+// each of the 21 cells is stored, duplicates under "skip" and "over" (the fields a
+// row does not cover stay), rows without a number each taking the next free one,
+// emptying the table refused without the rights or while customers keep side
+// records, and a workbook that cannot be read.
+#include "customers/nq_mimport.h"
+
+#include "common/data/customer_tables.h"
+#include "common/data/person_keys.h"
+#include "common/data/qt_table.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/file_picker.h"
+#include "common/settings/messages.h"
+#include "common/settings/settings_files.h"
+#include "common/windows/form_excel2_dbf.h"
+#include "platform/xlsx_book.h"
+#include "xbase/environment.h"
+#include "support/seats.h"
+#include "support/side_fixture.h"
+#include "support/table_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+const QStringList kHeader = {"관리번호", "등록일자", "고객분류", "회원번호", "고객정보", "고객성명", "영문성명",
+                             "우편번호", "주소1",    "주소2",    "전화번호", "휴대폰",   "주민등록번호", "기타사항",
+                             "기타일자", "전자메일", "직업직장", "직장전화", "전체포인트", "현재포인트", "공제횟수"};
+
+// A row of the 21 cells; cells not given stay empty.
+QStringList row(std::initializer_list<std::pair<int, const char*>> cells)
+{
+    QStringList r(21);
+    for (const auto& [column, text] : cells)
+        r[column - 1] = QString::fromUtf8(text);
+    return r;
+}
+
+QString summary(int total, int blanks, int duplicates)
+{
+    return QStringLiteral("전체 자료갯수 %1중에 \r자료가 공백이라서 제외된 자료가 %2개 이고\r"
+                          "기존에 존재하는 자료라서 제외된 자료가 %3개 입니다.\r\r정상적으로 %4개의 자료가 처리되었습니다.")
+        .arg(total)
+        .arg(blanks)
+        .arg(duplicates)
+        .arg(total - blanks - duplicates);
+}
+
+class CustomerImport : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        createInstalledTables(dataDir());
+        ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
+        ASSERT_TRUE(WritePassNoUse("Y"));
+        ASSERT_TRUE(OpenTableNQM(QString(), customers, false, false).ok());
+        ASSERT_TRUE(customers.setOrder(QStringLiteral("KVM01")).ok());
+    }
+
+    QString workbook(const QList<QStringList>& rows)
+    {
+        const QString path = dataFile(QStringLiteral("customers%1.xlsx").arg(++books_));
+        XlsxBook book;
+        EXPECT_TRUE(book.open(path));
+        EXPECT_TRUE(book.addSheet());
+        QList<QStringList> all = {kHeader};
+        all += rows;
+        for (int r = 0; r < all.size(); ++r)
+            for (int c = 0; c < all[r].size(); ++c)
+                if (!all[r][c].isEmpty()) {
+                    EXPECT_TRUE(book.writeText(r, c, all[r][c], true));
+                }
+        EXPECT_TRUE(book.close()) << book.errorMessage().toStdString();
+        return path;
+    }
+
+    // Runs the import on the workbook under the policy (0 skip, 1 over, 2 init), as a
+    // user would: the window asks for the workbook at once, F12 asks the policy, the
+    // choice is taken with F12; a window still open after that (refused, or nothing
+    // read) is closed.
+    void runImport(const QString& path, int policy)
+    {
+        ScopedFilePicker picker([&](const FileRequest&) { return path; });
+        bool saved = false;
+        QTimer driver;
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* stat = dynamic_cast<FormExcel2Stat*>(modal)) {
+                stat->choice(policy)->setChecked(true);
+                QTest::keyClick(stat, Qt::Key_F12);
+            } else if (auto* excel = dynamic_cast<FormExcel2DBF*>(modal)) {
+                if (!excel->saveButton()->isEnabled())
+                    return;   // the workbook is still being read
+                if (saved) {
+                    excel->closeButton()->click();
+                    return;
+                }
+                saved = true;
+                EXPECT_EQ(excel->titleLabel()->text(), "표준 엑셀포맷을 지원합니다.");
+                // Posted: the policy question runs its own loop, in which this driver must tick.
+                QTimer::singleShot(0, excel, [excel] { QTest::keyClick(excel, Qt::Key_F12); });
+            }
+        });
+        driver.start();
+        NQMimport import;
+        import.DataSet = &customers;
+        import.Import();
+        driver.stop();
+    }
+
+    QStringList numbers()
+    {
+        QStringList list;
+        QtTable t;
+        EXPECT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
+        xb::Status s;
+        for (s = t.goTop(); s && !t.eof(); s = t.skip())
+            list << t.trimmed("KVM05") + ":" + t.trimmed("KVM01");
+        EXPECT_TRUE(s.ok()) << s.message();
+        return list;
+    }
+
+    QtTable customers;
+    MessageRecorder messages;
+
+private:
+    int books_ = 0;
+};
+
+TEST_F(CustomerImport, EachCellIsStoredItsWayAndRowsWithoutANumberTakeTheNextFreeOne)
+{
+    addRecord("NQM.DBF", {{"KVM05", ManagementNumber("30")}, {"KVM01", "기존"}});
+    const QString path = workbook({
+        row({{1, "12"}, {2, "2024-3-5"}, {3, "VIP"}, {4, " m-1 "}, {5, "단골"}, {6, " 홍길동 "}, {7, "HONG"},
+             {8, " 06234"}, {9, "서울 강남구"}, {10, "역삼동 1-2"}, {11, "025550147"}, {12, "01024680135"},
+             {13, "800101-1234567"}, {14, "메모"}, {15, "2024.12.25"}, {16, "hong@example.com"}, {17, "회사원"},
+             {18, "0312345678"}, {19, "2,500"}, {20, "1200"}, {21, "abc"}}),
+        row({{1, "12"}, {6, "중복"}}),                         // the same number again: kept out
+        row({}),                                               // empty
+        row({{2, "2024.05.01"}, {6, "번호없음1"}}),            // no number: the next free ones
+        row({{1, "  "}, {2, "2024.05.02"}, {6, "번호없음2"}}),
+        row({{1, "12345678901"}, {2, "2024.05.03"}, {6, "긴번호"}}),   // cut to ten
+    });
+    runImport(path, 0);
+    EXPECT_EQ(messages.texts(), QStringList{summary(6, 1, 1)});
+    EXPECT_EQ(numbers(), (QStringList{"12:홍길동", "30:기존", "31:번호없음1", "32:번호없음2", "1234567890:긴번호"}));
+
+    QtTable t;
+    ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
+    ASSERT_TRUE(*t.seek(ManagementNumber("12")));
+    const std::pair<const char*, const char*> stored[] = {
+        {"KVM05", "        12"}, {"KVM07", "2024.03.05"}, {"KVM04", "VIP"}, {"NQM01", "m-1"},
+        {"KVM02", "단골"}, {"KVM01", "홍길동"}, {"NQM09", "HONG"}, {"KVM31", " 06234"},
+        {"KVM32", "서울 강남구"}, {"KVM33", "역삼동 1-2"}, {"KVM27", "02  -555-0147"}, {"KVM12", "010-2468-0135"},
+        {"NQM05", "800101-1234567"}, {"NQM06", "메모"}, {"NQM08", "2024.12.25"}, {"KVM18", "hong@example.com"},
+        {"NQM07", "회사원"}, {"KVM34", "031 -234-5678"}, {"NQM02", "2500"}, {"NQM03", "1200"}, {"NQM04", "0"},
+        {"KVM65", "홍길동단골025550147,0312345678,01024680135"}, {"KVM66", "서울강남구역삼동1-2"}, {"KVM39", ""},
+    };
+    for (const auto& [field, value] : stored) {
+        QString text = t.text(field);
+        while (text.endsWith(u' '))
+            text.chop(1);
+        if (QByteArray(field).startsWith("NQM0") && QByteArray("234").contains(field[4]))
+            text = text.trimmed();   // numbers
+        EXPECT_EQ(text, QString::fromUtf8(value)) << field;
+    }
+}
+
+TEST_F(CustomerImport, OverwritingKeepsWhatTheRowDoesNotCover)
+{
+    addRecord("NQM.DBF", {{"KVM05", ManagementNumber("7")}, {"KVM01", "옛이름"}, {"KVM39", "2"}, {"KVM49", "1"},
+                          {"KVM99", "0042"}, {"NQM03", "900"}});
+    struct Case {
+        int policy;
+        const char* name;
+        int duplicates;
+    } cases[] = {{0, "옛이름", 1}, {1, "새이름", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.policy);
+        messages.clear();
+        runImport(workbook({row({{1, "7"}, {6, "새이름"}, {12, "010-1111-2222"}, {20, "5"}})}), c.policy);
+        EXPECT_EQ(messages.texts(), QStringList{summary(1, 0, c.duplicates)});
+        QtTable t;
+        ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
+        ASSERT_TRUE(*t.seek(ManagementNumber("7")));
+        EXPECT_EQ(t.trimmed("KVM01"), QString::fromUtf8(c.name));
+        EXPECT_EQ(t.text("KVM39"), "2");
+        EXPECT_EQ(t.text("KVM49"), "1");
+        EXPECT_EQ(t.text("KVM99"), "0042");
+        EXPECT_EQ(numbers().size(), 1);
+    }
+    QtTable t;
+    ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
+    ASSERT_TRUE(*t.seek(ManagementNumber("7")));
+    EXPECT_EQ(t.integer("NQM03"), 5);
+    EXPECT_EQ(t.trimmed("KVM65"), "새이름,,01011112222");
+    EXPECT_EQ(customers.order(), 5);   // the caller's order (KVM01) comes back
+}
+
+TEST_F(CustomerImport, EmptyingTheTableNeedsBothRightsAndNoSideRecords)
+{
+    addRecord("NQM.DBF", {{"KVM05", ManagementNumber("1")}, {"KVM01", "기존"}});
+    const QString path = workbook({row({{1, "1"}, {6, "첫째"}}), row({{1, "2"}, {6, "둘째"}}), row({{1, "2"}, {6, "또둘째"}})});
+
+    // Without the administrator right: refused before the question, nothing emptied.
+    ASSERT_TRUE(WritePassNoUse("N"));
+    ASSERT_TRUE(WriteStringSetting("PASS", "SUP", "N"));
+    runImport(path, 2);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().contains("삭제 권한과 관리자 권한")) << messages.lastText().toStdString();
+    EXPECT_EQ(numbers(), QStringList{"1:기존"});
+
+    // With the rights, while a customer keeps ledger rows: refused.
+    ASSERT_TRUE(WritePassNoUse("Y"));
+    addRecord("NQS.DBF", {{"NQS01", "2024.01.01"}, {"NQS03", ManagementNumber("1")}, {"NQS04", "적립"}, {"NQS05", "10"}});
+    messages.clear();
+    runImport(path, 2);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().contains("모두 삭제할 수 없습니다")) << messages.lastText().toStdString();
+    EXPECT_EQ(numbers(), QStringList{"1:기존"});
+
+    // Nothing hangs on any customer: emptied, then a number repeated in the sheet counts as kept out.
+    QtTable ledger;
+    ASSERT_TRUE(OpenTableNQS(QString(), ledger, false, false).ok());
+    ASSERT_TRUE(ledger.goTop().ok());
+    ASSERT_TRUE(ledger.lockRecord().ok());
+    ASSERT_TRUE(ledger.deleteRecord().ok());
+    ASSERT_TRUE(ledger.unlockRecord().ok());
+    ASSERT_TRUE(ledger.commit().ok());
+    ledger.close();
+    messages.clear();
+    messages.queueAnswer(true);
+    runImport(path, 2);
+    EXPECT_EQ(messages.texts().last(), summary(3, 0, 1)) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(numbers(), (QStringList{"1:첫째", "2:둘째"}));
+}
+
+TEST_F(CustomerImport, AWorkbookThatCannotBeReadSaysSoAndStoresNothing)
+{
+    const QString path = dataFile("broken.xlsx");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a workbook");
+    f.close();
+    runImport(path, 0);
+    ASSERT_GE(messages.count(), 1);
+    EXPECT_TRUE(messages.at(0).text.startsWith("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다."))
+        << messages.at(0).text.toStdString();
+    EXPECT_TRUE(numbers().isEmpty());
+}
+
+// The other seat: holds the first customer locked until told to let go.
+TEST(CustomerImportSeat, HoldsTheFirstCustomer)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("NQ_HOLD_DIR"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by ACustomerHeldElsewhereIsToldAndCountedAsNotStored";
+    QtTable t;
+    t.setFolder(dir);
+    t.setTableName(QStringLiteral("NQM.DBF"));
+    ASSERT_TRUE(t.open().ok());
+    ASSERT_TRUE(t.go(1).ok());
+    ASSERT_TRUE(t.lockRecord().ok());
+    touchFile(dir + QStringLiteral("/locked"));
+    EXPECT_TRUE(waitForFile(dir + QStringLiteral("/release"), 30000));
+    ASSERT_TRUE(t.unlockRecord().ok());
+}
+
+TEST_F(CustomerImport, ACustomerHeldElsewhereIsToldAndCountedAsNotStored)
+{
+    addRecord("NQM.DBF", {{"KVM05", ManagementNumber("7")}, {"KVM01", "옛이름"}});
+    const xb::Environment saved = xb::environment();
+    xb::environment().lockTimeoutMs = 200;
+    auto seat = startSeat(QStringLiteral("CustomerImportSeat.HoldsTheFirstCustomer"), {{"NQ_HOLD_DIR", dataDir()}});
+    ASSERT_TRUE(waitForFile(dataDir() + QStringLiteral("/locked"), 20000)) << seat->readAll().toStdString();
+
+    runImport(workbook({row({{1, "7"}, {6, "새이름"}}), row({{1, "8"}, {6, "새고객"}})}), 1);
+    touchFile(dataDir() + QStringLiteral("/release"));
+    ASSERT_TRUE(seat->waitForFinished(30000));
+    EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+    xb::environment() = saved;
+
+    ASSERT_EQ(messages.count(), 3) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(messages.at(0).text.contains("다른 곳에서")) << messages.at(0).text.toStdString();   // why, once
+    EXPECT_EQ(messages.at(1).text, summary(2, 1, 0));
+    EXPECT_TRUE(messages.at(2).text.startsWith("저장하지 못한 자료가 1개 있습니다.")) << messages.at(2).text.toStdString();
+    EXPECT_EQ(numbers(), (QStringList{"7:옛이름", "8:새고객"}));
+}
+
+} // namespace
