@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
+#include "xbase/bulk_commit.h"
 #include "xbase/table.h"
 
 #include <QDir>

@@ -5,6 +5,7 @@
 
 #include "xbase/nsx_bytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -67,11 +68,30 @@ public:
     void seal();
     bool check(std::uint32_t expectedNumber, std::string* reason) const;
 
+    // How much of the page changed since it was last read or written, so that only
+    // that goes to the file: the bytes before changedTo() (the page's fields and its
+    // entries up to the last changed one); the whole page after markWhole() (a page
+    // new to the file). The entries past count() are no part of the page, whatever
+    // the file holds there, so bytes a removal leaves behind never need writing.
+    void markWhole() { whole_ = true; }
+    bool whole() const { return whole_; }
+    std::size_t changedTo() const { return changedTo_; }
+    void markWritten()
+    {
+        whole_ = false;
+        changedTo_ = kEntriesAt;
+    }
+
 private:
     std::uint32_t checksum() const;
+    void changed(std::size_t to) { changedTo_ = std::max(changedTo_, to); }
+    std::size_t offsetOf(int slot) const { return kEntriesAt + static_cast<std::size_t>(slot) * entrySize(); }
+
     std::vector<unsigned char> owned_;
     unsigned char* bytes_;
     std::uint32_t size_;
+    bool whole_ = false;
+    std::size_t changedTo_ = kEntriesAt;
 };
 
 } // namespace xb::nsx

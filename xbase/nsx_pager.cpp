@@ -398,7 +398,12 @@ Status Pager::writeHeader()
     return file_.writeAt(0, headerBytes_.data(), headerBytes_.size());
 }
 
-// Pages go out in runs of neighbours, one write per run.
+// Only what changed goes out: of a page that the file holds already, its fields and
+// its entries up to the last one that changed, in one write (a write call costs more
+// than the bytes it copies, so the unchanged entries before a change go along
+// rather than a second call); pages new to the file go out whole, in runs of
+// neighbours, one write per run. A writer killed in between leaves the file marked
+// "write in progress" (damaged), as a torn write of a whole page would.
 Status Pager::writePages()
 {
     std::sort(dirty_.begin(), dirty_.end());
@@ -406,18 +411,29 @@ Status Pager::writePages()
     const std::uint32_t pageSize = header_.pageSize;
     std::size_t i = 0;
     while (i < dirty_.size()) {
-        std::size_t end = i + 1;
-        while (end < dirty_.size() && dirty_[end] == dirty_[end - 1] + 1 && end - i < 256)
-            ++end;
+        Page* first = cache_.find(dirty_[i]);
+        if (!first)
+            return damaged("바꾼 페이지 " + std::to_string(dirty_[i]) + "이(가) 캐시에 없음");
         const std::uint64_t offset = static_cast<std::uint64_t>(dirty_[i]) * pageSize;
+        first->seal();
+        if (!first->whole()) {
+            const std::size_t to = std::max(kEntriesAt, first->changedTo());
+            if (Status s = file_.writeAt(offset, first->data(), to); !s)
+                return s;
+            first->markWritten();
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < dirty_.size() && dirty_[end] == dirty_[end - 1] + 1 && end - i < 256) {
+            Page* next = cache_.find(dirty_[end]);
+            if (!next || !next->whole())
+                break;
+            ++end;
+        }
         Status s;
-        for (std::size_t k = i; k < end; ++k)
-            if (!cache_.find(dirty_[k]))
-                return damaged("바꾼 페이지 " + std::to_string(dirty_[k]) + "이(가) 캐시에 없음");
         if (end - i == 1) {
-            Page* p = cache_.find(dirty_[i]);
-            p->seal();
-            s = file_.writeAt(offset, p->data(), pageSize);
+            s = file_.writeAt(offset, first->data(), pageSize);
         } else {
             runBytes_.clear();
             for (std::size_t k = i; k < end; ++k) {
@@ -429,6 +445,8 @@ Status Pager::writePages()
         }
         if (!s)
             return s;
+        for (std::size_t k = i; k < end; ++k)
+            cache_.find(dirty_[k])->markWritten();
         i = end;
     }
     dirty_.clear();
@@ -553,6 +571,7 @@ Result<Page*> Pager::allocate(PageType type, int entrySize)
         const std::uint32_t number = header_.pageCount++;
         auto fresh = std::make_unique<Page>(header_.pageSize);
         fresh->format(PageType::Free, 0, number);
+        fresh->markWhole();   // new to the file: written whole, which makes the file that long
         p = cache_.put(number, std::move(fresh));
     }
     p->format(type, entrySize, p->number());

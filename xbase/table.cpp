@@ -31,8 +31,12 @@ Table::~Table()
         std::ignore = d->commit();
         d->abandonAppend();
         std::ignore = d->releaseLock();
-        if (d->unflushed)
-            std::ignore = d->flushFiles();
+        // A run still open on the table flushes what it left now.
+        if (table_detail::BulkRun* run = table_detail::bulkRun(&d->path, false)) {
+            if (run->flush)
+                std::ignore = d->flushFiles();
+            table_detail::endBulkRun(&d->path);
+        }
     }
 }
 

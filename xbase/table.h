@@ -147,34 +147,9 @@ public:
     Status zap();                              // exclusive only: removes every record
 
 private:
-    friend class BulkCommit;
     struct Impl;
     explicit Table(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
-};
-
-// Work over many records in one run (marks, renumbering, imports, a cascade):
-// while it lives, the commits of its tables are written at the normal level, and
-// a table at the full level is flushed to disk once, at finish(), instead of once
-// per record. Every commit inside is still whole for other seats and across a
-// killed process; only a power cut before finish() may lose commits of the run
-// (as at the normal level). Scopes nest; the tables must outlive it.
-//
-//     xb::BulkCommit bulk(table);
-//     for (...) { ...; if (Status s = table.commit(); !s) return s; }
-//     return bulk.finish();
-class BulkCommit {
-public:
-    explicit BulkCommit(Table& table);
-    ~BulkCommit();   // finishes when finish() was not called (a failure there goes unsaid)
-    BulkCommit(const BulkCommit&) = delete;
-    BulkCommit& operator=(const BulkCommit&) = delete;
-
-    // Flushes what the run wrote (when the outermost scope of the table ends).
-    Status finish();
-
-private:
-    Table* table_;
 };
 
 } // namespace xb

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,17 @@
 namespace xb::table_detail {
 
 inline int lockTimeout() { return environment().lockTimeoutMs; }
+
+// A BulkCommit run open on a table (bulk_commit.h), found by the table's identity:
+// the address of its path, which lives as long as the table. `flush` is set when a
+// commit of the run left its flush to the run's end.
+struct BulkRun {
+    int depth = 0;
+    std::function<Status()> flush;
+};
+// The run of that table, made when `open` and there is none; nullptr when none.
+BulkRun* bulkRun(const std::string* table, bool open);
+void endBulkRun(const std::string* table);   // table_write.cpp
 
 std::string upper(std::string_view s);   // table.cpp
 
@@ -125,8 +137,6 @@ struct Table::Impl {
     bool appending = false;         // a new record holds the header lock until its commit
     std::uint32_t knownCount = 0;
     CommitLevel level = CommitLevel::Normal;
-    int bulk = 0;                   // BulkCommit scopes open on this table
-    bool unflushed = false;         // ...and commits of them wait for their flush
     std::string block;              // read buffer of one scan
     std::string one;                // read buffer of one record
     std::string keyBefore, keyAfter;   // key buffers of a commit

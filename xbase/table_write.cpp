@@ -23,7 +23,12 @@
 //   written (flushFiles); a BulkCommit run flushes once, at its end.
 #include "xbase/table_impl.h"
 
+#include "xbase/bulk_commit.h"
 #include "xbase/cp949.h"
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
 
 namespace xb {
 
@@ -105,8 +110,8 @@ Status Table::Impl::flushIfFull()
 {
     if (level != CommitLevel::Full)
         return {};
-    if (bulk > 0) {
-        unflushed = true;
+    if (table_detail::BulkRun* run = table_detail::bulkRun(&path, false)) {
+        run->flush = [this] { return flushFiles(); };
         return {};
     }
     return flushFiles();
@@ -402,7 +407,37 @@ Status Table::recall()
 
 Status Table::commit() { return d->commit(); }
 
-BulkCommit::BulkCommit(Table& table) : table_(&table) { ++table.d->bulk; }
+namespace table_detail {
+namespace {
+std::atomic<int> openRuns { 0 };   // no run open anywhere: no look-up per commit
+std::mutex runsLock;
+std::unordered_map<const std::string*, BulkRun> runs;
+} // namespace
+
+BulkRun* bulkRun(const std::string* table, bool open)
+{
+    if (!open && openRuns.load(std::memory_order_relaxed) == 0)
+        return nullptr;
+    const std::lock_guard<std::mutex> hold(runsLock);
+    if (open) {
+        const auto [it, made] = runs.try_emplace(table);
+        if (made)
+            openRuns.fetch_add(1, std::memory_order_relaxed);
+        return &it->second;
+    }
+    const auto it = runs.find(table);
+    return it == runs.end() ? nullptr : &it->second;
+}
+
+void endBulkRun(const std::string* table)
+{
+    const std::lock_guard<std::mutex> hold(runsLock);
+    if (runs.erase(table) > 0)
+        openRuns.fetch_sub(1, std::memory_order_relaxed);
+}
+} // namespace table_detail
+
+BulkCommit::BulkCommit(Table& table) : table_(&table) { ++table_detail::bulkRun(&table.path(), true)->depth; }
 
 BulkCommit::~BulkCommit() { std::ignore = finish(); }
 
@@ -410,13 +445,16 @@ Status BulkCommit::finish()
 {
     if (!table_)
         return {};
-    Table::Impl& d = *table_->d;
+    const std::string* key = &table_->path();
     table_ = nullptr;
-    if (--d.bulk > 0 || !d.unflushed)
+    table_detail::BulkRun* run = table_detail::bulkRun(key, false);
+    if (!run || --run->depth > 0)
         return {};
-    d.unflushed = false;
-    return d.flushFiles();
+    const std::function<Status()> flush = std::move(run->flush);
+    table_detail::endBulkRun(key);
+    return flush ? flush() : Status();
 }
+
 void Table::setCommitLevel(CommitLevel level) { d->level = level; }
 CommitLevel Table::commitLevel() const { return d->level; }
 

@@ -1,6 +1,7 @@
 // The work area in record order: navigation past deleted records, locks between
 // two handles (as between two seats), exclusive work, pack and zap.
 #include "support/engine_support.h"
+#include "xbase/bulk_commit.h"
 #include "xbase/environment.h"
 #include "xbase/os_file.h"
 #include "xbase/table.h"

@@ -1,6 +1,7 @@
 // The work area with its index and expressions: orders, seeks, scopes, filters,
 // keys kept up to date by changes, and damaged or foreign index files rebuilt.
 #include "support/engine_support.h"
+#include "xbase/bulk_commit.h"
 #include "xbase/environment.h"
 #include "xbase/expr.h"
 #include "xbase/nsx_file.h"
