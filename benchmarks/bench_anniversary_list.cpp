@@ -6,6 +6,7 @@
 // Measured (RelWithDebInfo, 8 cores under a load average of 21 to 26 from other
 // builds): 2.7 to 4.3 s per recomputation of the 20,000 rows.
 #include "benchmarks/customer_rows.h"
+#include "benchmarks/installation.h"
 #include "benchmarks/widgets_main.h"
 #include "customers/customer_summary.h"
 #include "customers/form_dm_make.h"
@@ -25,18 +26,7 @@
 
 namespace {
 
-struct Installation {
-    QTemporaryDir dir;
-    Installation()
-    {
-        QDir(dir.path()).mkpath("prog/LOG");
-        QDir(dir.path()).mkpath("DATA");
-        nq::setProgramFolder(dir.path() + "/prog");
-        nq::IniFile(dir.path() + "/prog/LOG/KVUSER.INI").writeString("SERVER", "ServerName", dir.path() + "/DATA");
-    }
-    ~Installation() { nq::setProgramFolder({}); }
-    std::string file(const char* name) const { return (dir.path() + "/DATA/" + name).toStdString(); }
-};
+using bench::Installation;
 
 // One anniversary per customer, every third lunar, every tenth a one-off.
 bool appendAnniversaries(xb::Table& t, std::int64_t count)

@@ -1,6 +1,7 @@
 // A customer's received calls read through the CIDSERI tag of a 200,000-row call
 // archive (aim: at most 100 ms), and the delete and the renumbering of a customer
 // with 5,000 ledger rows and 2,000 calls through the side-record cascade.
+#include "benchmarks/installation.h"
 #include "common/data/customer_tables.h"
 #include "common/data/event_log.h"
 #include "common/data/person_keys.h"
@@ -23,20 +24,13 @@
 
 namespace {
 
-struct Installation {
-    QTemporaryDir dir;
+// A program folder whose data folder holds every installed table, empty.
+struct Installation : bench::Installation {
     Installation()
     {
-        QDir(dir.path()).mkpath("prog/LOG");
-        QDir(dir.path()).mkpath("DATA");
-        nq::setProgramFolder(dir.path() + "/prog");
-        std::ignore = nq::IniFile(dir.path() + "/prog/LOG/KVUSER.INI")
-                          .writeString("SERVER", "ServerName", dir.path() + "/DATA");
         for (const nq::TableDef* def : nq::installedTables())
             std::ignore = xb::Table::create((dir.path() + "/DATA/").toStdString() + def->file, def->fields);
     }
-    ~Installation() { nq::setProgramFolder({}); }
-    std::string file(const char* name) const { return (dir.path() + "/DATA/" + name).toStdString(); }
 };
 
 // `count` calls in a table: every `every`-th one for customer 7, the others spread
