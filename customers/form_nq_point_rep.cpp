@@ -36,7 +36,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace nq {
@@ -69,23 +68,6 @@ QString literal(const QString& text)
     return QString::fromStdString(xb::quoteLiteral(text.toStdString()));
 }
 
-// The mobile number's column stands out in light blue, whatever the order.
-class MobileColumnDelegate : public QStyledItemDelegate {
-public:
-    MobileColumnDelegate(TableGridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (model_->columns().value(index.column()).field == kMobileField)
-            option->backgroundBrush = colorFromWindowsValue(16444890);
-    }
-
-private:
-    TableGridModel* model_;
-};
-
 } // namespace
 
 FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2, parent)
@@ -109,7 +91,8 @@ FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2,
     }
     grid_ = new TableGridView(customers_, columns, this);
     grid_->setObjectName(QStringLiteral("DBGridNQM"));
-    grid_->setItemDelegate(new MobileColumnDelegate(grid_->gridModel(), grid_));
+    // The mobile number's column stands out in light blue, whatever the order.
+    highlightColumn(grid_, kMobileField, colorFromWindowsValue(16444890));
     grid_->installEventFilter(this);
 
     recNo_ = new QLabel(this);
