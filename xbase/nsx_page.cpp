@@ -47,7 +47,7 @@ void Page::insertAt(int slot, const unsigned char* newEntry)
     std::memmove(at + size, at, static_cast<std::size_t>(count() - slot) * size);
     std::memcpy(at, newEntry, size);
     setCount(count() + 1);
-    changed(offsetOf(count()));
+    changed(offsetOf(slot), offsetOf(count()));
 }
 
 void Page::removeAt(int slot)
@@ -56,14 +56,14 @@ void Page::removeAt(int slot)
     unsigned char* at = entry(slot);
     std::memmove(at, at + size, static_cast<std::size_t>(count() - slot - 1) * size);
     setCount(count() - 1);
-    changed(offsetOf(count()));
+    changed(offsetOf(slot), offsetOf(count()));
 }
 
 void Page::moveTail(int from, Page& to)
 {
     const int moved = count() - from;
     std::memcpy(to.entry(to.count()), entry(from), static_cast<std::size_t>(moved) * entrySize());
-    to.changed(to.offsetOf(to.count() + moved));
+    to.changed(to.offsetOf(to.count()), to.offsetOf(to.count() + moved));
     to.setCount(to.count() + moved);
     setCount(from);
 }

@@ -28,6 +28,7 @@ public:
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
+    bool ownsBytes() const { return !owned_.empty(); }
     unsigned char* data() { return bytes_; }
     const unsigned char* data() const { return bytes_; }
     std::uint32_t size() const { return size_; }
@@ -69,28 +70,36 @@ public:
     bool check(std::uint32_t expectedNumber, std::string* reason) const;
 
     // How much of the page changed since it was last read or written, so that only
-    // that goes to the file: the bytes before changedTo() (the page's fields and its
-    // entries up to the last changed one); the whole page after markWhole() (a page
-    // new to the file). The entries past count() are no part of the page, whatever
-    // the file holds there, so bytes a removal leaves behind never need writing.
+    // that goes to the file: the page's fields (always) and the entry bytes from
+    // changedFrom() to changedTo() (none when they meet); the whole page after
+    // markWhole() (a page new to the file). The entries past count() are no part of
+    // the page, whatever the file holds there, so bytes a removal leaves behind
+    // never need writing.
     void markWhole() { whole_ = true; }
     bool whole() const { return whole_; }
+    std::size_t changedFrom() const { return std::min(changedFrom_, changedTo_); }
     std::size_t changedTo() const { return changedTo_; }
     void markWritten()
     {
         whole_ = false;
+        changedFrom_ = size_;
         changedTo_ = kEntriesAt;
     }
 
 private:
     std::uint32_t checksum() const;
-    void changed(std::size_t to) { changedTo_ = std::max(changedTo_, to); }
+    void changed(std::size_t from, std::size_t to)
+    {
+        changedFrom_ = std::min(changedFrom_, from);
+        changedTo_ = std::max(changedTo_, to);
+    }
     std::size_t offsetOf(int slot) const { return kEntriesAt + static_cast<std::size_t>(slot) * entrySize(); }
 
     std::vector<unsigned char> owned_;
     unsigned char* bytes_;
     std::uint32_t size_;
     bool whole_ = false;
+    std::size_t changedFrom_ = size_;
     std::size_t changedTo_ = kEntriesAt;
 };
 

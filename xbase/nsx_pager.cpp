@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <mutex>
 
 namespace xb::nsx {
 namespace {
@@ -15,6 +17,115 @@ Status withPath(const Status& s, const std::string& path)
 
 } // namespace
 
+namespace {
+
+// Blocks of pages outlive the caches that used them, up to one full cache's worth:
+// a table opened, used and closed again and again (every window does so) finds
+// its memory ready instead of asking the system, and paying its page faults, anew.
+class BlockPool {
+public:
+    unsigned char* take(std::size_t bytes)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            for (std::size_t i = 0; i < free_.size(); ++i) {
+                if (free_[i].size != bytes)
+                    continue;
+                unsigned char* block = free_[i].bytes;
+                kept_ -= bytes;
+                free_[i] = free_.back();
+                free_.pop_back();
+                return block;
+            }
+        }
+        return static_cast<unsigned char*>(allocateBlock(bytes));
+    }
+    void give(unsigned char* block, std::size_t bytes)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            if (kept_ + bytes <= kKeep) {
+                free_.push_back({ block, bytes });
+                kept_ += bytes;
+                return;
+            }
+        }
+        releaseBlock(block, bytes);
+    }
+
+private:
+    static constexpr std::size_t kKeep = std::size_t(64) << 20;
+    struct Free {
+        unsigned char* bytes;
+        std::size_t size;
+    };
+    std::mutex lock_;
+    std::vector<Free> free_;
+    std::size_t kept_ = 0;
+};
+
+BlockPool& blockPool()
+{
+    static BlockPool* pool = new BlockPool;   // never destroyed: caches may outlive statics
+    return *pool;
+}
+
+} // namespace
+
+PageCache::~PageCache()
+{
+    slots_.clear();
+    for (const Block& block : blocks_)
+        blockPool().give(block.bytes, block.size);
+}
+
+// Bytes for one page: given back by an earlier page, else cut from the blocks,
+// which grow from 16 pages to 256 (a small index costs little memory). Pages lie
+// a cache line more than a page apart: at exactly a page apart, the first bytes of
+// every page (read at every step down a tree) would compete for the same few
+// lines of the processor's caches.
+unsigned char* PageCache::take(std::uint32_t size)
+{
+    constexpr std::size_t kLine = 64;
+    if (pageSize_ == 0)
+        pageSize_ = size;
+    if (size != pageSize_)
+        return nullptr;
+    if (!spare_.empty()) {
+        unsigned char* bytes = spare_.back();
+        spare_.pop_back();
+        return bytes;
+    }
+    const std::size_t stride = pageSize_ + kLine;
+    if (nextBlock_ < blocks_.size() && (cutInNext_ + 1) * stride > blocks_[nextBlock_].size) {
+        ++nextBlock_;
+        cutInNext_ = 0;
+    }
+    if (nextBlock_ == blocks_.size()) {
+        const std::size_t pages = std::size_t(16) << std::min<std::size_t>(blocks_.size(), 4);
+        const std::size_t bytes = pages * stride;
+        unsigned char* block = blockPool().take(bytes);
+        if (!block)
+            return nullptr;
+        blocks_.push_back({ block, bytes });
+        cutInNext_ = 0;
+    }
+    return blocks_[nextBlock_].bytes + cutInNext_++ * stride;
+}
+
+std::unique_ptr<Page> PageCache::blank(std::uint32_t size)
+{
+    if (unsigned char* bytes = take(size))
+        return std::make_unique<Page>(bytes, size);
+    return std::make_unique<Page>(size);   // the system gave no block: a page of its own
+}
+
+void PageCache::recycle(std::unique_ptr<Page> page)
+{
+    if (page && !page->ownsBytes())
+        spare_.push_back(page->data());
+}
+
 Page* PageCache::put(std::uint32_t number, std::unique_ptr<Page> page)
 {
     if (number >= slots_.size())
@@ -22,15 +133,21 @@ Page* PageCache::put(std::uint32_t number, std::unique_ptr<Page> page)
     std::unique_ptr<Page>& slot = slots_[number];
     if (!slot)
         ++count_;
+    else
+        recycle(std::move(slot));
     slot = std::move(page);
     return slot.get();
 }
 
+// Every page goes; the blocks stay, to be cut up again from the start.
 void PageCache::clear()
 {
     for (std::unique_ptr<Page>& slot : slots_)
         slot.reset();
     count_ = 0;
+    spare_.clear();
+    nextBlock_ = 0;
+    cutInNext_ = 0;
 }
 
 Pager::Pager(OsFile file, NsxAccess access, int lockTimeoutMs)
@@ -399,10 +516,9 @@ Status Pager::writeHeader()
 }
 
 // Only what changed goes out: of a page that the file holds already, its fields and
-// its entries up to the last one that changed, in one write (a write call costs more
-// than the bytes it copies, so the unchanged entries before a change go along
-// rather than a second call); pages new to the file go out whole, in runs of
-// neighbours, one write per run. A writer killed in between leaves the file marked
+// the entries that changed (see OsFile::writeSpans: where the file is not mapped,
+// the unchanged entries between go along rather than a second call); pages new to
+// the file go out whole, in runs of neighbours, one write per run. A writer killed in between leaves the file marked
 // "write in progress" (damaged), as a torn write of a whole page would.
 Status Pager::writePages()
 {
@@ -418,7 +534,10 @@ Status Pager::writePages()
         first->seal();
         if (!first->whole()) {
             const std::size_t to = std::max(kEntriesAt, first->changedTo());
-            if (Status s = file_.writeAt(offset, first->data(), to); !s)
+            const std::size_t from = std::max(kEntriesAt, first->changedFrom());
+            const Status s = from < to ? file_.writeSpans(offset, first->data(), {{0, kEntriesAt}, {from, to}})
+                                       : file_.writeAt(offset, first->data(), kEntriesAt);
+            if (!s)
                 return s;
             first->markWritten();
             ++i;
@@ -537,13 +656,17 @@ Result<Page*> Pager::page(std::uint32_t number)
             return Status::failure(ErrorKind::Busy, "다른 사용자가 색인 파일을 바꾸었습니다: " + path());
         }
     }
-    auto p = std::make_unique<Page>(header_.pageSize);
+    auto p = cache_.blank(header_.pageSize);
     // A page the file does not hold is damage; a read the OS refused stays an I/O error.
-    if (Status s = file_.readExact(static_cast<std::uint64_t>(number) * header_.pageSize, p->data(), p->size()); !s)
+    if (Status s = file_.readExact(static_cast<std::uint64_t>(number) * header_.pageSize, p->data(), p->size()); !s) {
+        cache_.recycle(std::move(p));
         return s.kind() == ErrorKind::IO ? s : damaged("페이지 " + std::to_string(number) + "을(를) 읽을 수 없음");
+    }
     std::string reason;
-    if (!p->check(number, &reason))
+    if (!p->check(number, &reason)) {
+        cache_.recycle(std::move(p));
         return damaged(reason + ", 페이지 " + std::to_string(number));
+    }
     return cache_.put(number, std::move(p));
 }
 
@@ -569,7 +692,9 @@ Result<Page*> Pager::allocate(PageType type, int entrySize)
             return damaged("빈 페이지 목록이 잘못됨");
     } else {
         const std::uint32_t number = header_.pageCount++;
-        auto fresh = std::make_unique<Page>(header_.pageSize);
+        // The bytes past the entries in use are no part of the page (they may hold
+        // an earlier page of this file, which is written along with a new page).
+        auto fresh = cache_.blank(header_.pageSize);
         fresh->format(PageType::Free, 0, number);
         fresh->markWhole();   // new to the file: written whole, which makes the file that long
         p = cache_.put(number, std::move(fresh));

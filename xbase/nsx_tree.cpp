@@ -334,12 +334,12 @@ Status Tree::remove(const unsigned char* entry)
 namespace {
 
 // Writes one level of a bulk build: `count` entries, given one at a time by
-// fill(i, destination), into pages appended to the file in runs. Pages keep an
-// eighth of their room free, so that the first keys that arrive later in random
-// order do not split every page they land in. Returns the branch entries of the
-// level above: each page's first entry and its number.
+// fill(i, destination), into pages appended to the file in runs. Pages keep a
+// part of their room free (1/`spare`), so that the first keys that arrive later
+// do not split every page they land in. Returns the branch entries of the level
+// above: each page's first entry and its number.
 template <class Fill>
-Result<std::string> writeLevel(Pager& pager, PageType type, int entrySize, std::size_t count, Fill fill)
+Result<std::string> writeLevel(Pager& pager, PageType type, int entrySize, std::size_t count, std::size_t spare, Fill fill)
 {
     constexpr std::uint32_t kRun = 64;
     const std::uint32_t pageSize = pager.header().pageSize;
@@ -347,7 +347,7 @@ Result<std::string> writeLevel(Pager& pager, PageType type, int entrySize, std::
     const auto size = static_cast<std::size_t>(entrySize);
     const std::size_t order = type == PageType::Leaf ? size : size - 4;
     const std::size_t capacity = (pageSize - kEntriesAt) / size;
-    const std::size_t perPage = capacity >= 4 ? capacity - std::max<std::size_t>(1, capacity / 8) : capacity;
+    const std::size_t perPage = capacity >= 4 ? capacity - std::max<std::size_t>(1, capacity / spare) : capacity;
     const std::size_t pages = std::max<std::size_t>(1, (count + perPage - 1) / perPage);
     std::vector<unsigned char> run(static_cast<std::size_t>(std::min<std::size_t>(pages, kRun)) * pageSize);
     std::string upper;
@@ -388,15 +388,29 @@ void SortedEntries::write(std::size_t i, unsigned char* entry) const
     putBe32(entry + length, recNos[index]);
 }
 
+// True when the keys in tag order mostly belong to records in the order they were
+// added (numbers, dates of entry): new keys then arrive at the end of the tree.
+bool SortedEntries::followRecords() const
+{
+    std::size_t rising = 0;
+    for (std::size_t i = 1; i < order.size(); ++i)
+        rising += recNos[order[i].index] > recNos[order[i - 1].index];
+    return rising >= (order.size() - std::min<std::size_t>(order.size(), 1)) / 10 * 9;
+}
+
 Result<std::uint32_t> Tree::build(Pager& pager, const SortedEntries& entries)
 {
+    // Leaves keep a quarter free where later keys land anywhere (names, phone
+    // numbers), about what pages keep in a tree grown by such keys, so the first
+    // thousands of additions after a build do not split nearly every leaf; where
+    // they arrive at the end, pages that will not grow again keep only an eighth.
     const int entrySize = entries.keyLength + 4;
-    auto level = writeLevel(pager, PageType::Leaf, entrySize, entries.size(),
+    auto level = writeLevel(pager, PageType::Leaf, entrySize, entries.size(), entries.followRecords() ? 8 : 4,
                             [&](std::size_t i, unsigned char* to) { entries.write(i, to); });
     const auto branchSize = static_cast<std::size_t>(entrySize) + 4;
     while (level && level->size() > branchSize) {
         const std::string below = std::move(*level);
-        level = writeLevel(pager, PageType::Branch, entrySize + 4, below.size() / branchSize,
+        level = writeLevel(pager, PageType::Branch, entrySize + 4, below.size() / branchSize, 8,
                            [&](std::size_t i, unsigned char* to) { std::memcpy(to, below.data() + i * branchSize, branchSize); });
     }
     if (!level)

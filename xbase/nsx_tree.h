@@ -81,6 +81,7 @@ struct SortedEntries {
     std::vector<Item> order;
     std::size_t size() const { return order.size(); }
     void write(std::size_t i, unsigned char* entry) const;   // keyLength + 4 bytes
+    bool followRecords() const;
 };
 
 // Sorts the keys (stored form, keyLength bytes each) with their record numbers. Fails

@@ -108,9 +108,10 @@ Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t n)
 {
     if (faultHits(path_, offset, n, FaultOn::Write))
         return injectedFailure("쓰기 실패", path_);
-    // Only the header goes through the mapping: every change rewrites it, so its page
-    // stays dirty and a copy costs nothing, where the first store to a clean mapped
-    // page costs the file system several times a write call.
+    // Only the header goes through the mapping: a copy stopped by a killed process
+    // can leave any byte unwritten, where a write call leaves whole pages, and the
+    // records' safety rests on that (record_journal.h). Its page stays dirty, so the
+    // copy costs nothing.
     if (writable_ && offset + n <= kMappedWriteEnd && viewHolds(offset, n)) {
         // Everything written before (through the mapping or not) shows first.
         std::atomic_thread_fence(std::memory_order_release);
@@ -128,6 +129,24 @@ Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t n)
     if (view_)
         fileReaches(offset + n);
     return {};
+}
+
+Status OsFile::writeSpans(std::uint64_t offset, const void* buffer, std::initializer_list<Span> spans)
+{
+    if (spans.size() == 0)
+        return {};
+    const std::size_t first = spans.begin()->from, last = (spans.end() - 1)->to;
+    const auto* bytes = static_cast<const char*>(buffer);
+    if (writable_ && viewHolds(offset + first, last - first) && !faultHits(path_, offset + first, last - first, FaultOn::Write)) {
+        std::atomic_thread_fence(std::memory_order_release);
+        bool copied = true;
+        for (const Span& span : spans)
+            copied = copied && copyGuarded(view_ + offset + span.from, bytes + span.from, span.to - span.from);
+        if (copied)
+            return {};
+        unmapFile();
+    }
+    return writeAt(offset + first, bytes + first, last - first);
 }
 
 Status OsFile::truncate(std::uint64_t length)

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,19 @@ public:
     // Reads exactly n bytes or fails.
     Status readExact(std::uint64_t offset, void* buffer, std::size_t n) const;
     Status writeAt(std::uint64_t offset, const void* buffer, std::size_t n);
+    // Writes the pieces [from, to) of buffer, which stands for the file's bytes from
+    // offset on (pieces in order, not overlapping). Through the mapping, wherever it
+    // holds them, each piece is a copy of its own; through the handle one write takes
+    // everything from the first piece's start to the last one's end, the bytes
+    // between included (they must be what the file holds or may hold): a write call
+    // costs more than the bytes it copies. Only for writes whose cut by a killed
+    // process is covered otherwise (index pages under "write in progress"): a copy
+    // can stop at any byte.
+    struct Span {
+        std::size_t from;
+        std::size_t to;
+    };
+    Status writeSpans(std::uint64_t offset, const void* buffer, std::initializer_list<Span> spans);
     // Reads `count` slices of `length` bytes each, `stride` bytes apart from offset
     // on, into out at the same distances; the bytes between may be read too (they
     // are when the file is not mapped: then the whole range is read) or left as
@@ -68,9 +82,7 @@ public:
     // Maps the file, with room to grow, so that reads within what the file is known
     // to hold are memory copies instead of system calls (the counters other seats
     // change, index pages, records), and so are writes to the first 4 KiB (the
-    // headers every change rewrites: their page stays dirty, where the first store
-    // to a clean mapped page costs the file system more than a write call does, so
-    // other writes still go through the handle). Only where every write through any
+    // headers every change rewrites) and writeSpans(). Only where every write through any
     // handle shows in the mapping at once: a file on a local disk. Elsewhere (a
     // network share) nothing is mapped, everything goes to the file as before, and
     // false says so. A file cut short under the mapping by another program makes a
@@ -160,6 +172,13 @@ inline Status lockFailure(const Status& s, const std::string& what)
         return s;
     return Status::failure(ErrorKind::Busy, what + ": " + s.message());
 }
+
+// Memory for the engine's caches, in blocks of whole system pages, backed by memory
+// before it is returned where the platform can: a cache that fills thousands of
+// pages pays one call per block, not one page fault per page. Released only by
+// releaseBlock with the same size; nullptr when the system has none to give.
+void* allocateBlock(std::size_t bytes);
+void releaseBlock(void* block, std::size_t bytes);
 
 // File-system helpers the engine needs besides open files.
 int currentProcessId();

@@ -166,6 +166,18 @@ bool OsFile::growView(std::size_t length)
 
 void OsFile::unmapView() { ::munmap(view_, viewSize_); }
 
+void* allocateBlock(std::size_t bytes)
+{
+    void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return at == MAP_FAILED ? nullptr : at;
+}
+
+void releaseBlock(void* block, std::size_t bytes)
+{
+    if (block)
+        ::munmap(block, bytes);
+}
+
 namespace {
 
 // A mapped page past the end of a file that another program cut short raises

@@ -201,6 +201,14 @@ bool OsFile::growView(std::size_t) { return false; }
 
 void OsFile::unmapView() { ::UnmapViewOfFile(view_); }
 
+void* allocateBlock(std::size_t bytes) { return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
+
+void releaseBlock(void* block, std::size_t)
+{
+    if (block)
+        ::VirtualFree(block, 0, MEM_RELEASE);
+}
+
 bool os_detail::copySlicesGuarded(char* to, const char* from, const Slices& slices)
 {
     copySlices(to, from, slices);
