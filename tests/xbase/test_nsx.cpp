@@ -80,6 +80,9 @@ struct ModelCase {
     int width;          // characters of the key: long keys make deep trees
     bool descending;
     int operations;
+    // Shared: every change goes to the file at once, only its changed entries
+    // (through the file's mapping), and each check reads the pages back from the file.
+    NsxAccess access = NsxAccess::Exclusive;
 };
 
 class NsxModel : public ::testing::TestWithParam<ModelCase> {};
@@ -280,7 +283,7 @@ TEST_P(NsxModel, MatchesAnOrderedSetThroughInsertsAndRemoves)
         prefixes.push_back(encodeCharacterPrefix(randomText()));
 
     Model model(TagOrder{param.descending});
-    auto file = createFile(path);
+    auto file = createFile(path, param.access);
     KeyList initial(characterKeyLength(param.width));
     while (model.size() < 300) {
         Entry e(encodeCharacterKey(randomText(), param.width), random() % 2000 + 1);
@@ -324,4 +327,5 @@ TEST_P(NsxModel, MatchesAnOrderedSetThroughInsertsAndRemoves)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, NsxModel,
                          ::testing::Values(ModelCase{100, false, 6000}, ModelCase{100, true, 6000},
-                                           ModelCase{4, false, 6000}, ModelCase{4, true, 3000}));
+                                           ModelCase{4, false, 6000}, ModelCase{4, true, 3000},
+                                           ModelCase{100, false, 3000, NsxAccess::Shared}));
