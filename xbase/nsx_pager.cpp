@@ -80,10 +80,11 @@ PageCache::~PageCache()
 }
 
 // Bytes for one page: given back by an earlier page, else cut from the blocks,
-// which grow from 16 pages to 256 (a small index costs little memory). Pages lie
-// a cache line more than a page apart: at exactly a page apart, the first bytes of
-// every page (read at every step down a tree) would compete for the same few
-// lines of the processor's caches.
+// which grow from 16 pages to 256 (a small index costs little memory), then hold
+// two huge pieces each (see allocateBlock). Pages lie a cache line more than a
+// page apart: at exactly a page apart, the first bytes of every page (read at
+// every step down a tree) would compete for the same few lines of the
+// processor's caches.
 unsigned char* PageCache::take(std::uint32_t size)
 {
     constexpr std::size_t kLine = 64;
@@ -102,8 +103,7 @@ unsigned char* PageCache::take(std::uint32_t size)
         cutInNext_ = 0;
     }
     if (nextBlock_ == blocks_.size()) {
-        const std::size_t pages = std::size_t(16) << std::min<std::size_t>(blocks_.size(), 4);
-        const std::size_t bytes = pages * stride;
+        const std::size_t bytes = blocks_.size() < 5 ? (std::size_t(16) << blocks_.size()) * stride : 2 * kHugeBlock;
         unsigned char* block = blockPool().take(bytes);
         if (!block)
             return nullptr;

@@ -175,8 +175,10 @@ inline Status lockFailure(const Status& s, const std::string& what)
 
 // Memory for the engine's caches, in blocks of whole system pages, backed by memory
 // before it is returned where the platform can: a cache that fills thousands of
-// pages pays one call per block, not one page fault per page. Released only by
-// releaseBlock with the same size; nullptr when the system has none to give.
+// pages pays one call per block, not one page fault per page. A block of whole
+// kHugeBlock pieces gets huge pages where the platform gives them. Released only
+// by releaseBlock with the same size; nullptr when the system has none to give.
+constexpr std::size_t kHugeBlock = std::size_t(2) << 20;
 void* allocateBlock(std::size_t bytes);
 void releaseBlock(void* block, std::size_t bytes);
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -166,10 +167,28 @@ bool OsFile::growView(std::size_t length)
 
 void OsFile::unmapView() { ::munmap(view_, viewSize_); }
 
+// A block of whole 2 MiB pieces lies on a 2 MiB boundary and asks for huge pages:
+// a cache that the trees are walked through then costs the processor a few
+// address translations instead of one per page.
 void* allocateBlock(std::size_t bytes)
 {
-    void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    return at == MAP_FAILED ? nullptr : at;
+    if (bytes == 0 || bytes % kHugeBlock != 0) {
+        void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        return at == MAP_FAILED ? nullptr : at;
+    }
+    void* raw = ::mmap(nullptr, bytes + kHugeBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugeBlock - 1) / kHugeBlock * kHugeBlock;
+    if (aligned > start)
+        ::munmap(raw, aligned - start);
+    if (const std::uintptr_t end = start + bytes + kHugeBlock; end > aligned + bytes)
+        ::munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    void* at = reinterpret_cast<void*>(aligned);
+    ::madvise(at, bytes, MADV_HUGEPAGE);   // a hint: without it, ordinary pages
+    std::memset(at, 0, bytes);             // backed now, not page by page later
+    return at;
 }
 
 void releaseBlock(void* block, std::size_t bytes)
