@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace xb::nsx {
 namespace {
@@ -72,22 +73,27 @@ BlockPool& blockPool()
 
 } // namespace
 
+namespace {
+// A page's place in a block: its fields, then its bytes.
+constexpr std::size_t kFieldsRoom = 64;
+static_assert(sizeof(Page) <= kFieldsRoom && alignof(Page) <= kFieldsRoom);
+} // namespace
+
 PageCache::~PageCache()
 {
-    slots_.clear();
+    clear();
     for (const Block& block : blocks_)
         blockPool().give(block.bytes, block.size);
 }
 
-// Bytes for one page: given back by an earlier page, else cut from the blocks,
+// The place of one page: given back by an earlier page, else cut from the blocks,
 // which grow from 16 pages to 256 (a small index costs little memory), then hold
-// two huge pieces each (see allocateBlock). Pages lie a cache line more than a
-// page apart: at exactly a page apart, the first bytes of every page (read at
-// every step down a tree) would compete for the same few lines of the
-// processor's caches.
+// two huge pieces each (see allocateBlock). With their fields, pages lie a cache
+// line more than a page apart: at exactly a page apart, the first bytes of every
+// page (read at every step down a tree) would compete for the same few lines of
+// the processor's caches.
 unsigned char* PageCache::take(std::uint32_t size)
 {
-    constexpr std::size_t kLine = 64;
     if (pageSize_ == 0)
         pageSize_ = size;
     if (size != pageSize_)
@@ -97,7 +103,7 @@ unsigned char* PageCache::take(std::uint32_t size)
         spare_.pop_back();
         return bytes;
     }
-    const std::size_t stride = pageSize_ + kLine;
+    const std::size_t stride = kFieldsRoom + pageSize_;
     if (nextBlock_ < blocks_.size() && (cutInNext_ + 1) * stride > blocks_[nextBlock_].size) {
         ++nextBlock_;
         cutInNext_ = 0;
@@ -113,37 +119,48 @@ unsigned char* PageCache::take(std::uint32_t size)
     return blocks_[nextBlock_].bytes + cutInNext_++ * stride;
 }
 
-std::unique_ptr<Page> PageCache::blank(std::uint32_t size)
+Page* PageCache::blank(std::uint32_t size)
 {
-    if (unsigned char* bytes = take(size))
-        return std::make_unique<Page>(bytes, size);
-    return std::make_unique<Page>(size);   // the system gave no block: a page of its own
+    if (unsigned char* place = take(size))
+        return new (place) Page(place + kFieldsRoom, size);
+    return new Page(size);   // the system gave no block: a page of its own
 }
 
-void PageCache::recycle(std::unique_ptr<Page> page)
+void PageCache::recycle(Page* page)
 {
-    if (page && !page->ownsBytes())
-        spare_.push_back(page->data());
+    if (!page)
+        return;
+    if (page->ownsBytes()) {
+        delete page;
+        return;
+    }
+    page->~Page();
+    spare_.push_back(reinterpret_cast<unsigned char*>(page));
 }
 
-Page* PageCache::put(std::uint32_t number, std::unique_ptr<Page> page)
+Page* PageCache::put(std::uint32_t number, Page* page)
 {
     if (number >= slots_.size())
-        slots_.resize(std::max<std::size_t>(std::size_t(number) + 1, slots_.size() * 2));
-    std::unique_ptr<Page>& slot = slots_[number];
+        slots_.resize(std::max<std::size_t>(std::size_t(number) + 1, slots_.size() * 2), nullptr);
+    Page*& slot = slots_[number];
     if (!slot)
         ++count_;
     else
-        recycle(std::move(slot));
-    slot = std::move(page);
-    return slot.get();
+        recycle(slot);
+    slot = page;
+    return slot;
 }
 
 // Every page goes; the blocks stay, to be cut up again from the start.
 void PageCache::clear()
 {
-    for (std::unique_ptr<Page>& slot : slots_)
-        slot.reset();
+    for (Page*& slot : slots_) {
+        if (slot && slot->ownsBytes())
+            delete slot;
+        else if (slot)
+            slot->~Page();
+        slot = nullptr;
+    }
     count_ = 0;
     spare_.clear();
     nextBlock_ = 0;
@@ -656,18 +673,18 @@ Result<Page*> Pager::page(std::uint32_t number)
             return Status::failure(ErrorKind::Busy, "다른 사용자가 색인 파일을 바꾸었습니다: " + path());
         }
     }
-    auto p = cache_.blank(header_.pageSize);
+    Page* p = cache_.blank(header_.pageSize);
     // A page the file does not hold is damage; a read the OS refused stays an I/O error.
     if (Status s = file_.readExact(static_cast<std::uint64_t>(number) * header_.pageSize, p->data(), p->size()); !s) {
-        cache_.recycle(std::move(p));
+        cache_.recycle(p);
         return s.kind() == ErrorKind::IO ? s : damaged("페이지 " + std::to_string(number) + "을(를) 읽을 수 없음");
     }
     std::string reason;
     if (!p->check(number, &reason)) {
-        cache_.recycle(std::move(p));
+        cache_.recycle(p);
         return damaged(reason + ", 페이지 " + std::to_string(number));
     }
-    return cache_.put(number, std::move(p));
+    return cache_.put(number, p);
 }
 
 void Pager::touch(Page* p)
@@ -694,10 +711,10 @@ Result<Page*> Pager::allocate(PageType type, int entrySize)
         const std::uint32_t number = header_.pageCount++;
         // The bytes past the entries in use are no part of the page (they may hold
         // an earlier page of this file, which is written along with a new page).
-        auto fresh = cache_.blank(header_.pageSize);
+        Page* fresh = cache_.blank(header_.pageSize);
         fresh->format(PageType::Free, 0, number);
         fresh->markWhole();   // new to the file: written whole, which makes the file that long
-        p = cache_.put(number, std::move(fresh));
+        p = cache_.put(number, fresh);
     }
     p->format(type, entrySize, p->number());
     touch(p);

@@ -33,9 +33,10 @@ namespace xb::nsx {
 // which the file's size bounds), so a table indexed by number finds a page with
 // one load, where a hash map costs a division and a node to chase per tree level.
 //
-// The pages' bytes come from blocks the cache keeps until it goes (see
-// allocateBlock in os_file.h): a seat that fills the cache after every other
-// seat's change pays no allocation and no page fault per page.
+// The pages come from blocks the cache keeps until it goes (see allocateBlock in
+// os_file.h): a seat that fills the cache after every other seat's change pays no
+// allocation and no page fault per page. A page's fields lie just before its
+// bytes, so that a step down a tree touches one place in memory, not two.
 class PageCache {
 public:
     PageCache() = default;
@@ -43,13 +44,13 @@ public:
     PageCache(const PageCache&) = delete;
     PageCache& operator=(const PageCache&) = delete;
 
-    Page* find(std::uint32_t number) const { return number < slots_.size() ? slots_[number].get() : nullptr; }
+    Page* find(std::uint32_t number) const { return number < slots_.size() ? slots_[number] : nullptr; }
     // A page of `size` bytes for the caller to read or format (its bytes hold
-    // whatever they held before), not in the cache until put.
-    std::unique_ptr<Page> blank(std::uint32_t size);
-    Page* put(std::uint32_t number, std::unique_ptr<Page> page);
-    // A blank page that will not be put: its bytes serve the next one.
-    void recycle(std::unique_ptr<Page> page);
+    // whatever they held before), owned by the cache, not found until put.
+    Page* blank(std::uint32_t size);
+    Page* put(std::uint32_t number, Page* page);
+    // A blank page that will not be put: it serves the next one.
+    void recycle(Page* page);
     void clear();
     std::size_t size() const { return count_; }
 
@@ -60,13 +61,13 @@ private:
     };
     unsigned char* take(std::uint32_t size);
 
-    std::vector<std::unique_ptr<Page>> slots_;
+    std::vector<Page*> slots_;
     std::size_t count_ = 0;
     std::uint32_t pageSize_ = 0;           // the size every block is cut into
     std::vector<Block> blocks_;
     std::size_t nextBlock_ = 0;            // blocks_[nextBlock_..] not cut up yet
     std::size_t cutInNext_ = 0;            // pages cut from blocks_[nextBlock_]
-    std::vector<unsigned char*> spare_;    // pages' bytes given back
+    std::vector<unsigned char*> spare_;    // places of pages given back
 };
 
 class Pager {
