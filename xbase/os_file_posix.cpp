@@ -186,8 +186,10 @@ void* allocateBlock(std::size_t bytes)
     if (const std::uintptr_t end = start + bytes + kHugeBlock; end > aligned + bytes)
         ::munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
     void* at = reinterpret_cast<void*>(aligned);
-    ::madvise(at, bytes, MADV_HUGEPAGE);   // a hint: without it, ordinary pages
-    std::memset(at, 0, bytes);             // backed now, not page by page later
+    ::madvise(at, bytes, MADV_HUGEPAGE);   // hints: without them, ordinary pages
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(at, bytes, MADV_POPULATE_WRITE);   // backed now, not at first touch
+#endif
     return at;
 }
 
