@@ -553,7 +553,7 @@ Status Pager::writePages()
             const std::size_t to = std::max(kEntriesAt, first->changedTo());
             const std::size_t from = std::max(kEntriesAt, first->changedFrom());
             const Status s = from < to ? file_.writeSpans(offset, first->data(), {{0, kEntriesAt}, {from, to}})
-                                       : file_.writeAt(offset, first->data(), kEntriesAt);
+                                       : file_.writeSpans(offset, first->data(), {{0, kEntriesAt}});
             if (!s)
                 return s;
             first->markWritten();
