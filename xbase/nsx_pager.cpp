@@ -71,12 +71,10 @@ BlockPool& blockPool()
     return *pool;
 }
 
-} // namespace
-
-namespace {
 // A page's place in a block: its fields, then its bytes.
 constexpr std::size_t kFieldsRoom = 64;
 static_assert(sizeof(Page) <= kFieldsRoom && alignof(Page) <= kFieldsRoom);
+
 } // namespace
 
 PageCache::~PageCache()
@@ -535,8 +533,9 @@ Status Pager::writeHeader()
 // Only what changed goes out: of a page that the file holds already, its fields and
 // the entries that changed (see OsFile::writeSpans: where the file is not mapped,
 // the unchanged entries between go along rather than a second call); pages new to
-// the file go out whole, in runs of neighbours, one write per run. A writer killed in between leaves the file marked
-// "write in progress" (damaged), as a torn write of a whole page would.
+// the file go out whole, in runs of neighbours, one write per run. A writer killed
+// in between leaves the file marked "write in progress" (damaged), as a torn write
+// of a whole page would.
 Status Pager::writePages()
 {
     std::sort(dirty_.begin(), dirty_.end());
