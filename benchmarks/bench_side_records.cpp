@@ -11,8 +11,8 @@
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
 #include "common/windows/renumber.h"
-#include "customers/received_calls.h"
-#include "customers/side_records.h"
+#include "owners/received_calls.h"
+#include "owners/side_records.h"
 #include "platform/ini_file.h"
 #include "xbase/table.h"
 

@@ -11,7 +11,7 @@
 //     RecomputeAnniversary(kvms, customers, FillCustomerDMRecord, 2025);   // the current row
 #pragma once
 
-#include "customers/anniversaries.h"
+#include "owners/anniversaries.h"
 #include "common/data/shared_records.h"
 #include "xbase/result.h"
 

@@ -5,7 +5,7 @@
 #include "customers/form_dm_sort.h"
 #include "customers/form_kv_scope94.h"
 #include "customers/kv_prt04.h"
-#include "customers/window_parts.h"
+#include "common/widgets/window_parts.h"
 
 #include "common/data/table_open.h"
 #include "common/data/tx_sms.h"

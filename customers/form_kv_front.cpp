@@ -28,7 +28,7 @@
 #include "customers/kv_front_dialogs.h"
 #include "customers/kv_prt3_f.h"
 #include "customers/kv_prt3_l.h"
-#include "customers/window_parts.h"
+#include "common/widgets/window_parts.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "xbase/expr.h"
@@ -122,25 +122,6 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// A label that runs an action when clicked.
-class ClickLabel : public QLabel {
-public:
-    ClickLabel(const QString& text, QWidget* parent, std::function<void()> action)
-        : QLabel(text, parent), action_(std::move(action))
-    {
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && isEnabled() && action_)
-            action_();
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 } // namespace
 
@@ -193,17 +174,17 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
             if (!text.startsWith(QLatin1Char('*')))
                 label = new QLabel(text, box_);
             else if (QByteArray(b.field) == "KVFRONT04")
-                label = customerLabel_ = new ClickLabel(text, box_, [this] {
+                label = customerLabel_ = clickableCaption(text, box_, [this] {
                     if (group_->editing())
                         pickCustomer();
                 });
             else if (QByteArray(b.field) == "KVFRONT01" || QByteArray(b.field) == "KVFRONT07")
-                label = new ClickLabel(text, box_, [this, e] {
+                label = clickableCaption(text, box_, [this, e] {
                     if (group_->editing())
                         pickDate(e);
                 });
             else
-                label = new ClickLabel(text, box_, [this, e, field = QString::fromLatin1(b.field)] {
+                label = clickableCaption(text, box_, [this, e, field = QString::fromLatin1(b.field)] {
                     if (group_->editing())
                         pickList(e, field);
                 });

@@ -1,7 +1,7 @@
 #include "customers/form_kv_scope94.h"
 
-#include "customers/form_kv_stat_yang.h"
-#include "customers/window_parts.h"
+#include "owners/form_kv_stat_yang.h"
+#include "common/widgets/window_parts.h"
 
 #include "common/widgets/tx_edit.h"
 

@@ -2,7 +2,7 @@
 
 #include "customers/form_nq_goods_menu.h"
 #include "customers/point_entries.h"
-#include "customers/window_parts.h"
+#include "common/widgets/window_parts.h"
 
 #include "common/data/customer_tables.h"
 #include "common/settings/messages.h"

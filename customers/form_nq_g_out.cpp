@@ -6,7 +6,7 @@
 #include "customers/nq_prt40.h"
 #include "customers/report_numbers.h"
 #include "customers/stock_ledger.h"
-#include "customers/window_parts.h"
+#include "common/widgets/window_parts.h"
 
 #include "common/data/customer_tables.h"
 #include "common/settings/messages.h"

@@ -1,6 +1,6 @@
 #include "customers/form_nq_g_out_add.h"
 
-#include "customers/window_parts.h"
+#include "common/widgets/window_parts.h"
 
 #include "common/text/routines_dates.h"
 #include "common/text/routines_numbers.h"

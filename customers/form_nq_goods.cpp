@@ -4,7 +4,7 @@
 #include "customers/form_nq_goods_sort.h"
 #include "customers/nq_prt20.h"
 #include "customers/products.h"
-#include "customers/window_parts.h"
+#include "common/widgets/window_parts.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/locked_write.h"

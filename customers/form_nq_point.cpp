@@ -2,13 +2,6 @@
 
 #include "customers/customer_form_settings.h"
 #include "customers/customer_summary.h"
-#include "customers/form_kv_days.h"
-#include "customers/form_kv_doc.h"
-#include "customers/form_kv_fam.h"
-#include "customers/form_kv_image.h"
-#include "customers/form_kv_memo.h"
-#include "customers/form_kv_rel_main.h"
-#include "customers/form_kv_tel.h"
 #include "customers/form_nq_books.h"
 #include "customers/form_nq_point_all.h"
 #include "customers/form_nq_point_dupe.h"
@@ -16,8 +9,9 @@
 #include "customers/form_nq_point_set.h"
 #include "customers/form_nq_point_sort.h"
 #include "customers/nq_prt01.h"
-#include "customers/side_records.h"
-#include "customers/window_parts.h"
+#include "owners/side_records.h"
+#include "owners/side_windows.h"
+#include "common/widgets/window_parts.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/event_log.h"
@@ -133,25 +127,6 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// A caption that acts on a click (the category caption opens its pick list).
-class ClickLabel : public QLabel {
-public:
-    ClickLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
-        : QLabel(text, parent), onClick_(std::move(onClick))
-    {
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        QLabel::mousePressEvent(event);
-        if (event->button() == Qt::LeftButton && onClick_)
-            onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-};
 
 } // namespace
 
@@ -159,6 +134,8 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
 {
     setObjectName(QStringLiteral("FormNQPoint"));
     setWindowTitle(QStringLiteral(" 포인트관리"));
+    side_ = std::make_unique<SideWindows>(this);
+    side_->Master = {OpenTableNQM, QStringLiteral("KVM05"), FillCustomerDMRecord};
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(false);
 
@@ -171,7 +148,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
             if (f.length > 0)
                 edit->setMaxLength(f.length);
             QLabel* caption = field == u"KVM04"
-                                  ? new ClickLabel(QString::fromUtf8(f.caption), box, [this] { pickCategory(); })
+                                  ? clickableCaption(QString::fromUtf8(f.caption), box, [this] { pickCategory(); })
                                   : new QLabel(QString::fromUtf8(f.caption), box);
             caption->setObjectName(QStringLiteral("Label") + field);
             captions_[field] = caption;
@@ -835,58 +812,38 @@ void FormNQPoint::bookPoints()
     showRecord();
 }
 
+SideOwner FormNQPoint::sideOwner() const
+{
+    return {owner(), table_.trimmed(QStringLiteral("KVM01")), table_.trimmed(QStringLiteral("KVM32")),
+            table_.trimmed(QStringLiteral("KVM33"))};
+}
+
 void FormNQPoint::openMemo()
 {
     if (table_.eof())
         return;
-    FormKVMemo memo(this);
-    memo.FileName = joinPath(GetDataFolder(), owner().memoFile());
-    memo.MemoWidth = memo_->width();
-    memo.MemoFontSize = memo_->font().pointSize();
-    memo.NewLineOnTop = goMemo_;
-    memo.exec();
+    side_->openMemo(sideOwner(), {memo_->width(), memo_->font().pointSize(), goMemo_});
     showRecord();
 }
 
 void FormNQPoint::openFamily()
 {
-    if (table_.eof())
-        return;
-    FormKVFam family(this);
-    family.OwnerKey = owner();
-    family.OwnerName = table_.trimmed(QStringLiteral("KVM01"));
-    family.exec();
+    if (!table_.eof())
+        side_->openFamily(sideOwner());
 }
 
 void FormNQPoint::openPicture()
 {
     if (table_.eof())
         return;
-    FormKVImage* image = PictureWindow;
-    if (!image) {
-        if (!ownPicture_)
-            ownPicture_ = std::make_unique<FormKVImage>(this);
-        image = ownPicture_.get();
-    }
-    image->RecordOwner = {OwnerKind::Customer, table_.trimmed(QStringLiteral("KVM05"))};
-    image->RecordName = table_.trimmed(QStringLiteral("KVM01"));
-    image->Address1 = table_.trimmed(QStringLiteral("KVM32"));
-    image->Address2 = table_.trimmed(QStringLiteral("KVM33"));
-    image->show();
-    image->LoadImage();
+    side_->PictureWindow = PictureWindow;
+    side_->openPicture(sideOwner());
 }
 
 void FormNQPoint::openAnniversaries()
 {
-    if (table_.eof())
-        return;
-    FormKVDays days(this);
-    days.OwnerKey = owner();
-    days.OwnerName = table_.trimmed(QStringLiteral("KVM01"));
-    days.OpenMasterTable = OpenTableNQM;
-    days.MasterKeyField = QStringLiteral("KVM05");
-    days.FillDMRecord = FillCustomerDMRecord;
-    days.exec();
+    if (!table_.eof())
+        side_->openAnniversaries(sideOwner());
 }
 
 void FormNQPoint::sendSms()
@@ -909,11 +866,8 @@ void FormNQPoint::openSettings()
 
 void FormNQPoint::openRelated()
 {
-    if (table_.eof())
-        return;
-    FormKVRelMain related(this);
-    related.RecordOwner = owner();
-    related.exec();
+    if (!table_.eof())
+        side_->openRelated(sideOwner());
 }
 
 void FormNQPoint::printCard()
@@ -931,20 +885,14 @@ void FormNQPoint::openDocuments()
 {
     if (table_.eof())
         return;
-    FormKVDoc docs(this);
-    docs.RecordOwner = owner();
-    docs.OwnerName = table_.trimmed(QStringLiteral("KVM01"));
-    docs.exec();
+    side_->openDocuments(sideOwner());
     showRecord();
 }
 
 void FormNQPoint::openCalls()
 {
-    if (table_.eof())
-        return;
-    FormKVTel calls(this);
-    calls.RecordOwner = owner();
-    calls.exec();
+    if (!table_.eof())
+        side_->openCalls(sideOwner());
 }
 
 void FormNQPoint::memoKey()

@@ -45,6 +45,8 @@ namespace nq {
 
 class EntryGroup;
 class FormKVImage;
+class SideWindows;
+struct SideOwner;
 class KeyMap;
 class TableGridView;
 class TxEdit;
@@ -138,6 +140,7 @@ private:
     void writeMemo(const QString& number);
     QString shownNumber() const;
     Owner owner() const { return {OwnerKind::Customer, shownNumber()}; }
+    SideOwner sideOwner() const;
     QString orderName() const;
     void markPhone(const QString& phone);
 
@@ -169,7 +172,7 @@ private:
     QPushButton* documents_;
     QPushButton* save_;
     QPushButton* cancel_;
-    std::unique_ptr<FormKVImage> ownPicture_;
+    std::unique_ptr<SideWindows> side_;
 
     // What the pane showed after F3 (or after the last show), to tell the fields
     // changed here from those another seat changed meanwhile.

@@ -3,7 +3,7 @@
 #include "customers/form_nq_point_seek.h"
 #include "customers/form_nq_point_sort.h"
 #include "customers/nq_prt01.h"
-#include "customers/side_records.h"
+#include "owners/side_records.h"
 
 #include "common/data/qt_table.h"
 #include "common/settings/messages.h"

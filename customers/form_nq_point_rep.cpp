@@ -8,8 +8,8 @@
 #include "customers/nq_prt01.h"
 #include "customers/nq_prt02.h"
 #include "customers/tx_nq_scope01.h"
-#include "customers/side_records.h"
-#include "customers/window_parts.h"
+#include "owners/side_records.h"
+#include "common/widgets/window_parts.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/event_log.h"

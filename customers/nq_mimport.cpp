@@ -1,6 +1,6 @@
 #include "customers/nq_mimport.h"
 
-#include "customers/side_records.h"
+#include "owners/side_records.h"
 
 #include "common/data/locked_write.h"
 #include "common/data/person_keys.h"

@@ -7,7 +7,7 @@
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/settings/routines_files.h"
-#include "customers/side_records.h"
+#include "owners/side_records.h"
 #include "platform/clock.h"
 #include "platform/shell_service.h"
 #include "shell/module_windows.h"

@@ -7,7 +7,7 @@
 #include "customers/customer_summary.h"
 #include "customers/form_dm_make.h"
 #include "customers/form_kv_front.h"
-#include "customers/form_kv_image.h"
+#include "owners/form_kv_image.h"
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
 #include "customers/form_nq_point.h"

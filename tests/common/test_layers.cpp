@@ -1,8 +1,10 @@
 // The include rule of the source tree, checked on the files themselves: the rooms of
 // common/ are layers (text, settings, data, widgets, windows, each using only the
-// rooms before it), common/ never reaches up into print/, the shell or a module, and
-// a module never includes the shell or another module (the caller-ID program, like the
-// shell, creates the modules' windows it shows, so it may include them).
+// rooms before it), common/ never reaches up into print/, owners/, the shell or a
+// module; owners/ (what customers and companies keep alike) uses only the engine, the
+// platform layers, common/ and print/, so that every module may use it; and a module
+// never includes the shell or another module (the caller-ID program, like the shell,
+// creates the modules' windows it shows, so it may include them).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -58,7 +60,7 @@ TEST(Layers, CommonRoomsUseOnlyTheRoomsBeforeThem)
     QStringList wrong;
     for (const Include& inc : includesUnder(QStringLiteral("common"))) {
         if (inc.target.startsWith(u"print/") || inc.target.startsWith(u"shell/")
-            || kModules.contains(inc.target.section(u'/', 0, 0))) {
+            || inc.target.startsWith(u"owners/") || kModules.contains(inc.target.section(u'/', 0, 0))) {
             wrong << inc.file + " -> " + inc.target;
             continue;
         }
@@ -85,6 +87,16 @@ TEST(Layers, EveryCommonFileSitsInARoom)
         if (!kRooms.contains(dir))
             loose << dir + "/";
     EXPECT_TRUE(loose.isEmpty()) << loose.join(u' ').toStdString();
+}
+
+TEST(Layers, OwnersUseOnlyTheFloorsBelowTheModules)
+{
+    const QStringList allowed{"xbase", "platform", "common", "print", "owners"};
+    QStringList wrong;
+    for (const Include& inc : includesUnder(QStringLiteral("owners")))
+        if (!allowed.contains(inc.target.section(u'/', 0, 0)))
+            wrong << inc.file + " -> " + inc.target;
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
 
 TEST(Layers, ModulesNeverIncludeTheShellOrEachOther)

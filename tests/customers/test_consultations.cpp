@@ -7,7 +7,7 @@
 #include "customers/form_kv_front.h"
 #include "customers/kv_front_dialogs.h"
 #include "customers/kv_prt3_l.h"
-#include "customers/side_records.h"
+#include "owners/side_records.h"
 
 #include "common/data/consultation_tables.h"
 #include "common/data/locked_write.h"

@@ -1,5 +1,5 @@
 // FormKVTel: the calls the caller-ID companion logged for one customer or company
-// (customers/received_calls.h), the latest 3,000 oldest first, with an export of the
+// (owners/received_calls.h), the latest 3,000 oldest first, with an export of the
 // list to a workbook. Reads only. Shown modally by the record windows:
 //
 //     FormKVTel calls(this);

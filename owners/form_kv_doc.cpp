@@ -1,7 +1,7 @@
-#include "customers/form_kv_doc.h"
+#include "owners/form_kv_doc.h"
 
-#include "customers/documents.h"
-#include "customers/side_records.h"
+#include "owners/documents.h"
+#include "owners/side_records.h"
 
 #include "common/data/locked_write.h"
 #include "common/data/side_record_tables.h"

@@ -1,4 +1,4 @@
-#include "customers/form_kv_saup.h"
+#include "owners/form_kv_saup.h"
 
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"

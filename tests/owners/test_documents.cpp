@@ -1,7 +1,7 @@
 // Attached documents: the stored name of an attached file, claiming a free name so
 // that nothing is overwritten (also by two processes at once), and which stored
 // names may be opened.
-#include "customers/documents.h"
+#include "owners/documents.h"
 
 #include "common/data/side_record_tables.h"
 #include "common/settings/app_folders.h"

@@ -1,4 +1,4 @@
-#include "customers/received_calls.h"
+#include "owners/received_calls.h"
 
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"

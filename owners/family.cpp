@@ -1,6 +1,6 @@
-#include "customers/family.h"
+#include "owners/family.h"
 
-#include "customers/planner_line.h"
+#include "owners/planner_line.h"
 
 #include "common/data/anniversary_tables.h"
 #include "common/data/locked_write.h"

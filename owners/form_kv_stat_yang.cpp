@@ -1,4 +1,4 @@
-#include "customers/form_kv_stat_yang.h"
+#include "owners/form_kv_stat_yang.h"
 
 #include "common/widgets/key_map.h"
 #include "common/widgets/tx_edit.h"

@@ -2,10 +2,10 @@
 // lands in the rows, the planner and the contact copy; choices open on Enter in an
 // empty box; Esc cancels an entry before it closes the window.
 #include "customers/customer_summary.h"
-#include "customers/family.h"
-#include "customers/form_kv_days.h"
-#include "customers/form_kv_fam.h"
-#include "customers/form_kv_stat_yang.h"
+#include "owners/family.h"
+#include "owners/form_kv_days.h"
+#include "owners/form_kv_fam.h"
+#include "owners/form_kv_stat_yang.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/qt_table.h"

@@ -2,7 +2,7 @@
 // a record or file of every kind, company 7 with its own, leftovers of older programs
 // under 12. Also a process stopped after each step, and a side-window save racing a
 // delete.
-#include "customers/side_records.h"
+#include "owners/side_records.h"
 #include "customers/stock_ledger.h"
 
 #include "common/data/event_log.h"

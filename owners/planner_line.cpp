@@ -1,4 +1,4 @@
-#include "customers/planner_line.h"
+#include "owners/planner_line.h"
 
 #include "common/data/period_tables.h"
 #include "common/data/locked_write.h"

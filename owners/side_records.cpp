@@ -1,6 +1,6 @@
-#include "customers/side_records.h"
+#include "owners/side_records.h"
 
-#include "customers/family.h"
+#include "owners/family.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/event_log.h"

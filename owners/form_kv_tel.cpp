@@ -1,6 +1,6 @@
-#include "customers/form_kv_tel.h"
+#include "owners/form_kv_tel.h"
 
-#include "customers/received_calls.h"
+#include "owners/received_calls.h"
 
 #include "common/data/qt_table.h"
 #include "common/settings/app_folders.h"

@@ -1,6 +1,6 @@
 // FormKVDoc: up to nine document files attached to a customer or company. Attaching
 // copies the file into the documents folder under a name of its own (never over
-// another file: customers/documents.h); the record in KVDOC.DBF keeps a description
+// another file: owners/documents.h); the record in KVDOC.DBF keeps a description
 // and the stored name per slot, written under the owner's record lock while the
 // owner still has its number. "보기" opens only plain names inside the folder.
 // FormKVDocPath chooses the folder (per PC).

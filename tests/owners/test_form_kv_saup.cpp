@@ -6,7 +6,7 @@
 #include "common/data/table_open.h"
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
-#include "customers/form_kv_saup.h"
+#include "owners/form_kv_saup.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 

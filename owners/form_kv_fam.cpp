@@ -1,6 +1,6 @@
-#include "customers/form_kv_fam.h"
+#include "owners/form_kv_fam.h"
 
-#include "customers/form_kv_stat_yang.h"
+#include "owners/form_kv_stat_yang.h"
 
 #include "common/data/qt_table.h"
 #include "common/settings/messages.h"

@@ -1,6 +1,6 @@
-#include "customers/anniversaries.h"
+#include "owners/anniversaries.h"
 
-#include "customers/planner_line.h"
+#include "owners/planner_line.h"
 
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"

@@ -1,7 +1,7 @@
-#include "customers/form_kv_rel_main.h"
+#include "owners/form_kv_rel_main.h"
 
-#include "customers/side_records.h"
-#include "customers/window_parts.h"
+#include "owners/side_records.h"
+#include "common/widgets/window_parts.h"
 
 #include "common/data/locked_write.h"
 #include "common/data/table_open.h"

@@ -13,7 +13,7 @@
 
 #include "common/data/person_keys.h"
 #include "common/widgets/placed_dialog.h"
-#include "customers/family.h"
+#include "owners/family.h"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
 // The received calls of a customer or company: archive first, then the live log,
 // the latest 3,000 of them oldest first, told apart by kind.
-#include "customers/received_calls.h"
+#include "owners/received_calls.h"
 
 #include "common/data/qt_table.h"
 #include "common/data/side_record_tables.h"

@@ -1,4 +1,4 @@
-#include "customers/window_parts.h"
+#include "common/widgets/window_parts.h"
 
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
@@ -69,7 +69,8 @@ public:
     {
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && label_->rect().contains(mouse->position().toPoint())) {
+            if (mouse->button() == Qt::LeftButton && label_->isEnabled()
+                && label_->rect().contains(mouse->position().toPoint())) {
                 onClick_();
                 return true;
             }

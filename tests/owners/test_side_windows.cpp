@@ -3,12 +3,12 @@
 // characters), the documents (attach, close up the slots, names that must not be
 // opened), the received calls (rows, the export's proposed file) and the picture
 // (never the previous record's, nor an edit that comes back late).
-#include "customers/form_kv_doc.h"
-#include "customers/form_kv_image.h"
-#include "customers/form_kv_memo.h"
-#include "customers/form_kv_rel_main.h"
-#include "customers/form_kv_tel.h"
-#include "customers/side_records.h"
+#include "owners/form_kv_doc.h"
+#include "owners/form_kv_image.h"
+#include "owners/form_kv_memo.h"
+#include "owners/form_kv_rel_main.h"
+#include "owners/form_kv_tel.h"
+#include "owners/side_records.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/locked_write.h"

@@ -1,4 +1,4 @@
-#include "customers/documents.h"
+#include "owners/documents.h"
 
 #include "common/data/side_record_tables.h"
 #include "common/settings/app_folders.h"

@@ -1,7 +1,7 @@
-#include "customers/form_kv_days.h"
+#include "owners/form_kv_days.h"
 
-#include "customers/anniversaries.h"
-#include "customers/form_kv_stat_yang.h"
+#include "owners/anniversaries.h"
+#include "owners/form_kv_stat_yang.h"
 
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"

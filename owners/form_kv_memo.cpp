@@ -1,5 +1,5 @@
-#include "customers/form_kv_memo.h"
-#include "customers/window_parts.h"
+#include "owners/form_kv_memo.h"
+#include "common/widgets/window_parts.h"
 
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"

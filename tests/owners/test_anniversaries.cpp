@@ -2,9 +2,9 @@
 // lines that begin alike, twins, lunar dates whose solar day is in the next year,
 // removals that must not create anything, dates that are no day; family members
 // saved, cleared and removed, and everything of an owner deleted.
-#include "customers/anniversaries.h"
-#include "customers/family.h"
-#include "customers/planner_line.h"
+#include "owners/anniversaries.h"
+#include "owners/family.h"
+#include "owners/planner_line.h"
 
 #include "common/data/anniversary_tables.h"
 #include "common/data/period_tables.h"

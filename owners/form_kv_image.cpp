@@ -1,4 +1,4 @@
-#include "customers/form_kv_image.h"
+#include "owners/form_kv_image.h"
 
 #include "common/settings/data_folder.h"
 #include "common/settings/file_picker.h"

@@ -1,6 +1,7 @@
-// Small building parts the points windows share: a button that never becomes the
-// dialog's default (Enter belongs to the focused field), a named value box with
-// its entry format, and a caption that acts on its box when clicked.
+// Small building parts of the record windows: a button that never becomes the
+// dialog's default (Enter belongs to the focused field), a named value box with its
+// entry format, a caption that acts on its box when clicked, a grid column that
+// stands out, and the memo's new line. Parts only: no window, no table.
 #pragma once
 
 #include <QString>
@@ -31,7 +32,8 @@ void moveOnWithEnter(QComboBox* combo);
 void highlightColumn(TableGridView* grid, const QString& field, const QColor& color);
 
 // A caption marked "*": a hand cursor over it, and a left click on it runs onClick
-// (a calendar or a pick list for the box beside it).
+// (a calendar or a pick list for the box beside it) when the button is released over
+// the caption and the caption is enabled; a press that moves off does nothing.
 QLabel* clickableCaption(const QString& caption, QWidget* parent, std::function<void()> onClick);
 // Opens an empty line for new memo text and puts the caret on it: first (onTop)
 // or last; a blank line already there is used. The memo gets the focus.
