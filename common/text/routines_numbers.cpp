@@ -34,6 +34,23 @@ bool above32Bits(const QString& digits)
     return significant.size() > max32.size() || (significant.size() == max32.size() && significant > max32);
 }
 
+// The mask for a value of this many digits: the mask itself while it has a place
+// for each; else a grouping mask becomes groups of three as wide as the value
+// ("9,999" -> "999,999,999"), as the number inputs group a wide value, and any
+// other mask gains places on its left.
+QString MaskForDigits(const QString& mask, qsizetype digits)
+{
+    const qsizetype places = mask.count(u'9');
+    if (digits <= places)
+        return mask;
+    if (!mask.contains(u','))
+        return QString(digits - places, u'9') + mask;
+    QString threes;
+    for (qsizetype i = 0; i < digits; ++i)
+        threes.prepend(i > 0 && i % 3 == 0 ? QStringLiteral("9,") : QStringLiteral("9"));
+    return threes;
+}
+
 } // namespace
 
 QString DigitsOnly(const QString& text, bool keepSign)
@@ -79,8 +96,8 @@ QString FormatByMask(const QString& value, const QString& mask)
 
 QString FormatNumberMask(const QString& value, const QString& mask)
 {
-    const QString m = mask.trimmed();
     const QString digits = DigitsOnly(value, false);
+    const QString m = MaskForDigits(mask.trimmed(), digits.size());
     QString out;
     qsizetype next = digits.size() - 1;
     for (qsizetype i = m.size() - 1; i >= 0 && next >= 0; --i) {
@@ -92,7 +109,8 @@ QString FormatNumberMask(const QString& value, const QString& mask)
     }
     if (value.trimmed().startsWith(u'-'))
         out.prepend(u'-');
-    return PadLeft(out, static_cast<int>(mask.size()), u' ');
+    // Right-aligned in the mask's width; a wider value is given whole.
+    return out.rightJustified(mask.size(), u' ');
 }
 
 QString FormatPatternMask(const QString& value, const QString& mask)
@@ -111,7 +129,8 @@ QString FormatPatternMask(const QString& value, const QString& mask)
             out += c;
         }
     }
-    return out;
+    // What the mask has no place for follows it, never dropped.
+    return out + value.mid(v);
 }
 
 QString NextCode(const QString& code)

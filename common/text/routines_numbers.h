@@ -23,10 +23,14 @@ QString FormatByMask(const QString& value, const QString& mask);
 
 // ("7654321", "999,999,999") -> "  7,654,321": the digits placed into the mask's 9s
 // from the right, "," only between digits, sign in front, right-aligned to the mask.
+// A value with more digits than the mask has 9s is given whole, wider than the
+// mask and grouped in threes ("123456789", "9,999" -> "123,456,789"), as the number
+// inputs show it: a printed total is never cut, and the caller places the wider text.
 QString FormatNumberMask(const QString& value, const QString& mask);
 
 // ("20140305", "9999.99.99") -> "2014.03.05": the value's characters placed into the
-// mask's 9s from the left; ".", "-" and ":" of the mask copied.
+// mask's 9s from the left; ".", "-" and ":" of the mask copied. What the mask has no
+// place for follows it ("123456", "9999" -> "123456"): nothing of the value is lost.
 QString FormatPatternMask(const QString& value, const QString& mask);
 
 // The code with its numeric tail counted up: "A0099" -> "A0100", "99" -> "100",

@@ -26,13 +26,23 @@ TEST(RoutinesNumbers, FormatsByMask)
         {"7654321", "999,999,999", "  7,654,321"},
         {"-4321", "999,999", " -4,321"},
         {"0", "999,999", "      0"},
-        {"12345678", "99,999", "45,678"},          // digits beyond the mask are dropped
+        // A value wider than its mask is given whole, grouped in threes.
+        {"12345678", "99,999", "12,345,678"},
+        {"123456789012", "9,999,999,999", "123,456,789,012"},   // a 12-digit total, 10 places
+        {"1234567890", "9,999,999,999", "1,234,567,890"},       // exactly as wide: unchanged
+        {"-4321", "9,999", "-4,321"},                           // the sign never pushes a digit out
+        {"-123456789", "99,999", "-123,456,789"},
+        {"1234567", "9.999,999", "1.234,567"},                  // a point before the millions
+        {"12345678", "9.999,999", "12,345,678"},
         {"20140305", "9999.99.99", "2014.03.05"},
         {"2014.03.05", "9999.99.99", "2014.03.05"}, // a point in the value is consumed
         {"1230", "99:99", "12:30"},
         {"0101234", "999-9999", "010-1234"},
         {"", "9999.99.99", ""},
-        {"12", "", ""},
+        // What a pattern mask has no place for follows it.
+        {"123456", "9999", "123456"},
+        {"01012345678", "999-9999", "010-12345678"},
+        {"12", "", "12"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatByMask(c.value, c.mask), c.expect) << c.value << " / " << c.mask;
