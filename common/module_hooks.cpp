@@ -25,6 +25,15 @@ ModuleHooks::ModuleHooks()
     locateCompany = [](QWidget*, const QString&, const QString&, const QString&) {
         notInstalled(QStringLiteral("거래처관리"));
     };
+    companyWindowBusy = [] { return false; };
+    pickCompany = [](QWidget*) {
+        notInstalled(QStringLiteral("거래처관리"));
+        return CompanyChoice{};
+    };
+    newCustomerFromCall = [](const QString&, const QString&) { notInstalled(QStringLiteral("고객관리")); };
+    newConsultationFromCall = [](const QString&, const QString&, const QString&) {
+        notInstalled(QStringLiteral("상담관리"));
+    };
     sendSms = [](TxSMS&) {
         notInstalled(QStringLiteral("문자(SMS) 보내기"));
         return 1;

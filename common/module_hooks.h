@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -47,6 +48,26 @@ struct LabelRequest {
     QString homeZipField, homeAddr1Field, homeAddr2Field, numberField, ceoField, contactField;
 };
 
+// The company chosen in the company quick search, its fields as that search gives
+// them (texts trimmed where noted). Phone, post code, address and fax are the head
+// office's (the first field named) when KVM39 is "2", else the business site's.
+struct CompanyChoice {
+    bool chosen = false;
+    std::uint32_t recordNo = 0;   // 0 when none was chosen
+    QString number;               // KVM05 as stored
+    QString name;                 // KVM01, trimmed
+    QString representative;       // KVC08, trimmed
+    QString contact;              // KVC18, trimmed
+    QString contactMobile;        // KVM12, trimmed
+    QString representativeMobile; // KVM13
+    QString email;                // KVM18
+    QString phone;                // KVM34 or KVM27
+    QString postCode;             // KVM31 or KVM21
+    QString address1;             // KVM32 or KVM22, trimmed
+    QString address2;             // KVM33 or KVM23, trimmed
+    QString fax;                  // KVM35 or KVM28
+};
+
 // What the customer window (FormNQPoint) and the company window (FormCorpMain) offer
 // the record jump: the record with this management number comes up (the window stays
 // where it is when there is none), the phone field equal to `phone` is marked, and
@@ -73,6 +94,17 @@ struct ModuleHooks {
     // True while the customer window is up with work of its own (not brought up by a
     // jump): a list must not move it to another customer then. False when it is not built.
     std::function<bool()> customerWindowBusy;
+    // The same of the company window.
+    std::function<bool()> companyWindowBusy;
+    // The company quick search, modal over the parent, on every company.
+    std::function<CompanyChoice(QWidget* parent)> pickCompany;
+    // For an incoming call (the caller-ID companion): the customer window comes up on
+    // a new customer holding the phone (a pending edit saved first), and keeps the
+    // call's key for its save.
+    std::function<void(const QString& phone, const QString& callerKey)> newCustomerFromCall;
+    // The consultation window comes up, its next new consultations prefilled with the
+    // caller's management number, name and phone.
+    std::function<void(const QString& number, const QString& name, const QString& phone)> newConsultationFromCall;
     // Hands an SMS job to the chosen vendor's window; shows that window again.
     std::function<int(TxSMS& job)> sendSms;
     std::function<void()> showSmsVendorForm;

@@ -141,6 +141,15 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     };
     // Up with work of its own (not brought up by a jump): lists must not move it.
     moduleHooks().customerWindowBusy = [points] { return points->isVisible() && !points->OpenedByJump; };
+    // A call of the caller-ID companion: the window comes up first, then takes the call.
+    moduleHooks().newCustomerFromCall = [this](const QString& phone, const QString& callerKey) {
+        if (auto* w = dynamic_cast<FormNQPoint*>(show(QStringLiteral("FormNQPoint"))))
+            w->NewFromCall(phone, callerKey);
+    };
+    moduleHooks().newConsultationFromCall = [this](const QString& number, const QString& name, const QString& phone) {
+        if (auto* w = dynamic_cast<FormKVFront*>(show(QStringLiteral("FormKVFront"))))
+            w->SetNewConsultation(number, name, phone);
+    };
     filledJump_ = true;
     main.attachModules(this);
 }
@@ -152,6 +161,8 @@ ModuleWindows::~ModuleWindows()
         moduleHooks().jumpToRecord = ModuleHooks().jumpToRecord;
         moduleHooks().locateCustomer = ModuleHooks().locateCustomer;
         moduleHooks().customerWindowBusy = ModuleHooks().customerWindowBusy;
+        moduleHooks().newCustomerFromCall = ModuleHooks().newCustomerFromCall;
+        moduleHooks().newConsultationFromCall = ModuleHooks().newConsultationFromCall;
     }
 }
 

@@ -3,8 +3,11 @@
 // tests), the start-up rerun after the server settings, the record jump and the
 // caller-ID companion. Windows that are not built yet are stand-ins joined the way
 // the real ones will join.
+#include "common/data/table_registry.h"
 #include "common/module_hooks.h"
 #include "common/settings/messages.h"
+#include "common/widgets/entry_group.h"
+#include "common/widgets/tx_edit.h"
 #include "customers/form_nq_point.h"
 #include "platform/clock.h"
 #include "platform/shell_service.h"
@@ -14,6 +17,7 @@
 #include "shell/form_main_nq.h"
 #include "shell/module_preparations.h"
 #include "shell/module_windows.h"
+#include "support/table_fixture.h"
 #include "support/temp_program_folder.h"
 #include "support/window_controls.h"
 
@@ -25,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -478,6 +483,42 @@ TEST_F(MainMenuTest, OtherModulesJumpThroughTheHookTheShellFills)
     // Once the main window is gone the hook no longer reaches it.
     EXPECT_TRUE(moduleHooks().jumpToRecord(nullptr, {}, "1", "C", {}, {}));
     EXPECT_EQ(messages.count(), 1);
+}
+
+// The caller-ID companion's calls reach the customer and consultation windows
+// through the hooks the shell fills: the window comes up, then takes the call.
+TEST_F(MainMenuTest, ACallBringsUpANewCustomerOrAPrefilledConsultation)
+{
+    for (const TableDef* def : installedTables())
+        test::createTable(root.path() + QString::fromStdString(def->file), def->fields);
+    const auto digits = [](QWidget* w, const char* box) {
+        return test::control<TxEdit>(w, QStringLiteral("xEdit") + box)->text().remove(QRegularExpression("[^0-9]"));
+    };
+    ScopedModuleHooks hooks;
+    {
+        FormMainNQ main;
+        ModuleWindows modules(main);
+        moduleHooks().newCustomerFromCall("01055557788", "c140305-093000000-12345");
+        auto* points = dynamic_cast<FormNQPoint*>(modules.window("FormNQPoint"));
+        ASSERT_NE(points, nullptr);
+        ASSERT_TRUE(points->isVisible());
+        EXPECT_EQ(points->group().caption(), "입력");
+        EXPECT_EQ(digits(points, "KVM12"), "01055557788");
+        EXPECT_EQ(points->callerText(), "c140305-093000000-12345");
+
+        moduleHooks().newConsultationFromCall("         7", "홍길동", "025557788");
+        QWidget* front = modules.window("FormKVFront");
+        ASSERT_TRUE(front->isVisible());
+        pressKey(front, Qt::Key_F2);
+        EXPECT_EQ(test::control<TxEdit>(front, "xEditKVFRONT10")->text(), "         7");
+        EXPECT_EQ(test::control<TxEdit>(front, "xEditKVFRONT04")->text().trimmed(), "홍길동");
+        EXPECT_EQ(digits(front, "KVFRONT05"), "025557788");
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    }
+    // Without the windows the companion is told that the part is not there.
+    moduleHooks().newCustomerFromCall("01055557788", {});
+    moduleHooks().newConsultationFromCall("         7", "홍길동", {});
+    EXPECT_EQ(messages.texts(), QStringList({"고객관리 기능이 설치되어 있지 않습니다.", "상담관리 기능이 설치되어 있지 않습니다."}));
 }
 
 TEST_F(MainMenuTest, TheCallerProgramIsLookedForInTheProgramFolderOnly)
