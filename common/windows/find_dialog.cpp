@@ -70,6 +70,8 @@ FindDialog::FindDialog(QtTable& table, FindSetup setup, QWidget* parent)
 {
     setWindowTitle(setup_.caption);
     auto* layout = new QVBoxLayout(this);
+    // A small dialog of one size: its place is remembered, never a size.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(new QLabel(setup_.prompt, this));
     if (!setup_.hint.isEmpty())
         layout->addWidget(new QLabel(setup_.hint, this));

@@ -140,6 +140,10 @@ TEST_F(FindDialogs, YearlyEventsFindTheNextMatchUntilNoneAndANewTextStartsOver)
     EXPECT_EQ(shown(), QStringList{kFindNoMatch});
 
     EXPECT_EQ(events.filter(), R"(KVMS05="Y")");   // the caller's filter is as it was
+    control<QCheckBox>(&d, "대소문자구분")->setFocus();
+    pressKey(&d, Qt::Key_F8);
+    EXPECT_TRUE(control<TxEdit>(&d, "xEditSearch")->hasFocus());
+    EXPECT_EQ(control<TxEdit>(&d, "xEditSearch")->selectedText(), "모임");
     EXPECT_EQ(shown(), QStringList{});
     pressKey(&d, Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
