@@ -4,6 +4,7 @@
 #include "customers/form_nq_goods_sort.h"
 #include "customers/nq_prt20.h"
 #include "customers/products.h"
+#include "customers/stock_ledger.h"
 #include "common/widgets/window_parts.h"
 
 #include "common/data/customer_tables.h"
@@ -238,10 +239,14 @@ void FormNQGoods::save()
         name_->selectAll();
         return;
     }
-    if (!group_->save(table_))
+    // A rename takes the product's ledger rows along in the same unit.
+    const EntryGroup::FieldWriter write = [this](QtTable& t) {
+        return WriteProduct(t, [this](QtTable& p) { return group_->bindings().write(p); });
+    };
+    if (!group_->save(table_, write))
         return;
-    if (!adding)
-        ShowTableError(RenameProductLedger(oldName, name));
+    if (!adding && name != oldName)
+        ShowTableError(RecalcProduct(name));
     showRecord();
 }
 

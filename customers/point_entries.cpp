@@ -5,6 +5,7 @@
 #include "common/data/customer_tables.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
+#include "common/data/write_unit.h"
 
 namespace nq {
 namespace {
@@ -123,47 +124,37 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
 {
     if (xb::Status s = checkEntry(entry); !s)
         return s;
+    WriteUnit unit;
     // The totals are read under the customer's lock: another seat's booking that
     // committed before it is counted, one that comes after waits for it.
-    if (xb::Status locked = customers.lockRecord(); !locked)
+    if (xb::Status locked = unit.lock(customers); !locked)
         return locked.kind() == xb::ErrorKind::Busy ? busy(locked) : locked;
     PointTotals totals = totalsOf(customers);
 
     PointEntry old;
     if (mode == PointSave::Change) {
         if (ledger.eof())
-            return ReleaseRecord(customers, xb::Status::failure(xb::ErrorKind::NotFound, "수정할 자료가 없습니다."));
-        if (xb::Status locked = ledger.lockRecord(); !locked)
-            return ReleaseRecord(customers, locked.kind() == xb::ErrorKind::Busy ? busy(locked) : locked);
+            return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, "수정할 자료가 없습니다."));
+        if (xb::Status locked = unit.lock(ledger); !locked)
+            return locked.kind() == xb::ErrorKind::Busy ? busy(locked) : locked;
         old = entryOf(ledger);
         totals = ApplyPointEntry(totals, old.kind, old.points, -1);
     }
     totals = ApplyPointEntry(totals, entry.kind, entry.points, +1);
-    if (xb::Status fit = checkTotals(totals); !fit) {
-        if (mode == PointSave::Change)
-            std::ignore = ledger.unlockRecord();   // nothing was written to it
-        return ReleaseRecord(customers, fit);
-    }
+    if (xb::Status fit = unit.check([&] { return checkTotals(totals); }); !fit)
+        return fit;
 
-    if (mode == PointSave::New) {
-        if (xb::Status added = ledger.append(); !added)
-            return ReleaseRecord(customers, added);
-    }
-    xb::Status row = putRow(ledger, number, entry);
-    if (!row && mode == PointSave::New)
-        std::ignore = ledger.deleteRecord();   // the blank row goes; the write's failure is reported
-    if (xb::Status written = ReleaseRecord(ledger, row); !written)
-        return ReleaseRecord(customers, written);
-    const std::uint32_t rowNo = ledger.recNo();
-
-    if (xb::Status written = ReleaseRecord(customers, putTotals(customers, totals)); !written) {
-        // The totals did not take: take the row back, so the ledger and the totals agree.
-        if (ledger.go(rowNo) && ledger.lockRecord()) {
-            xb::Status undo = mode == PointSave::New ? ledger.deleteRecord() : putRow(ledger, number, old);
-            std::ignore = ReleaseRecord(ledger, undo);   // the totals' failure is the one to report
-        }
+    if (mode == PointSave::New)
+        if (xb::Status added = unit.append(ledger); !added)
+            return added;
+    // The totals and the row stand or fall together: a row that cannot be written
+    // puts the totals (and, for a change, the row's own fields) back.
+    if (xb::Status written = unit.write(customers, [&](QtTable& t) { return putTotals(t, totals); }); !written)
         return written;
-    }
+    if (xb::Status written = unit.write(ledger, [&](QtTable& t) { return putRow(t, number, entry); }); !written)
+        return written;
+    if (xb::Status committed = unit.commit(); !committed)
+        return committed;
 
     PointBooking booking{totals, {}};
     if (mode == PointSave::Change && !old.product.isEmpty())

@@ -56,10 +56,10 @@ struct PointBooking {
 
 // Books the entry for the customer the customer table stands on (its KVM05 is
 // `number`). Change: the ledger stands on the row being changed, whose old values
-// are taken back out of the totals first. The row is written before the totals;
-// when the totals cannot be written the row is taken back. A row naming a product
-// is marked for the stock recalculation and the product (and, for a change, the one
-// it named before) is recalculated.
+// are taken back out of the totals first. The row and the totals are written as
+// one unit: when either cannot be written, both stay as they were. A row naming a
+// product is marked for the stock recalculation and the product (and, for a
+// change, the one it named before) is recalculated.
 xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, const QString& number,
                                         const PointEntry& entry, PointSave mode);
 

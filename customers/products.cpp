@@ -3,8 +3,8 @@
 #include "customers/stock_ledger.h"
 
 #include "common/data/customer_tables.h"
-#include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
+#include "common/data/write_unit.h"
 #include "common/text/routines_text.h"
 
 #include <vector>
@@ -37,46 +37,55 @@ xb::Result<bool> ProductNameTaken(const QString& name, std::uint32_t ownRecord)
     return false;
 }
 
-xb::Status RenameProductLedger(const QString& oldName, const QString& newName)
+xb::Status WriteProduct(QtTable& products, const std::function<xb::Status(QtTable&)>& write)
 {
-    const QString from = oldName.trimmed();
-    const QString to = newName.trimmed();
-    if (from == to || from.isEmpty() || to.isEmpty())
-        return {};
+    // The name as the caller's lock read it: a rename another seat made meanwhile
+    // is the one the rows carry.
+    const QString from = products.trimmed(QStringLiteral("NQG01"));
+    if (from.isEmpty())
+        return write(products);   // a new product has no rows to take along
     QtTable ledger;
-    if (xb::Status s = OpenTableNQS(QString(), ledger, false, false); !s)
-        return s;
-    if (xb::Status s = ScopeLedgerToProduct(ledger, to); !s)
-        return s;
-    const bool merging = !ledger.eof();
+    WriteUnit unit;
+    if (xb::Status locked = unit.lock(products); !locked)
+        return locked;
+    if (xb::Status written = unit.write(products, write); !written)
+        return written;
+    const QString to = products.trimmed(QStringLiteral("NQG01"));
+    if (to == from || to.isEmpty())
+        return unit.commit();
 
+    if (xb::Status s = OpenTableNQS(QString(), ledger, false, false); !s)
+        return unit.undo(s);
+    if (xb::Status s = ScopeLedgerToProduct(ledger, to); !s)
+        return unit.undo(s);
+    const bool merging = !ledger.eof();
     // The rows leave the scope as they are renamed: collect them first.
     if (xb::Status s = ScopeLedgerToProduct(ledger, from); !s)
-        return s;
+        return unit.undo(s);
     std::vector<std::uint32_t> rows;
     xb::Status s;
     for (s = ledger.goTop(); s && !ledger.eof(); s = ledger.skip())
         rows.push_back(ledger.recNo());
     if (!s)
-        return s;
+        return unit.undo(s);
     ledger.clearScope();
     for (std::uint32_t row : rows) {
         if (xb::Status moved = ledger.go(row); !moved)
-            return moved;
-        if (xb::Status moved = WriteLocked(ledger, {{QStringLiteral("NQS06"), to}}); !moved)
+            return unit.undo(moved);
+        if (xb::Status locked = unit.lock(ledger); !locked)
+            return locked;
+        if (xb::Status moved = unit.write(ledger, [&](QtTable& t) { return t.setText(QStringLiteral("NQS06"), to); });
+            !moved)
             return moved;
     }
-    if (!merging || rows.empty())
-        return {};
-
-    // Two ledgers became one: its running stock is counted again from the start.
-    if (xb::Status scoped = ScopeLedgerToProduct(ledger, to); !scoped)
-        return scoped;
-    if (xb::Status marked = WriteLocked(ledger, {{QStringLiteral("NQS77"), QString::fromUtf8(stockmark::Recalc)}});
-        !marked)
-        return marked;
-    ledger.close();
-    return RecalcProduct(to);
+    if (merging && !rows.empty()) {
+        // Two ledgers became one: its running stock is counted again from the start.
+        if (xb::Status scoped = ScopeLedgerToProduct(ledger, to); !scoped)
+            return unit.undo(scoped);
+        if (xb::Status marked = MarkStockRow(unit, ledger, stockmark::Recalc); !marked)
+            return marked;
+    }
+    return unit.commit();
 }
 
 } // namespace nq

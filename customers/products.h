@@ -5,8 +5,8 @@
 // Works through data sets of its own; never shows a message.
 //
 //     xb::Result<bool> taken = ProductNameTaken(name, products.recNo());
-//     ...save the product...
-//     xb::Status moved = RenameProductLedger(oldName, newName);
+//     group_->save(table_, [&](QtTable& t) { return WriteProduct(t, writeBoundFields); });
+//     ShowTableError(RecalcProduct(newName));   // after a rename
 #pragma once
 
 #include "xbase/result.h"
@@ -14,8 +14,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace nq {
+
+class QtTable;
 
 inline constexpr const char* kProductNameTaken =
     "같은 제품명이 이미 등록되어 있습니다.\r\r다른 제품명을 입력하십시오.";
@@ -24,10 +27,14 @@ inline constexpr const char* kProductNameTaken =
 // this name (trimmed, compared as stored).
 xb::Result<bool> ProductNameTaken(const QString& name, std::uint32_t ownRecord);
 
-// Moves every ledger row of the old name to the new one. When the new name had
-// rows already (left by a product deleted earlier), the product's running stock is
-// recalculated over the merged ledger. Nothing happens when the names are equal or
-// either is blank.
-xb::Status RenameProductLedger(const QString& oldName, const QString& newName);
+// Saves the product the table stands on, appended or locked by the caller (the
+// entry group's save): `write` puts the window's values into it and, when they
+// rename the product, every ledger row of the old name moves to the new one in one
+// unit with it: a row that cannot be moved (another seat holds it) puts the rows
+// moved before and the product's own fields back, so a product never parts from
+// its rows. When the new name had rows already (left by a product deleted
+// earlier), the merged ledger is marked for a recalculation: call
+// RecalcProduct(newName) once the save is done.
+xb::Status WriteProduct(QtTable& products, const std::function<xb::Status(QtTable&)>& write);
 
 } // namespace nq

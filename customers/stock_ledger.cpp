@@ -3,6 +3,7 @@
 #include "common/data/customer_tables.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
+#include "common/data/write_unit.h"
 #include "common/text/routines_text.h"
 
 namespace nq {
@@ -62,6 +63,24 @@ struct ProductTables {
         return ScopeLedgerToProduct(ledger, product);
     }
 };
+
+// Stands the ledger on the row MarkStockFrom marks; false when the product has no rows.
+xb::Result<bool> toMarkRow(QtTable& ledger, const QString& product, const QString& date, const QString& time)
+{
+    if (xb::Status s = ScopeLedgerToProduct(ledger, product); !s)
+        return s;
+    if (ledger.eof())
+        return false;
+    const xb::Result<bool> hit = ledger.seek(productKey(product) + PadRight(date, 10) + PadRight(time, 8));
+    if (!hit)
+        return hit.status();
+    xb::Status s = ledger.eof() ? ledger.goBottom() : ledger.skip(-1);
+    if (s && (ledger.bof() || ledger.eof()))
+        s = ledger.goTop();
+    if (!s)
+        return s;
+    return true;
+}
 
 } // namespace
 
@@ -138,18 +157,11 @@ xb::Status RecalcStock(QtTable& products, QtTable& ledger)
 
 xb::Status MarkStockFrom(QtTable& ledger, const QString& product, const QString& date, const QString& time)
 {
-    if (xb::Status s = ScopeLedgerToProduct(ledger, product); !s)
-        return s;
-    if (ledger.eof())
+    const xb::Result<bool> at = toMarkRow(ledger, product, date, time);
+    if (!at)
+        return at.status();
+    if (!*at)
         return {};
-    const xb::Result<bool> hit = ledger.seek(productKey(product) + PadRight(date, 10) + PadRight(time, 8));
-    if (!hit)
-        return hit.status();
-    xb::Status s = ledger.eof() ? ledger.goBottom() : ledger.skip(-1);
-    if (s && (ledger.bof() || ledger.eof()))
-        s = ledger.goTop();
-    if (!s)
-        return s;
     return WriteLocked(ledger, {{QStringLiteral("NQS77"), QString::fromUtf8(stockmark::Cancelled)}});
 }
 
@@ -158,38 +170,58 @@ xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& 
     if (row.quantity < 0 || row.quantity > 9'999'999)
         return xb::Status::failure(xb::ErrorKind::BadInput, "수량은 0에서 9,999,999 사이로 입력하십시오.");
     const bool stockTake = row.kind.trimmed() == QString::fromUtf8(kStockTake);
-    if (xb::Status added = ledger.append(); !added)
+    WriteUnit unit;   // no half-written row stays
+    if (xb::Status added = unit.append(ledger); !added)
         return added;
-    xb::Status written = ledger.setInteger(QStringLiteral("NQS11"), row.quantity);
-    for (const auto& [field, value] :
-         {std::pair{"NQS01", row.date}, {"NQS02", row.time.left(8)}, {"NQS06", product.trimmed()},
-          {"NQS08", row.kind.trimmed()}, {"NQS12", row.customer.trimmed()},
-          {"NQS77", QString::fromUtf8(stockTake ? stockmark::StockTake : stockmark::Added)}})
-        if (written)
-            written = ledger.setText(QString::fromLatin1(field), value);
+    const xb::Status written = unit.write(ledger, [&](QtTable& t) {
+        xb::Status s = t.setInteger(QStringLiteral("NQS11"), row.quantity);
+        for (const auto& [field, value] :
+             {std::pair{"NQS01", row.date}, {"NQS02", row.time.left(8)}, {"NQS06", product.trimmed()},
+              {"NQS08", row.kind.trimmed()}, {"NQS12", row.customer.trimmed()},
+              {"NQS77", QString::fromUtf8(stockTake ? stockmark::StockTake : stockmark::Added)}})
+            if (s)
+                s = t.setText(QString::fromLatin1(field), value);
+        return s;
+    });
     if (!written)
-        std::ignore = ledger.deleteRecord();   // no half-written row stays; the write's failure is reported
-    return ReleaseRecord(ledger, written);
+        return written;
+    return unit.commit();
 }
 
 xb::Status CancelStockRow(QtTable& ledger, const QString& product)
 {
     if (ledger.eof() || ledger.bof())
         return {};
-    if (xb::Status locked = ledger.lockRecord(); !locked)
+    // The row goes together with the mark that makes the next recalculation pass
+    // over its place: a cancel never leaves the running stocks wrong unmarked.
+    WriteUnit unit;
+    if (xb::Status locked = unit.lock(ledger); !locked)
         return locked;
     const QString date = ledger.text(QStringLiteral("NQS01"));
     const QString time = ledger.text(QStringLiteral("NQS02"));
-    if (xb::Status deleted = ReleaseRecord(ledger, ledger.deleteRecord()); !deleted)
+    if (xb::Status deleted = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !deleted)
         return deleted;
-    if (xb::Status marked = MarkStockFrom(ledger, product, date, time); !marked)
-        return marked;
+    const xb::Result<bool> at = toMarkRow(ledger, product, date, time);
+    if (!at)
+        return unit.undo(at.status());
+    if (*at)
+        if (xb::Status marked = MarkStockRow(unit, ledger, stockmark::Cancelled); !marked)
+            return marked;
+    if (xb::Status committed = unit.commit(); !committed)
+        return committed;
     if (ledger.eof())
         return {};
     xb::Status s = ledger.skip();
     if (s && ledger.eof())
         s = ledger.goBottom();
     return s;
+}
+
+xb::Status MarkStockRow(WriteUnit& unit, QtTable& ledger, const char* mark)
+{
+    if (xb::Status locked = unit.lock(ledger); !locked)
+        return locked;
+    return unit.write(ledger, [mark](QtTable& t) { return t.setText(QStringLiteral("NQS77"), QString::fromUtf8(mark)); });
 }
 
 xb::Status MarkFirstStockRow(QtTable& ledger)

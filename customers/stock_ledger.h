@@ -23,6 +23,7 @@
 namespace nq {
 
 class QtTable;
+class WriteUnit;
 
 // Dirty marks of NQS77.
 namespace stockmark {
@@ -68,15 +69,20 @@ struct StockRow {
 
 // Appends the row for the product, marked "S" (a stock-take) or "A" (goods in or
 // out) so the next recalculation starts no later than there. A quantity outside 0
-// to 9,999,999 is refused and nothing is written. The ledger stands on the new row.
+// to 9,999,999 is refused and nothing is written; a row that cannot be written
+// whole is blanked and deleted. The ledger stands on the new row.
 xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& row);
 
 // Cancels the row the ledger stands on (any row of the product, point rows too; a
 // customer's totals are not touched): deletes it and marks the row before it, or
-// the new first row, for the recalculation. The ledger then stands on the row after
+// the new first row, for the recalculation, both or neither (a mark that cannot be
+// written brings the row back). The ledger then stands on the row after
 // the cancelled one (the last row when it was the last). Nothing when it stands on
 // no row.
 xb::Status CancelStockRow(QtTable& ledger, const QString& product);
+
+// Marks the row the ledger stands on (a mark of stockmark) as a step of the unit.
+xb::Status MarkStockRow(WriteUnit& unit, QtTable& ledger, const char* mark);
 
 // Asks a recalculation of the whole ledger: marks the first row of the product the
 // ledger is scoped to. The ledger's position is kept; nothing when it has no row.

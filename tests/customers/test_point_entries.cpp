@@ -1,6 +1,7 @@
 // Booking points: the totals arithmetic on a real customer table, entries priced
-// from a product, values that do not fit, a booking that names a product, and two
-// processes booking on one customer at once.
+// from a product, values that do not fit, a row that cannot be written (the totals
+// stay), a booking that names a product, and two processes booking on one customer
+// at once.
 #include "customers/point_entries.h"
 #include "customers/stock_ledger.h"
 
@@ -152,6 +153,39 @@ TEST_F(PointEntries, AValueThatDoesNotFitIsRefusedAndNothingIsWritten)
     // The record is not left locked: another booking goes through.
     setTotals({0, 0, 0});
     EXPECT_EQ(book("적립", 5), (PointTotals{5, 5, 0}));
+}
+
+TEST_F(PointEntries, ARowThatCannotBeWrittenLeavesTheTotalsAndTheRowAsTheyWere)
+{
+    // A ledger whose points field holds three digits: a row of 5,000 points cannot
+    // be written, after the totals and the row's first fields were.
+    customers.close();
+    ledger.close();
+    for (const QString& file : QDir(dataDir()).entryList({"NQS.*"}))
+        ASSERT_TRUE(QFile::remove(dataFile(file)));
+    xb::FieldList narrow = nqsFields();
+    for (xb::FieldDef& f : narrow)
+        if (f.name == "NQS05")
+            f.width = 3;
+    createTable(dataFile("NQS.DBF"), narrow);
+    openTables(customers, ledger);
+    setTotals({1000, 800, 2});
+    const PointTotals before = book("적립", 50);
+
+    for (PointSave mode : {PointSave::New, PointSave::Change}) {
+        const auto booked = SavePointEntry(customers, ledger, kNumber,
+                                           {"2024.05.05", "10:00:00", "공제", 5000, "", 1}, mode);
+        ASSERT_FALSE(booked.ok());
+        EXPECT_EQ(booked.kind(), xb::ErrorKind::BadInput) << booked.message();
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(ledgerRows(), 1);
+        ASSERT_TRUE(ledger.goTop().ok());
+        EXPECT_EQ(ledger.text("NQS01"), "2024.03.01");
+        EXPECT_EQ(ledger.trimmed("NQS04"), "적립");
+        EXPECT_EQ(ledger.integer("NQS05"), 50);
+    }
+    // Nothing stays locked: the next booking goes through.
+    EXPECT_EQ(book("공제", 30), (PointTotals{1050, 820, 3}));
 }
 
 TEST_F(PointEntries, ABookingThatNamesAProductRecalculatesItsStock)

@@ -1,6 +1,7 @@
 // The product register: a name another product has is refused, a renamed product
 // takes its ledger rows along (and a ledger merged with rows an earlier product of
-// that name left is counted again), a new product saved with a blank accrual field
+// that name left is counted again; a row another seat holds keeps the old name on
+// the product and on every row), a new product saved with a blank accrual field
 // stores 0, and deleting a product leaves its ledger rows.
 #include "customers/form_nq_goods.h"
 #include "customers/products.h"
@@ -10,6 +11,7 @@
 #include "common/data/qt_table.h"
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
+#include "xbase/environment.h"
 #include "support/product_tables.h"
 #include "support/window_controls.h"
 
@@ -49,6 +51,18 @@ protected:
             ++n;
         EXPECT_TRUE(s.ok()) << s.message();
         return n;
+    }
+
+    // Renames a product the way the window's save does: locked, written, let go.
+    xb::Status rename(const QString& from, const QString& to)
+    {
+        EXPECT_TRUE(products.setOrder("NQG01").ok());
+        EXPECT_TRUE(*products.seek(from));
+        if (xb::Status locked = products.lockRecord(); !locked)
+            return locked;
+        const xb::Status written = WriteProduct(products, [&](QtTable& t) { return t.setText("NQG01", to); });
+        const xb::Status released = products.unlockRecord();
+        return written ? released : written;
     }
 
     std::int64_t stockOf(const QString& product)
@@ -94,22 +108,44 @@ TEST_F(Products, ARenameMovesTheLedgerAndAMergedLedgerIsCountedAgain)
     // Rows an earlier product "연필" left behind when it was deleted.
     addRow("연필", "2024.01.02", "입고", 5);
 
-    ASSERT_TRUE(RenameProductLedger("볼펜심", "샤프심").ok());
+    ASSERT_TRUE(rename("볼펜심", "샤프심").ok());
     EXPECT_EQ(rowsOf("볼펜심"), 0);
     EXPECT_EQ(rowsOf("샤프심"), 1);
 
-    // The product is renamed first, then its rows follow and the two ledgers count as one.
-    ASSERT_TRUE(products.setOrder("NQG01").ok());
-    ASSERT_TRUE(*products.seek(QStringLiteral("볼펜")));
-    ASSERT_TRUE(products.lockRecord().ok());
-    ASSERT_TRUE(products.setText("NQG01", "연필").ok());
-    ASSERT_TRUE(products.unlockRecord().ok());
-    ASSERT_TRUE(products.commit().ok());
-    ASSERT_TRUE(RenameProductLedger("볼펜", "연필").ok());
+    // The two ledgers count as one.
+    ASSERT_TRUE(rename("볼펜", "연필").ok());
+    ASSERT_TRUE(RecalcProduct("연필").ok());
     EXPECT_EQ(rowsOf("볼펜"), 0);
     EXPECT_EQ(rowsOf("연필"), 3);
     ASSERT_TRUE(products.reread().ok());
     EXPECT_EQ(stockOf("연필"), 10 + 5 - 3);
+}
+
+TEST_F(Products, ARenameThatCannotMoveEveryRowLeavesTheProductWithAllItsRows)
+{
+    addRow("볼펜", "2024.01.01", "입고", 10);
+    addRow("볼펜", "2024.01.02", "출고", 3);
+    addRow("볼펜", "2024.01.03", "입고", 1);
+    // Another seat holds the last row: the first two are moved before it is met.
+    QtTable seat;
+    ASSERT_TRUE(OpenTableNQS(QString(), seat, false, false).ok());
+    ASSERT_TRUE(ScopeLedgerToProduct(seat, "볼펜").ok());
+    ASSERT_TRUE(seat.goBottom().ok());
+    ASSERT_TRUE(seat.lockRecord().ok());
+    const int timeout = xb::environment().lockTimeoutMs;
+    xb::environment().lockTimeoutMs = 100;
+    const xb::Status renamed = rename("볼펜", "연필");
+    xb::environment().lockTimeoutMs = timeout;
+    ASSERT_TRUE(seat.unlockRecord().ok());
+
+    ASSERT_FALSE(renamed.ok());
+    EXPECT_EQ(renamed.kind(), xb::ErrorKind::Busy) << renamed.message();
+    EXPECT_EQ(rowsOf("볼펜"), 3);
+    EXPECT_EQ(rowsOf("연필"), 0);
+    ASSERT_TRUE(products.reread().ok());
+    EXPECT_EQ(stockOf("볼펜"), 7);
+    ASSERT_TRUE(products.setOrder("NQG01").ok());
+    EXPECT_FALSE(*products.seek(QStringLiteral("연필")));
 }
 
 TEST_F(Products, TheWindowRefusesATakenNameAndARenameKeepsTheLedger)

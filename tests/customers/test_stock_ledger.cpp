@@ -1,11 +1,13 @@
 // The running stock of a product: a sequence of goods in, goods out, a point row and
 // a stock-take, computed whole and row by row; rows of older data without a running
-// stock; a recalculation that rewrites nothing when nothing is marked.
+// stock; a recalculation that rewrites nothing when nothing is marked; a cancel
+// whose mark cannot be written keeps its row.
 #include "customers/stock_ledger.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/qt_table.h"
 #include "support/table_fixture.h"
+#include "xbase/environment.h"
 
 #include <vector>
 
@@ -170,4 +172,25 @@ TEST_F(StockLedger, ACancelledFirstRowRecalculatesFromZeroAndAnUnmarkedLedgerIsN
     ASSERT_TRUE(recalc().ok());
     EXPECT_EQ(runningStocks(), (std::vector<std::int64_t>{-3, -5, 20, 15}));
     EXPECT_EQ(productStock(), 15);
+}
+
+TEST_F(StockLedger, ACancelWhoseMarkCannotBeWrittenKeepsTheRow)
+{
+    for (const Row& r : kSequence)
+        add(r, "");
+    // Another seat holds the row before the one cancelled, where the mark goes.
+    QtTable seat;
+    ASSERT_TRUE(OpenTableNQS(QString(), seat, false, false).ok());
+    ASSERT_TRUE(ScopeLedgerToProduct(seat, QStringLiteral("볼펜")).ok());
+    ASSERT_TRUE(seat.lockRecord().ok());
+    ASSERT_TRUE(ScopeLedgerToProduct(ledger, QStringLiteral("볼펜")).ok());
+    ASSERT_TRUE(ledger.skip().ok());
+    const int timeout = xb::environment().lockTimeoutMs;
+    xb::environment().lockTimeoutMs = 100;
+    const xb::Status cancelled = CancelStockRow(ledger, QStringLiteral("볼펜"));
+    xb::environment().lockTimeoutMs = timeout;
+    ASSERT_TRUE(seat.unlockRecord().ok());
+
+    EXPECT_EQ(cancelled.kind(), xb::ErrorKind::Busy) << cancelled.message();
+    EXPECT_EQ(runningStocks().size(), std::size(kSequence));   // every row live, none marked
 }
