@@ -607,7 +607,7 @@ void FormKVFront::save()
 {
     if (!group_->editing() || !table_.isOpen())
         return;
-    if (!group_->save(table_, [this](QtTable& t) { return writeChanged(t); })) {
+    if (!group_->saveWith(table_, [this](QtTable& t) { return writeChanged(t); })) {
         // A consultation deleted elsewhere cannot be saved: back to the list.
         if (group_->state() == EntryGroup::State::Change && table_.deleted()) {
             ShowTableError(table_.goBottom());

@@ -238,7 +238,7 @@ void FormNQGoods::save()
         name_->selectAll();
         return;
     }
-    if (!group_->save(table_))
+    if (!group_->saveBound(table_))
         return;
     if (!adding)
         ShowTableError(RenameProductLedger(oldName, name));

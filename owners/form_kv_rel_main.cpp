@@ -283,7 +283,7 @@ void FormKVRelMain::save()
         return;
     bool saved = false;
     const xb::Status s = WriteForOwner(RecordOwner, [&]() -> xb::Status {
-        saved = group_->save(table_, [this](QtTable& t) {
+        saved = group_->saveWith(table_, [this](QtTable& t) {
             return t.setText(QStringLiteral("KVREL01"), RecordOwner.relatedPersonsKey());
         });
         return {};

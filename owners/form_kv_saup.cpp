@@ -196,7 +196,7 @@ void FormKVSaup::confirm()
     group_->setState(*found ? EntryGroup::State::Change : EntryGroup::State::New);
     const auto text = [this](const char* name) { return findChild<TxEdit*>(QString::fromLatin1(name))->text(); };
     const QString key = searchKey(text("xEditJHDOC12"), text("xEditJHDOC04"), text("xEditJHDOC03"), text("xEditJHDOC32"));
-    const bool saved = group_->save(table_, nullptr, [this, key](QtTable& t) -> xb::Status {
+    const bool saved = group_->saveBound(table_, nullptr, [this, key](QtTable& t) -> xb::Status {
         for (const auto& [field, value] : {std::pair{QStringLiteral("JHDOC01"), Number},
                                            std::pair{QStringLiteral("JHDOC35"), Kind},
                                            std::pair{QStringLiteral("JHDOC65"), key}})

@@ -154,7 +154,7 @@ void FormKVTableData::startChange()
 
 void FormKVTableData::saveEntry()
 {
-    if (!group_->save(table_))
+    if (!group_->saveBound(table_))
         return;
     // The next entry comes up for the next value (the last entry stays current).
     ShowTableError(stepToNextEntry(table_));

@@ -81,7 +81,7 @@ public:
         });
         connect(save, &QPushButton::clicked, this, [this] {
             EventRecord audit{&log_, kEventCustomer, "NQG01"};
-            if (group_->save(table_, &audit))
+            if (group_->saveBound(table_, &audit))
                 showRecord();
         });
         connect(cancel, &QPushButton::clicked, this, [this] {
