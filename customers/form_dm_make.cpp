@@ -119,16 +119,17 @@ FormDMMake::FormDMMake(QWidget* parent) : PlacedDialog(kWindowKey, 120, 2, paren
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("LabelCount"));
 
-    auto* find = windowButton(QStringLiteral("검색[F5]"), this);
-    auto* sort = windowButton(QStringLiteral("정렬[F6]"), this);
-    jump_ = windowButton(QStringLiteral("고객정보[F7]"), this);
-    report_ = windowButton(QStringLiteral("보고서[F9]"), this);
-    auto* range = windowButton(QStringLiteral("범위설정[F10]"), this);
-    auto* clear = windowButton(QStringLiteral("전체자료[F11]"), this);
+    keys_ = new KeyMap(this, commandButton);
+    auto* find = keys_->add(Qt::Key_F5, QStringLiteral("검색[F5]"), [this] { search(); });
+    auto* sort = keys_->add(Qt::Key_F6, QStringLiteral("정렬[F6]"), [this] { chooseOrder(); });
+    jump_ = keys_->add(Qt::Key_F7, QStringLiteral("고객정보[F7]"), [this] { jump(); });
+    report_ = keys_->add(Qt::Key_F9, QStringLiteral("보고서[F9]"), [this] { printReport(); });
+    auto* range = keys_->add(Qt::Key_F10, QStringLiteral("범위설정[F10]"), [this] { chooseRange(); });
+    auto* clear = keys_->add(Qt::Key_F11, QStringLiteral("전체자료[F11]"), [this] { clearAll(); });
     labels_ = windowButton(QStringLiteral("우편라벨(DM)"), this);
     groupSms_ = windowButton(QStringLiteral("단체문자"), this);
     auto* singleSms = windowButton(QStringLiteral("개별문자"), this);
-    auto* close = windowButton(QStringLiteral("완료[Esc]"), this);
+    auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("완료[Esc]"), [this] { reject(); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(title_, 1);
@@ -142,25 +143,9 @@ FormDMMake::FormDMMake(QWidget* parent) : PlacedDialog(kWindowKey, 120, 2, paren
     layout->addLayout(buttons);
     resize(1000, 560);
 
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F5, find);
-    keys_->bind(Qt::Key_F6, sort);
-    keys_->bind(Qt::Key_F7, jump_);
-    keys_->bind(Qt::Key_F9, report_);
-    keys_->bind(Qt::Key_F10, range);
-    keys_->bind(Qt::Key_F11, clear);
-    keys_->bind(Qt::Key_Escape, close);
-
-    connect(find, &QPushButton::clicked, this, &FormDMMake::search);
-    connect(sort, &QPushButton::clicked, this, &FormDMMake::chooseOrder);
-    connect(jump_, &QPushButton::clicked, this, &FormDMMake::jump);
-    connect(report_, &QPushButton::clicked, this, &FormDMMake::printReport);
-    connect(range, &QPushButton::clicked, this, &FormDMMake::chooseRange);
-    connect(clear, &QPushButton::clicked, this, &FormDMMake::clearAll);
     connect(labels_, &QPushButton::clicked, this, &FormDMMake::printLabels);
     connect(groupSms_, &QPushButton::clicked, this, &FormDMMake::sendGroupSms);
     connect(singleSms, &QPushButton::clicked, this, &FormDMMake::sendSingleSms);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &TableGridView::recordChanged, this, &FormDMMake::updateJump);
     connect(grid_, &QAbstractItemView::doubleClicked, jump_, &QPushButton::click);
 

@@ -60,39 +60,30 @@ const WindowColumns& kColumns = declareColumns({"FormKVFront", "KVFRONT.DBF", {
     {"KVFRONT11", "기타사항1", 150}, {"KVFRONT13", "기타사항2", 150}, {"KVFRONT14", "기타사항3", 150},
     {"KVFRONT15", "기타사항4", 150}, {"KVFRONT16", "기타사항5", 150}}});
 
-// Counsellor, customer, title, handler and free fields show trimmed; dates, times,
-// phones and the number as stored. The memo is shown and written by the window
-// (its line ends), the done mark through the check box.
+// The entry group in the order it is laid out: the consultation down the left
+// column, from KVFRONT07 the handling and free fields down the right; a box whose
+// look has no caption goes beside the one before. Counsellor, customer, title,
+// handler and free fields show trimmed; dates, times, phones and the number as
+// stored. Then the done mark and the memo beside the group.
 const WindowFields& kFields = declareFields({"FormKVFront", "KVFRONT.DBF", {
-    {"xEditKVFRONT01", "KVFRONT01", FieldShape::AsStored}, {"xEditKVFRONT02", "KVFRONT02", FieldShape::AsStored},
-    {"xEditKVFRONT03", "KVFRONT03"}, {"xEditKVFRONT04", "KVFRONT04"},
-    {"xEditKVFRONT05", "KVFRONT05", FieldShape::AsStored}, {"xEditKVFRONT06", "KVFRONT06"},
-    {"xEditKVFRONT07", "KVFRONT07", FieldShape::AsStored}, {"xEditKVFRONT08", "KVFRONT08", FieldShape::AsStored},
-    {"xEditKVFRONT09", "KVFRONT09"}, {"xEditKVFRONT10", "KVFRONT10", FieldShape::AsStored},
-    {"xEditKVFRONT11", "KVFRONT11"}, {"xEditKVFRONT12", "KVFRONT12", FieldShape::AsStored},
-    {"xEditKVFRONT13", "KVFRONT13"}, {"xEditKVFRONT14", "KVFRONT14"}, {"xEditKVFRONT15", "KVFRONT15"},
-    {"xEditKVFRONT16", "KVFRONT16"},
-    {"CheckBoxKVFRONT77", "KVFRONT77", FieldShape::Check, QStringLiteral("완료"), QString()}}});
-
-struct Box {
-    const char* field;
-    const char* label;   // "*": clicking it acts on the box
-    const char* mask;
-    int length;
-    int row, column;
-};
-
-// The entry group: left column consultation, right column handling and free fields.
-const Box kBoxes[] = {
-    {"KVFRONT01", "*상담일시", "9999.99.99", 10, 0, 0},  {"KVFRONT02", "", "99:99", 5, 0, 2},
-    {"KVFRONT03", "상 담 자", nullptr, 10, 1, 0},       {"KVFRONT04", "*고객정보", nullptr, 30, 2, 0},
-    {"KVFRONT10", "고객번호", nullptr, 10, 3, 0},       {"KVFRONT05", "전화번호", "####-#########", 14, 4, 0},
-    {"KVFRONT12", "휴대폰번호", "###-##########", 14, 5, 0}, {"KVFRONT06", "*상담제목", nullptr, 40, 6, 0},
-    {"KVFRONT07", "*처리일시", "9999.99.99", 10, 0, 4},  {"KVFRONT08", "", "99:99", 5, 0, 6},
-    {"KVFRONT09", "*처 리 자", nullptr, 10, 1, 4},      {"KVFRONT11", "*기타사항1", nullptr, 40, 2, 4},
-    {"KVFRONT13", "*기타사항2", nullptr, 40, 3, 4},     {"KVFRONT14", "*기타사항3", nullptr, 40, 4, 4},
-    {"KVFRONT15", "*기타사항4", nullptr, 40, 5, 4},     {"KVFRONT16", "*기타사항5", nullptr, 40, 6, 4},
-};
+    {"xEditKVFRONT01", "KVFRONT01", FieldShape::AsStored, {"*상담일시", "9999.99.99"}},
+    {"xEditKVFRONT02", "KVFRONT02", FieldShape::AsStored, {"", "99:99"}},
+    {"xEditKVFRONT03", "KVFRONT03", FieldShape::Trimmed, {"상 담 자", "", 10}},
+    {"xEditKVFRONT04", "KVFRONT04", FieldShape::Trimmed, {"*고객정보", "", 30}},
+    {"xEditKVFRONT10", "KVFRONT10", FieldShape::AsStored, {"고객번호", "", 10}},
+    {"xEditKVFRONT05", "KVFRONT05", FieldShape::AsStored, {"전화번호", "####-#########"}},
+    {"xEditKVFRONT12", "KVFRONT12", FieldShape::AsStored, {"휴대폰번호", "###-##########"}},
+    {"xEditKVFRONT06", "KVFRONT06", FieldShape::Trimmed, {"*상담제목", "", 40}},
+    {"xEditKVFRONT07", "KVFRONT07", FieldShape::AsStored, {"*처리일시", "9999.99.99"}},
+    {"xEditKVFRONT08", "KVFRONT08", FieldShape::AsStored, {"", "99:99"}},
+    {"xEditKVFRONT09", "KVFRONT09", FieldShape::Trimmed, {"*처 리 자", "", 10}},
+    {"xEditKVFRONT11", "KVFRONT11", FieldShape::Trimmed, {"*기타사항1", "", 40}},
+    {"xEditKVFRONT13", "KVFRONT13", FieldShape::Trimmed, {"*기타사항2", "", 40}},
+    {"xEditKVFRONT14", "KVFRONT14", FieldShape::Trimmed, {"*기타사항3", "", 40}},
+    {"xEditKVFRONT15", "KVFRONT15", FieldShape::Trimmed, {"*기타사항4", "", 40}},
+    {"xEditKVFRONT16", "KVFRONT16", FieldShape::Trimmed, {"*기타사항5", "", 40}},
+    {"CheckBoxKVFRONT77", "KVFRONT77", FieldShape::Check, QStringLiteral("완료"), QString()},
+    {"MemoKVFRONT88", "KVFRONT88", FieldShape::Memo}}});
 
 // The pick lists behind the starred text boxes (and Enter in them while blank).
 const char* const kPicked[] = {"KVFRONT06", "KVFRONT09", "KVFRONT11", "KVFRONT13", "KVFRONT14", "KVFRONT15",
@@ -159,41 +150,46 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
     // The entry group and the memo beside it.
     box_ = new QGroupBox(this);
     auto* fields = new QGridLayout(box_);
-    for (const Box& b : kBoxes) {
-        auto* e = new TxEdit(box_);
-        e->setObjectName(QStringLiteral("xEdit") + QString::fromLatin1(b.field));
-        if (b.mask) {
-            e->setTextFormat(QString::fromLatin1(b.mask));
-            e->setInputMethodHints(Qt::ImhPreferLatin);
-        } else {
-            e->setMaxLength(b.length);
+    int row = -1;
+    int column = 0;
+    for (const BindingDef& def : kFields.bindings) {
+        if (!def.control.startsWith(QLatin1String("xEdit")))
+            continue;   // the done mark and the memo are laid out below
+        if (def.field == QLatin1String(consult::DoneDate)) {
+            row = -1;
+            column = 4;
         }
-        if (*b.label) {
-            const QString text = QString::fromUtf8(b.label);
-            QLabel* label;
-            if (!text.startsWith(QLatin1Char('*')))
-                label = new QLabel(text, box_);
-            else if (QByteArray(b.field) == "KVFRONT04")
-                label = customerLabel_ = clickableCaption(text, box_, [this] {
+        const QString field = def.field;
+        std::function<void()> onCaption;   // a starred caption acts on its box while editing
+        if (def.look.caption.startsWith(QLatin1Char('*'))) {
+            if (field == QLatin1String(consult::Customer))
+                onCaption = [this] {
                     if (group_->editing())
                         pickCustomer();
-                });
-            else if (QByteArray(b.field) == "KVFRONT01" || QByteArray(b.field) == "KVFRONT07")
-                label = clickableCaption(text, box_, [this, e] {
+                };
+            else if (field == QLatin1String(consult::Date) || field == QLatin1String(consult::DoneDate))
+                onCaption = [this, field] {
                     if (group_->editing())
-                        pickDate(e);
-                });
+                        pickDate(box(field.toLatin1().constData()));
+                };
             else
-                label = clickableCaption(text, box_, [this, e, field = QString::fromLatin1(b.field)] {
+                onCaption = [this, field] {
                     if (group_->editing())
-                        pickList(e, field);
-                });
-            label->setObjectName(QStringLiteral("Label") + QString::fromLatin1(b.field));
-            if (text.startsWith(QLatin1Char('*')))
-                label->setCursor(Qt::PointingHandCursor);
-            fields->addWidget(label, b.row, b.column);
+                        pickList(box(field.toLatin1().constData()), field);
+                };
         }
-        fields->addWidget(e, b.row, b.column + 1);
+        const EntryBox b = entryBox(def, box_, onCaption);
+        if (!def.look.format.isEmpty())
+            b.edit->setInputMethodHints(Qt::ImhPreferLatin);
+        if (b.caption) {
+            ++row;
+            fields->addWidget(b.caption, row, column);
+            fields->addWidget(b.edit, row, column + 1);
+        } else {
+            fields->addWidget(b.edit, row, column + 3);
+        }
+        if (field == QLatin1String(consult::Customer))
+            customerLabel_ = b.caption;
     }
     box(consult::Number)->setReadOnly(true);
     box(consult::Number)->setFocusPolicy(Qt::NoFocus);
@@ -208,16 +204,21 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
     entry->addWidget(box_, 3);
     entry->addWidget(memo_, 1);
 
-    new_ = windowButton(QStringLiteral("신규[F2]"), this);
-    change_ = windowButton(QStringLiteral("수정[F3]"), this);
-    delete_ = windowButton(QStringLiteral("삭제[F4]"), this);
-    search_ = windowButton(QStringLiteral("검색[F5]"), this);
-    sort_ = windowButton(QStringLiteral("정렬[F6]"), this);
-    report_ = windowButton(QStringLiteral("보고서[F9]"), this);
-    scope_ = windowButton(QStringLiteral("다중선택[F11]"), this);
+    keys_ = new KeyMap(this, commandButton);
+    new_ = keys_->add(Qt::Key_F2, QStringLiteral("신규[F2]"), [this] { startNew(); });
+    change_ = keys_->add(Qt::Key_F3, QStringLiteral("수정[F3]"), [this] { startChange(); });
+    delete_ = keys_->add(Qt::Key_F4, QStringLiteral("삭제[F4]"), [this] { remove(); });
+    search_ = keys_->add(Qt::Key_F5, QStringLiteral("검색[F5]"), [this] { searchRecords(); });
+    sort_ = keys_->add(Qt::Key_F6, QStringLiteral("정렬[F6]"), [this] { sortRecords(); });
+    report_ = keys_->add(Qt::Key_F9, QStringLiteral("보고서[F9]"), [this] { printReport(); });
+    scope_ = keys_->add(Qt::Key_F11, QStringLiteral("다중선택[F11]"), [this] { multiSelect(); });
     settings_ = windowButton(QStringLiteral("환경설정"), this);
-    save_ = windowButton(QStringLiteral("저장[F12]"), this);
-    close_ = windowButton(QStringLiteral("취소/닫기[Esc]"), this);
+    save_ = keys_->add(Qt::Key_F12, QStringLiteral("저장[F12]"), [this] { save(); });
+    close_ = keys_->add(Qt::Key_Escape, QStringLiteral("취소/닫기[Esc]"), [this] { cancelOrClose(); });
+    keys_->bind(Qt::Key_F7, [this] {
+        if (!group_->editing())
+            jumpToCustomer();
+    });
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {new_, change_, delete_, search_, sort_, report_, scope_, settings_, save_, close_})
         buttons->addWidget(b);
@@ -230,7 +231,22 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
     resize(1154, 640);
 
     group_ = new EntryGroup(box_, this);
+    group_->addListButton(new_, CanAdd);
+    group_->addListButton(change_, CanChange);
+    group_->addListButton(delete_, CanDelete);
+    group_->addListButton(report_, CanPrint);
+    group_->addListButtons({search_, sort_, scope_, settings_});
+    for (QPushButton* b : filters_)
+        group_->addListButtons({b});
+    group_->addEntryButtons({save_});
     group_->setBindings(FieldBindings::attach(this, kFields));
+    // Two seats completing one consultation keep each other's work.
+    group_->setWritesChangedOnly(true);
+    group_->setCheck([this](QtTable& t) -> xb::Status {
+        if (group_->state() != EntryGroup::State::New && t.deleted())
+            return xb::Status::failure(xb::ErrorKind::NotFound, "다른 곳에서 삭제된 상담자료입니다. 저장하지 않았습니다.");
+        return {};
+    });
 
     menu_ = new QMenu(this);
     jump_ = menu_->addAction(QStringLiteral("&1. 고객정보로 이동 - 고객번호가 있는 고객에 한하여 상세정보로 이동합니다"));
@@ -257,31 +273,7 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
     connect(font, &QAction::triggered, grid_, &TableGridView::chooseFont);
     connect(reset, &QAction::triggered, this, [] { ResetGridLayout(kGridKey); });
 
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F2, new_);
-    keys_->bind(Qt::Key_F3, change_);
-    keys_->bind(Qt::Key_F4, delete_);
-    keys_->bind(Qt::Key_F5, search_);
-    keys_->bind(Qt::Key_F6, sort_);
-    keys_->bind(Qt::Key_F7, [this] {
-        if (!group_->editing())
-            jumpToCustomer();
-    });
-    keys_->bind(Qt::Key_F9, report_);
-    keys_->bind(Qt::Key_F11, scope_);
-    keys_->bind(Qt::Key_F12, save_);
-    keys_->bind(Qt::Key_Escape, close_);
-
-    connect(new_, &QPushButton::clicked, this, &FormKVFront::startNew);
-    connect(change_, &QPushButton::clicked, this, &FormKVFront::startChange);
-    connect(delete_, &QPushButton::clicked, this, &FormKVFront::remove);
-    connect(search_, &QPushButton::clicked, this, &FormKVFront::searchRecords);
-    connect(sort_, &QPushButton::clicked, this, &FormKVFront::sortRecords);
-    connect(report_, &QPushButton::clicked, this, &FormKVFront::printReport);
-    connect(scope_, &QPushButton::clicked, this, &FormKVFront::multiSelect);
     connect(settings_, &QPushButton::clicked, this, &FormKVFront::settings);
-    connect(save_, &QPushButton::clicked, this, &FormKVFront::save);
-    connect(close_, &QPushButton::clicked, this, &FormKVFront::cancelOrClose);
     connect(filters_[0], &QPushButton::clicked, this, [this] { applyFilter(Filter::Done); });
     connect(filters_[1], &QPushButton::clicked, this, [this] { applyFilter(Filter::Open); });
     connect(filters_[2], &QPushButton::clicked, this, [this] { applyFilter(Filter::All); });
@@ -474,15 +466,11 @@ void FormKVFront::showRecord()
 {
     showRecNo();
     ShowTableError(group_->show(table_));
-    const bool onRecord = table_.isOpen() && !table_.eof();
-    memo_->setPlainText(onRecord ? table_.memo(consult::Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                 : QString());
 }
 
 void FormKVFront::clearEntry()
 {
     group_->bindings().clear();
-    memo_->clear();
     box(consult::Date)->setText(today());
     box(consult::Time)->setText(nowHHMM());
     box(consult::Counsellor)->setText(lastCounsellor_.trimmed());
@@ -499,21 +487,14 @@ void FormKVFront::clearEntry()
 void FormKVFront::beginEdit()
 {
     timer_->stop();
-    memo_->setReadOnly(false);
     memo_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: white; background: blue; }"));
     grid_->setEnabled(false);
     navigator_->setEnabled(false);
-    for (QPushButton* b : filters_)
-        b->setEnabled(false);
-    for (QPushButton* b : {new_, change_, delete_, search_, sort_, report_, scope_, settings_})
-        b->setEnabled(false);
     for (QAction* a : {bulkDelete_, receipt_, excelSave_, excelLoad_})
         a->setEnabled(false);
     for (TxEdit* e : box_->findChildren<TxEdit*>())
         e->setColor(Qt::white);
-    save_->setEnabled(true);
     box(consult::Number)->setReadOnly(true);
-    editStart_ = boxValues();
     TxEdit* date = box(consult::Date);
     date->setFocus();
     date->selectAll();
@@ -524,18 +505,9 @@ void FormKVFront::endEdit()
     group_->setState(EntryGroup::State::Viewing);
     if (isVisible() && table_.isOpen())
         timer_->start();
-    memo_->setReadOnly(true);
     memo_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: blue; }"));
     grid_->setEnabled(true);
     navigator_->setEnabled(true);
-    for (QPushButton* b : filters_)
-        b->setEnabled(true);
-    new_->setEnabled(CanAdd());
-    change_->setEnabled(CanChange());
-    delete_->setEnabled(CanDelete());
-    report_->setEnabled(CanPrint());
-    for (QPushButton* b : {search_, sort_, scope_, settings_})
-        b->setEnabled(true);
     bulkDelete_->setEnabled(CanDelete());
     excelSave_->setEnabled(CanPrint());
     receipt_->setEnabled(CanPrint());
@@ -543,8 +515,6 @@ void FormKVFront::endEdit()
     smsGroup_->setEnabled(CanPrint());
     for (TxEdit* e : box_->findChildren<TxEdit*>())
         e->setColor(kViewGrey);
-    save_->setEnabled(false);
-    editStart_.clear();
     showRecord();
     grid_->setFocus();
 }
@@ -571,43 +541,16 @@ void FormKVFront::startChange()
     beginEdit();
 }
 
-QMap<QString, QString> FormKVFront::boxValues() const
-{
-    QMap<QString, QString> values;
-    for (const Box& b : kBoxes)
-        values.insert(QString::fromLatin1(b.field), box(b.field)->text());
-    values.insert(QString::fromLatin1(consult::Done), done_->isChecked() ? QString::fromUtf8(consult::DoneMark) : QString());
-    QString memo = memo_->toPlainText();
-    memo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    values.insert(QString::fromLatin1(consult::Text), memo);
-    return values;
-}
-
-xb::Status FormKVFront::writeChanged(QtTable& t)
-{
-    const bool adding = group_->state() == EntryGroup::State::New;
-    if (!adding && t.deleted())
-        return xb::Status::failure(xb::ErrorKind::NotFound,
-                                   "다른 곳에서 삭제된 상담자료입니다. 저장하지 않았습니다.");
-    const QMap<QString, QString> values = boxValues();
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!adding && editStart_.value(it.key()) == it.value())
-            continue;   // untouched here: another seat's change to it stays
-        const xb::Status s = it.key() == QLatin1String(consult::Text) ? t.setMemo(it.key(), it.value())
-                                                                       : t.setText(it.key(), it.value());
-        if (!s)
-            return s;
-    }
-    if (xb::Status s = t.setText(consult::Saved, QStringLiteral("good")); !s)
-        return s;
-    return t.setText(consult::SearchKey, ConsultationSearchKey(t));
-}
-
 void FormKVFront::save()
 {
     if (!group_->editing() || !table_.isOpen())
         return;
-    if (!group_->save(table_, [this](QtTable& t) { return writeChanged(t); })) {
+    const bool saved = group_->saveBound(table_, nullptr, [](QtTable& t) {
+        if (xb::Status s = t.setText(consult::Saved, QStringLiteral("good")); !s)
+            return s;
+        return t.setText(consult::SearchKey, ConsultationSearchKey(t));
+    });
+    if (!saved) {
         // A consultation deleted elsewhere cannot be saved: back to the list.
         if (group_->state() == EntryGroup::State::Change && table_.deleted()) {
             ShowTableError(table_.goBottom());

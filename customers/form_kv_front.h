@@ -23,8 +23,6 @@
 #include "common/widgets/placed_dialog.h"
 #include "customers/form_nq_point_seek.h"
 
-#include <QMap>
-
 #include <functional>
 
 class QAction;
@@ -122,8 +120,6 @@ private:
     void stampHandled();
     void markSortColumn();
     void updateCustomerLabel();
-    QMap<QString, QString> boxValues() const;
-    xb::Status writeChanged(QtTable& table);
     TxEdit* box(const char* field) const;
 
     QtTable table_;
@@ -167,7 +163,6 @@ private:
     QString lastCounsellor_;
     QString newNumber_, newName_, newPhone_;
     QString reportLayout_ = QStringLiteral("1");
-    QMap<QString, QString> editStart_;   // the boxes as the edit began: what this seat changed
 };
 
 } // namespace nq

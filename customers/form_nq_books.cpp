@@ -41,13 +41,14 @@ const WindowColumns& kColumns = declareColumns({"FormNQBooks", "NQS.DBF", {
     {"NQS11", "수량", 60, ColumnAlign::Right},
     {"NQS05", "   포 인 트", 90, ColumnAlign::Right}}});
 
+// One a row, in this order; the product's caption is a button (the product table).
 const WindowFields& kFields = declareFields({"FormNQBooks", "NQS.DBF", {
-    {"xEditNQS01", "NQS01"},
-    {"xEditNQS02", "NQS02"},
-    {"ComboBoxNQS04", "NQS04", FieldShape::ComboText},
-    {"xEditNQS05", "NQS05", FieldShape::Amount},
-    {"xEditNQS06", "NQS06"},
-    {"xEditNQS11", "NQS11", FieldShape::Amount}}});
+    {"xEditNQS01", "NQS01", FieldShape::Trimmed, {"거래일자", "9999.99.99"}},
+    {"xEditNQS02", "NQS02", FieldShape::Trimmed, {"거래시간", "99:99:99"}},
+    {"ComboBoxNQS04", "NQS04", FieldShape::ComboText, {"거래구분"}},
+    {"xEditNQS05", "NQS05", FieldShape::Amount, {"포 인 트", "999,999,999"}},
+    {"xEditNQS06", "NQS06", FieldShape::Trimmed, {"", "", 20}},
+    {"xEditNQS11", "NQS11", FieldShape::Amount, {"수    량", "99,999"}}}});
 
 const char* const kAskDeleteEntry =
     "\r\r확실히 삭제하겠습니까 ?\r\r자료를 삭제하더라도 포인트정보의 전체포인트와 누적포인트에\r는 영향을 미치지 "
@@ -64,37 +65,38 @@ FormNQBooks::FormNQBooks(QWidget* parent) : PlacedDialog(QStringLiteral("NQBooks
     setWindowTitle(QStringLiteral(" 포인트 적립,공제"));
 
     auto* box = new QGroupBox(this);
-    date_ = valueBox(QStringLiteral("xEditNQS01"), QStringLiteral("9999.99.99"), box);
-    time_ = valueBox(QStringLiteral("xEditNQS02"), QStringLiteral("99:99:99"), box);
-    kind_ = new QComboBox(box);
-    kind_->setObjectName(QStringLiteral("ComboBoxNQS04"));
-    kind_->setEditable(true);
-    kind_->addItems({QString::fromUtf8(kAccrual), QString::fromUtf8(kDeduction)});
-    kind_->lineEdit()->setMaxLength(4);
-    moveOnWithEnter(kind_);
-    points_ = valueBox(QStringLiteral("xEditNQS05"), QStringLiteral("999,999,999"), box);
-    product_ = valueBox(QStringLiteral("xEditNQS06"), QString(), box);
-    product_->setMaxLength(20);
-    quantity_ = valueBox(QStringLiteral("xEditNQS11"), QStringLiteral("99,999"), box);
+    auto* fields = new QGridLayout(box);
+    TxEdit* edits[6] = {};
+    for (int row = 0; row < int(kFields.bindings.size()); ++row) {
+        const BindingDef& def = kFields.bindings[row];
+        if (def.shape == FieldShape::ComboText) {
+            kind_ = new QComboBox(box);
+            kind_->setObjectName(def.control);
+            kind_->setEditable(true);
+            kind_->addItems({QString::fromUtf8(kAccrual), QString::fromUtf8(kDeduction)});
+            kind_->lineEdit()->setMaxLength(4);
+            moveOnWithEnter(kind_);
+            fields->addWidget(new QLabel(def.look.caption, box), row, 0);
+            fields->addWidget(kind_, row, 1);
+            continue;
+        }
+        const EntryBox entry = entryBox(def, box);
+        edits[row] = entry.edit;
+        if (entry.caption)
+            fields->addWidget(entry.caption, row, 0);
+        fields->addWidget(entry.edit, row, 1);
+    }
+    date_ = edits[0];
+    time_ = edits[1];
+    points_ = edits[3];
+    product_ = edits[4];
+    quantity_ = edits[5];
     productCaption_ = new QPushButton(box);
     productCaption_->setObjectName(QStringLiteral("ButtonProduct"));
     productCaption_->setFlat(true);
     productCaption_->setAutoDefault(false);
     productCaption_->setFocusPolicy(Qt::NoFocus);
-
-    auto* fields = new QGridLayout(box);
-    fields->addWidget(new QLabel(QStringLiteral("거래일자"), box), 0, 0);
-    fields->addWidget(date_, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("거래시간"), box), 1, 0);
-    fields->addWidget(time_, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("거래구분"), box), 2, 0);
-    fields->addWidget(kind_, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("포 인 트"), box), 3, 0);
-    fields->addWidget(points_, 3, 1);
     fields->addWidget(productCaption_, 4, 0);
-    fields->addWidget(product_, 4, 1);
-    fields->addWidget(new QLabel(QStringLiteral("수    량"), box), 5, 0);
-    fields->addWidget(quantity_, 5, 1);
     korean_ = new QCheckBox(QStringLiteral("제품명을 한글로 입력합니다."), this);
     productTable_ = new QCheckBox(QStringLiteral("제품명을 테이블로 관리합니다."), this);
 
@@ -104,12 +106,13 @@ FormNQBooks::FormNQBooks(QWidget* parent) : PlacedDialog(QStringLiteral("NQBooks
     rowCount_->setObjectName(QStringLiteral("LabelRowCount"));
     auto* navigator = new TableNavigator(ledger_, this);
 
-    new_ = windowButton(QStringLiteral("적립,공제[F2]"), this);
-    change_ = windowButton(QStringLiteral("자료수정[F3]"), this);
-    delete_ = windowButton(QStringLiteral("자료삭제[F4]"), this);
-    auto* saveButton = windowButton(QStringLiteral("자료저장[F12]"), this);
-    auto* cancelButton = windowButton(QStringLiteral("저장취소[Esc]"), this);
-    auto* close = windowButton(QStringLiteral("작업완료[Esc]"), this);
+    keys_ = new KeyMap(this, commandButton);
+    new_ = keys_->add(Qt::Key_F2, QStringLiteral("적립,공제[F2]"), [this] { startNew(); });
+    change_ = keys_->add(Qt::Key_F3, QStringLiteral("자료수정[F3]"), [this] { startChange(); });
+    delete_ = keys_->add(Qt::Key_F4, QStringLiteral("자료삭제[F4]"), [this] { remove(); });
+    auto* saveButton = keys_->add(Qt::Key_F12, QStringLiteral("자료저장[F12]"), [this] { save(); });
+    auto* cancelButton = keys_->add(Qt::Key_Escape, QStringLiteral("저장취소[Esc]"), [this] { cancel(); });
+    auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("작업완료[Esc]"), [this] { reject(); });
 
     auto* left = new QVBoxLayout;
     left->addWidget(box);
@@ -135,24 +138,14 @@ FormNQBooks::FormNQBooks(QWidget* parent) : PlacedDialog(QStringLiteral("NQBooks
     resize(780, 420);
 
     group_ = new EntryGroup(box, this);
-    group_->addListButtons({new_, change_, delete_, close});
+    group_->addListButton(new_, CanAdd);
+    group_->addListButton(change_, CanChange);
+    group_->addListButton(delete_, CanDelete);
+    group_->addListButtons({close});
     group_->addEntryButtons({saveButton, cancelButton});
     group_->setBindings(FieldBindings::attach(this, kFields));
     connect(group_, &EntryGroup::stateChanged, this, &FormNQBooks::stateChanged);
 
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F2, new_);
-    keys_->bind(Qt::Key_F3, change_);
-    keys_->bind(Qt::Key_F4, delete_);
-    keys_->bind(Qt::Key_F12, saveButton);
-    keys_->bind(Qt::Key_Escape, {cancelButton, close});
-
-    connect(new_, &QPushButton::clicked, this, &FormNQBooks::startNew);
-    connect(change_, &QPushButton::clicked, this, &FormNQBooks::startChange);
-    connect(delete_, &QPushButton::clicked, this, &FormNQBooks::remove);
-    connect(saveButton, &QPushButton::clicked, this, &FormNQBooks::save);
-    connect(cancelButton, &QPushButton::clicked, this, &FormNQBooks::cancel);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &TableGridView::recordChanged, this, &FormNQBooks::showRow);
     connect(grid_, &QAbstractItemView::doubleClicked, change_, &QPushButton::click);
     connect(navigator, &TableNavigator::moved, this, &FormNQBooks::showRow);
@@ -257,11 +250,6 @@ void FormNQBooks::stateChanged()
     grid_->setEnabled(!editing);
     for (TxEdit* edit : {date_, time_, points_, product_, quantity_})
         edit->setColor(editing ? QColor(Qt::white) : QColor(0xEB, 0xEB, 0xEB));
-    if (!editing) {
-        new_->setEnabled(CanAdd());
-        change_->setEnabled(CanChange());
-        delete_->setEnabled(CanDelete());
-    }
 }
 
 void FormNQBooks::startNew()

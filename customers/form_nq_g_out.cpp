@@ -53,11 +53,12 @@ const WindowColumns& kColumns = declareColumns({"FormNQGOut", "NQS.DBF", {
     {"NQS08", "구분", 50},
     {"NQS07", " 현 재 고", 80, ColumnAlign::Right, runningStock}}});
 
+// The product shown above the ledger, two boxes a row, read only.
 const WindowFields& kFields = declareFields({"FormNQGOut", "NQG.DBF", {
-    {"xEditNQG01", "NQG01"},
-    {"xEditNQG02", "NQG02", FieldShape::Amount},
-    {"xEditNQG03", "NQG03", FieldShape::Amount},
-    {"xEditNQG04", "NQG04", FieldShape::Amount}}});
+    {"xEditNQG01", "NQG01", FieldShape::Trimmed, {"제품명"}},
+    {"xEditNQG02", "NQG02", FieldShape::Amount, {"적립포인트", "99,999,999"}},
+    {"xEditNQG03", "NQG03", FieldShape::Amount, {"공제포인트", "99,999,999"}},
+    {"xEditNQG04", "NQG04", FieldShape::Amount, {"현 재 고", "9,999,999"}}}});
 
 
 // The running stock and the kind drawn red on goods-in rows, black on the others,
@@ -96,19 +97,12 @@ FormNQGOut::FormNQGOut(QWidget* parent) : PlacedDialog(QStringLiteral("NQGOut"),
 
     auto* box = new QGroupBox(QStringLiteral(" 제품정보 "), this);
     auto* boxLayout = new QGridLayout(box);
-    const QString captions[] = {QStringLiteral("제품명"), QStringLiteral("적립포인트"), QStringLiteral("공제포인트"),
-                                QStringLiteral("현 재 고")};
-    const QString names[] = {QStringLiteral("xEditNQG01"), QStringLiteral("xEditNQG02"), QStringLiteral("xEditNQG03"),
-                             QStringLiteral("xEditNQG04")};
-    const QString formats[] = {QString(), QStringLiteral("99,999,999"), QStringLiteral("99,999,999"),
-                               QStringLiteral("9,999,999")};
     TxEdit* edits[4];
     for (int i = 0; i < 4; ++i) {
-        edits[i] = new TxEdit(box);
-        edits[i]->setObjectName(names[i]);
-        edits[i]->setTextFormat(formats[i]);
+        const EntryBox entry = entryBox(kFields.bindings[i], box);
+        edits[i] = entry.edit;
         edits[i]->setReadOnly(true);
-        boxLayout->addWidget(new QLabel(captions[i], box), i / 2, (i % 2) * 2);
+        boxLayout->addWidget(entry.caption, i / 2, (i % 2) * 2);
         boxLayout->addWidget(edits[i], i / 2, (i % 2) * 2 + 1);
     }
     name_ = edits[0];
@@ -132,13 +126,20 @@ FormNQGOut::FormNQGOut(QWidget* parent) : PlacedDialog(QStringLiteral("NQGOut"),
     rowCount_->setObjectName(QStringLiteral("LabelRowCount"));
 
     const QString recalcHint = QStringLiteral("현재고와 입출고내역의 최종재고수량이 일치하지 않는 경우에만 실행하십시요.");
-    add_ = windowButton(QStringLiteral("입출고추가[F2]"), this, QStringLiteral("입출고내역을 추가합니다."));
-    cancel_ = windowButton(QStringLiteral("입출고취소[F4]"), this, QStringLiteral("현재 위치의 입출고내역을 취소합니다."));
-    auto* recalc = windowButton(QStringLiteral("재고계산[F5]"), this, recalcHint);
-    recalcAll_ = windowButton(QStringLiteral("전체재고계산[F6]"), this, recalcHint);
-    stockTake_ = windowButton(QStringLiteral("재고실사[F7]"), this, QStringLiteral("재고실사량을 입력합니다."));
-    report_ = windowButton(QStringLiteral("입출고내역서[F9]"), this, QStringLiteral("해당부품의 전체입출고내역을 인쇄합니다."));
-    auto* close = windowButton(QStringLiteral("완료[Esc]"), this);
+    keys_ = new KeyMap(this, commandButton);
+    add_ = keys_->add(Qt::Key_F2, QStringLiteral("입출고추가[F2]"), [this] { addRow(); });
+    add_->setToolTip(QStringLiteral("입출고내역을 추가합니다."));
+    cancel_ = keys_->add(Qt::Key_F4, QStringLiteral("입출고취소[F4]"), [this] { cancelRow(); });
+    cancel_->setToolTip(QStringLiteral("현재 위치의 입출고내역을 취소합니다."));
+    auto* recalc = keys_->add(Qt::Key_F5, QStringLiteral("재고계산[F5]"), [this] { recalcFromFirst(); });
+    recalc->setToolTip(recalcHint);
+    recalcAll_ = keys_->add(Qt::Key_F6, QStringLiteral("전체재고계산[F6]"), [this] { recalcEvery(); });
+    recalcAll_->setToolTip(recalcHint);
+    stockTake_ = keys_->add(Qt::Key_F7, QStringLiteral("재고실사[F7]"), [this] { addStockTake(); });
+    stockTake_->setToolTip(QStringLiteral("재고실사량을 입력합니다."));
+    report_ = keys_->add(Qt::Key_F9, QStringLiteral("입출고내역서[F9]"), [this] { printHistory(); });
+    report_->setToolTip(QStringLiteral("해당부품의 전체입출고내역을 인쇄합니다."));
+    auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("완료[Esc]"), [this] { reject(); });
 
     auto* productRow = new QHBoxLayout;
     productRow->addWidget(productNavigator);
@@ -159,22 +160,6 @@ FormNQGOut::FormNQGOut(QWidget* parent) : PlacedDialog(QStringLiteral("NQGOut"),
     layout->addLayout(buttons);
     resize(820, 560);
 
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F2, add_);
-    keys_->bind(Qt::Key_F4, cancel_);
-    keys_->bind(Qt::Key_F5, recalc);
-    keys_->bind(Qt::Key_F6, recalcAll_);
-    keys_->bind(Qt::Key_F7, stockTake_);
-    keys_->bind(Qt::Key_F9, report_);
-    keys_->bind(Qt::Key_Escape, close);
-
-    connect(add_, &QPushButton::clicked, this, &FormNQGOut::addRow);
-    connect(cancel_, &QPushButton::clicked, this, &FormNQGOut::cancelRow);
-    connect(recalc, &QPushButton::clicked, this, &FormNQGOut::recalcFromFirst);
-    connect(recalcAll_, &QPushButton::clicked, this, &FormNQGOut::recalcEvery);
-    connect(stockTake_, &QPushButton::clicked, this, &FormNQGOut::addStockTake);
-    connect(report_, &QPushButton::clicked, this, &FormNQGOut::printHistory);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(sort, &QPushButton::clicked, this, &FormNQGOut::chooseOrder);
     connect(find, &QPushButton::clicked, this, &FormNQGOut::search);
     connect(productNavigator, &TableNavigator::moved, this, &FormNQGOut::productMoved);

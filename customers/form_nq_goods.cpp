@@ -42,10 +42,10 @@ const WindowColumns& kColumns = declareColumns({"FormNQGoods", "NQG.DBF", {
     {"NQG04", "현재고량", 80, ColumnAlign::Right}}});
 
 const WindowFields& kFields = declareFields({"FormNQGoods", "NQG.DBF", {
-    {"xEditNQG01", "NQG01"},
-    {"xEditNQG02", "NQG02", FieldShape::Amount},
-    {"xEditNQG03", "NQG03", FieldShape::Amount},
-    {"xEditNQG04", "NQG04", FieldShape::Amount}}});
+    {"xEditNQG01", "NQG01", FieldShape::Trimmed, {"제 품 명", "", 20}},
+    {"xEditNQG02", "NQG02", FieldShape::Amount, {"적립포인트", "999,999,999"}},
+    {"xEditNQG03", "NQG03", FieldShape::Amount, {"공제포인트", "999,999,999"}},
+    {"xEditNQG04", "NQG04", FieldShape::Amount, {"현재고량", "9,999,999", 9}}}});
 
 
 
@@ -61,20 +61,18 @@ FormNQGoods::FormNQGoods(QWidget* parent) : PlacedDialog(QStringLiteral("NQGoods
     grid_->setObjectName(QStringLiteral("DBGridNQG"));
 
     auto* box = new QGroupBox(this);
-    name_ = valueBox(QStringLiteral("xEditNQG01"), QString(), box);
-    name_->setMaxLength(20);
-    accrual_ = valueBox(QStringLiteral("xEditNQG02"), QStringLiteral("999,999,999"), box);
-    deduction_ = valueBox(QStringLiteral("xEditNQG03"), QStringLiteral("999,999,999"), box);
-    stock_ = valueBox(QStringLiteral("xEditNQG04"), QStringLiteral("9,999,999"), box);
-    stock_->setMaxLength(9);
     auto* fields = new QGridLayout(box);
-    const QString captions[] = {QStringLiteral("제 품 명"), QStringLiteral("적립포인트"), QStringLiteral("공제포인트"),
-                                QStringLiteral("현재고량")};
-    TxEdit* edits[] = {name_, accrual_, deduction_, stock_};
+    TxEdit* edits[4] = {};
     for (int i = 0; i < 4; ++i) {
-        fields->addWidget(new QLabel(captions[i], box), i, 0);
-        fields->addWidget(edits[i], i, 1);
+        const EntryBox b = entryBox(kFields.bindings[i], box);
+        fields->addWidget(b.caption, i, 0);
+        fields->addWidget(b.edit, i, 1);
+        edits[i] = b.edit;
     }
+    name_ = edits[0];
+    accrual_ = edits[1];
+    deduction_ = edits[2];
+    stock_ = edits[3];
     fields->addWidget(new QLabel(QStringLiteral("현재고는 { 제품재고관리 }에서"), box), 2, 2);
     fields->addWidget(new QLabel(QStringLiteral("관리할 수 있습니다."), box), 3, 2);
     korean_ = new QCheckBox(QStringLiteral("제품명을 한글로 입력합니다."), this);
@@ -83,16 +81,20 @@ FormNQGoods::FormNQGoods(QWidget* parent) : PlacedDialog(QStringLiteral("NQGoods
     counter_->setObjectName(QStringLiteral("LabelCount"));
     auto* navigator = new TableNavigator(table_, this);
 
-    new_ = windowButton(QStringLiteral("신규입력[F2]"), this);
-    change_ = windowButton(QStringLiteral("자료수정[F3]"), this);
-    delete_ = windowButton(QStringLiteral("자료삭제[F4]"), this);
-    auto* find = windowButton(QStringLiteral("자료검색[F5]"), this);
-    auto* sort = windowButton(QStringLiteral("정렬순서[F6]"), this);
-    report_ = windowButton(QStringLiteral("관리대장[F7]"), this);
-    auto* stock = windowButton(QStringLiteral("재고관리[F8]"), this);
-    auto* saveButton = windowButton(QStringLiteral("자료저장[F12]"), this);
-    auto* cancelButton = windowButton(QStringLiteral("저장취소[Esc]"), this);
-    auto* close = windowButton(QStringLiteral("작업완료[Esc]"), this);
+    keys_ = new KeyMap(this, commandButton);
+    new_ = keys_->add(Qt::Key_F2, QStringLiteral("신규입력[F2]"), [this] { startNew(); });
+    change_ = keys_->add(Qt::Key_F3, QStringLiteral("자료수정[F3]"), [this] { startChange(); });
+    delete_ = keys_->add(Qt::Key_F4, QStringLiteral("자료삭제[F4]"), [this] { remove(); });
+    auto* find = keys_->add(Qt::Key_F5, QStringLiteral("자료검색[F5]"), [this] { search(); });
+    auto* sort = keys_->add(Qt::Key_F6, QStringLiteral("정렬순서[F6]"), [this] { chooseOrder(); });
+    report_ = keys_->add(Qt::Key_F7, QStringLiteral("관리대장[F7]"), [this] { printList(); });
+    auto* stock = keys_->add(Qt::Key_F8, QStringLiteral("재고관리[F8]"), [this] {
+        if (onShowStock)
+            onShowStock(name_->text().trimmed());
+    });
+    auto* saveButton = keys_->add(Qt::Key_F12, QStringLiteral("자료저장[F12]"), [this] { save(); });
+    auto* cancelButton = keys_->add(Qt::Key_Escape, QStringLiteral("저장취소[Esc]"), [this] { cancel(); });
+    auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("작업완료[Esc]"), [this] { reject(); });
 
     auto* navigation = new QHBoxLayout;
     navigation->addWidget(navigator);
@@ -110,35 +112,25 @@ FormNQGoods::FormNQGoods(QWidget* parent) : PlacedDialog(QStringLiteral("NQGoods
     resize(760, 520);
 
     group_ = new EntryGroup(box, this);
-    group_->addListButtons({new_, change_, delete_, find, sort, report_, stock, close});
+    group_->addListButton(new_, CanAdd);
+    group_->addListButton(change_, CanChange);
+    group_->addListButton(delete_, CanDelete);
+    group_->addListButtons({find, sort});
+    group_->addListButton(report_, CanPrint);
+    group_->addListButtons({stock, close});
     group_->addEntryButtons({saveButton, cancelButton});
     group_->setBindings(FieldBindings::attach(this, kFields));
+    // The name is the product's key in the ledger: a second product of one name
+    // would share the first one's stock rows. Tested under this seat's hold (the
+    // append lock of a new product), so two seats saving one name store it once.
+    group_->setCheck([this](QtTable& t) -> xb::Status {
+        const xb::Result<bool> taken = ProductNameTaken(name_->text().trimmed(), t.recNo());
+        if (!taken)
+            return taken.status();
+        return *taken ? xb::Status::failure(xb::ErrorKind::BadInput, kProductNameTaken) : xb::Status();
+    });
     connect(group_, &EntryGroup::stateChanged, this, &FormNQGoods::stateChanged);
 
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F2, new_);
-    keys_->bind(Qt::Key_F3, change_);
-    keys_->bind(Qt::Key_F4, delete_);
-    keys_->bind(Qt::Key_F5, find);
-    keys_->bind(Qt::Key_F6, sort);
-    keys_->bind(Qt::Key_F7, report_);
-    keys_->bind(Qt::Key_F8, stock);
-    keys_->bind(Qt::Key_F12, saveButton);
-    keys_->bind(Qt::Key_Escape, {cancelButton, close});
-
-    connect(new_, &QPushButton::clicked, this, &FormNQGoods::startNew);
-    connect(change_, &QPushButton::clicked, this, &FormNQGoods::startChange);
-    connect(delete_, &QPushButton::clicked, this, &FormNQGoods::remove);
-    connect(find, &QPushButton::clicked, this, &FormNQGoods::search);
-    connect(sort, &QPushButton::clicked, this, &FormNQGoods::chooseOrder);
-    connect(report_, &QPushButton::clicked, this, &FormNQGoods::printList);
-    connect(stock, &QPushButton::clicked, this, [this] {
-        if (onShowStock)
-            onShowStock(name_->text().trimmed());
-    });
-    connect(saveButton, &QPushButton::clicked, this, &FormNQGoods::save);
-    connect(cancelButton, &QPushButton::clicked, this, &FormNQGoods::cancel);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &TableGridView::recordChanged, this, &FormNQGoods::showRecord);
     connect(grid_, &QAbstractItemView::doubleClicked, change_, &QPushButton::click);
     connect(navigator, &TableNavigator::moved, this, &FormNQGoods::showRecord);
@@ -194,12 +186,6 @@ void FormNQGoods::stateChanged()
     grid_->setEnabled(!editing);
     for (TxEdit* edit : {name_, accrual_, deduction_, stock_})
         edit->setColor(editing ? QColor(Qt::white) : QColor(0xEB, 0xEB, 0xEB));
-    if (!editing) {
-        new_->setEnabled(CanAdd());
-        change_->setEnabled(CanChange());
-        delete_->setEnabled(CanDelete());
-        report_->setEnabled(CanPrint());
-    }
 }
 
 void FormNQGoods::startNew()
@@ -228,23 +214,18 @@ void FormNQGoods::save()
     const bool adding = group_->state() == EntryGroup::State::New;
     const QString name = name_->text().trimmed();
     const QString oldName = adding ? QString() : table_.trimmed(QStringLiteral("NQG01"));
-    // The name is the product's key in the ledger: a second product of one name
-    // would share the first one's stock rows.
-    const xb::Result<bool> taken = ProductNameTaken(name, adding ? 0 : table_.recNo());
-    if (!ShowTableError(taken.status()))
-        return;
-    if (*taken) {
-        ShowMessageOK(QString::fromUtf8(kProductNameTaken));
-        name_->setFocus();
-        name_->selectAll();
-        return;
-    }
-    // A rename takes the product's ledger rows along in the same unit.
+    // A rename takes the product's ledger rows along in the same unit; the name is
+    // tested again under the hold (the group's check).
     const EntryGroup::FieldWriter write = [this](QtTable& t) {
         return WriteProduct(t, [this](QtTable& p) { return group_->bindings().write(p); });
     };
-    if (!group_->save(table_, write))
+    if (!group_->saveWith(table_, write)) {
+        if (group_->editing()) {   // the name is taken: the user types another
+            name_->setFocus();
+            name_->selectAll();
+        }
         return;
+    }
     if (!adding && name != oldName)
         ShowTableError(RecalcProduct(name));
     showRecord();

@@ -69,52 +69,36 @@ const WindowColumns& kColumns = declareColumns({"FormNQPoint", "NQS.DBF", {
     {"NQS05", "   포 인 트", 80, ColumnAlign::Right}, {"NQS11", "수량", 50, ColumnAlign::Right},
     {"NQS06", " 참 고 사 항", 160}, {"NQS12", "고 객 명", 100}}});
 
-const WindowFields& kFields = declareFields({"FormNQPoint", "NQM.DBF", {
-    {"xEditKVM07", "KVM07", FieldShape::AsStored},
-    {"xEditKVM01", "KVM01"},
-    {"xEditKVM02", "KVM02"},
-    {"xEditKVM04", "KVM04"},
-    {"xEditNQM01", "NQM01"},
-    {"xEditNQM05", "NQM05", FieldShape::AsStored},
-    // The remarks box takes what the field holds: 20 bytes.
-    {"xEditNQM06", "NQM06"},
-    {"xEditKVM27", "KVM27", FieldShape::AsStored},
-    {"xEditKVM12", "KVM12", FieldShape::AsStored},
-    {"xEditKVM18", "KVM18"},
-    {"xEditNQM09", "NQM09"},
-    {"xEditNQM08", "NQM08", FieldShape::AsStored},
-    {"xEditKVM31", "KVM31", FieldShape::AsStored},
-    {"xEditKVM32", "KVM32"},
-    {"xEditKVM33", "KVM33"},
-    {"xEditNQM02", "NQM02", FieldShape::Amount},
-    {"xEditNQM03", "NQM03", FieldShape::Amount},
-    {"xEditNQM04", "NQM04", FieldShape::Integer},
-    {"xEditKVM34", "KVM34", FieldShape::AsStored},
-    {"xEditNQM07", "NQM07"},
-    {"xEditKVM05", "KVM05", FieldShape::AsStored}}});
-
-// The entry pane: field, caption, entry format, length (0: the format's).
-struct PaneField {
-    const char* field;
-    const char* caption;
-    const char* format;
-    int length;
-};
-const PaneField kBasics[] = {
-    {"KVM07", "*등록일자", "9999.99.99", 0}, {"KVM01", "고객성명", "", 30}, {"KVM02", "고객정보", "", 14},
-    {"KVM04", "*고객분류", "", 10},          {"NQM01", "회원번호", "", 14}, {"NQM05", "주민등록", "999999-9999999", 0},
-    {"NQM06", "기타사항", "", 20},           {"KVM27", "전화번호", "####-#########", 0},
-    {"KVM12", "휴 대 폰", "###-##########", 0}, {"KVM18", "E - Mail", "", 34}, {"NQM09", "영문성명", "", 30},
-    {"NQM08", "기타일자", "9999.99.99", 0},  {"KVM31", "우편번호", "999-999", 0}, {"KVM32", "고객주소", "", 40},
-    {"KVM33", "", "", 40}};
-const PaneField kPoints[] = {
-    {"NQM02", "전체", "999,999,999", 0}, {"NQM03", "현재", "999,999,999", 0}, {"NQM04", "공제횟수", "9999", 0}};
-const PaneField kWork[] = {{"KVM34", "전화번호", "####-#########", 0}, {"NQM07", "직업직장", "", 30}};
-
+// The pane in the order it is laid out: the basics (two columns), the points
+// (three), the work place (two), the number beside the memo, the two check boxes.
 // Masked fields keep their blanks; the others are stored trimmed.
-const QStringList kStoredAsTyped = {QStringLiteral("KVM07"), QStringLiteral("NQM05"), QStringLiteral("KVM27"),
-                                    QStringLiteral("KVM12"), QStringLiteral("NQM08"), QStringLiteral("KVM31"),
-                                    QStringLiteral("KVM34")};
+const WindowFields& kFields = declareFields({"FormNQPoint", "NQM.DBF", {
+    {"xEditKVM07", "KVM07", FieldShape::AsStored, {"*등록일자", "9999.99.99"}},
+    {"xEditKVM01", "KVM01", FieldShape::Trimmed, {"고객성명", "", 30}},
+    {"xEditKVM02", "KVM02", FieldShape::Trimmed, {"고객정보", "", 14}},
+    {"xEditKVM04", "KVM04", FieldShape::Trimmed, {"*고객분류", "", 10}},
+    {"xEditNQM01", "NQM01", FieldShape::Trimmed, {"회원번호", "", 14}},
+    {"xEditNQM05", "NQM05", FieldShape::AsStored, {"주민등록", "999999-9999999"}},
+    // The remarks box takes what the field holds: 20 bytes.
+    {"xEditNQM06", "NQM06", FieldShape::Trimmed, {"기타사항", "", 20}},
+    {"xEditKVM27", "KVM27", FieldShape::AsStored, {"전화번호", "####-#########"}},
+    {"xEditKVM12", "KVM12", FieldShape::AsStored, {"휴 대 폰", "###-##########"}},
+    {"xEditKVM18", "KVM18", FieldShape::Trimmed, {"E - Mail", "", 34}},
+    {"xEditNQM09", "NQM09", FieldShape::Trimmed, {"영문성명", "", 30}},
+    {"xEditNQM08", "NQM08", FieldShape::AsStored, {"기타일자", "9999.99.99"}},
+    {"xEditKVM31", "KVM31", FieldShape::AsStored, {"우편번호", "999-999"}},
+    {"xEditKVM32", "KVM32", FieldShape::Trimmed, {"고객주소", "", 40}},
+    {"xEditKVM33", "KVM33", FieldShape::Trimmed, {"", "", 40}},
+    {"xEditNQM02", "NQM02", FieldShape::Amount, {"전체", "999,999,999"}},
+    {"xEditNQM03", "NQM03", FieldShape::Amount, {"현재", "999,999,999"}},
+    {"xEditNQM04", "NQM04", FieldShape::Integer, {"공제횟수", "9999"}},
+    {"xEditKVM34", "KVM34", FieldShape::AsStored, {"전화번호", "####-#########"}},
+    {"xEditNQM07", "NQM07", FieldShape::Trimmed, {"직업직장", "", 30}},
+    {"xEditKVM05", "KVM05", FieldShape::AsStored, {"관리번호", "", kManagementNumberWidth}},
+    // A blank choice shows ticked; a save writes "2"/"0" and "1"/"0".
+    {"CheckBoxKVM39", "KVM39", FieldShape::CheckUnlessOff, "2", "0"},
+    {"CheckBoxKVM49", "KVM49", FieldShape::CheckUnlessOff, "1", "0"}}});
+
 const QStringList kNumberFields = {QStringLiteral("NQM02"), QStringLiteral("NQM03"), QStringLiteral("NQM04")};
 const QStringList kOrderNames = {QStringLiteral("관리번호순"), QStringLiteral("등록일자순"), QStringLiteral("고객분류순"),
                                  QStringLiteral("회원번호순"), QStringLiteral("고객성명순"), QStringLiteral("고객정보순"),
@@ -125,6 +109,14 @@ const QString kNoLedger = QStringLiteral("ZZZZZZZZZZZ");
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+const BindingDef& declared(const char* field)
+{
+    for (const BindingDef& def : kFields.bindings)
+        if (def.field == QLatin1String(field))
+            return def;
+    throw BindingError(std::string("FormNQPoint declares no ") + field);
 }
 
 
@@ -139,31 +131,36 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(false);
 
-    auto addRows = [this](QGroupBox* box, const auto& rows, int columns) {
+    // The declared boxes from `first` to `last`, in rows of `columns` captioned boxes.
+    auto addRows = [this](QGroupBox* box, const char* first, const char* last, int columns) {
         auto* layout = new QGridLayout(box);
         int i = 0;
-        for (const PaneField& f : rows) {
-            const QString field = QString::fromLatin1(f.field);
-            TxEdit* edit = valueBox(QStringLiteral("xEdit") + field, QString::fromUtf8(f.format), box);
-            if (f.length > 0)
-                edit->setMaxLength(f.length);
-            QLabel* caption = field == u"KVM04"
-                                  ? clickableCaption(QString::fromUtf8(f.caption), box, [this] { pickCategory(); })
-                                  : new QLabel(QString::fromUtf8(f.caption), box);
-            caption->setObjectName(QStringLiteral("Label") + field);
-            captions_[field] = caption;
-            edits_[field] = edit;
+        bool in = false;
+        for (const BindingDef& def : kFields.bindings) {
+            in = in || def.field == QLatin1String(first);
+            if (!in)
+                continue;
+            std::function<void()> onCaption;
+            if (def.field == u"KVM04")
+                onCaption = [this] { pickCategory(); };
+            const EntryBox b = entryBox(def, box, onCaption);
+            if (b.caption)
+                captions_[def.field] = b.caption;
+            edits_[def.field] = b.edit;
             const int row = i / columns;
             const int col = (i % columns) * 2;
-            layout->addWidget(caption, row, col);
-            layout->addWidget(edit, row, col + 1);
+            if (b.caption)
+                layout->addWidget(b.caption, row, col);
+            layout->addWidget(b.edit, row, col + 1);
             ++i;
+            if (def.field == QLatin1String(last))
+                break;
         }
         return layout;
     };
 
     basics_ = new QGroupBox(this);
-    QGridLayout* basicsLayout = addRows(basics_, kBasics, 2);
+    QGridLayout* basicsLayout = addRows(basics_, "KVM07", "KVM33", 2);
     dm_ = new QCheckBox(QStringLiteral("D.M 발송"), basics_);
     dm_->setObjectName(QStringLiteral("CheckBoxKVM39"));
     sms_ = new QCheckBox(QStringLiteral("문자발송"), basics_);
@@ -171,12 +168,12 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     basicsLayout->addWidget(dm_, 8, 0, 1, 2);
     basicsLayout->addWidget(sms_, 8, 2, 1, 2);
     auto* points = new QGroupBox(QStringLiteral("포인트정보"), this);
-    addRows(points, kPoints, 3);
+    addRows(points, "NQM02", "NQM04", 3);
     auto* work = new QGroupBox(QStringLiteral("직장정보"), this);
-    addRows(work, kWork, 2);
+    addRows(work, "KVM34", "NQM07", 2);
 
-    TxEdit* number = valueBox(QStringLiteral("xEditKVM05"), QString(), this);
-    number->setMaxLength(kManagementNumberWidth);
+    const EntryBox numberEntry = entryBox(declared("KVM05"), this);
+    TxEdit* number = numberEntry.edit;
     edits_[QStringLiteral("KVM05")] = number;
     for (const char* upper : {"NQM01", "NQM09"})
         connect(edits_[upper], &QLineEdit::textEdited, this, [edit = edits_[upper]](const QString& text) {
@@ -204,13 +201,14 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     });
     auto* navigator = new TableNavigator(table_, this);
 
-    new_ = windowButton(QStringLiteral("신규고객[F2]"), this);
-    change_ = windowButton(QStringLiteral("자료수정[F3]"), this);
-    delete_ = windowButton(QStringLiteral("고객삭제[F4]"), this);
-    auto* find = windowButton(QStringLiteral("고객검색[F5]"), this);
-    auto* sort = windowButton(QStringLiteral("정렬순서[F6]"), this);
-    auto* all = windowButton(QStringLiteral("전체보기[F7]"), this);
-    auto* books = windowButton(QStringLiteral("포인트 적립,공제[F10]"), this);
+    keys_ = new KeyMap(this, commandButton);
+    new_ = keys_->add(Qt::Key_F2, QStringLiteral("신규고객[F2]"), [this] { startNew(); });
+    change_ = keys_->add(Qt::Key_F3, QStringLiteral("자료수정[F3]"), [this] { startChange(); });
+    delete_ = keys_->add(Qt::Key_F4, QStringLiteral("고객삭제[F4]"), [this] { remove(); });
+    auto* find = keys_->add(Qt::Key_F5, QStringLiteral("고객검색[F5]"), [this] { search(); });
+    auto* sort = keys_->add(Qt::Key_F6, QStringLiteral("정렬순서[F6]"), [this] { chooseOrder(); });
+    auto* all = keys_->add(Qt::Key_F7, QStringLiteral("전체보기[F7]"), [this] { showAll(); });
+    auto* books = keys_->add(Qt::Key_F10, QStringLiteral("포인트 적립,공제[F10]"), [this] { bookPoints(); });
     memoButton_ = windowButton(QStringLiteral("메모장"), this);
     family_ = windowButton(QStringLiteral("가족사항"), this);
     picture_ = windowButton(QStringLiteral("그림참조"), this);
@@ -223,9 +221,11 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     documents_ = windowButton(QStringLiteral("문서파일"), this);
     documents_->setObjectName(QStringLiteral("ButtonDocuments"));
     auto* calls = windowButton(QStringLiteral("수신내역"), this);
-    save_ = windowButton(QStringLiteral("자료저장[F12]"), this);
-    cancel_ = windowButton(QStringLiteral("취소[Esc]"), this);
-    auto* close = windowButton(QStringLiteral("완료[Esc]"), this);
+    save_ = keys_->add(Qt::Key_F12, QStringLiteral("자료저장[F12]"), [this] { save(); });
+    cancel_ = keys_->add(Qt::Key_Escape, QStringLiteral("취소[Esc]"), [this] { cancel(); });
+    auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("완료[Esc]"), [this] { reject(); });
+    keys_->bind(Qt::Key_PageUp, [this] { step(-1); });
+    keys_->bind(Qt::Key_PageDown, [this] { step(1); });
 
     auto* side = new QVBoxLayout;
     for (QPushButton* b : {memoButton_, family_, picture_, days, sms, settings_, related_, card_, documents_, calls})
@@ -236,7 +236,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     sortBox->addWidget(sortName_);
     auto* right = new QVBoxLayout;
     auto* numberRow = new QHBoxLayout;
-    numberRow->addWidget(new QLabel(QStringLiteral("관리번호"), this));
+    numberRow->addWidget(numberEntry.caption);
     numberRow->addWidget(number);
     right->addLayout(numberRow);
     right->addWidget(memo_, 1);
@@ -265,35 +265,25 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
 
     group_ = new EntryGroup(basics_, this);
     group_->setCaptions(QStringLiteral("조회"), QStringLiteral("입력"), QStringLiteral("수정"));
-    group_->addListButtons({new_, change_, delete_, find, sort, all, books, memoButton_, family_, picture_, days, sms,
-                            settings_, card_, documents_, calls, close});
+    group_->addListButton(new_, CanAdd);
+    group_->addListButton(change_, CanChange);
+    group_->addListButton(delete_, CanDelete);
+    group_->addListButtons({find, sort, all, books, days, sms, calls, close});
+    for (QPushButton* b : {memoButton_, family_, picture_, documents_})
+        group_->addListButton(b, CanChange);
+    group_->addListButton(settings_, CanAdmin);
+    group_->addListButton(card_, CanPrint);
     group_->addEntryButtons({save_, cancel_});
     group_->setBindings(FieldBindings::attach(this, kFields));
-    group_->addValueFields({memo_, dm_, sms_});
+    group_->addValueFields({memo_});
+    // Several PCs change one customer: a save writes what was changed here.
+    group_->setWritesChangedOnly(true);
+    group_->setCheck([this](QtTable& t) { return checkBeforeWrite(t); });
     connect(group_, &EntryGroup::stateChanged, this, &FormNQPoint::stateChanged);
 
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F2, new_);
-    keys_->bind(Qt::Key_F3, change_);
-    keys_->bind(Qt::Key_F4, delete_);
-    keys_->bind(Qt::Key_F5, find);
-    keys_->bind(Qt::Key_F6, sort);
-    keys_->bind(Qt::Key_F7, all);
-    keys_->bind(Qt::Key_F10, books);
-    keys_->bind(Qt::Key_F12, save_);
-    keys_->bind(Qt::Key_Escape, {cancel_, close});
-    keys_->bind(Qt::Key_PageUp, [this] { step(-1); });
-    keys_->bind(Qt::Key_PageDown, [this] { step(1); });
     auto* memoKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_M), this);
     connect(memoKey, &QShortcut::activated, this, &FormNQPoint::memoKey);
 
-    connect(new_, &QPushButton::clicked, this, &FormNQPoint::startNew);
-    connect(change_, &QPushButton::clicked, this, &FormNQPoint::startChange);
-    connect(delete_, &QPushButton::clicked, this, &FormNQPoint::remove);
-    connect(find, &QPushButton::clicked, this, &FormNQPoint::search);
-    connect(sort, &QPushButton::clicked, this, &FormNQPoint::chooseOrder);
-    connect(all, &QPushButton::clicked, this, &FormNQPoint::showAll);
-    connect(books, &QPushButton::clicked, this, &FormNQPoint::bookPoints);
     connect(memoButton_, &QPushButton::clicked, this, &FormNQPoint::openMemo);
     connect(family_, &QPushButton::clicked, this, &FormNQPoint::openFamily);
     connect(picture_, &QPushButton::clicked, this, &FormNQPoint::openPicture);
@@ -304,9 +294,6 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     connect(card_, &QPushButton::clicked, this, &FormNQPoint::printCard);
     connect(documents_, &QPushButton::clicked, this, &FormNQPoint::openDocuments);
     connect(calls, &QPushButton::clicked, this, &FormNQPoint::openCalls);
-    connect(save_, &QPushButton::clicked, this, [this] { save(); });
-    connect(cancel_, &QPushButton::clicked, this, &FormNQPoint::cancel);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(navigator, &TableNavigator::moved, this, &FormNQPoint::showRecord);
 
     // Field keys.
@@ -473,8 +460,10 @@ void FormNQPoint::showRecord()
     counter_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
     ShowTableError(group_->show(table_));
     const bool none = table_.eof();
-    dm_->setChecked(none || table_.trimmed(QStringLiteral("KVM39")) != u"0");
-    sms_->setChecked(none || table_.trimmed(QStringLiteral("KVM49")) != u"0");
+    if (none) {   // no customer: both boxes ticked, as for a blank choice
+        dm_->setChecked(true);
+        sms_->setChecked(true);
+    }
 
     const QString number = shownNumber();
     ShowTableError(none ? ledger_.setScope(kNoLedger, kNoLedger) : ledger_.setScope(number, number + "9999.99.99"));
@@ -500,10 +489,7 @@ void FormNQPoint::showRecord()
         openPicture();
     callerText_.clear();
 
-    // What the pane shows now is the ground against which a change is told.
-    base_ = paneTexts();
-    baseDm_ = dm_->isChecked();
-    baseSms_ = sms_->isChecked();
+    // The memo file is no field: what the box shows now tells whether it was changed.
     baseMemo_ = memo_->toPlainText();
 }
 
@@ -513,19 +499,6 @@ void FormNQPoint::stateChanged()
     grid_->setEnabled(!editing);
     paintFields(editing);
     related_->setEnabled(true);
-    if (!editing)
-        applyRights();
-}
-
-void FormNQPoint::applyRights()
-{
-    new_->setEnabled(CanAdd());
-    change_->setEnabled(CanChange());
-    delete_->setEnabled(CanDelete());
-    for (QPushButton* b : {memoButton_, family_, picture_, documents_})
-        b->setEnabled(CanChange());
-    settings_->setEnabled(CanAdmin());
-    card_->setEnabled(CanPrint());
 }
 
 void FormNQPoint::step(int move)
@@ -541,20 +514,14 @@ void FormNQPoint::step(int move)
     showRecord();
 }
 
-QMap<QString, QString> FormNQPoint::paneTexts() const
-{
-    QMap<QString, QString> texts;
-    for (auto it = edits_.begin(); it != edits_.end(); ++it)
-        texts[it.key()] = it.value()->text();
-    return texts;
-}
-
 void FormNQPoint::startNew()
 {
     if (!table_.isOpen())
         return;
     group_->setState(EntryGroup::State::New);
+    const bool dm = dm_->isChecked();   // "D.M 발송" keeps its state
     group_->bindings().clear();
+    dm_->setChecked(dm);
     edits_["KVM12"]->setText(QStringLiteral("01"));
     for (const QString& f : kNumberFields)
         edits_[f]->setText(QStringLiteral("0"));
@@ -603,33 +570,6 @@ bool FormNQPoint::save()
     return group_->state() == EntryGroup::State::New ? saveNew() : saveChange();
 }
 
-xb::Status FormNQPoint::writeFields(const QStringList& fields)
-{
-    for (const QString& f : fields) {
-        if (f == u"KVM39") {
-            if (xb::Status s = table_.setText(f, dm_->isChecked() ? QStringLiteral("2") : QStringLiteral("0")); !s)
-                return s;
-            continue;
-        }
-        if (f == u"KVM49") {
-            if (xb::Status s = table_.setText(f, sms_->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); !s)
-                return s;
-            continue;
-        }
-        const QString text = edits_[f]->text();
-        xb::Status s;
-        if (kNumberFields.contains(f))
-            s = table_.setInteger(f, ValInt(text));
-        else if (f == u"KVM05")
-            s = table_.setText(f, ManagementNumber(text));
-        else
-            s = table_.setText(f, kStoredAsTyped.contains(f) ? text : text.trimmed());
-        if (!s)
-            return s;
-    }
-    return {};
-}
-
 xb::Status FormNQPoint::writeSearchKeys()
 {
     const FieldValues values = [this](const char* field) { return table_.text(QString::fromLatin1(field)); };
@@ -646,6 +586,48 @@ void FormNQPoint::writeMemo(const QString& number)
         ShowMessageOK(QStringLiteral("메모파일을 저장하지 못했습니다.\r\r") + path);
 }
 
+namespace {
+
+// Whether a customer has the number, or a renumbering still moves side records
+// away from it: such a number cannot be given to a new customer.
+xb::Result<bool> customerNumberTaken(QtTable& customers, const QString& number)
+{
+    const xb::Result<bool> found = customers.seek(number);
+    if (!found)
+        return found.status();
+    if (*found && !customers.eof() && customers.text(QStringLiteral("KVM05")) == number)
+        return true;
+    return NumberAwaitsMove(OwnerKind::Customer, number);
+}
+
+} // namespace
+
+xb::Status FormNQPoint::checkBeforeWrite(QtTable& t)
+{
+    if (group_->state() == EntryGroup::State::New) {
+        // Tested again under the append lock: another seat may have stored the
+        // number since, and none can store it now until this record is in.
+        QtTable numbers;
+        if (xb::Status s = OpenTableNQM(GetDataFolder(), numbers, false, false); !s)
+            return s;
+        if (xb::Status s = numbers.setOrder(QStringLiteral("KVM05")); !s)
+            return s;
+        const xb::Result<bool> taken = customerNumberTaken(numbers, ManagementNumber(edits_["KVM05"]->text()));
+        if (!taken)
+            return taken.status();
+        numberTaken_ = *taken;
+        // No words here: the window asks for the next number once the table is let go.
+        return *taken ? xb::Status::failure(xb::ErrorKind::BadInput, {}) : xb::Status();
+    }
+    // The lock read the record again: a customer deleted or renumbered on another
+    // seat since F3 is not written again.
+    if (t.deleted())
+        return xb::Status::failure(xb::ErrorKind::NotFound, kCustomerDeletedMeanwhile);
+    if (t.text(QStringLiteral("KVM05")) != edits_["KVM05"]->text())
+        return xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone);
+    return {};
+}
+
 bool FormNQPoint::saveNew()
 {
     TxEdit* numberBox = edits_["KVM05"];
@@ -653,45 +635,23 @@ bool FormNQPoint::saveNew()
     if (!ShowTableError(OpenTableNQM(GetDataFolder(), check, false, false)) ||
         !ShowTableError(check.setOrder(QStringLiteral("KVM05"))))
         return false;
-    // A number is taken when a customer has it or a renumbering still moves its
-    // side records away.
-    auto taken = [&check](const QString& number) -> xb::Result<bool> {
-        const xb::Result<bool> found = check.seek(number);
-        if (!found)
-            return found.status();
-        if (*found && !check.eof() && check.text(QStringLiteral("KVM05")) == number)
-            return true;
-        return NumberAwaitsMove(OwnerKind::Customer, number);
-    };
+    const EventRecord audit{&log_, kEventCustomer, QStringLiteral("KVM05")};
     for (;;) {
         const QString number = ManagementNumber(numberBox->text());
         numberBox->setText(number);
-        xb::Result<bool> used = taken(number);
+        const xb::Result<bool> used = customerNumberTaken(check, number);
         if (!ShowTableError(used.status()))
             return false;
         if (!*used) {
-            WaitCursor hourglass;
-            if (xb::Status placed = table_.append(); !placed) {
-                ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
-                return false;
+            numberTaken_ = false;
+            bool saved = false;
+            {
+                WaitCursor hourglass;
+                saved = group_->saveBound(table_, &audit, [this](QtTable&) { return writeSearchKeys(); });
             }
-            // Tested again under the append lock: another seat may have stored the
-            // number since, and none can store it now until this record is in.
-            used = taken(number);
-            if (used.ok() && !*used) {
-                QStringList fields = edits_.keys();
-                fields << QStringLiteral("KVM39") << QStringLiteral("KVM49");
-                xb::Status written = writeFields(fields);
-                if (written)
-                    written = writeSearchKeys();
-                if (!written)
-                    std::ignore = table_.deleteRecord();
-                if (!ShowTableError(ReleaseRecord(table_, written)) || !written)
-                    return false;
+            if (saved)
                 break;
-            }
-            std::ignore = table_.deleteRecord();
-            if (!ShowTableError(ReleaseRecord(table_, used.status())))
+            if (!numberTaken_)
                 return false;
         }
         if (!AskYesNo(QString::fromUtf8(kDuplicateNumberQuestion))) {
@@ -700,11 +660,7 @@ bool FormNQPoint::saveNew()
         }
         numberBox->setText(NewManagementNumber(check));
     }
-    const QString stored = table_.text(QStringLiteral("KVM05"));
-    if (xb::Status logged = WriteEvent(kEventCustomer, group_->caption(), stored, {}, log_); !logged)
-        ShowMessageOK(QStringLiteral("작업이력을 기록하지 못했습니다.\r") + messageOf(logged));
-    writeMemo(stored);
-    group_->setState(EntryGroup::State::Viewing);
+    writeMemo(table_.text(QStringLiteral("KVM05")));
     showRecord();
     return true;
 }
@@ -713,44 +669,26 @@ bool FormNQPoint::saveChange()
 {
     if (table_.eof())
         return false;
-    const QString number = table_.text(QStringLiteral("KVM05"));
-    WaitCursor hourglass;
-    // The lock reads the record again: what another seat saved meanwhile is there.
-    if (xb::Status locked = table_.lockRecord(); !locked) {
-        ShowMessageOK(locked.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(locked));
-        return false;
+    const EventRecord audit{&log_, kEventCustomer, QStringLiteral("KVM05")};
+    bool saved = false;
+    {
+        WaitCursor hourglass;
+        saved = group_->saveBound(table_, &audit, [this](QtTable&) { return writeSearchKeys(); });
     }
-    if (table_.deleted() || table_.text(QStringLiteral("KVM05")) != number) {
+    if (!saved) {
+        // Deleted or renumbered elsewhere (the check said so): back to viewing.
         const bool deleted = table_.deleted();
-        ShowTableError(table_.unlockRecord());
-        ShowMessageOK(deleted ? QString::fromUtf8(kCustomerDeletedMeanwhile) : QString::fromUtf8(kOwnerGone));
-        group_->setState(EntryGroup::State::Viewing);
-        if (deleted)
-            step(1);
-        else
-            showRecord();
+        if (deleted || table_.text(QStringLiteral("KVM05")) != edits_["KVM05"]->text()) {
+            group_->setState(EntryGroup::State::Viewing);
+            if (deleted)
+                step(1);
+            else
+                showRecord();
+        }
         return false;
     }
-    // Only what was changed here since F3; a field changed on both seats takes this one.
-    QStringList changed;
-    const QMap<QString, QString> now = paneTexts();
-    for (auto it = now.begin(); it != now.end(); ++it)
-        if (it.key() != u"KVM05" && base_.value(it.key()) != it.value())
-            changed << it.key();
-    if (dm_->isChecked() != baseDm_)
-        changed << QStringLiteral("KVM39");
-    if (sms_->isChecked() != baseSms_)
-        changed << QStringLiteral("KVM49");
-    xb::Status written = writeFields(changed);
-    if (written)
-        written = writeSearchKeys();
-    if (!ShowTableError(ReleaseRecord(table_, written)) || !written)
-        return false;
-    if (xb::Status logged = WriteEvent(kEventCustomer, group_->caption(), number, {}, log_); !logged)
-        ShowMessageOK(QStringLiteral("작업이력을 기록하지 못했습니다.\r") + messageOf(logged));
     if (memo_->toPlainText() != baseMemo_)
-        writeMemo(number);
-    group_->setState(EntryGroup::State::Viewing);
+        writeMemo(table_.text(QStringLiteral("KVM05")));
     showRecord();
     return true;
 }

@@ -101,7 +101,6 @@ private:
     void closeTables();
     void showRecord();
     void stateChanged();
-    void applyRights();
     void applySettings();
     void paintFields(bool editing);
     void startNew();
@@ -132,10 +131,8 @@ private:
     void lookupAddress(bool byZip);
     void step(int move);
 
-    // The pane's value of a field, as the save writes it; the check boxes and memo
-    // are kept apart.
-    QMap<QString, QString> paneTexts() const;
-    xb::Status writeFields(const QStringList& fields);
+    // The group's check on the appended or locked record (entry_group.h).
+    xb::Status checkBeforeWrite(QtTable& table);
     xb::Status writeSearchKeys();
     void writeMemo(const QString& number);
     QString shownNumber() const;
@@ -174,12 +171,9 @@ private:
     QPushButton* cancel_;
     std::unique_ptr<SideWindows> side_;
 
-    // What the pane showed after F3 (or after the last show), to tell the fields
-    // changed here from those another seat changed meanwhile.
-    QMap<QString, QString> base_;
-    bool baseDm_ = false;
-    bool baseSms_ = false;
+    // The memo box as last shown: the memo file is written only when it was changed.
     QString baseMemo_;
+    bool numberTaken_ = false;   // the last save found the new number taken
     QString callerText_;
     bool goMemo_ = false;
     bool addPic_ = false;

@@ -42,12 +42,18 @@ FormNQPointAll::FormNQPointAll(QtTable& customers, QtTable& eventLog, QWidget* p
     grid_->setObjectName(QStringLiteral("DBGridNQM"));
     counter_ = new QLabel(this);
     counter_->setObjectName(QStringLiteral("LabelRecNo"));
-    delete_ = new QPushButton(QStringLiteral("고객삭제[F4]"), this);
-    auto* search = new QPushButton(QStringLiteral("고객검색[F5]"), this);
+    auto* keys = new KeyMap(this);
+    delete_ = keys->add(Qt::Key_F4, QStringLiteral("고객삭제[F4]"), [this] { deleteCustomer(); });
+    auto* search = keys->add(Qt::Key_F5, QStringLiteral("고객검색[F5]"), [this] { searchCustomer(); });
     search->setObjectName(QStringLiteral("ButtonSeek"));
-    auto* sort = new QPushButton(QStringLiteral("정렬순서[F6]"), this);
-    cards_ = new QPushButton(QStringLiteral("고객신상카드[F7]"), this);
-    auto* close = new QPushButton(QStringLiteral("작업완료[Esc]"), this);
+    auto* sort = keys->add(Qt::Key_F6, QStringLiteral("정렬순서[F6]"), [this] {
+        FormNQPointSort dialog(customers_, this);
+        dialog.exec();
+        showCounter();
+    });
+    // The card button answers F9, whatever its caption says; F7 does nothing here.
+    cards_ = keys->add(Qt::Key_F9, QStringLiteral("고객신상카드[F7]"), [this] { printCards(); });
+    auto* close = keys->add(Qt::Key_Escape, QStringLiteral("작업완료[Esc]"), [this] { accept(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(counter_);
     buttons->addStretch();
@@ -58,22 +64,6 @@ FormNQPointAll::FormNQPointAll(QtTable& customers, QtTable& eventLog, QWidget* p
     layout->addLayout(buttons);
     resize(1000, 600);
 
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F4, delete_);
-    keys->bind(Qt::Key_F5, search);
-    keys->bind(Qt::Key_F6, sort);
-    // The card button answers F9, whatever its caption says; F7 does nothing here.
-    keys->bind(Qt::Key_F9, cards_);
-    keys->bind(Qt::Key_Escape, close);
-    connect(delete_, &QPushButton::clicked, this, &FormNQPointAll::deleteCustomer);
-    connect(cards_, &QPushButton::clicked, this, &FormNQPointAll::printCards);
-    connect(search, &QPushButton::clicked, this, &FormNQPointAll::searchCustomer);
-    connect(sort, &QPushButton::clicked, this, [this] {
-        FormNQPointSort dialog(customers_, this);
-        dialog.exec();
-        showCounter();
-    });
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     connect(grid_, &TableGridView::recordChanged, this, &FormNQPointAll::showCounter);
 }

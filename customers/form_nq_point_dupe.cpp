@@ -26,11 +26,9 @@ FormNQPointDupe::FormNQPointDupe(const QString& searchText, QWidget* parent)
     grid_->setObjectName(QStringLiteral("DBGridDupe"));
     grid_->installEventFilter(this);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &FormNQPointDupe::move);
-    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("해당자료로 이동[F12]"),
-                                                    QStringLiteral("확인[Esc]"), [this] { move(); });
     auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F12, buttons.confirm);
-    keys->bind(Qt::Key_Escape, buttons.cancel);
+    const DialogButtons buttons = makeDialogButtons(this, *keys, QStringLiteral("해당자료로 이동[F12]"),
+                                                    QStringLiteral("확인[Esc]"), [this] { move(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons.row);

@@ -100,20 +100,21 @@ FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2,
     auto* navigator = new TableNavigator(customers_, this);
     auto* hint = new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다"), this);
 
-    changeNo_ = windowButton(QStringLiteral("관리번호변경[F2]"), this);
-    renumberAll_ = windowButton(QStringLiteral("관리번호자동[F3]"), this);
-    delete_ = windowButton(QStringLiteral(" 자료삭제[F4]"), this);
-    auto* find = windowButton(QStringLiteral("자료검색[F5]"), this);
-    auto* sort = windowButton(QStringLiteral("정렬순서[F6]"), this);
-    auto* jump = windowButton(QStringLiteral("고객정보[F7]"), this);
-    cards_ = windowButton(QStringLiteral("신상카드[F8]"), this);
-    report_ = windowButton(QStringLiteral("보 고 서[F9]"), this);
-    scope_ = windowButton(QStringLiteral("범위설정[F10]"), this);
-    multi_ = windowButton(QStringLiteral("다중선택[F11]"), this);
-    auto* all = windowButton(QStringLiteral("전체자료[F12]"), this);
+    keys_ = new KeyMap(this, commandButton);
+    changeNo_ = keys_->add(Qt::Key_F2, QStringLiteral("관리번호변경[F2]"), [this] { renumber(false); });
+    renumberAll_ = keys_->add(Qt::Key_F3, QStringLiteral("관리번호자동[F3]"), [this] { renumber(true); });
+    delete_ = keys_->add(Qt::Key_F4, QStringLiteral(" 자료삭제[F4]"), [this] { deleteCustomer(); });
+    auto* find = keys_->add(Qt::Key_F5, QStringLiteral("자료검색[F5]"), [this] { search(); });
+    auto* sort = keys_->add(Qt::Key_F6, QStringLiteral("정렬순서[F6]"), [this] { chooseOrder(); });
+    auto* jump = keys_->add(Qt::Key_F7, QStringLiteral("고객정보[F7]"), [this] { jumpToCustomer(); });
+    cards_ = keys_->add(Qt::Key_F8, QStringLiteral("신상카드[F8]"), [this] { printCards(); });
+    report_ = keys_->add(Qt::Key_F9, QStringLiteral("보 고 서[F9]"), [this] { printReport(); });
+    scope_ = keys_->add(Qt::Key_F10, QStringLiteral("범위설정[F10]"), [this] { chooseScope(); });
+    multi_ = keys_->add(Qt::Key_F11, QStringLiteral("다중선택[F11]"), [this] { markByCondition(); });
+    auto* all = keys_->add(Qt::Key_F12, QStringLiteral("전체자료[F12]"), [this] { clearAll(); });
     labels_ = windowButton(QStringLiteral("우편라벨(D.M)인쇄"), this);
     sms_ = windowButton(QStringLiteral("단체문자(SMS)"), this);
-    auto* close = windowButton(QStringLiteral("완료[Esc]"), this);
+    auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("완료[Esc]"), [this] { reject(); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(hint);
@@ -133,34 +134,8 @@ FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2,
     layout->addLayout(row2);
     resize(1000, 640);
 
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F2, changeNo_);
-    keys_->bind(Qt::Key_F3, renumberAll_);
-    keys_->bind(Qt::Key_F4, delete_);
-    keys_->bind(Qt::Key_F5, find);
-    keys_->bind(Qt::Key_F6, sort);
-    keys_->bind(Qt::Key_F7, jump);
-    keys_->bind(Qt::Key_F8, cards_);
-    keys_->bind(Qt::Key_F9, report_);
-    keys_->bind(Qt::Key_F10, scope_);
-    keys_->bind(Qt::Key_F11, multi_);
-    keys_->bind(Qt::Key_F12, all);
-    keys_->bind(Qt::Key_Escape, close);
-
-    connect(changeNo_, &QPushButton::clicked, this, [this] { renumber(false); });
-    connect(renumberAll_, &QPushButton::clicked, this, [this] { renumber(true); });
-    connect(delete_, &QPushButton::clicked, this, &FormNQPointRep::deleteCustomer);
-    connect(find, &QPushButton::clicked, this, &FormNQPointRep::search);
-    connect(sort, &QPushButton::clicked, this, &FormNQPointRep::chooseOrder);
-    connect(jump, &QPushButton::clicked, this, &FormNQPointRep::jumpToCustomer);
-    connect(cards_, &QPushButton::clicked, this, &FormNQPointRep::printCards);
-    connect(report_, &QPushButton::clicked, this, &FormNQPointRep::printReport);
-    connect(scope_, &QPushButton::clicked, this, &FormNQPointRep::chooseScope);
-    connect(multi_, &QPushButton::clicked, this, &FormNQPointRep::markByCondition);
-    connect(all, &QPushButton::clicked, this, &FormNQPointRep::clearAll);
     connect(labels_, &QPushButton::clicked, this, &FormNQPointRep::printLabels);
     connect(sms_, &QPushButton::clicked, this, &FormNQPointRep::sendGroupSms);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &FormNQPointRep::jumpToCustomer);
     connect(grid_, &TableGridView::recordChanged, this, &FormNQPointRep::showRecNo);
     connect(grid_->gridModel(), &TableGridModel::currentRowChanged, this, &FormNQPointRep::showRecNo);

@@ -79,12 +79,11 @@ FormNQPointSet::FormNQPointSet(QWidget* parent) : PlacedDialog(QStringLiteral("N
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
-    const DialogButtons buttons =
-        makeDialogButtons(this, QStringLiteral("저장[F12]"), QStringLiteral("취소[Esc]"), [this] { confirm(); });
-    layout->addLayout(buttons.row);
     auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F12, buttons.confirm);
-    keys->bind(Qt::Key_Escape, buttons.cancel);
+    const DialogButtons buttons =
+        makeDialogButtons(this, *keys, QStringLiteral("저장[F12]"), QStringLiteral("취소[Esc]"),
+                          [this] { confirm(); });
+    layout->addLayout(buttons.row);
 }
 
 void FormNQPointSet::confirm()

@@ -156,33 +156,22 @@ FormKVDM::FormKVDM(QWidget* parent) : QDialog(parent)
     }
     layout->addWidget(choices);
 
-    const auto button = [this](const QString& caption) {
-        auto* b = new QPushButton(caption, this);
+    keys_ = new KeyMap(this, [](const QString& caption, QWidget* parent) {
+        auto* b = new QPushButton(caption, parent);
         b->setAutoDefault(false);
         return b;
-    };
-    printCurrent_ = button(QStringLiteral("현재위치 하나만 인쇄[F7]"));
-    printToEnd_ = button(QStringLiteral("현재위치 밑으로 인쇄[F8]"));
-    printSelected_ = button(QStringLiteral("선택된 자료만 인쇄[F9]"));
-    settings_ = button(QStringLiteral("환경설정[F10]"));
-    close_ = button(QStringLiteral("완료[Esc]"));
+    });
+    printCurrent_ = keys_->add(Qt::Key_F7, QStringLiteral("현재위치 하나만 인쇄[F7]"), [this] { PrintCurrent(); });
+    printToEnd_ = keys_->add(Qt::Key_F8, QStringLiteral("현재위치 밑으로 인쇄[F8]"), [this] { PrintToEnd(); });
+    printSelected_ = keys_->add(Qt::Key_F9, QStringLiteral("선택된 자료만 인쇄[F9]"), [this] { PrintSelected(); });
+    settings_ = keys_->add(Qt::Key_F10, QStringLiteral("환경설정[F10]"), [this] { openSenderSettings(); });
+    close_ = keys_->add(Qt::Key_Escape, QStringLiteral("완료[Esc]"), [this] { accept(); });
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {printCurrent_, printToEnd_, printSelected_, settings_, close_})
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
     connect(paperBox_, &QComboBox::currentIndexChanged, this, [this](int index) { changePaper(index); });
-    connect(printCurrent_, &QPushButton::clicked, this, [this] { PrintCurrent(); });
-    connect(printToEnd_, &QPushButton::clicked, this, [this] { PrintToEnd(); });
-    connect(printSelected_, &QPushButton::clicked, this, [this] { PrintSelected(); });
-    connect(settings_, &QPushButton::clicked, this, [this] { openSenderSettings(); });
-    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F7, printCurrent_);
-    keys_->bind(Qt::Key_F8, printToEnd_);
-    keys_->bind(Qt::Key_F9, printSelected_);
-    keys_->bind(Qt::Key_F10, settings_);
-    keys_->bind(Qt::Key_Escape, close_);
 }
 
 FormKVDM::~FormKVDM() = default;

@@ -20,11 +20,10 @@ namespace nq {
 
 namespace {
 
-QPushButton* button(const QString& caption, const QString& hint)
+QPushButton* button(const QString& caption, QWidget* parent)
 {
-    auto* b = new QPushButton(caption);
+    auto* b = new QPushButton(caption, parent);
     b->setAutoDefault(false);
-    b->setToolTip(hint);
     return b;
 }
 
@@ -72,9 +71,13 @@ FormKVDMPageSetUp::FormKVDMPageSetUp(QWidget* parent) : QDialog(parent)
     dpiGrid->addWidget(widthPx_, 0, 1);
     layout->addWidget(dpi);
 
-    setup_ = button(QStringLiteral("프린터설정[F3]"), QStringLiteral("프린터종류를 선택하거나 설정값을 변경합니다."));
-    start_ = button(QStringLiteral("인쇄시작[F5]"), QStringLiteral("프린터로 인쇄를 시작합니다."));
-    cancel_ = button(QStringLiteral("인쇄취소[Esc]"), QStringLiteral("인쇄작업을 하지않고 복귀합니다."));
+    keys_ = new KeyMap(this, button);
+    setup_ = keys_->add(Qt::Key_F3, QStringLiteral("프린터설정[F3]"), [this] { runPrinterSetup(); });
+    setup_->setToolTip(QStringLiteral("프린터종류를 선택하거나 설정값을 변경합니다."));
+    start_ = keys_->add(Qt::Key_F5, QStringLiteral("인쇄시작[F5]"), [this] { accept(); });
+    start_->setToolTip(QStringLiteral("프린터로 인쇄를 시작합니다."));
+    cancel_ = keys_->add(Qt::Key_Escape, QStringLiteral("인쇄취소[Esc]"), [this] { reject(); });
+    cancel_->setToolTip(QStringLiteral("인쇄작업을 하지않고 복귀합니다."));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(setup_);
     buttons->addStretch(1);
@@ -83,13 +86,6 @@ FormKVDMPageSetUp::FormKVDMPageSetUp(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     connect(landscape_, &QCheckBox::toggled, this, [this](bool on) { Orientation = on ? 0 : 1; });
-    connect(setup_, &QPushButton::clicked, this, [this] { runPrinterSetup(); });
-    connect(start_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F3, setup_);
-    keys_->bind(Qt::Key_F5, start_);
-    keys_->bind(Qt::Key_Escape, cancel_);
 }
 
 void FormKVDMPageSetUp::showEvent(QShowEvent* event)

@@ -87,16 +87,15 @@ FormKVMailHelp::FormKVMailHelp(QWidget* parent)
     connect(outlook, &QPushButton::clicked, this, [this] { openMailProgram(); });
 
     auto* row = new QHBoxLayout;
-    auto* help = new QPushButton(QStringLiteral("도움말[F1]"), this);
+    auto* keys = new KeyMap(this);
+    auto* help = keys->add(Qt::Key_F1, QStringLiteral("도움말[F1]"),
+                           [] { OpenHelpPage(QStringLiteral("u_cow124"), QStringLiteral("u")); });
     auto* ok = new QPushButton(QStringLiteral("확인[Esc]"), this);
     row->addStretch();
     row->addWidget(help);
     row->addWidget(ok);
     layout->addLayout(row);
-    connect(help, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("u_cow124"), QStringLiteral("u")); });
     connect(ok, &QPushButton::clicked, this, [this] { reject(); });
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F1, help);
 }
 
 QString FormKVMailHelp::testSubject()

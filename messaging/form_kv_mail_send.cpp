@@ -124,7 +124,8 @@ FormKVMailSend::FormKVMailSend(QWidget* parent)
     outlook_ = new QPushButton(QStringLiteral("아웃룩(OutLook) 방식"), this);
     outlook_->setToolTip(
         QStringLiteral("아웃룩(OutLook)의 메일보내기 창을 열어서 전송합니다 ( 최대 90명까지만 전송이 가능합니다 )"));
-    close_ = new QPushButton(QStringLiteral("닫기[Esc]"), this);
+    keys_ = new KeyMap(this);
+    close_ = keys_->add(Qt::Key_Escape, QStringLiteral("닫기[Esc]"), [this] { reject(); });
     for (QPushButton* b : {settings_, smtp_, outlook_, close_})
         buttons->addWidget(b);
     right->addLayout(buttons);
@@ -133,13 +134,10 @@ FormKVMailSend::FormKVMailSend(QWidget* parent)
     connect(settings_, &QPushButton::clicked, this, [this] { openSettings(); });
     connect(smtp_, &QPushButton::clicked, this, [this] { sendSmtp(); });
     connect(outlook_, &QPushButton::clicked, this, [this] { openMailProgram(); });
-    connect(close_, &QPushButton::clicked, this, [this] { reject(); });
     connect(saveTemplate_, &QPushButton::clicked, this, [this] { saveTemplate(); });
     connect(takeTemplate_, &QPushButton::clicked, this, [this] { takeTemplate(); });
     connect(fromExcel_, &QPushButton::clicked, this, [this] { importAddresses(); });
     connect(toExcel_, &QPushButton::clicked, this, [this] { exportAddresses(); });
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_Escape, close_);
     onPickTemplate = [this](QString& title, QString& body) {
         FormKVMailMessage list(this);
         if (list.exec() != QDialog::Accepted)

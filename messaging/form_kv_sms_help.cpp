@@ -116,17 +116,15 @@ FormKVSmsHelp::FormKVSmsHelp(QWidget* parent)
     pages_->addTab(second, QStringLiteral(" 2. 기본설정 "));
 
     auto* buttons = new QHBoxLayout;
+    keys_ = new KeyMap(this);
     auto* help = new QPushButton(QStringLiteral("도움말[F1]"));
-    auto* ok = new QPushButton(QStringLiteral("확인[Esc]"));
+    auto* ok = keys_->add(Qt::Key_Escape, QStringLiteral("확인[Esc]"), [this] { save(); });
     buttons->addStretch();
     buttons->addWidget(help);
     buttons->addWidget(ok);
     layout->addLayout(buttons);
     connect(help, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("u_cow194"), QStringLiteral("u")); });
-    connect(ok, &QPushButton::clicked, this, [this] { save(); });
 
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_Escape, ok);
     keys_->bind(Qt::Key_F3, [this] { rows_[2].signUp->setEnabled(true); });
 }
 

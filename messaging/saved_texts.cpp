@@ -17,26 +17,19 @@ namespace nq {
 SavedTextButtons addSavedTextButtons(QDialog* list, QBoxLayout* layout, QAbstractItemView* grid,
                                      const std::array<QString, 5>& captions, const SavedTextActions& actions)
 {
+    auto* keys = new KeyMap(list);
     SavedTextButtons b{};
-    QPushButton** places[] = {&b.add, &b.change, &b.remove, &b.choose, &b.close};
+    b.add = keys->add(Qt::Key_F2, captions[0], [edit = actions.edit] { edit(QStringLiteral("ADD")); });
+    b.change = keys->add(Qt::Key_F3, captions[1], [edit = actions.edit] { edit(QStringLiteral("REP")); });
+    b.remove = keys->add(Qt::Key_F4, captions[2], actions.remove);
+    b.choose = keys->add(0, captions[3], actions.choose);
+    b.close = keys->add(Qt::Key_Escape, captions[4], [list] { list->reject(); });
     auto* row = new QHBoxLayout;
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-        *places[i] = new QPushButton(captions[i], list);
-        row->addWidget(*places[i]);
-    }
+    for (QPushButton* button : {b.add, b.change, b.remove, b.choose, b.close})
+        row->addWidget(button);
     layout->addLayout(row);
     b.choose->setDefault(true);
-    QObject::connect(b.add, &QPushButton::clicked, list, [edit = actions.edit] { edit(QStringLiteral("ADD")); });
-    QObject::connect(b.change, &QPushButton::clicked, list, [edit = actions.edit] { edit(QStringLiteral("REP")); });
-    QObject::connect(b.remove, &QPushButton::clicked, list, actions.remove);
-    QObject::connect(b.choose, &QPushButton::clicked, list, actions.choose);
-    QObject::connect(b.close, &QPushButton::clicked, list, &QDialog::reject);
     QObject::connect(grid, &QAbstractItemView::doubleClicked, b.choose, &QPushButton::click);
-    auto* keys = new KeyMap(list);
-    keys->bind(Qt::Key_F2, b.add);
-    keys->bind(Qt::Key_F3, b.change);
-    keys->bind(Qt::Key_F4, b.remove);
-    keys->bind(Qt::Key_Escape, b.close);
     return b;
 }
 

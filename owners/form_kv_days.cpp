@@ -79,12 +79,13 @@ FormKVDays::FormKVDays(QWidget* parent) : PlacedDialog(kWindowKey, 180, 190, par
                              "연중행사로 지정된 기념내역은 ", "{ 일정관리-연중행사 }메뉴에서", "일괄 조회를 할 수 있습니다."})
         hints->addWidget(new QLabel(QString::fromUtf8(line), this));
 
-    add_ = new QPushButton(QStringLiteral("신규입력[F2]"), this);
-    change_ = new QPushButton(QStringLiteral("자료수정[F3]"), this);
-    delete_ = new QPushButton(QStringLiteral("자료삭제[F4]"), this);
-    save_ = new QPushButton(QStringLiteral("자료저장[F12]"), this);
-    cancel_ = new QPushButton(QStringLiteral("저장취소[Esc]"), this);
-    close_ = new QPushButton(QStringLiteral("작업완료[Esc]"), this);
+    keys_ = new KeyMap(this);
+    add_ = keys_->add(Qt::Key_F2, QStringLiteral("신규입력[F2]"), [this] { startEntry(true); });
+    change_ = keys_->add(Qt::Key_F3, QStringLiteral("자료수정[F3]"), [this] { startEntry(false); });
+    delete_ = keys_->add(Qt::Key_F4, QStringLiteral("자료삭제[F4]"), [this] { remove(); });
+    save_ = keys_->add(Qt::Key_F12, QStringLiteral("자료저장[F12]"), [this] { save(); });
+    cancel_ = keys_->add(Qt::Key_Escape, QStringLiteral("저장취소[Esc]"), [this] { cancel(); });
+    close_ = keys_->add(Qt::Key_Escape, QStringLiteral("작업완료[Esc]"), [this] { reject(); });
     for (QPushButton* b : {add_, change_, delete_, save_, cancel_, close_})
         b->setAutoDefault(false);
 
@@ -107,7 +108,10 @@ FormKVDays::FormKVDays(QWidget* parent) : PlacedDialog(kWindowKey, 180, 190, par
     resize(820, 420);
 
     group_ = new EntryGroup(box_, this);
-    group_->addListButtons({add_, change_, delete_, close_});
+    group_->addListButton(add_, CanAdd);
+    group_->addListButton(change_, CanChange);
+    group_->addListButton(delete_, CanDelete);
+    group_->addListButtons({close_});
     group_->addEntryButtons({save_, cancel_});
     group_->addValueFields({yearly_, oneOff_});
     group_->setBindings(FieldBindings::attach(this, kFields));
@@ -116,19 +120,6 @@ FormKVDays::FormKVDays(QWidget* parent) : PlacedDialog(kWindowKey, 180, 190, par
         applyRights();
     });
 
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F2, add_);
-    keys_->bind(Qt::Key_F3, change_);
-    keys_->bind(Qt::Key_F4, delete_);
-    keys_->bind(Qt::Key_F12, save_);
-    keys_->bind(Qt::Key_Escape, {cancel_, close_});
-
-    connect(add_, &QPushButton::clicked, this, [this] { startEntry(true); });
-    connect(change_, &QPushButton::clicked, this, [this] { startEntry(false); });
-    connect(delete_, &QPushButton::clicked, this, &FormKVDays::remove);
-    connect(save_, &QPushButton::clicked, this, &FormKVDays::save);
-    connect(cancel_, &QPushButton::clicked, this, &FormKVDays::cancel);
-    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &TableGridView::recordChanged, this, &FormKVDays::showRecord);
 
     auto* menu = new QMenu(this);
@@ -199,11 +190,9 @@ void FormKVDays::confirm()
 
 void FormKVDays::applyRights()
 {
-    if (group_->editing())
-        return;
-    add_->setEnabled(CanAdd());
-    change_->setEnabled(CanChange() && table_.isOpen() && !table_.eof());
-    delete_->setEnabled(CanDelete());
+    // The group follows the rights; a change needs a row as well.
+    if (!group_->editing() && (!table_.isOpen() || table_.eof()))
+        change_->setEnabled(false);
 }
 
 void FormKVDays::updateCount()

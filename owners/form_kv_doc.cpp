@@ -13,6 +13,7 @@
 #include "common/settings/rights.h"
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_text.h"
+#include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
@@ -99,8 +100,9 @@ FormKVDoc::FormKVDoc(QWidget* parent) : PlacedDialog(QStringLiteral("KVDoc"), 12
     settings_->setToolTip(QStringLiteral("사용자 업무환경에 맞게끔 조정합니다."));
     auto* check = new QPushButton(QStringLiteral("상태검사"), this);
     check->setToolTip(QStringLiteral("문서파일이 정상적인 상태인지 검사합니다"));
-    auto* save = new QPushButton(QStringLiteral("자료저장[F12]"), this);
-    auto* cancel = new QPushButton(QStringLiteral("저장취소[Esc]"), this);
+    auto* keys = new KeyMap(this);
+    auto* save = keys->add(Qt::Key_F12, QStringLiteral("자료저장[F12]"), [this] { confirm(); });
+    auto* cancel = keys->add(Qt::Key_Escape, QStringLiteral("저장취소[Esc]"), [this] { reject(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -116,11 +118,11 @@ FormKVDoc::FormKVDoc(QWidget* parent) : PlacedDialog(QStringLiteral("KVDoc"), 12
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F12, save);
-    keys->bind(Qt::Key_Escape, cancel);
-    connect(save, &QPushButton::clicked, this, &FormKVDoc::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The dialog is one entry: new or change is known only when it is saved.
+    group_ = new EntryGroup(nullptr, this);
+    group_->addEntryButtons({save, cancel});
+    group_->setState(EntryGroup::State::Change);
+
     connect(check, &QPushButton::clicked, this, &FormKVDoc::CheckState);
     connect(settings_, &QPushButton::clicked, this, [this] {
         FormKVDocPath dialog(this);
@@ -217,42 +219,43 @@ void FormKVDoc::confirm()
 {
     if (!table_.isOpen())
         return;
-    const xb::Status s = WriteForOwner(RecordOwner, [this]() -> xb::Status {
+    bool saved = false;
+    const xb::Status s = WriteForOwner(RecordOwner, [&]() -> xb::Status {
         const QString key = RecordOwner.key();
         const xb::Result<bool> found = table_.seek(key);
         if (!found)
             return found.status();
-        xb::Status w;
-        if (*found && !table_.eof() && table_.text(QStringLiteral("KVDOC01")) == key)
-            w = table_.lockRecord();
-        else if ((w = table_.append()))
-            w = table_.setText(QStringLiteral("KVDOC01"), key);
-        if (!w)
-            return w;
-        int used = 0;
-        for (const Row& r : rows_) {
-            if (IsBlank(r.fileName->text()))
-                continue;
-            ++used;
-            if (w)
-                w = table_.setText(slotField(used, 1), r.description->text());
-            if (w)
-                w = table_.setText(slotField(used, 2), r.fileName->text());
-        }
-        for (int slot = used + 1; w && slot <= kRows; ++slot) {
-            w = table_.setText(slotField(slot, 1), QString());
-            if (w)
-                w = table_.setText(slotField(slot, 2), QString());
-        }
-        if (w)
-            w = table_.setInteger(QStringLiteral("KVDOC02"), used);
-        return ReleaseRecord(table_, w);
+        const bool own = *found && !table_.eof() && table_.text(QStringLiteral("KVDOC01")) == key;
+        group_->setState(own ? EntryGroup::State::Change : EntryGroup::State::New);
+        // The used rows close up into the first slots; the slots after them are emptied.
+        saved = group_->saveWith(table_, [this, key](QtTable& t) {
+            xb::Status w = t.setText(QStringLiteral("KVDOC01"), key);
+            int used = 0;
+            for (const Row& r : rows_) {
+                if (!w || IsBlank(r.fileName->text()))
+                    continue;
+                ++used;
+                w = t.setText(slotField(used, 1), r.description->text());
+                if (w)
+                    w = t.setText(slotField(used, 2), r.fileName->text());
+            }
+            for (int slot = used + 1; w && slot <= kRows; ++slot) {
+                w = t.setText(slotField(slot, 1), QString());
+                if (w)
+                    w = t.setText(slotField(slot, 2), QString());
+            }
+            return w ? t.setInteger(QStringLiteral("KVDOC02"), used) : w;
+        });
+        return {};
     });
     if (!s) {
         ShowMessageOK(s.kind() == xb::ErrorKind::NotFound ? QString::fromUtf8(kOwnerGone) : messageOf(s));
         return;
     }
-    accept();
+    if (saved)
+        accept();
+    else
+        group_->setState(EntryGroup::State::Change);   // the user may try again
 }
 
 void FormKVDoc::done(int result)

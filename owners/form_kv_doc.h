@@ -23,6 +23,8 @@ class QPushButton;
 
 namespace nq {
 
+class EntryGroup;
+
 class FormKVDoc : public PlacedDialog {
 public:
     explicit FormKVDoc(QWidget* parent = nullptr);
@@ -56,6 +58,7 @@ private:
     void readFolder();
 
     QtTable table_;
+    EntryGroup* group_;
     std::array<Row, kRows> rows_{};
     QLabel* folderLabel_;
     QPushButton* settings_;

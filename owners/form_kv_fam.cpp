@@ -51,12 +51,10 @@ FormKVFam::FormKVFam(QWidget* parent) : PlacedDialog(QStringLiteral("KVFam"), 12
     layout->addLayout(grid);
     layout->addWidget(new QLabel(QStringLiteral("생년월일을 '0000.00.00'으로 입력하면 저장되지"), this));
     layout->addWidget(new QLabel(QStringLiteral("않으며 자동으로 삭제되어집니다."), this));
-    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("자료저장[F12]"),
+    auto* keys = new KeyMap(this);
+    const DialogButtons buttons = makeDialogButtons(this, *keys, QStringLiteral("자료저장[F12]"),
                                                     QStringLiteral("저장취소[Esc]"), [this] { confirm(); });
     layout->addLayout(buttons.row);
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F12, buttons.confirm);
-    keys->bind(Qt::Key_Escape, buttons.cancel);
 
     onChooseRelation = [this](QString& relation) { return ChooseListValue(QStringLiteral("QT032"), this, relation); };
     onChooseMark = [this](QString& mark) { return ChooseDateMark(this, mark); };

@@ -78,12 +78,13 @@ FormKVImage::FormKVImage(QWidget* parent) : PlacedDialog(QStringLiteral("KVImage
     fit_ = new QCheckBox(QStringLiteral("화면크기에 맞춤"), this);
     auto* file = new QPushButton(QStringLiteral("파일에서"), this);
     auto* paste = new QPushButton(QStringLiteral("붙여넣기"), this);
-    auto* editButton = new QPushButton(QStringLiteral("편집[F8]"), this);
+    auto* keys = new KeyMap(this);
+    auto* editButton = keys->add(Qt::Key_F8, QStringLiteral("편집[F8]"), [this] { edit(); });
     editButton->setToolTip(QStringLiteral("그림판으로 편집합니다."));
-    auto* printButton = new QPushButton(QStringLiteral("출력[F9]"), this);
+    auto* printButton = keys->add(Qt::Key_F9, QStringLiteral("출력[F9]"), [this] { print(); });
     printButton->setToolTip(QStringLiteral("화면의 그림을 프린터로 출력합니다."));
-    auto* save = new QPushButton(QStringLiteral("저장[F12]"), this);
-    auto* cancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
+    auto* save = keys->add(Qt::Key_F12, QStringLiteral("저장[F12]"), [this] { confirm(); });
+    auto* cancel = keys->add(Qt::Key_Escape, QStringLiteral("취소[Esc]"), [this] { reject(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(fit_);
     buttons->addStretch();
@@ -99,17 +100,8 @@ FormKVImage::FormKVImage(QWidget* parent) : PlacedDialog(QStringLiteral("KVImage
     watcher_ = new QFileSystemWatcher(this);
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, &FormKVImage::editedCopyChanged);
 
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F8, editButton);
-    keys->bind(Qt::Key_F9, printButton);
-    keys->bind(Qt::Key_F12, save);
-    keys->bind(Qt::Key_Escape, cancel);
     connect(file, &QPushButton::clicked, this, &FormKVImage::fromFile);
     connect(paste, &QPushButton::clicked, this, &FormKVImage::fromClipboard);
-    connect(editButton, &QPushButton::clicked, this, &FormKVImage::edit);
-    connect(printButton, &QPushButton::clicked, this, &FormKVImage::print);
-    connect(save, &QPushButton::clicked, this, &FormKVImage::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(fit_, &QCheckBox::toggled, this, &FormKVImage::applyFit);
 }
 

@@ -51,8 +51,9 @@ FormKVMemo::FormKVMemo(QWidget* parent) : PlacedDialog(QStringLiteral("KVMemo"),
 
     sync_ = new QCheckBox(QStringLiteral("앱페이지에서 보여지는 상태"), this);
     sync_->setObjectName(QStringLiteral("CheckBoxSync"));
-    auto* save = new QPushButton(QStringLiteral("  자료저장[F12]"), this);
-    auto* cancel = new QPushButton(QStringLiteral(" 저장취소[Esc]"), this);
+    auto* keys = new KeyMap(this);
+    auto* save = keys->add(Qt::Key_F12, QStringLiteral("  자료저장[F12]"), [this] { confirm(); });
+    auto* cancel = keys->add(Qt::Key_Escape, QStringLiteral(" 저장취소[Esc]"), [this] { reject(); });
     auto* row = new QHBoxLayout;
     row->addWidget(sync_);
     row->addStretch();
@@ -62,11 +63,6 @@ FormKVMemo::FormKVMemo(QWidget* parent) : PlacedDialog(QStringLiteral("KVMemo"),
     layout->addWidget(memo_);
     layout->addLayout(row);
 
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F12, save);
-    keys->bind(Qt::Key_Escape, cancel);
-    connect(save, &QPushButton::clicked, this, &FormKVMemo::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(sync_, &QCheckBox::clicked, this, &FormKVMemo::applyLayout);
 }
 

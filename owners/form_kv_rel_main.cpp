@@ -41,33 +41,27 @@ const WindowColumns& kColumns = declareColumns({"FormKVRelMain", "KVREL.DBF", {
     {"KVREL33", "자택주소(번지,호)", 160}, {"KVREL34", "자택전화1", 100}, {"KVREL36", "자택전화2", 100},
     {"KVREL01", "관리번호", 80}}});
 
+// The boxes in the order they are laid out: a box whose look has no caption goes
+// beside the one before.
 const WindowFields& kFields = declareFields({"FormKVRelMain", "KVREL.DBF", {
-    {"xEditKVREL03", "KVREL03"}, {"xEditKVREL04", "KVREL04"}, {"xEditKVREL02", "KVREL02", FieldShape::AsStored},
-    {"xEditKVREL05", "KVREL05", FieldShape::AsStored}, {"xEditKVREL06", "KVREL06"}, {"xEditKVREL07", "KVREL07"},
-    {"xEditKVREL12", "KVREL12", FieldShape::AsStored}, {"xEditKVREL22", "KVREL22"}, {"xEditKVREL23", "KVREL23"},
-    {"xEditKVREL24", "KVREL24"}, {"xEditKVREL25", "KVREL25"}, {"xEditKVREL26", "KVREL26"},
-    {"xEditKVREL27", "KVREL27", FieldShape::AsStored}, {"xEditKVREL29", "KVREL29", FieldShape::AsStored},
-    {"xEditKVREL32", "KVREL32"}, {"xEditKVREL33", "KVREL33"},
-    {"xEditKVREL34", "KVREL34", FieldShape::AsStored}, {"xEditKVREL36", "KVREL36", FieldShape::AsStored}}});
-
-struct Box {
-    const char* name;
-    const char* label;   // blank: beside the one before
-    int length;
-    const char* mask;
-};
-
-const Box kBoxes[] = {
-    {"xEditKVREL03", "고객성명", 22, nullptr},      {"xEditKVREL04", "고객정보", 22, nullptr},
-    {"xEditKVREL02", "*구분일자  ", 10, "9999.99.99"}, {"xEditKVREL05", "주민등록", 14, "999999-9999999"},
-    {"xEditKVREL32", "자택주소", 40, nullptr},      {"xEditKVREL33", "", 40, nullptr},
-    {"xEditKVREL34", "전화번호", 14, "####-#########"}, {"xEditKVREL36", "", 14, "####-#########"},
-    {"xEditKVREL12", "휴 대 폰", 14, "###-##########"}, {"xEditKVREL06", "참고사항", 10, nullptr},
-    {"xEditKVREL07", "", 14, nullptr},              {"xEditKVREL22", "직장주소", 40, nullptr},
-    {"xEditKVREL23", "", 40, nullptr},              {"xEditKVREL27", "전화번호", 14, "####-#########"},
-    {"xEditKVREL29", "", 14, "####-#########"},     {"xEditKVREL24", "직장상호", 30, nullptr},
-    {"xEditKVREL25", "직장부서", 14, nullptr},      {"xEditKVREL26", "*직   책", 14, nullptr},
-};
+    {"xEditKVREL03", "KVREL03", FieldShape::Trimmed, {"고객성명", "", 22}},
+    {"xEditKVREL04", "KVREL04", FieldShape::Trimmed, {"고객정보", "", 22}},
+    {"xEditKVREL02", "KVREL02", FieldShape::AsStored, {"*구분일자  ", "9999.99.99"}},
+    {"xEditKVREL05", "KVREL05", FieldShape::AsStored, {"주민등록", "999999-9999999"}},
+    {"xEditKVREL32", "KVREL32", FieldShape::Trimmed, {"자택주소", "", 40}},
+    {"xEditKVREL33", "KVREL33", FieldShape::Trimmed, {"", "", 40}},
+    {"xEditKVREL34", "KVREL34", FieldShape::AsStored, {"전화번호", "####-#########"}},
+    {"xEditKVREL36", "KVREL36", FieldShape::AsStored, {"", "####-#########"}},
+    {"xEditKVREL12", "KVREL12", FieldShape::AsStored, {"휴 대 폰", "###-##########"}},
+    {"xEditKVREL06", "KVREL06", FieldShape::Trimmed, {"참고사항", "", 10}},
+    {"xEditKVREL07", "KVREL07", FieldShape::Trimmed, {"", "", 14}},
+    {"xEditKVREL22", "KVREL22", FieldShape::Trimmed, {"직장주소", "", 40}},
+    {"xEditKVREL23", "KVREL23", FieldShape::Trimmed, {"", "", 40}},
+    {"xEditKVREL27", "KVREL27", FieldShape::AsStored, {"전화번호", "####-#########"}},
+    {"xEditKVREL29", "KVREL29", FieldShape::AsStored, {"", "####-#########"}},
+    {"xEditKVREL24", "KVREL24", FieldShape::Trimmed, {"직장상호", "", 30}},
+    {"xEditKVREL25", "KVREL25", FieldShape::Trimmed, {"직장부서", "", 14}},
+    {"xEditKVREL26", "KVREL26", FieldShape::Trimmed, {"*직   책", "", 14}}}});
 
 const char* const kPhones[] = {"xEditKVREL34", "xEditKVREL36", "xEditKVREL27", "xEditKVREL29", "xEditKVREL12"};
 
@@ -90,30 +84,26 @@ FormKVRelMain::FormKVRelMain(QWidget* parent) : PlacedDialog(QStringLiteral("Rel
     fields->addWidget(count_, 0, 0, 1, 2);
     int row = 1;
     int column = 0;
-    for (const Box& b : kBoxes) {
-        auto* e = new TxEdit(box_);
-        e->setObjectName(QString::fromLatin1(b.name));
-        e->setMaxLength(b.length);
-        if (b.mask)
-            e->setTextFormat(QString::fromLatin1(b.mask));
-        if (*b.label) {
+    for (const BindingDef& def : kFields.bindings) {
+        std::function<void()> onCaption;   // a starred caption acts on its box
+        if (def.look.caption.startsWith(QLatin1Char('*')))
+            onCaption = [this, name = def.control] { captionClicked(name); };
+        const EntryBox b = entryBox(def, box_, onCaption);
+        if (b.caption) {
             ++row;
             column = 0;
-            const QString caption = QString::fromUtf8(b.label);
-            QLabel* label = caption.startsWith(QLatin1Char('*'))
-                                ? clickableCaption(caption, box_, [this, name = b.name] { captionClicked(name); })
-                                : new QLabel(caption, box_);
-            fields->addWidget(label, row, column++);
+            fields->addWidget(b.caption, row, column++);
         }
-        fields->addWidget(e, row, column++);
+        fields->addWidget(b.edit, row, column++);
     }
 
-    new_ = new QPushButton(QStringLiteral("신규입력[F2]"), this);
-    change_ = new QPushButton(QStringLiteral("자료수정[F3]"), this);
-    delete_ = new QPushButton(QStringLiteral("자료삭제[F4]"), this);
-    auto* saveButton = new QPushButton(QStringLiteral("자료저장[F12]"), this);
-    auto* cancelButton = new QPushButton(QStringLiteral("저장취소[Esc]"), this);
-    close_ = new QPushButton(QStringLiteral("작업완료[Esc]"), this);
+    auto* keys = new KeyMap(this);
+    new_ = keys->add(Qt::Key_F2, QStringLiteral("신규입력[F2]"), [this] { startNew(); });
+    change_ = keys->add(Qt::Key_F3, QStringLiteral("자료수정[F3]"), [this] { startChange(); });
+    delete_ = keys->add(Qt::Key_F4, QStringLiteral("자료삭제[F4]"), [this] { remove(); });
+    auto* saveButton = keys->add(Qt::Key_F12, QStringLiteral("자료저장[F12]"), [this] { save(); });
+    auto* cancelButton = keys->add(Qt::Key_Escape, QStringLiteral("저장취소[Esc]"), [this] { cancel(); });
+    close_ = keys->add(Qt::Key_Escape, QStringLiteral("작업완료[Esc]"), [this] { reject(); });
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {new_, change_, delete_, saveButton, cancelButton, close_})
         buttons->addWidget(b);
@@ -123,23 +113,13 @@ FormKVRelMain::FormKVRelMain(QWidget* parent) : PlacedDialog(QStringLiteral("Rel
     layout->addLayout(buttons);
 
     group_ = new EntryGroup(box_, this);
-    group_->addListButtons({new_, change_, delete_, close_});
+    group_->addListButton(new_, CanAdd);
+    group_->addListButton(change_, CanChange);
+    group_->addListButton(delete_, CanDelete);
+    group_->addListButtons({close_});
     group_->addEntryButtons({saveButton, cancelButton});
     group_->setBindings(FieldBindings::attach(this, kFields));
 
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F2, new_);
-    keys->bind(Qt::Key_F3, change_);
-    keys->bind(Qt::Key_F4, delete_);
-    keys->bind(Qt::Key_F12, saveButton);
-    keys->bind(Qt::Key_Escape, {cancelButton, close_});
-
-    connect(new_, &QPushButton::clicked, this, &FormKVRelMain::startNew);
-    connect(change_, &QPushButton::clicked, this, &FormKVRelMain::startChange);
-    connect(delete_, &QPushButton::clicked, this, &FormKVRelMain::remove);
-    connect(saveButton, &QPushButton::clicked, this, &FormKVRelMain::save);
-    connect(cancelButton, &QPushButton::clicked, this, &FormKVRelMain::cancel);
-    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &TableGridView::recordChanged, this, [this] {
         if (!group_->editing())
             showRecord();
@@ -250,9 +230,6 @@ void FormKVRelMain::viewing()
 {
     group_->setState(EntryGroup::State::Viewing);
     grid_->setEnabled(true);
-    new_->setEnabled(CanAdd());
-    change_->setEnabled(CanChange());
-    delete_->setEnabled(CanDelete());
     showRecord();
 }
 
@@ -283,7 +260,8 @@ void FormKVRelMain::save()
         return;
     bool saved = false;
     const xb::Status s = WriteForOwner(RecordOwner, [&]() -> xb::Status {
-        saved = group_->save(table_, [this](QtTable& t) {
+        // The boxes, then the owner's key the row belongs to.
+        saved = group_->saveBound(table_, nullptr, [this](QtTable& t) {
             return t.setText(QStringLiteral("KVREL01"), RecordOwner.relatedPersonsKey());
         });
         return {};
@@ -317,13 +295,13 @@ void FormKVRelMain::remove()
     showRecord();
 }
 
-void FormKVRelMain::captionClicked(const char* box)
+void FormKVRelMain::captionClicked(const QString& box)
 {
     if (!group_->editing())
         return;   // the boxes take nothing while a record is only shown
-    if (QByteArray(box) == "xEditKVREL02")
+    if (box == u"xEditKVREL02")
         pickDate();
-    else if (QByteArray(box) == "xEditKVREL26")
+    else if (box == u"xEditKVREL26")
         pickTitle();
 }
 

@@ -49,7 +49,7 @@ private:
     void remove();
     void viewing();
     // A starred caption was clicked: the calendar or the pick list of its box.
-    void captionClicked(const char* box);
+    void captionClicked(const QString& box);
     void pickDate();
     void pickTitle();
     TxEdit* edit(const char* name) const;

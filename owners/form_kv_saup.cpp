@@ -7,6 +7,7 @@
 #include "common/widgets/key_map.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/window_declarations.h"
+#include "common/widgets/window_parts.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -21,15 +22,21 @@
 namespace nq {
 namespace {
 
+// In the order they are laid out, one a row; a box is as wide as its length.
 const WindowFields& kFields = declareFields({"FormKVSaup", "JHDOC.DBF", {
-    {"xEditJHDOC12", "JHDOC12", FieldShape::AsStored},
-    {"xEditJHDOC34", "JHDOC34", FieldShape::AsStored},
-    {"xEditJHDOC04", "JHDOC04"}, {"xEditJHDOC03", "JHDOC03"},
-    {"xEditJHDOC05", "JHDOC05"}, {"xEditJHDOC06", "JHDOC06"},
-    {"xEditJHDOC07", "JHDOC07"}, {"xEditJHDOC09", "JHDOC09"},
-    {"xEditJHDOC24", "JHDOC24"}, {"xEditJHDOC25", "JHDOC25"},
-    {"xEditJHDOC26", "JHDOC26"}, {"ComboBoxJHDOC31", "JHDOC31", FieldShape::ComboText},
-    {"xEditJHDOC32", "JHDOC32"}}});
+    {"xEditJHDOC12", "JHDOC12", FieldShape::AsStored, {"등록번호", "999-99-99999", 12}},
+    {"xEditJHDOC34", "JHDOC34", FieldShape::AsStored, {"종사업장번호", "999-99-99999", 12}},
+    {"xEditJHDOC04", "JHDOC04", FieldShape::Trimmed, {"대표자명", "", 16}},
+    {"xEditJHDOC03", "JHDOC03", FieldShape::Trimmed, {"상    호", "", 32}},
+    {"xEditJHDOC05", "JHDOC05", FieldShape::Trimmed, {"주    소", "", 50}},
+    {"xEditJHDOC06", "JHDOC06", FieldShape::Trimmed, {"", "", 50}},
+    {"xEditJHDOC07", "JHDOC07", FieldShape::Trimmed, {"업    태", "", 32}},
+    {"xEditJHDOC09", "JHDOC09", FieldShape::Trimmed, {"종    목", "", 32}},
+    {"xEditJHDOC24", "JHDOC24", FieldShape::Trimmed, {"담당자명", "", 30}},
+    {"xEditJHDOC25", "JHDOC25", FieldShape::Trimmed, {"휴 대 폰", "", 20}},
+    {"xEditJHDOC26", "JHDOC26", FieldShape::Trimmed, {"이 메 일", "", 40}},
+    {"ComboBoxJHDOC31", "JHDOC31", FieldShape::ComboText, {"발행구분"}},
+    {"xEditJHDOC32", "JHDOC32", FieldShape::Trimmed, {"신분확인"}}}});
 
 const QString kChange = QStringLiteral(" 사업자정보 ( 수정 ) ");
 const QString kNew = QStringLiteral(" 사업자정보 ( 신규 ) ");
@@ -54,44 +61,37 @@ FormKVSaup::FormKVSaup(QWidget* parent)
     setWindowTitle(QStringLiteral(" 사업자등록증"));
     box_ = new QGroupBox(kNew, this);
     auto* grid = new QGridLayout(box_);
-    struct Row { const char* name; const char* label; int width; };
-    const Row rows[] = {
-        {"xEditJHDOC12", "등록번호", 12}, {"xEditJHDOC34", "종사업장번호", 12}, {"xEditJHDOC04", "대표자명", 16},
-        {"xEditJHDOC03", "상    호", 32}, {"xEditJHDOC05", "주    소", 50},     {"xEditJHDOC06", "", 50},
-        {"xEditJHDOC07", "업    태", 32}, {"xEditJHDOC09", "종    목", 32},     {"xEditJHDOC24", "담당자명", 30},
-        {"xEditJHDOC25", "휴 대 폰", 20}, {"xEditJHDOC26", "이 메 일", 40},
-    };
     int r = 0;
     TxEdit* edits[11] = {};
-    for (const Row& row : rows) {
-        auto* edit = new TxEdit(box_);
-        edit->setObjectName(QString::fromLatin1(row.name));
-        edit->setMinimumWidth(row.width * 7);
-        grid->addWidget(new QLabel(QString::fromUtf8(row.label), box_), r, 0);
-        grid->addWidget(edit, r, 1);
-        edits[r++] = edit;
+    for (const BindingDef& def : kFields.bindings) {
+        if (!def.control.startsWith(QLatin1String("xEdit")) || def.field == u"JHDOC32")
+            continue;   // the kind and the identity follow the warnings below
+        const EntryBox b = entryBox(def, box_);
+        b.edit->setMinimumWidth(def.look.length * 7);
+        grid->addWidget(b.caption ? b.caption : new QLabel(box_), r, 0);
+        grid->addWidget(b.edit, r, 1);
+        edits[r++] = b.edit;
     }
-    edits[0]->setTextFormat(QStringLiteral("999-99-99999"));
-    edits[1]->setTextFormat(QStringLiteral("999-99-99999"));
     numberError_ = warning(QStringLiteral("사업자번호 오류"), box_);
     subNumberError_ = warning(QStringLiteral("종사업장번호 오류"), box_);
     grid->addWidget(numberError_, 0, 2);
     grid->addWidget(subNumberError_, 1, 2);
+    const BindingDef& kindDef = kFields.bindings[kFields.bindings.size() - 2];
     receiptKind_ = new QComboBox(box_);
-    receiptKind_->setObjectName(QStringLiteral("ComboBoxJHDOC31"));
+    receiptKind_->setObjectName(kindDef.control);
     receiptKind_->addItems({QStringLiteral("개인"), QStringLiteral("사업")});
     receiptKind_->setToolTip(QStringLiteral("개인소득공제, 사업자지출증빙"));
-    grid->addWidget(new QLabel(QStringLiteral("발행구분"), box_), r, 0);
+    grid->addWidget(new QLabel(kindDef.look.caption, box_), r, 0);
     grid->addWidget(receiptKind_, r++, 1);
     receiptKind_->installEventFilter(this);
-    auto* identity = new TxEdit(box_);
-    identity->setObjectName(QStringLiteral("xEditJHDOC32"));
-    identity->setToolTip(QStringLiteral("주민등록번호, 휴대폰번호, 신용카드번호 / 사업자등록번호, QR코드 ( - 입력가능 )"));
-    grid->addWidget(new QLabel(QStringLiteral("신분확인"), box_), r, 0);
-    grid->addWidget(identity, r++, 1);
+    const EntryBox identity = entryBox(kFields.bindings.back(), box_);
+    identity.edit->setToolTip(QStringLiteral("주민등록번호, 휴대폰번호, 신용카드번호 / 사업자등록번호, QR코드 ( - 입력가능 )"));
+    grid->addWidget(identity.caption, r, 0);
+    grid->addWidget(identity.edit, r++, 1);
 
-    auto* save = new QPushButton(QStringLiteral("자료저장[F12]"), this);
-    auto* cancel = new QPushButton(QStringLiteral("저장취소[Esc]"), this);
+    auto* keys = new KeyMap(this);
+    auto* save = keys->add(Qt::Key_F12, QStringLiteral("자료저장[F12]"), [this] { confirm(); });
+    auto* cancel = keys->add(Qt::Key_Escape, QStringLiteral("저장취소[Esc]"), [this] { reject(); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);
@@ -105,11 +105,6 @@ FormKVSaup::FormKVSaup(QWidget* parent)
     group_->setBindings(FieldBindings::attach(this, kFields));
     group_->setState(EntryGroup::State::Change);
 
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F12, save);
-    keys->bind(Qt::Key_Escape, cancel);
-    connect(save, &QPushButton::clicked, this, &FormKVSaup::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // The warnings only warn: a failing number is stored all the same.
     connect(edits[0], &TxEdit::exited, this, [this, e = edits[0]] { numberError_->setVisible(!IsValidBusinessNo(e->text())); });
     connect(edits[1], &TxEdit::exited, this,
@@ -196,7 +191,7 @@ void FormKVSaup::confirm()
     group_->setState(*found ? EntryGroup::State::Change : EntryGroup::State::New);
     const auto text = [this](const char* name) { return findChild<TxEdit*>(QString::fromLatin1(name))->text(); };
     const QString key = searchKey(text("xEditJHDOC12"), text("xEditJHDOC04"), text("xEditJHDOC03"), text("xEditJHDOC32"));
-    const bool saved = group_->save(table_, nullptr, [this, key](QtTable& t) -> xb::Status {
+    const bool saved = group_->saveBound(table_, nullptr, [this, key](QtTable& t) -> xb::Status {
         for (const auto& [field, value] : {std::pair{QStringLiteral("JHDOC01"), Number},
                                            std::pair{QStringLiteral("JHDOC35"), Kind},
                                            std::pair{QStringLiteral("JHDOC65"), key}})

@@ -21,12 +21,11 @@ FormKVStatYang::FormKVStatYang(QWidget* parent) : PlacedDialog(QStringLiteral("x
     auto* layout = new QVBoxLayout(this);
     for (QRadioButton* b : {solar_, lunar_, unknown})
         layout->addWidget(b);
-    const DialogButtons buttons =
-        makeDialogButtons(this, QStringLiteral("선택[F12]"), QStringLiteral("취소[Esc]"), [this] { confirm(); });
-    layout->addLayout(buttons.row);
     auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F12, buttons.confirm);
-    keys->bind(Qt::Key_Escape, buttons.cancel);
+    const DialogButtons buttons =
+        makeDialogButtons(this, *keys, QStringLiteral("선택[F12]"), QStringLiteral("취소[Esc]"),
+                          [this] { confirm(); });
+    layout->addLayout(buttons.row);
 }
 
 void FormKVStatYang::confirm()

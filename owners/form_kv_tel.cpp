@@ -41,8 +41,9 @@ FormKVTel::FormKVTel(QWidget* parent) : PlacedDialog(QStringLiteral("KVTel"), 10
     grid_->setAlternatingRowColors(true);
     grid_->verticalHeader()->hide();
 
-    auto* excel = new QPushButton(QStringLiteral(" 엑셀로 저장[F5]"), this);
-    auto* close = new QPushButton(QStringLiteral("    닫기[Esc]     "), this);
+    auto* keys = new KeyMap(this);
+    auto* excel = keys->add(Qt::Key_F5, QStringLiteral(" 엑셀로 저장[F5]"), [this] { exportRows(); });
+    auto* close = keys->add(Qt::Key_Escape, QStringLiteral("    닫기[Esc]     "), [this] { accept(); });
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(excel);
@@ -51,12 +52,6 @@ FormKVTel::FormKVTel(QWidget* parent) : PlacedDialog(QStringLiteral("KVTel"), 10
     layout->addWidget(grid_);
     layout->addLayout(row);
     resize(760, 480);
-
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F5, excel);
-    keys->bind(Qt::Key_Escape, close);
-    connect(excel, &QPushButton::clicked, this, &FormKVTel::exportRows);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 QString FormKVTel::proposedWorkbook() const

@@ -87,13 +87,9 @@ FormKVBackDisk::FormKVBackDisk(QWidget* parent) : PlacedDialog(kWindowKey, 200, 
     bar_->hide();
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("StatusText"));
-    run_ = new QPushButton(QStringLiteral("작업진행[F12]"), this);
-    close_ = new QPushButton(QStringLiteral("작업완료[Esc]"), this);
-    connect(run_, &QPushButton::clicked, this, &FormKVBackDisk::runBackup);
-    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F12, run_);
-    keys_->bind(Qt::Key_Escape, close_);
+    run_ = keys_->add(Qt::Key_F12, QStringLiteral("작업진행[F12]"), [this] { runBackup(); });
+    close_ = keys_->add(Qt::Key_Escape, QStringLiteral("작업완료[Esc]"), [this] { reject(); });
 
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("&1. 자료삭제 - 현재위치의 자료를 삭제합니다"), this, &FormKVBackDisk::deleteRow);

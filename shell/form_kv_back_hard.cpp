@@ -47,17 +47,11 @@ FormKVBackHard::FormKVBackHard(QWidget* parent) : PlacedDialog(QStringLiteral("u
     result_->setObjectName(QStringLiteral("LabelResult"));
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
-    open_ = new QPushButton(QStringLiteral("백업파일 열기[F5]"), this);
-    restore_ = new QPushButton(QStringLiteral("복구하기[F12]"), this);
-    restore_->setEnabled(false);
-    close_ = new QPushButton(QStringLiteral("작업완료[Esc]"), this);
-    connect(open_, &QPushButton::clicked, this, &FormKVBackHard::openArchive);
-    connect(restore_, &QPushButton::clicked, this, &FormKVBackHard::runRestore);
-    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F5, open_);
-    keys_->bind(Qt::Key_F12, restore_);
-    keys_->bind(Qt::Key_Escape, close_);
+    open_ = keys_->add(Qt::Key_F5, QStringLiteral("백업파일 열기[F5]"), [this] { openArchive(); });
+    restore_ = keys_->add(Qt::Key_F12, QStringLiteral("복구하기[F12]"), [this] { runRestore(); });
+    restore_->setEnabled(false);
+    close_ = keys_->add(Qt::Key_Escape, QStringLiteral("작업완료[Esc]"), [this] { reject(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(notice);

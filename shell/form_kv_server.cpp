@@ -170,9 +170,11 @@ FormKVServer::FormKVServer(QWidget* parent)
     pages_->addTab(web, QStringLiteral(" 4.웹서버백업 "));
     pages_->setCurrentIndex(1);
 
-    auto* help = new QPushButton(QStringLiteral("도움말[F1]"), this);
-    auto* save = new QPushButton(QStringLiteral("저장[F12]"), this);
-    auto* cancel = new QPushButton(QStringLiteral("저장취소[Esc]"), this);
+    auto* keys = new KeyMap(this);
+    auto* help = keys->add(Qt::Key_F1, QStringLiteral("도움말[F1]"),
+                           [] { OpenHelpPage(QStringLiteral("u_cow132"), QStringLiteral("u")); });
+    auto* save = keys->add(Qt::Key_F12, QStringLiteral("저장[F12]"), [this] { confirm(); });
+    auto* cancel = keys->add(Qt::Key_Escape, QStringLiteral("저장취소[Esc]"), [this] { reject(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(help);
     buttons->addStretch();
@@ -181,11 +183,6 @@ FormKVServer::FormKVServer(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     layout->addLayout(buttons);
-
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F1, help);
-    keys->bind(Qt::Key_F12, save);
-    keys->bind(Qt::Key_Escape, cancel);
 
     connect(auto_, &QPushButton::clicked, this, [this] { serverName_->setText(programFolder()); });
     connect(scan, &QPushButton::clicked, this, &FormKVServer::scanNetwork);
@@ -200,9 +197,6 @@ FormKVServer::FormKVServer(QWidget* parent)
         FormColorTable table(this);
         table.exec();
     });
-    connect(help, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("u_cow132"), QStringLiteral("u")); });
-    connect(save, &QPushButton::clicked, this, &FormKVServer::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     onPickColor = [this](const QColor& current) { return QColorDialog::getColor(current, this); };
     load();
 }

@@ -94,7 +94,9 @@ FormKVSystem::FormKVSystem(QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->addStretch();
-    closeButton_ = button(QStringLiteral("닫기[Esc]"), this, row);
+    keys_ = new KeyMap(this);
+    closeButton_ = keys_->add(Qt::Key_Escape, QStringLiteral("닫기[Esc]"), [this] { reject(); });
+    row->addWidget(closeButton_);
     root->addLayout(row);
 
     timer_ = new QTimer(this);
@@ -103,11 +105,8 @@ FormKVSystem::FormKVSystem(QWidget* parent)
     connect(checkButton_, &QPushButton::clicked, this, [this] { runCheck(); });
     connect(eventButton_, &QPushButton::clicked, this, [this] { onOpenEventLog(this); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { runDeleteAll(); });
-    connect(closeButton_, &QPushButton::clicked, this, [this] { reject(); });
     connect(code_, &QLineEdit::textChanged, this,
             [this](const QString& text) { deleteButton_->setEnabled(text == deleteCode()); });
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_Escape, closeButton_);
 
     onOpenEventLog = [](QWidget* parent) {
         FormKVEvent log(parent);

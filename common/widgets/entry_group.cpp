@@ -40,7 +40,14 @@ QString EntryGroup::caption(State state) const
 
 void EntryGroup::addListButtons(const QVector<QAbstractButton*>& buttons)
 {
-    listButtons_ += buttons;
+    for (QAbstractButton* button : buttons)
+        listButtons_.push_back({button, {}});
+    apply();
+}
+
+void EntryGroup::addListButton(QAbstractButton* button, std::function<bool()> right)
+{
+    listButtons_.push_back({button, std::move(right)});
     apply();
 }
 
@@ -59,6 +66,10 @@ void EntryGroup::addValueFields(const QVector<QWidget*>& fields)
 void EntryGroup::setState(State state)
 {
     const bool changed = state != state_;
+    if (changed && state == State::Change)
+        editStart_ = bindings_.values();
+    else if (state == State::Viewing)
+        editStart_.clear();
     state_ = state;
     apply();
     if (changed)
@@ -70,8 +81,8 @@ void EntryGroup::apply()
     const bool editing = this->editing();
     if (box_)
         box_->setTitle(caption());
-    for (QAbstractButton* button : listButtons_)
-        button->setEnabled(!editing);
+    for (const ListButton& list : listButtons_)
+        list.button->setEnabled(!editing && (!list.right || list.right()));
     for (QAbstractButton* button : entryButtons_)
         button->setEnabled(editing);
     for (QWidget* field : fields_) {
@@ -98,19 +109,26 @@ xb::Status EntryGroup::show(const QtTable& table) const
     return editing() ? xb::Status() : bindings_.show(table);
 }
 
-bool EntryGroup::save(QtTable& table, const EventRecord* event, const FieldWriter& more)
+bool EntryGroup::saveBound(QtTable& table, const EventRecord* event, const FieldWriter& more)
 {
-    return save(
+    const bool changedOnly = changedOnly_ && state_ == State::Change;
+    return saveRecord(
         table,
         [&](QtTable& t) {
-            if (xb::Status written = bindings_.write(t); !written)
+            xb::Status written = changedOnly ? bindings_.writeChanged(t, editStart_) : bindings_.write(t);
+            if (!written)
                 return written;
             return more ? more(t) : xb::Status();
         },
         event);
 }
 
-bool EntryGroup::save(QtTable& table, const FieldWriter& write, const EventRecord* event)
+bool EntryGroup::saveWith(QtTable& table, const FieldWriter& write, const EventRecord* event)
+{
+    return saveRecord(table, write, event);
+}
+
+bool EntryGroup::saveRecord(QtTable& table, const FieldWriter& write, const EventRecord* event)
 {
     if (!editing())
         return false;
@@ -120,19 +138,26 @@ bool EntryGroup::save(QtTable& table, const FieldWriter& write, const EventRecor
         ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
         return false;
     }
-    xb::Status written = write ? write(table) : xb::Status();
+    // The check sees the record as it is now, under this seat's hold.
+    const xb::Status checked = check_ ? check_(table) : xb::Status();
+    xb::Status written;
+    if (checked)
+        written = write ? write(table) : xb::Status();
     xb::Status removed;
-    if (!written && adding)
+    if ((!checked || !written) && adding)
         removed = table.deleteRecord();   // no half-filled blank record is left behind
     const xb::Status unlocked = table.unlockRecord();
     const xb::Status committed = table.commit();
     // Every failure is told once, the first one first: a failed unlock or removal
     // must neither hide the write's error nor be hidden by it (a commit that failed
-    // in the unlock fails the same way again).
+    // in the unlock fails the same way again). A check that failed without words
+    // leaves the telling to the window.
     QStringList failures;
-    for (const xb::Status& status : {written, removed, unlocked, committed})
-        if (!status && !failures.contains(messageOf(status)))
+    for (const xb::Status& status : {checked, written, removed, unlocked, committed})
+        if (!status && !messageOf(status).isEmpty() && !failures.contains(messageOf(status)))
             failures << messageOf(status);
+    if (!checked && failures.isEmpty())
+        return false;
     if (!failures.isEmpty()) {
         ShowMessageOK(failures.join(QStringLiteral("\r\r")));
         return false;

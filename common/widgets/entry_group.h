@@ -3,27 +3,39 @@
 // The group shows the window's state in its caption: viewing ("자료조회"), new
 // ("신규입력") or change ("자료수정"); some windows use other texts ("조회", "입력",
 // "수정"). The state decides what can be used: the list buttons (new, change,
-// delete, search, ...) only while viewing; the save and cancel buttons and the
-// value fields only while a record is being entered or changed.
+// delete, search, ...) only while viewing, and those that need a right of the user
+// (rights.h) only while it is granted; the save and cancel buttons and the value
+// fields only while a record is being entered or changed.
 //
 // The group holds the window's field bindings (field_bindings.h): their widgets are
-// its value fields, show() fills them from the current record, save() writes them.
+// its value fields, show() fills them from the current record, saveBound() writes
+// them. It is the one way a record window saves; no window appends, locks, writes
+// and commits a record of its own.
 //
-// save() writes the record in one unit: in the new state a blank record is appended,
-// otherwise the current record is locked (waiting up to the engine's time-out; a
-// record another seat holds is a message and nothing is written); then the bound
-// fields (and whatever the window computes, such as search keys) are written, the
-// record unlocked and committed, the audit row written when asked, and the group
-// returns to viewing.
+// A save is one unit: in the new state a blank record is appended, otherwise the
+// current record is locked (which reads it again, waiting up to the engine's
+// time-out; a record another seat holds is a message and nothing is written); then
+// the window's check runs (a name or number that must stay unique, a record deleted
+// meanwhile: tested here, where no other seat can slip in between); then the bound
+// fields are written (with the option below, only those this seat changed) and
+// whatever the window computes (search keys); the record is unlocked and
+// committed, the audit row written when asked, and the group returns to viewing.
+// Whatever fails is a message worded by its kind; an appended record is removed
+// again and the group stays in its state, so the user can try again.
+//
+// Never here: opening tables, moving the record, the window's own questions.
 //
 //     group_ = new EntryGroup(box);
-//     group_->addListButtons({newButton_, changeButton_, deleteButton_});
+//     group_->addListButton(newButton_, CanAdd);
+//     group_->addListButtons({searchButton_, closeButton_});
 //     group_->addEntryButtons({saveButton_, cancelButton_});
 //     group_->setBindings(FieldBindings::attach(this, kFields));
+//     group_->setWritesChangedOnly(true);                 // a record several seats edit
+//     group_->setCheck([this](QtTable& t) { return nameStillFree(t); });
 //     ...
-//     ShowTableError(group_->show(table_));          // on every record move
+//     ShowTableError(group_->show(table_));                // on every record move
 //     EventRecord audit{&log_, kEventCustomer, "KVM05"};
-//     group_->save(table_, &audit);
+//     group_->saveBound(table_, &audit, [this](QtTable& t) { return writeSearchKeys(t); });
 #pragma once
 
 #include "common/widgets/field_bindings.h"
@@ -64,6 +76,10 @@ public:
     QString caption() const { return caption(state_); }
 
     void addListButtons(const QVector<QAbstractButton*>& buttons);
+    // A list button that needs a right as well (CanAdd, CanChange, CanDelete,
+    // CanPrint, CanAdmin): usable while viewing and the right is granted. The right
+    // is asked again at every change of state.
+    void addListButton(QAbstractButton* button, std::function<bool()> right);
     void addEntryButtons(const QVector<QAbstractButton*>& buttons);
     // Line and text edits become read-only while viewing; other fields disabled.
     void addValueFields(const QVector<QWidget*>& fields);
@@ -75,6 +91,8 @@ public:
 
     State state() const { return state_; }
     bool editing() const { return state_ != State::Viewing; }
+    // Entering the change state takes what the bound widgets show as the ground of
+    // "changed here" (see setWritesChangedOnly): show the record again first.
     void setState(State state);
 
     // The window's bindings; their widgets join the value fields.
@@ -85,28 +103,49 @@ public:
     // being entered or changed it leaves them alone.
     xb::Status show(const QtTable& table) const;
 
-    // Writes the record as described above; `write` puts the window's values into
-    // the table's current record. False (after a message) when nothing was saved;
-    // the group then stays in its state so the user can try again.
+    // A change writes only the bound fields whose widgets differ from what they
+    // showed when the change began, so that what another seat saved meanwhile in
+    // the other fields stays (a field changed on both seats takes this seat's
+    // value). A new record writes every field. Off by default.
+    void setWritesChangedOnly(bool on) { changedOnly_ = on; }
+
+    // Runs on the appended or locked record before anything is written. A failure
+    // stops the save: its message is shown (none when it has no text: the window
+    // then speaks itself, once the table is let go) and the group stays in its state.
+    using Check = std::function<xb::Status(QtTable& table)>;
+    void setCheck(Check check) { check_ = std::move(check); }
+
+    // Saves the record as described above through the bindings, then `more` for
+    // the fields the window computes. False (after a message) when nothing was
+    // saved; the group then stays in its state so the user can try again.
     using FieldWriter = std::function<xb::Status(QtTable& table)>;
-    bool save(QtTable& table, const FieldWriter& write, const EventRecord* event = nullptr);
-    // The same through the bindings, then `more` for the fields the window computes.
-    bool save(QtTable& table, const EventRecord* event = nullptr, const FieldWriter& more = {});
+    bool saveBound(QtTable& table, const EventRecord* event = nullptr, const FieldWriter& more = {});
+    // The same for a window without bindings: `write` puts every value into the
+    // table's current record.
+    bool saveWith(QtTable& table, const FieldWriter& write, const EventRecord* event = nullptr);
 
 signals:
     void stateChanged(nq::EntryGroup::State state);
 
 private:
     void apply();
+    bool saveRecord(QtTable& table, const FieldWriter& write, const EventRecord* event);
 
     QGroupBox* box_;
     State state_ = State::Viewing;
     bool appendsOnNew_ = true;
+    bool changedOnly_ = false;
     QString captions_[3];
-    QVector<QAbstractButton*> listButtons_;
+    struct ListButton {
+        QAbstractButton* button;
+        std::function<bool()> right;
+    };
+    QVector<ListButton> listButtons_;
     QVector<QAbstractButton*> entryButtons_;
     QVector<QWidget*> fields_;
     FieldBindings bindings_;
+    FieldBindings::Values editStart_;   // the bound values as the change began
+    Check check_;
 };
 
 // The message when the record to save is held by another seat.

@@ -68,6 +68,7 @@ QString widgetProblem(QWidget* widget, FieldShape shape)
         return QStringLiteral("no widget");
     switch (shape) {
     case FieldShape::Check:
+    case FieldShape::CheckUnlessOff:
         return qobject_cast<QAbstractButton*>(widget) && qobject_cast<QAbstractButton*>(widget)->isCheckable()
                    ? QString()
                    : QStringLiteral("a check shape needs a checkable button");
@@ -155,6 +156,7 @@ QString bindingProblem(const QString& table, const BindingDef& binding)
             return where + QStringLiteral("cannot hold a date \"YYYY.MM.DD\"");
         break;
     case FieldShape::Check:
+    case FieldShape::CheckUnlessOff:
         if (field->type != xb::FieldType::Character)
             return where + QStringLiteral("a check box stores text");
         if (TextLength(binding.checked) > field->width || TextLength(binding.unchecked) > field->width)
@@ -163,6 +165,10 @@ QString bindingProblem(const QString& table, const BindingDef& binding)
     case FieldShape::ComboText:
         if (field->type != xb::FieldType::Character)
             return where + QStringLiteral("a combo box's text needs a text field");
+        break;
+    case FieldShape::Memo:
+        if (field->type != xb::FieldType::Memo)
+            return where + QStringLiteral("is no memo field");
         break;
     }
     return {};
@@ -278,6 +284,12 @@ xb::Status FieldBindings::show(const QtTable& table) const
         case FieldShape::Check:
             static_cast<QAbstractButton*>(b.widget)->setChecked(table.trimmed(f) == b.def.checked.trimmed());
             break;
+        case FieldShape::CheckUnlessOff:
+            static_cast<QAbstractButton*>(b.widget)->setChecked(table.trimmed(f) != b.def.unchecked.trimmed());
+            break;
+        case FieldShape::Memo:
+            setWidgetText(b.widget, table.memo(f).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            break;
         case FieldShape::ComboIndex: {
             auto* combo = static_cast<QComboBox*>(b.widget);
             const long long index = table.integer(f);
@@ -302,7 +314,8 @@ void FieldBindings::clear() const
 {
     for (const Bound& b : bound_) {
         switch (b.def.shape) {
-        case FieldShape::Check: static_cast<QAbstractButton*>(b.widget)->setChecked(false); break;
+        case FieldShape::Check:
+        case FieldShape::CheckUnlessOff: static_cast<QAbstractButton*>(b.widget)->setChecked(false); break;
         case FieldShape::ComboIndex:
         case FieldShape::ComboText: {
             auto* combo = static_cast<QComboBox*>(b.widget);
@@ -316,30 +329,68 @@ void FieldBindings::clear() const
     }
 }
 
+QString FieldBindings::valueOf(const Bound& b) const
+{
+    switch (b.def.shape) {
+    case FieldShape::Trimmed: return widgetText(b.widget).trimmed();
+    case FieldShape::AsStored:
+    case FieldShape::Date: return widgetText(b.widget);
+    case FieldShape::Integer:
+    case FieldShape::Amount: return QString::number(ValInt(widgetText(b.widget)));
+    case FieldShape::Check:
+    case FieldShape::CheckUnlessOff:
+        return static_cast<QAbstractButton*>(b.widget)->isChecked() ? b.def.checked : b.def.unchecked;
+    case FieldShape::ComboIndex: return QString::number(static_cast<QComboBox*>(b.widget)->currentIndex());
+    case FieldShape::ComboText: return static_cast<QComboBox*>(b.widget)->currentText();
+    case FieldShape::Memo: return widgetText(b.widget).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+    return {};
+}
+
+xb::Status FieldBindings::writeOne(QtTable& table, const Bound& b) const
+{
+    const QString& f = b.def.field;
+    const QString value = valueOf(b);
+    switch (b.def.shape) {
+    case FieldShape::Integer:
+    case FieldShape::Amount:
+    case FieldShape::ComboIndex: {
+        const bool numeric =
+            table.engine().field(table.engine().fieldIndex(f.toStdString())).type == xb::FieldType::Numeric;
+        return numeric ? table.setInteger(f, value.toLongLong()) : table.setText(f, value);
+    }
+    case FieldShape::Memo: return table.setMemo(f, value);
+    default: return table.setText(f, value);
+    }
+}
+
 xb::Status FieldBindings::write(QtTable& table) const
 {
     if (xb::Status open = checkOpen(table); !open)
         return open;
-    for (const Bound& b : bound_) {
-        const QString& f = b.def.field;
-        const bool numeric = table.engine().field(table.engine().fieldIndex(f.toStdString())).type == xb::FieldType::Numeric;
-        auto number = [&](long long value) {
-            return numeric ? table.setInteger(f, value) : table.setText(f, QString::number(value));
-        };
-        xb::Status s;
-        switch (b.def.shape) {
-        case FieldShape::Trimmed: s = table.setText(f, widgetText(b.widget).trimmed()); break;
-        case FieldShape::AsStored:
-        case FieldShape::Date: s = table.setText(f, widgetText(b.widget)); break;
-        case FieldShape::Integer:
-        case FieldShape::Amount: s = number(ValInt(widgetText(b.widget))); break;
-        case FieldShape::Check:
-            s = table.setText(f, static_cast<QAbstractButton*>(b.widget)->isChecked() ? b.def.checked : b.def.unchecked);
-            break;
-        case FieldShape::ComboIndex: s = number(static_cast<QComboBox*>(b.widget)->currentIndex()); break;
-        case FieldShape::ComboText: s = table.setText(f, static_cast<QComboBox*>(b.widget)->currentText()); break;
-        }
-        if (!s)
+    for (const Bound& b : bound_)
+        if (xb::Status s = writeOne(table, b); !s)
+            return s;
+    return xb::Status();
+}
+
+FieldBindings::Values FieldBindings::values() const
+{
+    Values out;
+    out.reserve(bound_.size());
+    for (const Bound& b : bound_)
+        out.push_back(valueOf(b));
+    return out;
+}
+
+xb::Status FieldBindings::writeChanged(QtTable& table, const Values& since) const
+{
+    if (xb::Status open = checkOpen(table); !open)
+        return open;
+    for (std::size_t i = 0; i < bound_.size(); ++i) {
+        if (i < since.size() && since[i] == valueOf(bound_[i]))
+            continue;   // untouched here: another seat's change to it stays
+        if (xb::Status s = writeOne(table, bound_[i]); !s)
             return s;
     }
     return xb::Status();

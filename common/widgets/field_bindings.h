@@ -1,7 +1,9 @@
 // Field bindings: which widget of a window shows which field of its table, and how.
-// A window declares its bindings once, as data; the bindings then fill the widgets
-// from the current record (show) and write them back (write), and the entry group
-// saves through them in its one write unit (entry_group.h).
+// A window declares its bindings once, as data: the widget's object name, the field,
+// the shape, and for a value box the caption, entry format and length it is built
+// with (window_parts.h: entryBox). The bindings then fill the widgets from the
+// current record (show) and write them back (write), and the entry group saves
+// through them in its one write unit (entry_group.h).
 //
 // A binding is checked when it is made, against the table's layout in the registry
 // (table_registry.h): a field the table does not have, a widget that cannot show the
@@ -10,17 +12,19 @@
 // open table (whose file may be older than the registry) show() and write() report a
 // missing field as an error value instead of reading or writing nothing.
 //
-// Never here: opening tables, locks, commits, messages. Those belong to the entry
-// group and the window.
+// Never here: making widgets, opening tables, locks, commits, messages. Those belong
+// to the window parts, the entry group and the window.
 //
-//     // the window's declaration, as data (also walked by the registry check):
-//     const WindowFields kFields{"FormKVEvent", "KVEVENT.DBF",
-//         {{"xEditKVEVENT05", "KVEVENT05", FieldShape::Trimmed},
-//          {"CheckBoxDone", "KVEVENT08", FieldShape::Check, "Y", "N"}}};
-//     // in the constructor, after the widgets carry their object names:
+//     // the window's one field table, as data (also walked by the registry check):
+//     const WindowFields& kFields = declareFields({"FormKVEvent", "KVEVENT.DBF", {
+//         {"xEditKVEVENT02", "KVEVENT02", FieldShape::Date, {"*작업일자", "9999.99.99"}},
+//         {"xEditKVEVENT05", "KVEVENT05", FieldShape::Trimmed, {"관리번호", "", 10}},
+//         {"CheckBoxDone", "KVEVENT08", FieldShape::Check, "Y", "N"}}});
+//     // in the constructor, the boxes built from it (window_parts.h), then bound:
+//     const EntryBox number = entryBox(kFields.bindings[1], box);
 //     bindings_ = FieldBindings::attach(this, kFields);
 //     // on a record move:   ShowTableError(bindings_.show(table_));
-//     // saving:             group_->save(table_, bindings_, &audit);
+//     // saving:             group_->saveBound(table_, &audit);   (entry_group.h)
 #pragma once
 
 #include "xbase/result.h"
@@ -30,6 +34,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -48,16 +53,46 @@ enum class FieldShape {
     Check,       // a check box: one stored value when ticked, another when not
     ComboIndex,  // a combo box's index, stored as a number
     ComboText,   // a combo box's text
+    Memo,        // a memo field in a text box: CR LF line ends in the file, plain ones in the box
+    CheckUnlessOff, // a check box ticked unless the field holds the unchecked value (a blank
+                    // field shows ticked); written like Check
+};
+
+// How a declared value box looks where the window builds it (window_parts.h:
+// entryBox): its caption (empty: no caption; a leading "*" marks one that acts on
+// its box when clicked), its entry format (TxEdit::setTextFormat) and its length in
+// bytes (0: the format's, or the field's width).
+struct BoxLook {
+    QString caption;
+    QString format;
+    int length = 0;
 };
 
 // One declared binding: the widget by its object name, the field, the shape, and
-// for a check box the values stored when it is ticked and when it is not.
+// for a check box the values stored when it is ticked and when it is not, or for a
+// value box the look it is built with.
 struct BindingDef {
     QString control;
     QString field;
     FieldShape shape = FieldShape::Trimmed;
     QString checked = QStringLiteral("Y");
     QString unchecked = QStringLiteral("N");
+    BoxLook look;
+
+    BindingDef() = default;
+    BindingDef(QString control, QString field, FieldShape shape = FieldShape::Trimmed)
+        : control(std::move(control)), field(std::move(field)), shape(shape)
+    {
+    }
+    BindingDef(QString control, QString field, FieldShape shape, QString checked, QString unchecked)
+        : control(std::move(control)), field(std::move(field)), shape(shape), checked(std::move(checked)),
+          unchecked(std::move(unchecked))
+    {
+    }
+    BindingDef(QString control, QString field, FieldShape shape, BoxLook look)
+        : control(std::move(control)), field(std::move(field)), shape(shape), look(std::move(look))
+    {
+    }
 };
 
 // A window's declared bindings on one registered table.
@@ -115,12 +150,22 @@ public:
     // appended). Nothing is written when the open table lacks a bound field.
     xb::Status write(QtTable& table) const;
 
+    // What every widget holds now, as write() would store it (one value a binding,
+    // in the bindings' order): the ground against which a later change is told.
+    using Values = std::vector<QString>;
+    Values values() const;
+    // Writes only the widgets whose value differs from `since` (taken by values()
+    // when the edit began), so that fields another seat changed meanwhile stay.
+    xb::Status writeChanged(QtTable& table, const Values& since) const;
+
 private:
     struct Bound {
         QWidget* widget = nullptr;
         BindingDef def;
     };
     xb::Status checkOpen(const QtTable& table) const;
+    QString valueOf(const Bound& bound) const;
+    xb::Status writeOne(QtTable& table, const Bound& bound) const;
 
     QString table_;
     std::vector<Bound> bound_;

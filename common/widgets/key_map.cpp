@@ -1,12 +1,32 @@
 #include "common/widgets/key_map.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QShortcut>
 #include <QWidget>
 
 namespace nq {
 
-KeyMap::KeyMap(QWidget* window) : QObject(window), window_(window) {}
+KeyMap::KeyMap(QWidget* window, ButtonMaker makeButton)
+    : QObject(window), window_(window), makeButton_(std::move(makeButton))
+{
+}
+
+QPushButton* KeyMap::add(int key, const QString& caption, std::function<void()> action, QWidget* parent)
+{
+    QWidget* in = parent ? parent : window_;
+    QPushButton* button = makeButton_ ? makeButton_(caption, in) : new QPushButton(caption, in);
+    if (action)
+        connect(button, &QPushButton::clicked, window_, std::move(action));
+    if (key != 0) {
+        auto it = keys_.find(key);
+        if (it == keys_.end() || it->second.action)
+            fresh(key).buttons.push_back(button);
+        else
+            it->second.buttons.push_back(button);
+    }
+    return button;
+}
 
 KeyMap::Binding& KeyMap::fresh(int key)
 {

@@ -1,5 +1,7 @@
 #include "common/widgets/placed_dialog.h"
 
+#include "common/widgets/key_map.h"
+
 #include "common/settings/settings_files.h"
 
 #include <QCloseEvent>
@@ -16,6 +18,17 @@ DialogButtons makeDialogButtons(QDialog* dialog, const QString& confirmText, con
     DialogButtons buttons{new QPushButton(confirmText, dialog), new QPushButton(cancelText, dialog), new QHBoxLayout};
     QObject::connect(buttons.confirm, &QPushButton::clicked, dialog, confirm);
     QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    buttons.row->addStretch();
+    buttons.row->addWidget(buttons.confirm);
+    buttons.row->addWidget(buttons.cancel);
+    return buttons;
+}
+
+DialogButtons makeDialogButtons(QDialog* dialog, KeyMap& keys, const QString& confirmText, const QString& cancelText,
+                                const std::function<void()>& confirm)
+{
+    DialogButtons buttons{keys.add(Qt::Key_F12, confirmText, confirm, dialog),
+                          keys.add(Qt::Key_Escape, cancelText, [dialog] { dialog->reject(); }, dialog), new QHBoxLayout};
     buttons.row->addStretch();
     buttons.row->addWidget(buttons.confirm);
     buttons.row->addWidget(buttons.cancel);

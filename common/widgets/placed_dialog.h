@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace nq {
 
+class KeyMap;
+
 // The confirm and cancel buttons of a dialog, right-aligned in one row: confirm
 // calls the given action, cancel rejects the dialog.
 struct DialogButtons {
@@ -20,6 +22,10 @@ struct DialogButtons {
     QHBoxLayout* row;
 };
 DialogButtons makeDialogButtons(QDialog* dialog, const QString& confirmText, const QString& cancelText,
+                                const std::function<void()>& confirm);
+// The same as two commands of the dialog's key map (key_map.h): confirm on F12,
+// cancel on Esc.
+DialogButtons makeDialogButtons(QDialog* dialog, KeyMap& keys, const QString& confirmText, const QString& cancelText,
                                 const std::function<void()>& confirm);
 
 // Paints a window's background in the form colour of the settings.

@@ -1,5 +1,6 @@
 #include "common/widgets/window_parts.h"
 
+#include "common/widgets/field_bindings.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
 
@@ -24,12 +25,31 @@ QPushButton* windowButton(const QString& caption, QWidget* parent, const QString
     return b;
 }
 
+QPushButton* commandButton(const QString& caption, QWidget* parent)
+{
+    return windowButton(caption, parent);
+}
+
 TxEdit* valueBox(const QString& objectName, const QString& format, QWidget* parent)
 {
     auto* edit = new TxEdit(parent);
     edit->setObjectName(objectName);
     edit->setTextFormat(format);
     return edit;
+}
+
+EntryBox entryBox(const BindingDef& binding, QWidget* parent, std::function<void()> onCaption)
+{
+    EntryBox box;
+    box.edit = valueBox(binding.control, binding.look.format, parent);
+    if (binding.look.length > 0)
+        box.edit->setMaxLength(binding.look.length);
+    if (!binding.look.caption.isEmpty()) {
+        box.caption = onCaption ? clickableCaption(binding.look.caption, parent, std::move(onCaption))
+                                : new QLabel(binding.look.caption, parent);
+        box.caption->setObjectName(QStringLiteral("Label") + binding.field);
+    }
+    return box;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Small building parts of the record windows: a button that never becomes the
 // dialog's default (Enter belongs to the focused field), a named value box with its
-// entry format, a caption that acts on its box when clicked, a grid column that
+// entry format, the declared box of a field binding with its caption, a caption that
+// acts on its box when clicked, a grid column that
 // stands out, and the memo's new line. Parts only: no window, no table.
 #pragma once
 
@@ -19,9 +20,21 @@ namespace nq {
 
 class TableGridView;
 class TxEdit;
+struct BindingDef;
 
 QPushButton* windowButton(const QString& caption, QWidget* parent, const QString& hint = QString());
+// A window button as a key map makes its commands' buttons: new KeyMap(this, commandButton).
+QPushButton* commandButton(const QString& caption, QWidget* parent);
 TxEdit* valueBox(const QString& objectName, const QString& format, QWidget* parent);
+
+// The value box a binding declares (field_bindings.h: BoxLook): a TxEdit with the
+// binding's object name, entry format and length, and its caption "Label" + field
+// (null when the look has none), which runs onCaption when clicked if one is given.
+struct EntryBox {
+    TxEdit* edit = nullptr;
+    QLabel* caption = nullptr;
+};
+EntryBox entryBox(const BindingDef& binding, QWidget* parent, std::function<void()> onCaption = {});
 
 // Enter in the combo box moves the focus on, as in the text boxes (left to the
 // dialog it would press a default button).

@@ -74,14 +74,10 @@ FormKVEvent::FormKVEvent(QWidget* parent) : PlacedDialog(kWindowKey, 200, 200, p
         return QColor(text == kDeleted ? Qt::red : Qt::blue);
     });
 
-    restore_ = new QPushButton(QStringLiteral("삭제자료복구[F2]"), this);
-    restore_->setToolTip(QStringLiteral("(작업) 항목이 '삭제'로 되어있는 자료를 복구합니다"));
-    auto* close = new QPushButton(QStringLiteral("확인[Esc]"), this);
-    connect(restore_, &QPushButton::clicked, this, &FormKVEvent::restoreRow);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F2, restore_);
-    keys_->bind(Qt::Key_Escape, close);
+    restore_ = keys_->add(Qt::Key_F2, QStringLiteral("삭제자료복구[F2]"), [this] { restoreRow(); });
+    restore_->setToolTip(QStringLiteral("(작업) 항목이 '삭제'로 되어있는 자료를 복구합니다"));
+    auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("확인[Esc]"), [this] { reject(); });
 
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("&1. 작업일자순 정렬"), this, [this] { sortBy(eventlog::Date); });

@@ -112,8 +112,9 @@ FormKVPass21::FormKVPass21(QWidget* parent)
     seekLog_ = new QCheckBox(
         QStringLiteral("2. 고객검색을 하면 로그파일을 기록합니다  ( 시스템점검의 작업이력에서 조회 )"), this);
     seekLog_->setObjectName(QStringLiteral("CheckBoxSeekLogOk"));
-    save_ = new QPushButton(QStringLiteral("확인[F12]"), this);
-    auto* cancel = new QPushButton(QStringLiteral("취소[Esc]"), this);
+    auto* keys = new KeyMap(this);
+    save_ = keys->add(Qt::Key_F12, QStringLiteral("확인[F12]"), [this] { confirm(); });
+    auto* cancel = keys->add(Qt::Key_Escape, QStringLiteral("취소[Esc]"), [this] { reject(); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save_);
@@ -130,12 +131,6 @@ FormKVPass21::FormKVPass21(QWidget* parent)
         new QLabel(QStringLiteral("전산관리자 아이디와 패스워드를 생략하면 로그인기능이 정상적으로 동작하지 않습니다."), this));
     layout->addLayout(buttons);
     resize(980, 640);
-
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F12, save_);
-    keys->bind(Qt::Key_Escape, cancel);
-    connect(save_, &QPushButton::clicked, this, &FormKVPass21::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     save_->setEnabled(CanAdmin());
     passNoUse_->setChecked(ReadPassNoUse() == u"Y");

@@ -54,9 +54,10 @@ FormKVTable::FormKVTable(QtTable& table, const QString& fieldName, QWidget* pare
 
     help_ = new QLabel(this);
     help_->setObjectName(QStringLiteral("LabelHelp"));
-    auto* manage = codeListButton(QStringLiteral("자료관리[F5]"), this);
+    keys_ = new KeyMap(this, codeListButton);
+    auto* manage = keys_->add(Qt::Key_F5, QStringLiteral("자료관리[F5]"), [this] { openEditor(); });
     auto* chooseButton = codeListButton(QStringLiteral("자료선택[Ent]"), this);
-    auto* cancel = codeListButton(QStringLiteral("선택취소[Esc]"), this);
+    auto* cancel = keys_->add(Qt::Key_Escape, QStringLiteral("선택취소[Esc]"), [this] { reject(); });
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(searchLabel);
@@ -77,15 +78,10 @@ FormKVTable::FormKVTable(QtTable& table, const QString& fieldName, QWidget* pare
     layout->addLayout(buttonRow);
     resize(480, 520);
 
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_Escape, cancel);
-    keys_->bind(Qt::Key_F5, manage);
     keys_->bind(Qt::Key_F8, [this] { focusSearch(); });
 
     connect(findNext, &QPushButton::clicked, this, [this] { search(SearchStart::AfterCurrent); });
-    connect(manage, &QPushButton::clicked, this, &FormKVTable::openEditor);
     connect(chooseButton, &QPushButton::clicked, this, &FormKVTable::choose);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &FormKVTable::choose);
     grid_->installEventFilter(this);
     search_->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {

@@ -49,16 +49,17 @@ FormKVTableData::FormKVTableData(const QString& folder, const CodeListColumns& c
         bindings.bind(value2_, columns_.second);
     }
 
-    auto* insert = codeListButton(QStringLiteral("빈칸추가[F2]"), this);
+    keys_ = new KeyMap(this, codeListButton);
+    auto* insert = keys_->add(Qt::Key_F2, QStringLiteral("빈칸추가[F2]"), [this] { insertBlank(); });
     insert->setToolTip(QStringLiteral("현재위치의 아래에 빈칸을 추가합니다.."));
-    auto* change = codeListButton(QStringLiteral("내용변경[F3]"), this);
-    auto* remove = codeListButton(QStringLiteral("자료삭제[F4]"), this);
-    save_ = codeListButton(QStringLiteral("자료저장[F12]"), this);
-    auto* cancel = codeListButton(QStringLiteral("저장취소[Esc]"), this);
+    auto* change = keys_->add(Qt::Key_F3, QStringLiteral("내용변경[F3]"), [this] { startChange(); });
+    auto* remove = keys_->add(Qt::Key_F4, QStringLiteral("자료삭제[F4]"), [this] { deleteEntry(); });
+    save_ = keys_->add(Qt::Key_F12, QStringLiteral("자료저장[F12]"), [this] { saveEntry(); });
+    auto* cancel = keys_->add(Qt::Key_Escape, QStringLiteral("저장취소[Esc]"), [this] { cancelEntry(); });
     auto* exportButton = codeListButton(QStringLiteral("엑셀저장하기"), this);
     auto* importButton = codeListButton(QStringLiteral("엑셀붙여넣기"), this);
     importButton->setToolTip(QStringLiteral("엑셀파일에서 자료를 불러와서 테이블에 저장합니다. 기존 자료는 지워집니다."));
-    auto* done = codeListButton(QStringLiteral("작업완료[Esc]"), this);
+    auto* done = keys_->add(Qt::Key_Escape, QStringLiteral("작업완료[Esc]"), [this] { accept(); });
 
     auto* listButtons = new QHBoxLayout;
     for (QPushButton* b : {insert, change, remove, save_, cancel})
@@ -82,21 +83,8 @@ FormKVTableData::FormKVTableData(const QString& folder, const CodeListColumns& c
     group_->setAppendsOnNew(false);   // the insert has made the blank entry already
     connect(group_, &EntryGroup::stateChanged, this, &FormKVTableData::stateChanged);
 
-    keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F2, insert);
-    keys_->bind(Qt::Key_F3, change);
-    keys_->bind(Qt::Key_F4, remove);
-    keys_->bind(Qt::Key_F12, save_);
-    keys_->bind(Qt::Key_Escape, {cancel, done});
-
-    connect(insert, &QPushButton::clicked, this, &FormKVTableData::insertBlank);
-    connect(change, &QPushButton::clicked, this, &FormKVTableData::startChange);
-    connect(remove, &QPushButton::clicked, this, &FormKVTableData::deleteEntry);
-    connect(save_, &QPushButton::clicked, this, &FormKVTableData::saveEntry);
-    connect(cancel, &QPushButton::clicked, this, &FormKVTableData::cancelEntry);
     connect(exportButton, &QPushButton::clicked, this, [this] { onExportToExcel(); });
     connect(importButton, &QPushButton::clicked, this, [this] { onImportFromExcel(); });
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
     connect(grid_, &TableGridView::recordChanged, this, &FormKVTableData::showCurrent);
     // Enter in a value box saves (the boxes only take keys while an entry is open).
     for (TxEdit* edit : {value_, value2_})
@@ -154,7 +142,7 @@ void FormKVTableData::startChange()
 
 void FormKVTableData::saveEntry()
 {
-    if (!group_->save(table_))
+    if (!group_->saveBound(table_))
         return;
     // The next entry comes up for the next value (the last entry stays current).
     ShowTableError(stepToNextEntry(table_));

@@ -110,11 +110,10 @@ QuickSearchDialog::QuickSearchDialog(QuickSearchSetup setup, QWidget* parent)
     }
     layout->addWidget(grid_, 1);
 
-    const DialogButtons buttons = makeDialogButtons(this, setup_.chooseCaption, setup_.cancelCaption, [this] { choose(); });
-    layout->addLayout(buttons.row);
     keys_ = new KeyMap(this);
-    keys_->bind(Qt::Key_F12, buttons.confirm);
-    keys_->bind(Qt::Key_Escape, buttons.cancel);
+    const DialogButtons buttons =
+        makeDialogButtons(this, *keys_, setup_.chooseCaption, setup_.cancelCaption, [this] { choose(); });
+    layout->addLayout(buttons.row);
     keys_->bind(Qt::Key_F8, [this] { showPrompt(); });
 
     search_->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {

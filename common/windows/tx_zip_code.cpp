@@ -158,9 +158,10 @@ FormZipSeek::FormZipSeek(QWidget* parent) : PlacedDialog(QStringLiteral("ZipSeek
     setWindowTitle(QStringLiteral(" 주소찾기"));
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("EditSearch"));
-    auto* find = new QPushButton(QStringLiteral(" ▷F5"), this);
-    auto* take = new QPushButton(QStringLiteral(" 자료선택[F12]"), this);
-    auto* cancel = new QPushButton(QStringLiteral("   취소[Esc]"), this);
+    auto* keys = new KeyMap(this);
+    auto* find = keys->add(Qt::Key_F5, QStringLiteral(" ▷F5"), [this] { Search(); });
+    auto* take = keys->add(Qt::Key_F12, QStringLiteral(" 자료선택[F12]"), [this] { confirm(); });
+    auto* cancel = keys->add(Qt::Key_Escape, QStringLiteral("   취소[Esc]"), [this] { reject(); });
     lot_ = new QStandardItemModel(0, static_cast<int>(kLotTitles.size()), this);
     lot_->setHorizontalHeaderLabels(kLotTitles);
     road_ = new QStandardItemModel(0, static_cast<int>(kRoadTitles.size()), this);
@@ -191,18 +192,11 @@ FormZipSeek::FormZipSeek(QWidget* parent) : PlacedDialog(QStringLiteral("ZipSeek
     layout->addLayout(buttons);
     resize(720, 480);
 
-    auto* keys = new KeyMap(this);
-    keys->bind(Qt::Key_F5, find);
-    keys->bind(Qt::Key_F12, take);
-    keys->bind(Qt::Key_Escape, cancel);
     keys->bind(Qt::Key_F8, [this] {
         search_->selectAll();
         search_->setFocus();
     });
     connect(search_, &QLineEdit::returnPressed, this, &FormZipSeek::Search);
-    connect(find, &QPushButton::clicked, this, &FormZipSeek::Search);
-    connect(take, &QPushButton::clicked, this, &FormZipSeek::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { setupGrid(); });
 }
 

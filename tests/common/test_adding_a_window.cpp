@@ -5,17 +5,21 @@
 #include "common/data/event_log.h"
 #include "common/data/qt_table.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/window_declarations.h"
+#include "common/widgets/window_parts.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -33,7 +37,8 @@ namespace {
 const WindowColumns& kGoodsColumns = declareColumns(
     {"FormGoodsTry", "NQG.DBF", {{"NQG01", "상품명", 160}, {"NQG02", "단가", 80, ColumnAlign::Right}}});
 const WindowFields& kGoodsFields = declareFields(
-    {"FormGoodsTry", "NQG.DBF", {{"xEditNQG01", "NQG01"}, {"xEditNQG02", "NQG02", FieldShape::Amount}}});
+    {"FormGoodsTry", "NQG.DBF", {{"xEditNQG01", "NQG01", FieldShape::Trimmed, {"상품명"}},
+                                 {"xEditNQG02", "NQG02", FieldShape::Amount, {"단가", "999,999,999"}}}});
 
 class FormGoodsTry : public QDialog {
 public:
@@ -41,54 +46,44 @@ public:
     {
         grid_ = new TableGridView(table_, kGoodsColumns.columns, this);
         auto* box = new QGroupBox(this);
-        auto* name = new TxEdit(box);
-        name->setObjectName("xEditNQG01");
-        auto* price = new TxEdit(box);
-        price->setObjectName("xEditNQG02");
-        price->setTextFormat("999,999,999");
-        auto* add = new QPushButton("신규입력[F2]", this);
-        auto* change = new QPushButton("자료수정[F3]", this);
-        auto* save = new QPushButton("자료저장[F12]", this);
-        auto* cancel = new QPushButton("저장취소[Esc]", this);
-        auto* close = new QPushButton("닫기[Esc]", this);
-        auto* fields = new QVBoxLayout(box);
-        fields->addWidget(name);
-        fields->addWidget(price);
+        auto* fields = new QFormLayout(box);
+        for (const BindingDef& def : kGoodsFields.bindings) {
+            const EntryBox entry = entryBox(def, box);
+            fields->addRow(entry.caption, entry.edit);
+        }
+        auto* name = box->findChild<TxEdit*>("xEditNQG01");
+
+        auto* keys = new KeyMap(this);
+        auto* add = keys->add(Qt::Key_F2, "신규입력[F2]", [this, name] {
+            group_->setState(EntryGroup::State::New);
+            group_->bindings().clear();
+            name->setFocus();
+        });
+        auto* change = keys->add(Qt::Key_F3, "자료수정[F3]", [this, name] {
+            group_->setState(EntryGroup::State::Change);
+            name->setFocus();
+        });
+        auto* save = keys->add(Qt::Key_F12, "자료저장[F12]", [this] {
+            EventRecord audit{&log_, kEventCustomer, "NQG01"};
+            if (group_->saveBound(table_, &audit))
+                showRecord();
+        });
+        auto* cancel = keys->add(Qt::Key_Escape, "저장취소[Esc]", [this] {
+            group_->setState(EntryGroup::State::Viewing);
+            showRecord();
+        });
+        auto* close = keys->add(Qt::Key_Escape, "닫기[Esc]", [this] { reject(); });
         auto* layout = new QVBoxLayout(this);
         for (QWidget* w : std::initializer_list<QWidget*>{grid_, box, add, change, save, cancel, close})
             layout->addWidget(w);
 
         group_ = new EntryGroup(box, this);
         group_->setCaptions("조회", "입력", "수정");   // the audit log records them as the action
-        group_->addListButtons({add, change, close});
+        group_->addListButton(add, CanAdd);
+        group_->addListButton(change, CanChange);
+        group_->addListButtons({close});
         group_->addEntryButtons({save, cancel});
         group_->setBindings(FieldBindings::attach(this, kGoodsFields));
-
-        auto* keys = new KeyMap(this);
-        keys->bind(Qt::Key_F2, add);
-        keys->bind(Qt::Key_F3, change);
-        keys->bind(Qt::Key_F12, save);
-        keys->bind(Qt::Key_Escape, {cancel, close});
-
-        connect(add, &QPushButton::clicked, this, [this, name] {
-            group_->setState(EntryGroup::State::New);
-            group_->bindings().clear();
-            name->setFocus();
-        });
-        connect(change, &QPushButton::clicked, this, [this, name] {
-            group_->setState(EntryGroup::State::Change);
-            name->setFocus();
-        });
-        connect(save, &QPushButton::clicked, this, [this] {
-            EventRecord audit{&log_, kEventCustomer, "NQG01"};
-            if (group_->save(table_, &audit))
-                showRecord();
-        });
-        connect(cancel, &QPushButton::clicked, this, [this] {
-            group_->setState(EntryGroup::State::Viewing);
-            showRecord();
-        });
-        connect(close, &QPushButton::clicked, this, &QDialog::reject);
         connect(grid_, &TableGridView::recordChanged, this, [this] { showRecord(); });
     }
 

@@ -126,6 +126,40 @@ TEST_F(FieldBindingsTest, EveryShapeShowsAndWritesItsField)
     EXPECT_FALSE(pane.sms->isChecked());
 }
 
+// A check box that ticks unless its field holds the "off" value (a blank choice counts
+// as yes), and a memo whose file keeps CR LF line ends while the box shows plain ones.
+TEST_F(FieldBindingsTest, ACheckUnlessOffAndAMemoShowAndWriteTheirOwnWay)
+{
+    open(nqmFields());
+    QWidget window;
+    auto* sms = new QCheckBox(&window);
+    auto* memo = new QPlainTextEdit(&window);
+    FieldBindings bindings(kCustomers);
+    bindings.bind(sms, BindingDef{{}, "KVM49", FieldShape::CheckUnlessOff, "1", "0"})
+        .bind(memo, BindingDef{{}, "KVM88", FieldShape::Memo});
+    struct Case {
+        const char* stored;
+        bool ticked;
+    };
+    for (const Case& c : {Case{"", true}, Case{"0", false}, Case{"1", true}, Case{"2", true}}) {
+        ASSERT_TRUE(table.setText("KVM49", c.stored).ok());
+        ASSERT_TRUE(bindings.show(table).ok());
+        EXPECT_EQ(sms->isChecked(), c.ticked) << c.stored;
+    }
+    ASSERT_TRUE(table.setMemo("KVM88", QStringLiteral("첫 줄\r\n둘째 줄")).ok());
+    ASSERT_TRUE(bindings.show(table).ok());
+    EXPECT_EQ(memo->toPlainText(), "첫 줄\n둘째 줄");
+
+    sms->setChecked(false);
+    memo->setPlainText(QStringLiteral("하나\n둘"));
+    ASSERT_TRUE(bindings.write(table).ok());
+    EXPECT_EQ(table.text("KVM49"), "0");
+    EXPECT_EQ(table.memo("KVM88"), "하나\r\n둘");
+    sms->setChecked(true);
+    ASSERT_TRUE(bindings.write(table).ok());
+    EXPECT_EQ(table.text("KVM49"), "1");
+}
+
 TEST_F(FieldBindingsTest, ABindingThatCannotBeIsRefusedWhenMade)
 {
     QWidget window;
@@ -144,6 +178,7 @@ TEST_F(FieldBindingsTest, ABindingThatCannotBeIsRefusedWhenMade)
         {"check shape on a line edit", edit, {{}, "KVM49", FieldShape::Check}, "checkable"},
         {"number into a memo", edit, {{}, "KVM88", FieldShape::Integer}, "cannot hold a number"},
         {"combo shape on a check box", box, {{}, "KVM39", FieldShape::ComboIndex}, "combo box"},
+        {"memo shape on a text field", edit, {{}, "KVM01", FieldShape::Memo}, "no memo field"},
     };
     for (const Case& c : cases) {
         FieldBindings bindings(kCustomers);

@@ -2,13 +2,16 @@
 // enabled buttons, the entry group's states, the unit that writes a record (and
 // what it does when another process holds the record), and the long-loop runner.
 #include "common/widgets/entry_group.h"
+#include "common/data/customer_tables.h"
 #include "common/data/event_log.h"
+#include "common/data/locked_write.h"
 #include "common/widgets/key_map.h"
 #include "common/settings/messages.h"
 #include "common/widgets/form_progress.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/record_loop.h"
 #include "common/widgets/table_grid_view.h"
+#include "common/widgets/tx_edit.h"
 #include "common/data/table_registry.h"
 #include "support/seats.h"
 #include "support/table_fixture.h"
@@ -125,6 +128,39 @@ TEST_F(WindowBlocks, AKeyPressesItsButtonOnlyWhileTheButtonIsEnabledAndVisible)
     EXPECT_EQ(cancelled, 1);
 }
 
+TEST_F(WindowBlocks, ACommandIsDeclaredOnceAndItsKeyPressesItsButton)
+{
+    QWidget window;
+    KeyMap keys(&window);
+    QStringList done;
+    QPushButton* cancel = keys.add(Qt::Key_Escape, QStringLiteral("저장취소[Esc]"), [&] { done << "cancel"; });
+    QPushButton* close = keys.add(Qt::Key_Escape, QStringLiteral("작업완료[Esc]"), [&] { done << "close"; });
+    QPushButton* memo = keys.add(0, QStringLiteral("메모장"), [&] { done << "memo"; });
+    auto* layout = new QVBoxLayout(&window);
+    for (QPushButton* b : {cancel, close, memo})
+        layout->addWidget(b);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    EXPECT_EQ(cancel->text(), "저장취소[Esc]");
+    EXPECT_EQ(cancel->parentWidget(), &window);
+    QTest::keyClick(&window, Qt::Key_Escape);   // the first usable command of the key
+    cancel->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    memo->click();                              // a button without a key still acts
+    EXPECT_EQ(done, (QStringList{"cancel", "close", "memo"}));
+    EXPECT_EQ(keys.button(0), nullptr);
+
+    // The window's own kind of button.
+    KeyMap made(&window, [](const QString& caption, QWidget* parent) {
+        auto* b = new QPushButton(caption, parent);
+        b->setObjectName(QStringLiteral("made"));
+        return b;
+    });
+    EXPECT_EQ(made.add(Qt::Key_F2, QStringLiteral("신규[F2]"), {})->objectName(), "made");
+}
+
 TEST_F(WindowBlocks, TheEntryGroupShowsItsStateAndEnablesByIt)
 {
     TestWindow w;
@@ -155,6 +191,132 @@ TEST_F(WindowBlocks, TheEntryGroupShowsItsStateAndEnablesByIt)
     EXPECT_EQ(w.box->title(), "조회");
 }
 
+TEST_F(WindowBlocks, AListButtonThatNeedsARightFollowsItAtEveryState)
+{
+    TestWindow w;
+    EntryGroup group(w.box);
+    bool granted = false;
+    group.addListButton(w.add, [&] { return granted; });
+    group.addListButtons({w.change});
+    EXPECT_FALSE(w.add->isEnabled());
+    EXPECT_TRUE(w.change->isEnabled());
+    granted = true;   // asked again at the next change of state
+    group.setState(EntryGroup::State::New);
+    EXPECT_FALSE(w.add->isEnabled());
+    group.setState(EntryGroup::State::Viewing);
+    EXPECT_TRUE(w.add->isEnabled());
+}
+
+// The check runs on the appended or locked record before anything is written; when
+// it fails nothing is written, an appended record goes again, and only a failure
+// with words is a message (the window speaks for one without).
+TEST_F(WindowBlocks, TheCheckRunsUnderTheHoldAndItsFailureWritesNothing)
+{
+    addRecords(1);
+    TestWindow w;
+    EntryGroup group(w.box);
+    std::uint32_t checkedRecord = 0;
+    bool held = false;
+    xb::Status answer;
+    group.setCheck([&](QtTable& t) {
+        checkedRecord = t.recNo();
+        held = t.engine().recordLocked();
+        return answer;
+    });
+    auto namedCount = [&](const QString& name) {
+        int n = 0;
+        QtTable fresh;
+        EXPECT_TRUE(openBlockTable(fresh));
+        xb::Status s;
+        for (s = fresh.goTop(); s && !fresh.eof(); s = fresh.skip())
+            n += fresh.trimmed("NAME") == name ? 1 : 0;
+        EXPECT_TRUE(s.ok()) << s.message();
+        return n;
+    };
+    auto write = [](QtTable& t) { return t.setText("NAME", "검사대상"); };
+
+    struct Case {
+        const char* what;
+        EntryGroup::State state;
+        xb::Status answer;
+        int messages;
+    };
+    const Case cases[] = {
+        {"new, refused with words", EntryGroup::State::New,
+         xb::Status::failure(xb::ErrorKind::BadInput, "같은 이름이 있습니다."), 1},
+        {"new, refused without words", EntryGroup::State::New, xb::Status::failure(xb::ErrorKind::BadInput, {}), 0},
+        {"change, refused", EntryGroup::State::Change, xb::Status::failure(xb::ErrorKind::NotFound, "없어졌습니다."), 1},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        ASSERT_TRUE(table.go(1).ok());
+        answer = c.answer;
+        group.setState(c.state);
+        EXPECT_FALSE(group.saveWith(table, write)) << c.what;
+        EXPECT_TRUE(held) << c.what;
+        EXPECT_EQ(checkedRecord, c.state == EntryGroup::State::New ? table.recordCount() : 1u) << c.what;
+        EXPECT_EQ(group.state(), c.state) << c.what;   // the user may try again
+        EXPECT_EQ(messages.count(), c.messages) << c.what;
+        EXPECT_EQ(namedCount("검사대상"), 0) << c.what;
+        EXPECT_FALSE(table.engine().recordLocked()) << c.what;
+    }
+    EXPECT_EQ(messages.lastText(), "없어졌습니다.");
+    answer = {};
+    group.setState(EntryGroup::State::New);
+    EXPECT_TRUE(group.saveWith(table, write));
+    EXPECT_EQ(namedCount("검사대상"), 1);
+    EXPECT_EQ(namedCount(""), 0);   // the refused appends left no blank record behind
+}
+
+// Two seats change one record: with the option a save writes only the boxes this
+// seat changed since the change began, so the other seat's change stays; without
+// it the record is written as this seat shows it.
+TEST_F(WindowBlocks, AChangeWritesOnlyWhatThisSeatChangedWhenAsked)
+{
+    nq::test::createTable(dataFile(QStringLiteral("NQG.DBF")), nqgFields());
+    QtTable goods;
+    ASSERT_TRUE(OpenTableNQG(dataDir(), goods, false, false).ok());
+    ASSERT_TRUE(goods.append().ok());
+    ASSERT_TRUE(goods.setText("NQG01", "볼펜").ok());
+    ASSERT_TRUE(goods.unlockRecord().ok());
+    ASSERT_TRUE(goods.commit().ok());
+
+    QWidget window;
+    auto* box = new QGroupBox(&window);
+    for (const char* name : {"xEditNQG01", "xEditNQG02", "xEditNQG03"}) {
+        auto* edit = new TxEdit(box);
+        edit->setObjectName(QString::fromLatin1(name));
+    }
+    const WindowFields fields{QStringLiteral("FormFixture"), QStringLiteral("NQG.DBF"),
+                              {{"xEditNQG01", "NQG01"},
+                               {"xEditNQG02", "NQG02", FieldShape::Integer},
+                               {"xEditNQG03", "NQG03", FieldShape::Integer}}};
+    for (const bool changedOnly : {true, false}) {
+        EntryGroup group(box);
+        group.setBindings(FieldBindings::attach(&window, fields));
+        group.setWritesChangedOnly(changedOnly);
+        ASSERT_TRUE(goods.reread().ok());
+        ASSERT_TRUE(group.show(goods).ok());
+        group.setState(EntryGroup::State::Change);
+        window.findChild<TxEdit*>("xEditNQG02")->setText(changedOnly ? "20" : "30");
+        {   // meanwhile another seat
+            QtTable other;
+            ASSERT_TRUE(OpenTableNQG(dataDir(), other, false, false).ok());
+            ASSERT_TRUE(other.goTop().ok());
+            ASSERT_TRUE(WriteLocked(other, {{"NQG03", changedOnly ? "7" : "9"}}).ok());
+        }
+        ASSERT_TRUE(group.saveBound(goods));
+        QtTable after;
+        ASSERT_TRUE(OpenTableNQG(dataDir(), after, false, false).ok());
+        ASSERT_TRUE(after.goTop().ok());
+        EXPECT_EQ(after.trimmed("NQG01"), "볼펜");
+        EXPECT_EQ(after.integer("NQG02"), changedOnly ? 20 : 30);
+        // Without the option this seat's stale 7 goes over the other seat's 9.
+        EXPECT_EQ(after.integer("NQG03"), 7) << changedOnly;
+    }
+    EXPECT_EQ(messages.count(), 0);
+}
+
 TEST_F(WindowBlocks, SavingAppendsOnlyInTheNewStateAndLogsTheCaptionAsAction)
 {
     addRecords(2);
@@ -169,15 +331,15 @@ TEST_F(WindowBlocks, SavingAppendsOnlyInTheNewStateAndLogsTheCaptionAsAction)
         };
     };
 
-    EXPECT_FALSE(group.save(table, writer("         9", "보기상태"), &audit));   // viewing saves nothing
+    EXPECT_FALSE(group.saveWith(table, writer("         9", "보기상태"), &audit));   // viewing saves nothing
     group.setState(EntryGroup::State::New);
-    ASSERT_TRUE(group.save(table, writer("         3", "새 고객"), &audit));
+    ASSERT_TRUE(group.saveWith(table, writer("         3", "새 고객"), &audit));
     EXPECT_EQ(group.state(), EntryGroup::State::Viewing);
     EXPECT_EQ(table.recordCount(), 3u);
 
     ASSERT_TRUE(table.seek(QStringLiteral("         1")).value());
     group.setState(EntryGroup::State::Change);
-    ASSERT_TRUE(group.save(table, writer("         1", "고친 이름"), &audit));
+    ASSERT_TRUE(group.saveWith(table, writer("         1", "고친 이름"), &audit));
     EXPECT_EQ(table.recordCount(), 3u);
     EXPECT_EQ(table.trimmed("NAME"), "고친 이름");
     EXPECT_FALSE(table.engine().recordLocked());
@@ -224,7 +386,7 @@ TEST_F(WindowBlocks, FailsCleanlyOnARecordAnotherProcessHolds)
     group.setState(EntryGroup::State::Change);
     const EventRecord audit{&log, kEventCustomer, QStringLiteral("NUM")};
     ASSERT_TRUE(table.go(1).ok());
-    const bool saved = group.save(
+    const bool saved = group.saveWith(
         table, [](QtTable& t) { return t.setText("NAME", "덮어쓰기"); }, &audit);
     xb::environment().lockTimeoutMs = timeout;
     touchFile(dataDir() + "/release");
@@ -252,7 +414,7 @@ TEST_F(WindowBlocks, AFailingWriteIsToldAsAFileErrorNotAsARecordInUse)
     ASSERT_TRUE(table.go(1).ok());
     {
         xb::ScopedFileFault broken("BLOCK.DBF", 0, xb::FaultOn::Write);
-        EXPECT_FALSE(group.save(table, [](QtTable& t) { return t.setText("NAME", "덮어쓰기"); }));
+        EXPECT_FALSE(group.saveWith(table, [](QtTable& t) { return t.setText("NAME", "덮어쓰기"); }));
         QtTable fresh;   // opened as it is: opening with the index could write
         fresh.setFolder(dataDir());
         fresh.setTableName(QStringLiteral("BLOCK.DBF"));

@@ -1,30 +1,39 @@
-// The product register: a name another product has is refused, a renamed product
-// takes its ledger rows along (and a ledger merged with rows an earlier product of
-// that name left is counted again; a row another seat holds keeps the old name on
-// the product and on every row), a new product saved with a blank accrual field
-// stores 0, and deleting a product leaves its ledger rows.
+// The product register: a name another product has is refused (also when two seats
+// save one name at once), a renamed product takes its ledger rows along (and a
+// ledger merged with rows an earlier product of that name left is counted again; a
+// row another seat holds keeps the old name on the product and on every row), a new
+// product saved with a blank accrual field stores 0, and deleting a product leaves
+// its ledger rows.
 #include "customers/form_nq_goods.h"
 #include "customers/products.h"
 #include "customers/stock_ledger.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/qt_table.h"
+#include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
 #include "xbase/environment.h"
 #include "support/product_tables.h"
+#include "support/seats.h"
 #include "support/window_controls.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace nq;
 using nq::test::click;
 using nq::test::control;
 using nq::test::pressKey;
+using nq::test::touchFile;
 using nq::test::typeInto;
+using nq::test::waitForFile;
 
 namespace {
 
@@ -198,6 +207,76 @@ TEST_F(Products, TheWindowRefusesATakenNameAndARenameKeepsTheLedger)
     EXPECT_FALSE(*taken);
     pressKey(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+// One of the two seats below: runs only inside a child process started by the test.
+TEST(ProductSeat, SavesANewProductNamedLikeTheOther)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("NQ_GOODS_PROGRAM"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by TwoSeatsSavingOneNameStoreItOnce";
+    const QString seat = QString::fromLocal8Bit(qgetenv("NQ_GOODS_SEAT"));
+    const QString markers = QString::fromLocal8Bit(qgetenv("NQ_GOODS_MARKERS"));
+    setProgramFolder(dir);
+    MessageRecorder messages;
+    FormNQGoods window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    pressKey(&window, Qt::Key_F2);
+    typeInto(&window, "xEditNQG01", "만년필");
+    touchFile(markers + "/ready-" + seat);
+    ASSERT_TRUE(waitForFile(markers + "/go", 20000));
+    pressKey(&window, Qt::Key_F12);
+    QFile said(markers + "/said-" + seat);
+    ASSERT_TRUE(said.open(QIODevice::WriteOnly));
+    said.write(messages.texts().join('\n').toUtf8());
+}
+
+// Both seats press F12 while a third holds the table's append lock, so both are past
+// anything they could test before their own append: the name is tested under the
+// append lock, and the seat that comes second is told why it cannot save.
+TEST_F(Products, TwoSeatsSavingOneNameStoreItOnce)
+{
+    products.close();
+    ledger.close();
+    const QString markers = dataDir() + "/markers";
+    ASSERT_TRUE(QDir().mkpath(markers));
+    std::vector<std::unique_ptr<QProcess>> seats;
+    for (const char* seat : {"A", "B"}) {
+        seats.push_back(nq::test::startSeat("ProductSeat.SavesANewProductNamedLikeTheOther",
+                                            {{"NQ_GOODS_PROGRAM", programDir()},
+                                             {"NQ_GOODS_SEAT", seat},
+                                             {"NQ_GOODS_MARKERS", markers}}));
+        ASSERT_TRUE(waitForFile(markers + "/ready-" + QString(seat), 30000)) << seats.back()->readAll().toStdString();
+    }
+    QtTable holder;
+    ASSERT_TRUE(OpenTableNQG(QString(), holder, false, false).ok());
+    ASSERT_TRUE(holder.append().ok());   // the append lock, until released below
+    touchFile(markers + "/go");
+    QThread::msleep(1500);
+    ASSERT_TRUE(holder.deleteRecord().ok());
+    ASSERT_TRUE(holder.unlockRecord().ok());
+    ASSERT_TRUE(holder.commit().ok());
+    for (auto& seat : seats) {
+        ASSERT_TRUE(seat->waitForFinished(120000));
+        EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+    }
+
+    QStringList said;
+    for (const char* seat : {"A", "B"}) {
+        QFile file(markers + "/said-" + seat);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << seat;
+        said << QString::fromUtf8(file.readAll());
+    }
+    said.sort();
+    EXPECT_EQ(said, (QStringList{QString(), QString::fromUtf8(kProductNameTaken)}));
+    ASSERT_TRUE(holder.setOrder("NQG01").ok());
+    int named = 0;
+    xb::Status s;
+    for (s = holder.goTop(); s && !holder.eof(); s = holder.skip())
+        named += holder.trimmed("NQG01") == u"만년필" ? 1 : 0;
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(named, 1);
 }
 
 TEST_F(Products, TheSearchFindsNamesWithoutRegardToCaseAndTheSortKeyCloses)

@@ -113,6 +113,51 @@ TEST_F(SideWindows, RelatedPersonsOfACustomerAreNotTheCompanys)
     EXPECT_EQ(w.countLabel()->text(), "2");
 }
 
+// Every box of a related person reaches the file: a new person saved with every
+// box filled reads back whole in a window opened afresh, and in the table itself.
+TEST_F(SideWindows, ARelatedPersonSavedWithEveryBoxReadsBackWhole)
+{
+    const std::pair<const char*, const char*> boxes[] = {
+        {"xEditKVREL03", "김관계"},     {"xEditKVREL04", "처남"},       {"xEditKVREL02", "20240315"},
+        {"xEditKVREL05", "8001011234567"}, {"xEditKVREL06", "참고하나"}, {"xEditKVREL07", "참고둘"},
+        {"xEditKVREL12", "01012345678"}, {"xEditKVREL22", "서울시 중구"}, {"xEditKVREL23", "명동 1번지"},
+        {"xEditKVREL24", "한빛상사"},   {"xEditKVREL25", "영업부"},     {"xEditKVREL26", "과장"},
+        {"xEditKVREL27", "0212345678"}, {"xEditKVREL29", "0298765432"}, {"xEditKVREL32", "부산시 동구"},
+        {"xEditKVREL33", "초량 2번지"}, {"xEditKVREL34", "0511112222"}, {"xEditKVREL36", "0513334444"}};
+    QStringList shown;   // what the boxes showed once typed, the save's input
+    {
+        FormKVRelMain w;
+        w.RecordOwner = {OwnerKind::Customer, "7"};
+        showActive(w);
+        pressKey(&w, Qt::Key_F2);
+        for (const auto& [name, typed] : boxes) {
+            typeInto(&w, name, QString::fromUtf8(typed));
+            control<TxEdit>(&w, name)->clearFocus();   // a phone is laid out as it is left
+            shown << control<TxEdit>(&w, name)->text();
+            EXPECT_FALSE(shown.back().trimmed().isEmpty()) << name;
+        }
+        pressKey(&w, Qt::Key_F12);
+        EXPECT_EQ(w.findChild<QGroupBox*>()->title(), "자료조회");
+        w.close();
+    }
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
+
+    FormKVRelMain again;
+    again.RecordOwner = {OwnerKind::Customer, "7"};
+    showActive(again);
+    EXPECT_EQ(again.countLabel()->text(), "1");
+    QtTable rows;
+    ASSERT_TRUE(OpenTableKVREL(dataDir(), rows, false, false).ok());
+    ASSERT_TRUE(rows.goTop().ok());
+    ASSERT_FALSE(rows.eof());
+    EXPECT_EQ(rows.text("KVREL01"), N7 + " ");
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+        const char* name = boxes[i].first;
+        EXPECT_EQ(control<TxEdit>(&again, name)->text(), shown[int(i)]) << name;
+        EXPECT_EQ(rows.trimmed(QString::fromLatin1(name).mid(5)), shown[int(i)].trimmed()) << name;
+    }
+}
+
 // The starred captions act on their boxes when clicked, as Enter in an empty box does,
 // and only while an entry is edited.
 TEST_F(SideWindows, RelatedPersonsStarredCaptionsOpenCalendarAndTitles)
