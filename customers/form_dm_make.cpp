@@ -8,6 +8,7 @@
 #include "common/widgets/window_parts.h"
 
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/data/tx_sms.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
@@ -75,18 +76,6 @@ QString labelChoiceText(const QString& choice)
     if (choice == u"3")
         return QStringLiteral("모두");
     return QStringLiteral("오류");
-}
-
-// The rows that pass the table's filter; the table ends on its last row.
-xb::Result<int> countRows(QtTable& t)
-{
-    int n = 0;
-    xb::Status s;
-    for (s = t.goTop(); s && !t.eof(); s = t.skip())
-        ++n;
-    if (!s)
-        return s;
-    return n;
 }
 
 } // namespace
@@ -248,7 +237,7 @@ void FormDMMake::filterBy(const QString& filter)
     if (!ShowTableError(table_.setFilter(filter)))
         return;
     WaitCursor hourglass;
-    const xb::Result<int> rows = countRows(table_);
+    const xb::Result<int> rows = CountRecords(table_);
     ShowTableError(rows.status());
     selection_.filteredCount = rows ? *rows : 0;
 }

@@ -4,6 +4,7 @@
 #include "common/data/locked_write.h"
 #include "common/data/person_keys.h"
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/data/tx_sms.h"
 #include "common/module_hooks.h"
 #include "common/settings/app_folders.h"
@@ -898,9 +899,10 @@ void FormKVFront::importExcel()
 {
     if (!table_.isOpen() || !CanChange())
         return;
-    const int order = table_.order();
+    // The rows are sought and added in number order; the list's views read it once,
+    // afterwards, and it gets its order back.
+    TableWalk walk(table_);
     ShowTableError(table_.setOrder(QStringLiteral("KVFRONT01")));
-    grid_->setEnabled(false);
     KVFrontImport import(table_);
     FormExcel2DBF excel(this);
     excel.Title = QStringLiteral(" 엑셀포맷을 지원합니다.");
@@ -910,9 +912,8 @@ void FormKVFront::importExcel()
     };
     excel.OnAllowInit = [] { return KVFrontImport::allowInit(); };
     excel.exec();
-    grid_->setEnabled(true);
+    ShowTableError(walk.end());
     if (table_.isOpen()) {
-        ShowTableError(table_.setOrder(order));
         ShowTableError(table_.goBottom());
         knownCount_ = table_.recordCount();
     }

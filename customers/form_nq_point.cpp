@@ -17,6 +17,7 @@
 #include "common/data/event_log.h"
 #include "common/data/locked_write.h"
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/data/tx_sms.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
@@ -392,11 +393,7 @@ void FormNQPoint::showEvent(QShowEvent* event)
     OpenedByJump = false;
     // The grid reads the ledger once, scoped on the customer shown, not the whole
     // ledger around its first row as it is opened and ordered.
-    ledger_.disableControls();
-    struct Enable {
-        QtTable& t;
-        ~Enable() { t.enableControls(); }
-    } enable{ledger_};
+    TableWalk opening(ledger_);
     if (!openTables())
         return;
     applySettings();

@@ -14,6 +14,7 @@
 #include "common/data/customer_tables.h"
 #include "common/data/event_log.h"
 #include "common/data/excel_export.h"
+#include "common/data/table_walk.h"
 #include "common/data/tx_sms.h"
 #include "common/module_hooks.h"
 #include "common/settings/data_folder.h"
@@ -219,14 +220,16 @@ void FormNQPointRep::showEvent(QShowEvent* event)
     // The grid reads its rows once, around the last record: not after each step of
     // the opening (nor after its layout, which is applied before there is a table).
     grid_->loadLayout(kFormKey);
-    customers_.disableControls();
-    const QString folder = GetDataFolder();
-    if (ShowTableError(OpenEventLog(folder, log_, false)) && ShowTableError(OpenTableNQM(folder, customers_, true, false))) {
-        const int order = int(ValInt(ReadStringSetting(kFormKey, QStringLiteral("SORT"), QStringLiteral("1"))));
-        if (ShowTableError(customers_.setOrder(order)))
-            ShowTableError(customers_.goBottom());
+    {
+        TableWalk opening(customers_);
+        const QString folder = GetDataFolder();
+        if (ShowTableError(OpenEventLog(folder, log_, false))
+            && ShowTableError(OpenTableNQM(folder, customers_, true, false))) {
+            const int order = int(ValInt(ReadStringSetting(kFormKey, QStringLiteral("SORT"), QStringLiteral("1"))));
+            if (ShowTableError(customers_.setOrder(order)))
+                ShowTableError(customers_.goBottom());
+        }
     }
-    customers_.enableControls();
     applyRights();
     showRecNo();
 }
@@ -332,16 +335,9 @@ void FormNQPointRep::chooseScope()
 
 int FormNQPointRep::countView()
 {
-    int count = 0;
-    customers_.disableControls();
-    xb::Status s;
-    for (s = customers_.goTop(); s && !customers_.eof(); s = customers_.skip())
-        ++count;
-    if (s)
-        s = customers_.goBottom();
-    customers_.enableControls();
-    ShowTableError(s);
-    return count;
+    const xb::Result<int> counted = CountRecords(customers_);
+    ShowTableError(counted ? customers_.goBottom() : counted.status());
+    return counted ? *counted : 0;
 }
 
 void FormNQPointRep::search()

@@ -5,6 +5,7 @@
 #include "common/data/locked_write.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/text/routines_dates.h"
@@ -54,10 +55,11 @@ void NQMimport::Import(QWidget* parent)
 {
     if (!DataSet)
         return;
-    const int order = DataSet->order();
+    // The rows are sought and added in number order; the list gets its order and
+    // record back afterwards, and its views read it once, then.
+    TableWalk walk(*DataSet);
     if (!ShowTableError(DataSet->setOrder(QStringLiteral("KVM05"))))
         return;
-    DataSet->disableControls();
     failed_ = 0;
     {
         FormExcel2DBF excel(parent);
@@ -69,9 +71,7 @@ void NQMimport::Import(QWidget* parent)
         excel.OnAllowInit = [this] { return AllowInit(); };
         excel.exec();
     }
-    if (DataSet->isOpen())
-        ShowTableError(DataSet->setOrder(order));
-    DataSet->enableControls();
+    ShowTableError(walk.end());
     // The summary counts them with the blank rows; say how many were really lost.
     if (failed_ > 0)
         ShowMessageOK(QStringLiteral("저장하지 못한 자료가 %1개 있습니다.\r"

@@ -2,6 +2,7 @@
 
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/data/table_open.h"
 #include "common/data/customer_tables.h"
 #include "common/settings/data_folder.h"
@@ -111,12 +112,10 @@ void NQPrt01::Print(const QString& title)
             driver.Job->PrintText(line, 1, text);
         }
     };
-    // The run walks the customers: the one shown before comes back afterwards.
-    const std::uint32_t shown = DataSet->recNo();
-    DataSet->disableControls();
+    // The run walks the customers: their views stay still, and the one shown comes back.
+    TableWalk walk(*DataSet);
     driver.RunReport();
-    ShowTableError(DataSet->go(shown));
-    DataSet->enableControls();
+    ShowTableError(walk.end());
     ledger.close();
 }
 

@@ -4,6 +4,7 @@
 #include "owners/form_kv_stat_yang.h"
 
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
@@ -210,13 +211,9 @@ void FormKVDays::updateCount()
 {
     int n = 0;
     if (table_.isOpen()) {
-        const std::uint32_t here = table_.recNo();
-        const bool atEnd = table_.eof();
-        xb::Status s;
-        for (s = table_.goTop(); s && !table_.eof(); s = table_.skip())
-            ++n;
-        ShowTableError(s);
-        ShowTableError(atEnd ? table_.goBottom() : table_.go(here));
+        const xb::Result<int> counted = CountRecords(table_);
+        ShowTableError(counted.status());
+        n = counted ? *counted : 0;
     }
     count_->setText(QString::number(n));
 }

@@ -6,6 +6,7 @@
 #include "common/windows/form_dbf2_excel.h"
 #include "common/widgets/key_map.h"
 #include "common/data/locked_write.h"
+#include "common/data/table_walk.h"
 #include "common/settings/settings_files.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/window_declarations.h"
@@ -191,21 +192,15 @@ void FormKVEvent::exportFiltered(const QString& filter)
 {
     if (!log_.isOpen())
         return;
-    const int order = log_.order();
-    const std::uint32_t recNo = log_.recNo();
-    // The grid reads the log once, afterwards, not on each of these steps.
-    log_.disableControls();
+    // The grid reads the log once, afterwards, not on each of these steps; the log
+    // gets its order, filter and record back.
+    TableWalk walk(log_);
     if (ShowTableError(log_.setOrder(eventlog::Number)) && ShowTableError(log_.setFilter(filter))
         && ShowTableError(log_.goTop())) {
         if (onExport)
             onExport(log_, QStringLiteral("KVEVENT"), exportColumns());
     }
-    xb::Status back = log_.setOrder(order);
-    log_.clearFilter();
-    if (back)
-        back = log_.go(recNo);
-    log_.enableControls();
-    ShowTableError(back);
+    ShowTableError(walk.end());
 }
 
 } // namespace nq
