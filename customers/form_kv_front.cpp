@@ -256,7 +256,7 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
     connect(excelSave_, &QAction::triggered, this, &FormKVFront::exportExcel);
     connect(excelLoad_, &QAction::triggered, this, &FormKVFront::importExcel);
     connect(font, &QAction::triggered, grid_, &TableGridView::chooseFont);
-    connect(reset, &QAction::triggered, this, [] { ResetGridLayout(kGridKey); });
+    connect(reset, &QAction::triggered, this, [] { ShowTableError(ResetGridLayout(kGridKey)); });
 
     keys_ = new KeyMap(this);
     keys_->bind(Qt::Key_F2, new_);
@@ -431,20 +431,23 @@ void FormKVFront::done(int result)
         timer_->stop();
         if (group_->editing())
             group_->setState(EntryGroup::State::Viewing);
+        // What the window remembers for its next showing: unkept, it shows as it did
+        // before, and a message as it closes would help nobody.
         const QString section = QString::fromLatin1(kKVFrontSection);
-        WriteStringSetting(section, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
+        std::ignore = WriteStringSetting(section, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
         grid_->saveLayout(kGridKey);
         table_.close();
-        WriteStringSetting(section, QStringLiteral("Name"), lastCounsellor_);
-        xWritePosition(this, kGridKey, y(), x());
-        WriteStringSetting(section, QStringLiteral("FRONT77"),
-                           filters_[2]->isChecked()   ? QStringLiteral("ALL")
-                           : filters_[0]->isChecked() ? QStringLiteral("YES")
-                                                      : QStringLiteral("NOT"));
+        std::ignore = WriteStringSetting(section, QStringLiteral("Name"), lastCounsellor_);
+        std::ignore = xWritePosition(this, kGridKey, y(), x());
+        std::ignore = WriteStringSetting(section, QStringLiteral("FRONT77"),
+                                         filters_[2]->isChecked()   ? QStringLiteral("ALL")
+                                         : filters_[0]->isChecked() ? QStringLiteral("YES")
+                                                                    : QStringLiteral("NOT"));
     }
-    ensureSettingsFolder();
-    IniFile(settingsFile(QString::fromLatin1(kKVFrontIni)))
-        .writeString(QString::fromLatin1(kKVFrontIniSection), QStringLiteral("WIDTH"), QString::number(width()));
+    // Likewise its width.
+    std::ignore = ensureSettingsFolder();
+    std::ignore = IniFile(settingsFile(QString::fromLatin1(kKVFrontIni)))
+                      .writeString(QString::fromLatin1(kKVFrontIniSection), QStringLiteral("WIDTH"), QString::number(width()));
     PlacedDialog::done(result);
 }
 

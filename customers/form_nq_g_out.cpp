@@ -215,7 +215,8 @@ void FormNQGOut::showEvent(QShowEvent* event)
 void FormNQGOut::done(int result)
 {
     if (products_.isOpen()) {
-        WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(products_.order(), 1)));
+        // Remembered for the next showing; unkept, it opens in the earlier order.
+        std::ignore = WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(products_.order(), 1)));
         grid_->saveLayout(kGridKey);
     }
     products_.close();

@@ -415,7 +415,8 @@ void FormNQPoint::done(int result)
         group_->setState(EntryGroup::State::Viewing);
     }
     if (table_.isOpen()) {
-        WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
+        // Remembered for the next showing; unkept, it opens in the earlier order.
+        std::ignore = WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
         grid_->saveLayout(kGridKey);
         closeTables();
     }
@@ -639,8 +640,7 @@ void FormNQPoint::writeMemo(const QString& number)
 {
     const QString path = joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number));
     // An emptied box empties the memo: the old file must not bring its text back.
-    if (!SaveMemoFile(*memo_, path) && !memo_->toPlainText().trimmed().isEmpty())
-        ShowMessageOK(QStringLiteral("메모파일을 저장하지 못했습니다.\r\r") + path);
+    ShowTableError(SaveMemoFile(*memo_, path));
 }
 
 bool FormNQPoint::saveNew()

@@ -176,7 +176,7 @@ FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2,
     menu->addAction(QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                     [this] { grid_->chooseFont(); });
     menu->addAction(QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
-                    this, [] { ResetGridLayout(kFormKey); });
+                    this, [] { ShowTableError(ResetGridLayout(kFormKey)); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
@@ -237,7 +237,8 @@ void FormNQPointRep::showEvent(QShowEvent* event)
 void FormNQPointRep::done(int result)
 {
     if (customers_.isOpen()) {
-        WriteStringSetting(kFormKey, QStringLiteral("SORT"), QString::number(customers_.order()));
+        // Remembered for the next showing; unkept, it opens in the earlier order.
+        std::ignore = WriteStringSetting(kFormKey, QStringLiteral("SORT"), QString::number(customers_.order()));
         grid_->saveLayout(kFormKey);
         customers_.close();
     }

@@ -414,9 +414,9 @@ SideRecordStep pictureStep()
                 if (xb::Status s = removeFile(dataPath(o.pictureFile())); !s)
                     return s;
                 IniFile ini = pictureSettings();
-                if (ini.find(kPictureSection, o.pictureKey()) && !ini.deleteKey(kPictureSection, o.pictureKey()))
-                    return ioFailure(QStringLiteral("설정을 쓸 수 없습니다: ") + ini.path());
-                return {};
+                if (!ini.find(kPictureSection, o.pictureKey()))
+                    return {};
+                return ini.deleteKey(kPictureSection, o.pictureKey());
             },
             [](const Owner& o, const QString& to) -> xb::Status {
                 const Owner target{o.kind, to};
@@ -427,10 +427,9 @@ SideRecordStep pictureStep()
                 if (!fit)
                     return {};
                 // The new key first: a stop between the two leaves both, never none.
-                if (!ini.writeString(kPictureSection, target.pictureKey(), *fit) ||
-                    !ini.deleteKey(kPictureSection, o.pictureKey()))
-                    return ioFailure(QStringLiteral("설정을 쓸 수 없습니다: ") + ini.path());
-                return {};
+                if (xb::Status s = ini.writeString(kPictureSection, target.pictureKey(), *fit); !s)
+                    return s;
+                return ini.deleteKey(kPictureSection, o.pictureKey());
             }};
 }
 
