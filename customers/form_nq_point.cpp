@@ -16,6 +16,7 @@
 #include "common/data/customer_tables.h"
 #include "common/data/event_log.h"
 #include "common/data/locked_write.h"
+#include "common/data/person_fields.h"
 #include "common/data/table_open.h"
 #include "common/data/table_walk.h"
 #include "common/data/tx_sms.h"
@@ -113,9 +114,9 @@ const PaneField kPoints[] = {
 const PaneField kWork[] = {{"KVM34", "전화번호", "####-#########", 0}, {"NQM07", "직업직장", "", 30}};
 
 // Masked fields keep their blanks; the others are stored trimmed.
-const QStringList kStoredAsTyped = {QStringLiteral("KVM07"), QStringLiteral("NQM05"), QStringLiteral("KVM27"),
-                                    QStringLiteral("KVM12"), QStringLiteral("NQM08"), QStringLiteral("KVM31"),
-                                    QStringLiteral("KVM34")};
+const QStringList kStoredAsTyped = {person::Registered, QStringLiteral("NQM05"), person::Phone1,
+                                    person::Mobile, QStringLiteral("NQM08"), person::PostCode,
+                                    person::Phone2};
 const QStringList kNumberFields = {QStringLiteral("NQM02"), QStringLiteral("NQM03"), QStringLiteral("NQM04")};
 const QStringList kOrderNames = {QStringLiteral("관리번호순"), QStringLiteral("등록일자순"), QStringLiteral("고객분류순"),
                                  QStringLiteral("회원번호순"), QStringLiteral("고객성명순"), QStringLiteral("고객정보순"),
@@ -136,7 +137,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     setObjectName(QStringLiteral("FormNQPoint"));
     setWindowTitle(QStringLiteral(" 포인트관리"));
     side_ = std::make_unique<SideWindows>(this);
-    side_->Master = {OpenTableNQM, QStringLiteral("KVM05"), FillCustomerDMRecord};
+    side_->Master = {OpenTableNQM, person::Number, FillCustomerDMRecord};
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(false);
 
@@ -148,7 +149,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
             TxEdit* edit = valueBox(QStringLiteral("xEdit") + field, QString::fromUtf8(f.format), box);
             if (f.length > 0)
                 edit->setMaxLength(f.length);
-            QLabel* caption = field == u"KVM04"
+            QLabel* caption = field == QLatin1String(person::Category)
                                   ? clickableCaption(QString::fromUtf8(f.caption), box, [this] { pickCategory(); })
                                   : new QLabel(QString::fromUtf8(f.caption), box);
             caption->setObjectName(QStringLiteral("Label") + field);
@@ -178,13 +179,13 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
 
     TxEdit* number = valueBox(QStringLiteral("xEditKVM05"), QString(), this);
     number->setMaxLength(kManagementNumberWidth);
-    edits_[QStringLiteral("KVM05")] = number;
+    edits_[person::Number] = number;
     for (const char* upper : {"NQM01", "NQM09"})
         connect(edits_[upper], &QLineEdit::textEdited, this, [edit = edits_[upper]](const QString& text) {
             if (text != text.toUpper())
                 edit->setText(text.toUpper());
         });
-    connect(edits_["KVM18"], &QLineEdit::textEdited, this, [edit = edits_["KVM18"]](const QString& text) {
+    connect(edits_[person::Email], &QLineEdit::textEdited, this, [edit = edits_[person::Email]](const QString& text) {
         if (text != text.toLower())
             edit->setText(text.toLower());
     });
@@ -311,30 +312,30 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     connect(navigator, &TableNavigator::moved, this, &FormNQPoint::showRecord);
 
     // Field keys.
-    edits_["KVM04"]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
-        if (isEnter(key) && group_->editing() && edits_["KVM04"]->text().trimmed().isEmpty()) {
+    edits_[person::Category]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+        if (isEnter(key) && group_->editing() && edits_[person::Category]->text().trimmed().isEmpty()) {
             key = 0;
             pickCategory();
         }
     });
-    for (const char* name : {"KVM01", "KVM02"})
+    for (const char* name : {person::Name, person::Information})
         edits_[name]->setOnKeyDown([this, field = QString::fromLatin1(name)](int& key, Qt::KeyboardModifiers) {
             if (isEnter(key) && group_->state() == EntryGroup::State::New)
                 checkDuplicateName(field, edits_[field]);
         });
-    for (const char* name : {"KVM27", "KVM34", "KVM12"})
+    for (const char* name : {person::Phone1, person::Phone2, person::Mobile})
         edits_[name]->setOnKeyDown([this, edit = edits_[name]](int& key, Qt::KeyboardModifiers) {
             if (isEnter(key) && group_->state() == EntryGroup::State::New)
                 checkDuplicatePhone(edit);
         });
-    edits_["KVM32"]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+    edits_[person::Address]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
         if (isEnter(key) && group_->editing()) {
             key = 0;
             lookupAddress(false);
         }
     });
-    edits_["KVM31"]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
-        if (isEnter(key) && group_->editing() && edits_["KVM32"]->text().trimmed().isEmpty()) {
+    edits_[person::PostCode]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+        if (isEnter(key) && group_->editing() && edits_[person::Address]->text().trimmed().isEmpty()) {
             key = 0;
             lookupAddress(true);
         }
@@ -344,7 +345,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
         const char* field;
         int from;
         int length;
-    } phoneSelections[] = {{"KVM27", 5, 10}, {"KVM34", 5, 10}, {"KVM12", 2, 12}};
+    } phoneSelections[] = {{person::Phone1, 5, 10}, {person::Phone2, 5, 10}, {person::Mobile, 2, 12}};
     for (const auto& p : phoneSelections)
         connect(edits_[p.field], &TxEdit::entered, this, [this, p] {
             TxEdit* edit = edits_[p.field];
@@ -447,7 +448,7 @@ QString FormNQPoint::orderName() const
 
 QString FormNQPoint::shownNumber() const
 {
-    return table_.isOpen() && !table_.eof() ? table_.text(QStringLiteral("KVM05")) : QString();
+    return table_.isOpen() && !table_.eof() ? table_.text(person::Number) : QString();
 }
 
 void FormNQPoint::paintFields(bool editing)
@@ -460,7 +461,7 @@ void FormNQPoint::paintFields(bool editing)
     palette.setColor(QPalette::Base, editing ? QColor(Qt::blue) : kViewingColor);
     palette.setColor(QPalette::Text, editing ? QColor(Qt::white) : QColor(Qt::black));
     memo_->setPalette(palette);
-    edits_["KVM05"]->setReadOnly(group_->state() != EntryGroup::State::New);
+    edits_[person::Number]->setReadOnly(group_->state() != EntryGroup::State::New);
 }
 
 void FormNQPoint::showRecord()
@@ -471,8 +472,8 @@ void FormNQPoint::showRecord()
     counter_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
     ShowTableError(group_->show(table_));
     const bool none = table_.eof();
-    dm_->setChecked(none || table_.trimmed(QStringLiteral("KVM39")) != u"0");
-    sms_->setChecked(none || table_.trimmed(QStringLiteral("KVM49")) != u"0");
+    dm_->setChecked(none || table_.trimmed(person::LabelChoice) != u"0");
+    sms_->setChecked(none || table_.trimmed(person::SmsAllowed) != u"0");
 
     const QString number = shownNumber();
     ShowTableError(none ? ledger_.setScope(kNoLedger, kNoLedger) : ledger_.setScope(number, number + "9999.99.99"));
@@ -553,7 +554,7 @@ void FormNQPoint::startNew()
         return;
     group_->setState(EntryGroup::State::New);
     group_->bindings().clear();
-    edits_["KVM12"]->setText(QStringLiteral("01"));
+    edits_[person::Mobile]->setText(QStringLiteral("01"));
     for (const QString& f : kNumberFields)
         edits_[f]->setText(QStringLiteral("0"));
     memo_->clear();
@@ -565,17 +566,17 @@ void FormNQPoint::startNew()
     const std::uint32_t recNo = table_.recNo();
     const bool atEnd = table_.eof();
     QString last;
-    if (table_.setOrder(QStringLiteral("KVM05")).ok() && table_.goBottom().ok() && !table_.eof())
-        last = table_.text(QStringLiteral("KVM05"));
+    if (table_.setOrder(person::Number).ok() && table_.goBottom().ok() && !table_.eof())
+        last = table_.text(person::Number);
     ShowTableError(table_.setOrder(order));
     ShowTableError(atEnd ? table_.goBottom() : table_.go(recNo));
     sortTitle_->setText(QStringLiteral("LastNo"));
     sortName_->setText(last.trimmed());
-    edits_["KVM05"]->setText(NextManagementNumber(last));
+    edits_[person::Number]->setText(NextManagementNumber(last));
 
     ShowTableError(ledger_.setScope(kNoLedger, kNoLedger));
-    edits_["KVM07"]->setText(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
-    edits_["KVM05"]->setFocus();
+    edits_[person::Registered]->setText(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
+    edits_[person::Number]->setFocus();
 }
 
 void FormNQPoint::startChange()
@@ -591,7 +592,7 @@ void FormNQPoint::startChange()
     }
     showRecord();
     group_->setState(EntryGroup::State::Change);
-    edits_["KVM07"]->setFocus();
+    edits_[person::Registered]->setFocus();
 }
 
 bool FormNQPoint::save()
@@ -604,12 +605,12 @@ bool FormNQPoint::save()
 xb::Status FormNQPoint::writeFields(const QStringList& fields)
 {
     for (const QString& f : fields) {
-        if (f == u"KVM39") {
+        if (f == QLatin1String(person::LabelChoice)) {
             if (xb::Status s = table_.setText(f, dm_->isChecked() ? QStringLiteral("2") : QStringLiteral("0")); !s)
                 return s;
             continue;
         }
-        if (f == u"KVM49") {
+        if (f == QLatin1String(person::SmsAllowed)) {
             if (xb::Status s = table_.setText(f, sms_->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); !s)
                 return s;
             continue;
@@ -618,7 +619,7 @@ xb::Status FormNQPoint::writeFields(const QStringList& fields)
         xb::Status s;
         if (kNumberFields.contains(f))
             s = table_.setInteger(f, ValInt(text));
-        else if (f == u"KVM05")
+        else if (f == QLatin1String(person::Number))
             s = table_.setText(f, ManagementNumber(text));
         else
             s = table_.setText(f, kStoredAsTyped.contains(f) ? text : text.trimmed());
@@ -631,9 +632,9 @@ xb::Status FormNQPoint::writeFields(const QStringList& fields)
 xb::Status FormNQPoint::writeSearchKeys()
 {
     const FieldValues values = [this](const char* field) { return table_.text(QString::fromLatin1(field)); };
-    if (xb::Status s = table_.setText(QStringLiteral("KVM65"), CustomerKVM65(values)); !s)
+    if (xb::Status s = table_.setText(person::NamesSearchKey, CustomerKVM65(values)); !s)
         return s;
-    return table_.setText(QStringLiteral("KVM66"), CustomerKVM66(values, true));
+    return table_.setText(person::AddressSearchKey, CustomerKVM66(values, true));
 }
 
 void FormNQPoint::writeMemo(const QString& number)
@@ -645,10 +646,10 @@ void FormNQPoint::writeMemo(const QString& number)
 
 bool FormNQPoint::saveNew()
 {
-    TxEdit* numberBox = edits_["KVM05"];
+    TxEdit* numberBox = edits_[person::Number];
     QtTable check;
     if (!ShowTableError(OpenTableNQM(GetDataFolder(), check, false, false)) ||
-        !ShowTableError(check.setOrder(QStringLiteral("KVM05"))))
+        !ShowTableError(check.setOrder(person::Number)))
         return false;
     // A number is taken when a customer has it or a renumbering still moves its
     // side records away.
@@ -656,7 +657,7 @@ bool FormNQPoint::saveNew()
         const xb::Result<bool> found = check.seek(number);
         if (!found)
             return found.status();
-        if (*found && !check.eof() && check.text(QStringLiteral("KVM05")) == number)
+        if (*found && !check.eof() && check.text(person::Number) == number)
             return true;
         return NumberAwaitsMove(OwnerKind::Customer, number);
     };
@@ -677,7 +678,7 @@ bool FormNQPoint::saveNew()
             used = taken(number);
             if (used.ok() && !*used) {
                 QStringList fields = edits_.keys();
-                fields << QStringLiteral("KVM39") << QStringLiteral("KVM49");
+                fields << person::LabelChoice << person::SmsAllowed;
                 xb::Status written = writeFields(fields);
                 if (written)
                     written = writeSearchKeys();
@@ -697,7 +698,7 @@ bool FormNQPoint::saveNew()
         }
         numberBox->setText(NewManagementNumber(check));
     }
-    const QString stored = table_.text(QStringLiteral("KVM05"));
+    const QString stored = table_.text(person::Number);
     if (xb::Status logged = WriteEvent(kEventCustomer, group_->caption(), stored, {}, log_); !logged)
         ShowMessageOK(QStringLiteral("작업이력을 기록하지 못했습니다.\r") + messageOf(logged));
     writeMemo(stored);
@@ -710,14 +711,14 @@ bool FormNQPoint::saveChange()
 {
     if (table_.eof())
         return false;
-    const QString number = table_.text(QStringLiteral("KVM05"));
+    const QString number = table_.text(person::Number);
     WaitCursor hourglass;
     // The lock reads the record again: what another seat saved meanwhile is there.
     if (xb::Status locked = table_.lockRecord(); !locked) {
         ShowMessageOK(locked.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(locked));
         return false;
     }
-    if (table_.deleted() || table_.text(QStringLiteral("KVM05")) != number) {
+    if (table_.deleted() || table_.text(person::Number) != number) {
         const bool deleted = table_.deleted();
         ShowTableError(table_.unlockRecord());
         ShowMessageOK(deleted ? QString::fromUtf8(kCustomerDeletedMeanwhile) : QString::fromUtf8(kOwnerGone));
@@ -732,12 +733,12 @@ bool FormNQPoint::saveChange()
     QStringList changed;
     const QMap<QString, QString> now = paneTexts();
     for (auto it = now.begin(); it != now.end(); ++it)
-        if (it.key() != u"KVM05" && base_.value(it.key()) != it.value())
+        if (it.key() != QLatin1String(person::Number) && base_.value(it.key()) != it.value())
             changed << it.key();
     if (dm_->isChecked() != baseDm_)
-        changed << QStringLiteral("KVM39");
+        changed << person::LabelChoice;
     if (sms_->isChecked() != baseSms_)
-        changed << QStringLiteral("KVM49");
+        changed << person::SmsAllowed;
     xb::Status written = writeFields(changed);
     if (written)
         written = writeSearchKeys();
@@ -811,8 +812,8 @@ void FormNQPoint::bookPoints()
 
 SideOwner FormNQPoint::sideOwner() const
 {
-    return {owner(), table_.trimmed(QStringLiteral("KVM01")), table_.trimmed(QStringLiteral("KVM32")),
-            table_.trimmed(QStringLiteral("KVM33"))};
+    return {owner(), table_.trimmed(person::Name), table_.trimmed(person::Address),
+            table_.trimmed(person::AddressDetail)};
 }
 
 void FormNQPoint::openMemo()
@@ -848,8 +849,8 @@ void FormNQPoint::sendSms()
     TxSMS job;
     job.Mode = QStringLiteral("P");
     job.DataSet = &table_;
-    job.Name = table_.eof() ? QString() : table_.trimmed(QStringLiteral("KVM01"));
-    job.Phone = table_.eof() ? QString() : table_.trimmed(QStringLiteral("KVM12"));
+    job.Name = table_.eof() ? QString() : table_.trimmed(person::Name);
+    job.Phone = table_.eof() ? QString() : table_.trimmed(person::Mobile);
     job.Message = QString();
     moduleHooks().sendSms(job);
 }
@@ -904,7 +905,7 @@ void FormNQPoint::pickCategory()
         return;
     TxTable pick;
     if (pick.PickValue(QStringLiteral("KVM04"), this))
-        edits_["KVM04"]->setText(pick.Value);
+        edits_[person::Category]->setText(pick.Value);
 }
 
 void FormNQPoint::checkDuplicateName(const QString& field, TxEdit* edit)
@@ -950,30 +951,32 @@ void FormNQPoint::checkDuplicatePhone(TxEdit* edit)
         !ShowTableError(matches.goTop()) || matches.eof())
         return;
     auto v = [&matches](const char* f) { return matches.trimmed(QString::fromLatin1(f)); };
-    ShowMessageOK(QStringLiteral("이미 존재하는 전화번호/휴대폰번호입니다.\r\r관리번호: ") + v("KVM05") + "\r" +
-                  QStringLiteral("회원번호: ") + v("NQM01") + "\r" + QStringLiteral("고객성명: ") + v("KVM01") + "\r" +
-                  QStringLiteral("고객정보: ") + v("KVM02") + "\r" + QStringLiteral("전화번호: ") + v("KVM27") + "\r" +
-                  QStringLiteral("전화번호: ") + v("KVM34") + "\r\r");
+    ShowMessageOK(QStringLiteral("이미 존재하는 전화번호/휴대폰번호입니다.\r\r관리번호: ") + v(person::Number) + "\r" +
+                  QStringLiteral("회원번호: ") + v("NQM01") + "\r" + QStringLiteral("고객성명: ") + v(person::Name) + "\r" +
+                  QStringLiteral("고객정보: ") + v(person::Information) + "\r" + QStringLiteral("전화번호: ") +
+                  v(person::Phone1) + "\r" +
+                  QStringLiteral("전화번호: ") + v(person::Phone2) + "\r\r");
 }
 
 void FormNQPoint::lookupAddress(bool byZip)
 {
     TxZipCode zip;
-    const bool found = byZip ? zip.LookupZip(edits_["KVM31"]->text(), edits_["KVM32"]->text(),
-                                             edits_["KVM33"]->text(), false, this)
-                             : zip.SeekAddress(edits_["KVM32"]->text(), edits_["KVM33"]->text(), false, this);
+    const bool found = byZip ? zip.LookupZip(edits_[person::PostCode]->text(), edits_[person::Address]->text(),
+                                             edits_[person::AddressDetail]->text(), false, this)
+                             : zip.SeekAddress(edits_[person::Address]->text(), edits_[person::AddressDetail]->text(),
+                                               false, this);
     if (!found)
         return;
-    edits_["KVM31"]->setText(zip.Zip);
-    edits_["KVM32"]->setText(zip.Address1);
-    edits_["KVM33"]->setText(zip.Address2);
-    for (const char* phone : {"KVM27", "KVM34"})
+    edits_[person::PostCode]->setText(zip.Zip);
+    edits_[person::Address]->setText(zip.Address1);
+    edits_[person::AddressDetail]->setText(zip.Address2);
+    for (const char* phone : {person::Phone1, person::Phone2})
         edits_[phone]->setText(zip.AreaCode.trimmed() + QLatin1Char('-') + edits_[phone]->text().mid(5));
     if (byZip) {
-        edits_["KVM32"]->setFocus();
-        edits_["KVM32"]->end(false);
+        edits_[person::Address]->setFocus();
+        edits_[person::Address]->end(false);
     } else {
-        edits_["KVM33"]->setFocus();
+        edits_[person::AddressDetail]->setFocus();
     }
 }
 
@@ -982,10 +985,10 @@ void FormNQPoint::markPhone(const QString& phone)
     const QString digits = DigitsOf(phone);
     if (digits.isEmpty())
         return;
-    if (digits == DigitsOf(table_.text(QStringLiteral("KVM27"))))
-        edits_["KVM27"]->setColor(kJumpPhoneColor);
-    else if (digits == DigitsOf(table_.text(QStringLiteral("KVM12"))))
-        edits_["KVM12"]->setColor(kJumpPhoneColor);
+    if (digits == DigitsOf(table_.text(person::Phone1)))
+        edits_[person::Phone1]->setColor(kJumpPhoneColor);
+    else if (digits == DigitsOf(table_.text(person::Mobile)))
+        edits_[person::Mobile]->setColor(kJumpPhoneColor);
 }
 
 void FormNQPoint::LocateCustomer(QWidget* owner, const QString& phone, const QString& number, const QString& callerText)
@@ -1000,9 +1003,9 @@ void FormNQPoint::LocateCustomer(QWidget* owner, const QString& phone, const QSt
     const std::uint32_t recNo = table_.recNo();
     const bool atEnd = table_.eof();
     bool found = false;
-    if (ShowTableError(table_.setOrder(QStringLiteral("KVM05")))) {
+    if (ShowTableError(table_.setOrder(person::Number))) {
         const xb::Result<bool> seek = table_.seek(ManagementNumber(number));
-        found = seek.ok() && *seek && !table_.eof() && table_.text(QStringLiteral("KVM05")) == ManagementNumber(number);
+        found = seek.ok() && *seek && !table_.eof() && table_.text(person::Number) == ManagementNumber(number);
         if (!found)
             ShowTableError(atEnd ? table_.goBottom() : table_.go(recNo));
     }
@@ -1025,7 +1028,7 @@ void FormNQPoint::NewFromCall(const QString& phone, const QString& callerText)
     if (!group_->editing())
         return;
     const QString laidOut = FormatPhoneNumber(phone);
-    edits_[phone.startsWith(QStringLiteral("01")) ? "KVM12" : "KVM27"]->setText(laidOut);
+    edits_[phone.startsWith(QStringLiteral("01")) ? person::Mobile : person::Phone1]->setText(laidOut);
     callerText_ = callerText;
 }
 

@@ -14,6 +14,7 @@
 #include "common/data/customer_tables.h"
 #include "common/data/event_log.h"
 #include "common/data/excel_export.h"
+#include "common/data/person_fields.h"
 #include "common/data/table_walk.h"
 #include "common/data/tx_sms.h"
 #include "common/module_hooks.h"
@@ -43,9 +44,9 @@ namespace nq {
 namespace {
 
 const QString kFormKey = QStringLiteral("NQPointRep");
-const QString kMarkField = QStringLiteral("KVM99");
-const QString kNumberField = QStringLiteral("KVM05");
-const QString kMobileField = QStringLiteral("KVM12");
+const QString kMarkField = person::Mark;
+const QString kNumberField = person::Number;
+const QString kMobileField = person::Mobile;
 const QString kExcluded = QStringLiteral("제외");
 
 // The first three columns are worked out from their fields: the mark against this
@@ -83,7 +84,8 @@ FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2,
             column.format = [this](const QString& stored) {
                 return !selection_.tag.isEmpty() && stored == selection_.tag ? QStringLiteral("선택") : QString();
             };
-        else if (column.field == QLatin1String("KVM39") || column.field == QLatin1String("KVM49"))
+        else if (column.field == QLatin1String(person::LabelChoice) ||
+                 column.field == QLatin1String(person::SmsAllowed))
             column.format = excludedWhenOff;
         else if (column.field == QLatin1String("NQM03"))
             column.format = [](const QString& stored) {
@@ -451,8 +453,8 @@ void FormNQPointRep::sendGroupSms()
         job.DataSet = &customers_;
         job.Mode = QStringLiteral("A");
         job.KeyField = kNumberField;
-        job.SmsField = QStringLiteral("KVM49");
-        job.Name = QStringLiteral("KVM01");
+        job.SmsField = person::SmsAllowed;
+        job.Name = person::Name;
         job.Phone = kMobileField;
         moduleHooks().sendSms(job);
         sent = true;
@@ -482,12 +484,12 @@ void FormNQPointRep::printLabels()
     LabelRequest request;
     request.dataSet = &customers_;
     request.selectFilter = kMarkField + QStringLiteral(" = ") + literal(selection_.tag);
-    request.choiceField = QStringLiteral("KVM39");
-    request.workZipField = QStringLiteral("KVM31");
-    request.workAddr1Field = QStringLiteral("KVM32");
-    request.workAddr2Field = QStringLiteral("KVM33");
-    request.nameField = QStringLiteral("KVM01");
-    request.infoField = QStringLiteral("KVM02");
+    request.choiceField = person::LabelChoice;
+    request.workZipField = person::PostCode;
+    request.workAddr1Field = person::Address;
+    request.workAddr2Field = person::AddressDetail;
+    request.nameField = person::Name;
+    request.infoField = person::Information;
     request.numberField = kNumberField;
     moduleHooks().printLabels(request);
     showRecNo();
