@@ -27,7 +27,8 @@ void BM_GetDataFolder(benchmark::State& state)
     QTemporaryDir dir;
     nq::setProgramFolder(dir.path());
     QDir(dir.path()).mkdir("log");
-    nq::IniFile(dir.filePath("log/kvuser.ini")).writeString("SERVER", "ServerName", dir.path() + "/data/");
+    if (!nq::IniFile(dir.filePath("log/kvuser.ini")).writeString("SERVER", "ServerName", dir.path() + "/data/"))
+        state.SkipWithError("the settings file could not be written");
     for (auto _ : state)
         benchmark::DoNotOptimize(nq::GetDataFolder());
     nq::setProgramFolder({});
@@ -39,10 +40,14 @@ void BM_IniWriteKey(benchmark::State& state)
     QTemporaryDir dir;
     nq::IniFile ini(dir.filePath("KVPOSITION.INI"));
     for (int i = 0; i < 100; ++i)
-        ini.writeInteger(QStringLiteral("Form%1").arg(i), "TOP", i);
+        if (!ini.writeInteger(QStringLiteral("Form%1").arg(i), "TOP", i))
+            state.SkipWithError("the settings file could not be written");
     int n = 0;
     for (auto _ : state)
-        ini.writeInteger("Form50", "TOP", ++n);
+        if (!ini.writeInteger("Form50", "TOP", ++n)) {
+            state.SkipWithError("the settings file could not be written");
+            break;
+        }
 }
 BENCHMARK(BM_IniWriteKey);
 

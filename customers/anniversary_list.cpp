@@ -33,10 +33,10 @@ AnniversaryRange LoadAnniversaryRange()
     return r;
 }
 
-bool SaveAnniversaryRange(const AnniversaryRange& range)
+xb::Status SaveAnniversaryRange(const AnniversaryRange& range)
 {
-    if (!ensureSettingsFolder())
-        return false;
+    if (xb::Status folder = ensureSettingsFolder(); !folder)
+        return folder;
     return IniFile(settingsFile(kRangeFile))
         .writeStrings({{kRangeSection, QStringLiteral("FROMDATE"), range.fromDate},
                        {kRangeSection, QStringLiteral("TODATE"), range.toDate},

@@ -39,7 +39,7 @@ struct AnniversaryRange {
 // current month ("YYYY.MM.01" to "YYYY.MM.31"), text "_" and no category.
 AnniversaryRange LoadAnniversaryRange();
 // Writes the four keys (the settings folder is created when missing).
-bool SaveAnniversaryRange(const AnniversaryRange& range);
+[[nodiscard]] xb::Status SaveAnniversaryRange(const AnniversaryRange& range);
 
 // The base filter with the range's conditions appended.
 QString AnniversaryRangeFilter(const AnniversaryRange& range);

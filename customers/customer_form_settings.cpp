@@ -31,7 +31,7 @@ QString CustomerFormSettings::caption(const QString& field) const
 
 CustomerFormSettings ApplySettings()
 {
-    ensureSettingsFolder();
+    std::ignore = ensureSettingsFolder();   // made for the writes to come; the reads give their defaults without it
     const IniFile ini(settingsFile(QString::fromLatin1(kCustomerFormFile)));
     const QString section = QString::fromLatin1(kCustomerFormSection);
     auto on = [&](const char* key) {

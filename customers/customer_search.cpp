@@ -1,5 +1,6 @@
 #include "customers/customer_search.h"
 
+#include "common/data/person_fields.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 
@@ -14,7 +15,7 @@ QString CustomerSearchFilter(const QString& field, const QString& text, const QS
 {
     QString words = text;
     words.remove(u' ');
-    if (field == QLatin1String("KVM65"))
+    if (field == QLatin1String(person::NamesSearchKey))
         words.remove(u'-');
     return WithBaseFilter(ContainsFilter(field, words), callerFilter);
 }
@@ -29,15 +30,15 @@ CustomerSearch SearchCustomers(QtTable& table, CustomerSearchMode mode, const QS
         QString words = text;
         words.remove(u' ');
         if (words.startsWith(u'/'))
-            return SeekOne(table, QStringLiteral("KVM05"), {ManagementNumber(words.mid(1))}, callerFilter,
+            return SeekOne(table, person::Number, {ManagementNumber(words.mid(1))}, callerFilter,
                            QString::fromUtf8(kNoNumber));
-        CustomerSearch r = FilterAndCount(table, CustomerSearchFilter(QStringLiteral("KVM65"), words, callerFilter));
+        CustomerSearch r = FilterAndCount(table, CustomerSearchFilter(person::NamesSearchKey, words, callerFilter));
         if (r.status && r.outcome == CustomerSearch::None && continuous)
-            r = FilterAndCount(table, CustomerSearchFilter(QStringLiteral("KVM66"), words, callerFilter));
+            r = FilterAndCount(table, CustomerSearchFilter(person::AddressSearchKey, words, callerFilter));
         return r;
     }
     case CustomerSearchMode::Address:
-        return FilterAndCount(table, CustomerSearchFilter(QStringLiteral("KVM66"), text, callerFilter));
+        return FilterAndCount(table, CustomerSearchFilter(person::AddressSearchKey, text, callerFilter));
     case CustomerSearchMode::MemberNumber: {
         const QString number = text.trimmed();
         return SeekOne(table, QStringLiteral("NQM01"), {number, number.toUpper()}, callerFilter);

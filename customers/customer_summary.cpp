@@ -1,5 +1,6 @@
 #include "customers/customer_summary.h"
 
+#include "common/data/person_fields.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/data/customer_tables.h"
@@ -12,37 +13,37 @@ void FillCustomerDMRecord(QtTable& customers, const QString& number, aDMRecord& 
     record = aDMRecord{};
     const QString key = ManagementNumber(number);
     const xb::Result<bool> hit = customers.isOpen() ? customers.seek(key) : xb::Result<bool>(false);
-    if (!hit || !*hit || customers.eof() || customers.text(QStringLiteral("KVM05")) != key) {
+    if (!hit || !*hit || customers.eof() || customers.text(person::Number) != key) {
         record.labelChoice = QStringLiteral("0");
         record.smsPermission = QStringLiteral("0");
         return;
     }
     auto field = [&](const char* name) { return customers.text(QString::fromLatin1(name)); };
-    record.name = field("KVM01");
-    record.secondName = field("KVM03");
-    record.phone1 = field("KVM27");
-    record.phone2 = field("KVM34");
-    record.mobile = field("KVM12");
-    record.category = field("KVM04");
-    record.homePostCode = field("KVM31");
-    record.homeAddress = field("KVM32");
-    record.homeAddressDetail = field("KVM33");
-    record.labelChoice = field("KVM39");
-    record.smsPermission = field("KVM49");
+    record.name = field(person::Name);
+    record.secondName = field(person::FamilyName);
+    record.phone1 = field(person::Phone1);
+    record.phone2 = field(person::Phone2);
+    record.mobile = field(person::Mobile);
+    record.category = field(person::Category);
+    record.homePostCode = field(person::PostCode);
+    record.homeAddress = field(person::Address);
+    record.homeAddressDetail = field(person::AddressDetail);
+    record.labelChoice = field(person::LabelChoice);
+    record.smsPermission = field(person::SmsAllowed);
 }
 
 bool CustomerAddress(const QString& number, aGuestData& address)
 {
     address = aGuestData{};
     QtTable customers;
-    if (!OpenTableNQM(GetDataFolder(), customers, false, false) || !customers.setOrder(QStringLiteral("KVM05")))
+    if (!OpenTableNQM(GetDataFolder(), customers, false, false) || !customers.setOrder(person::Number))
         return false;
     const QString key = ManagementNumber(number);
     const xb::Result<bool> hit = customers.seek(key);
-    if (!hit || !*hit || customers.eof() || customers.text(QStringLiteral("KVM05")) != key)
+    if (!hit || !*hit || customers.eof() || customers.text(person::Number) != key)
         return false;
-    address.administrative = customers.text(QStringLiteral("KVM32"));
-    address.detail = customers.text(QStringLiteral("KVM33"));
+    address.administrative = customers.text(person::Address);
+    address.detail = customers.text(person::AddressDetail);
     return true;
 }
 

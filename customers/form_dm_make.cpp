@@ -8,6 +8,7 @@
 #include "common/widgets/window_parts.h"
 
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/data/tx_sms.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
@@ -75,18 +76,6 @@ QString labelChoiceText(const QString& choice)
     if (choice == u"3")
         return QStringLiteral("모두");
     return QStringLiteral("오류");
-}
-
-// The rows that pass the table's filter; the table ends on its last row.
-xb::Result<int> countRows(QtTable& t)
-{
-    int n = 0;
-    xb::Status s;
-    for (s = t.goTop(); s && !t.eof(); s = t.skip())
-        ++n;
-    if (!s)
-        return s;
-    return n;
 }
 
 } // namespace
@@ -158,7 +147,7 @@ FormDMMake::FormDMMake(QWidget* parent) : PlacedDialog(kWindowKey, 120, 2, paren
     menu_->addAction(QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                      [this] { grid_->chooseFont(); });
     menu_->addAction(QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
-                     this, [] { ResetGridLayout(kWindowKey); });
+                     this, [] { ShowTableError(ResetGridLayout(kWindowKey)); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu_->popup(grid_->viewport()->mapToGlobal(at)); });
@@ -208,7 +197,8 @@ void FormDMMake::showEvent(QShowEvent* event)
 void FormDMMake::done(int result)
 {
     if (table_.isOpen()) {
-        WriteStringSetting(kWindowKey, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
+        // Remembered for the next showing; unkept, it opens in the earlier order.
+        std::ignore = WriteStringSetting(kWindowKey, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
         grid_->saveLayout(kWindowKey);
     }
     table_.close();
@@ -233,7 +223,7 @@ void FormDMMake::filterBy(const QString& filter)
     if (!ShowTableError(table_.setFilter(filter)))
         return;
     WaitCursor hourglass;
-    const xb::Result<int> rows = countRows(table_);
+    const xb::Result<int> rows = CountRecords(table_);
     ShowTableError(rows.status());
     selection_.filteredCount = rows ? *rows : 0;
 }
@@ -253,8 +243,9 @@ void FormDMMake::applyRange(const AnniversaryRange& range)
     if (!table_.isOpen())
         return;
     range_ = range;
-    if (!SaveAnniversaryRange(range_))
-        ShowMessageOK(QStringLiteral("범위설정을 저장하지 못했습니다.\r") + settingsFile(QStringLiteral("KVDMMAKE.INI")));
+    // The range holds for this showing even when it cannot be kept for the next.
+    if (const xb::Status saved = SaveAnniversaryRange(range_); !saved)
+        ShowMessageOK(QStringLiteral("범위설정을 저장하지 못했습니다.\r\r") + messageOf(saved));
     title_->setText(AnniversaryRangeTitle(range_));
     filterBy(AnniversaryRangeFilter(range_));
     ShowTableError(table_.goTop());

@@ -1,5 +1,6 @@
 #include "customers/form_dm_make_p_set.h"
 
+#include "common/data/qt_table.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
@@ -75,14 +76,16 @@ void FormDMMakePSet::confirm()
     NoScope = noScope_->isChecked();
     NoLine = yesNo(noLine_->isChecked());
     // The choices hold for this report even when they cannot be kept for the next.
-    if (!ensureSettingsFolder() ||
-        !IniFile(settingsFile(kFile))
-             .writeStrings({{kSection, QStringLiteral("RFORM"), first_->isChecked() ? QStringLiteral("1") : QStringLiteral("2")},
-                            {kSection, QStringLiteral("RTITLEOK"), yesNo(OwnTitle)},
-                            {kSection, QStringLiteral("RTITLE"), Title},
-                            {kSection, QStringLiteral("RNOSCOPE"), yesNo(NoScope)},
-                            {kSection, QStringLiteral("RNOLINE"), NoLine}}))
-        ShowMessageOK(QStringLiteral("보고서 환경설정을 저장하지 못했습니다.\r") + settingsFile(kFile));
+    xb::Status saved = ensureSettingsFolder();
+    if (saved)
+        saved = IniFile(settingsFile(kFile))
+                    .writeStrings({{kSection, QStringLiteral("RFORM"), first_->isChecked() ? QStringLiteral("1") : QStringLiteral("2")},
+                                   {kSection, QStringLiteral("RTITLEOK"), yesNo(OwnTitle)},
+                                   {kSection, QStringLiteral("RTITLE"), Title},
+                                   {kSection, QStringLiteral("RNOSCOPE"), yesNo(NoScope)},
+                                   {kSection, QStringLiteral("RNOLINE"), NoLine}});
+    if (!saved)
+        ShowMessageOK(QStringLiteral("보고서 환경설정을 저장하지 못했습니다.\r\r") + messageOf(saved));
     accept();
 }
 

@@ -4,6 +4,7 @@
 #include "common/data/locked_write.h"
 #include "common/data/person_keys.h"
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/data/tx_sms.h"
 #include "common/module_hooks.h"
 #include "common/settings/app_folders.h"
@@ -271,7 +272,7 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
     connect(excelSave_, &QAction::triggered, this, &FormKVFront::exportExcel);
     connect(excelLoad_, &QAction::triggered, this, &FormKVFront::importExcel);
     connect(font, &QAction::triggered, grid_, &TableGridView::chooseFont);
-    connect(reset, &QAction::triggered, this, [] { ResetGridLayout(kGridKey); });
+    connect(reset, &QAction::triggered, this, [] { ShowTableError(ResetGridLayout(kGridKey)); });
 
     connect(settings_, &QPushButton::clicked, this, &FormKVFront::settings);
     connect(filters_[0], &QPushButton::clicked, this, [this] { applyFilter(Filter::Done); });
@@ -422,20 +423,23 @@ void FormKVFront::done(int result)
         timer_->stop();
         if (group_->editing())
             group_->setState(EntryGroup::State::Viewing);
+        // What the window remembers for its next showing: unkept, it shows as it did
+        // before, and a message as it closes would help nobody.
         const QString section = QString::fromLatin1(kKVFrontSection);
-        WriteStringSetting(section, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
+        std::ignore = WriteStringSetting(section, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
         grid_->saveLayout(kGridKey);
         table_.close();
-        WriteStringSetting(section, QStringLiteral("Name"), lastCounsellor_);
-        xWritePosition(this, kGridKey, y(), x());
-        WriteStringSetting(section, QStringLiteral("FRONT77"),
-                           filters_[2]->isChecked()   ? QStringLiteral("ALL")
-                           : filters_[0]->isChecked() ? QStringLiteral("YES")
-                                                      : QStringLiteral("NOT"));
+        std::ignore = WriteStringSetting(section, QStringLiteral("Name"), lastCounsellor_);
+        std::ignore = xWritePosition(this, kGridKey, y(), x());
+        std::ignore = WriteStringSetting(section, QStringLiteral("FRONT77"),
+                                         filters_[2]->isChecked()   ? QStringLiteral("ALL")
+                                         : filters_[0]->isChecked() ? QStringLiteral("YES")
+                                                                    : QStringLiteral("NOT"));
     }
-    ensureSettingsFolder();
-    IniFile(settingsFile(QString::fromLatin1(kKVFrontIni)))
-        .writeString(QString::fromLatin1(kKVFrontIniSection), QStringLiteral("WIDTH"), QString::number(width()));
+    // Likewise its width.
+    std::ignore = ensureSettingsFolder();
+    std::ignore = IniFile(settingsFile(QString::fromLatin1(kKVFrontIni)))
+                      .writeString(QString::fromLatin1(kKVFrontIniSection), QStringLiteral("WIDTH"), QString::number(width()));
     PlacedDialog::done(result);
 }
 
@@ -841,9 +845,10 @@ void FormKVFront::importExcel()
 {
     if (!table_.isOpen() || !CanChange())
         return;
-    const int order = table_.order();
+    // The rows are sought and added in number order; the list's views read it once,
+    // afterwards, and it gets its order back.
+    TableWalk walk(table_);
     ShowTableError(table_.setOrder(QStringLiteral("KVFRONT01")));
-    grid_->setEnabled(false);
     KVFrontImport import(table_);
     FormExcel2DBF excel(this);
     excel.Title = QStringLiteral(" 엑셀포맷을 지원합니다.");
@@ -853,9 +858,8 @@ void FormKVFront::importExcel()
     };
     excel.OnAllowInit = [] { return KVFrontImport::allowInit(); };
     excel.exec();
-    grid_->setEnabled(true);
+    ShowTableError(walk.end());
     if (table_.isOpen()) {
-        ShowTableError(table_.setOrder(order));
         ShowTableError(table_.goBottom());
         knownCount_ = table_.recordCount();
     }

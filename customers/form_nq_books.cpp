@@ -206,8 +206,9 @@ void FormNQBooks::done(int result)
         grid_->saveLayout(kGridKey);
         ledger_.close();
     }
-    WriteStringSetting(kSection, QStringLiteral("HAN"), korean_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
-    WriteStringSetting(kSection, QStringLiteral("TBL"), productTable_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    // Remembered for the next showing; unkept, the boxes are as they were before.
+    std::ignore = WriteStringSetting(kSection, QStringLiteral("HAN"), korean_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    std::ignore = WriteStringSetting(kSection, QStringLiteral("TBL"), productTable_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
     PlacedDialog::done(result);
 }
 

@@ -9,6 +9,7 @@
 #include "common/widgets/window_parts.h"
 
 #include "common/data/customer_tables.h"
+#include "common/data/table_walk.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/settings/settings_files.h"
@@ -199,7 +200,8 @@ void FormNQGOut::showEvent(QShowEvent* event)
 void FormNQGOut::done(int result)
 {
     if (products_.isOpen()) {
-        WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(products_.order(), 1)));
+        // Remembered for the next showing; unkept, it opens in the earlier order.
+        std::ignore = WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(products_.order(), 1)));
         grid_->saveLayout(kGridKey);
     }
     products_.close();
@@ -232,10 +234,13 @@ void FormNQGOut::showProduct()
     name_->setColor(products_.order() == 1 ? QColor(Qt::yellow) : QColor(Qt::white));
     xb::Status s = ScopeLedgerToProduct(ledger_, productName());
     int rows = 0;
-    ledger_.disableControls();   // the grid need not follow the count
-    for (; s && !ledger_.eof(); s = ledger_.skip())
-        ++rows;
-    ledger_.enableControls();
+    if (s) {
+        const xb::Result<int> counted = CountRecords(ledger_);
+        if (counted)
+            rows = *counted;
+        else
+            s = counted.status();
+    }
     if (s)
         s = ledger_.goBottom();
     ShowTableError(s);
@@ -329,23 +334,20 @@ void FormNQGOut::recalcEvery()
                                  "실행하십시요.\r시간이 오래걸리므로 불필요하다면 실행하지마십시요.\r\r실행하시겠습니까 ?")))
         return;
     WaitCursor wait;
-    const std::uint32_t remembered = products_.recNo();
     const std::uint32_t count = products_.recordCount();
-    xb::Status s;
-    for (s = products_.goTop(); s && !products_.eof(); s = products_.skip()) {
-        productCounter_->setText(QStringLiteral("%1 / %2").arg(products_.recNo()).arg(count));
+    xb::Status failed;
+    TableWalk walk(products_);
+    const xb::Status walked = walk.forEach([&](QtTable& products) {
+        productCounter_->setText(QStringLiteral("%1 / %2").arg(products.recNo()).arg(count));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        s = ScopeLedgerToProduct(ledger_, productName());
-        if (s)
-            s = MarkFirstStockRow(ledger_);
-        if (s)
-            s = nq::RecalcStock(products_, ledger_);
-        if (!s)
-            break;
-    }
-    ShowTableError(s);
-    if (remembered != 0)
-        ShowTableError(products_.go(remembered));
+        failed = ScopeLedgerToProduct(ledger_, productName());
+        if (failed)
+            failed = MarkFirstStockRow(ledger_);
+        if (failed)
+            failed = nq::RecalcStock(products, ledger_);
+        return failed.ok();
+    });
+    ShowTableError(walk.end(failed ? walked : failed));
     showProduct();
 }
 

@@ -164,11 +164,13 @@ void FormNQGoods::done(int result)
     if (group_->editing())
         cancel();
     if (table_.isOpen()) {
-        WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
+        // Remembered for the next showing; unkept, it opens in the earlier order.
+        std::ignore = WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
         grid_->saveLayout(kGridKey);
         table_.close();
     }
-    WriteStringSetting(kSection, QStringLiteral("NQG01"), korean_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    // Likewise the box of Korean entry.
+    std::ignore = WriteStringSetting(kSection, QStringLiteral("NQG01"), korean_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
     PlacedDialog::done(result);
 }
 

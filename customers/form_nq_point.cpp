@@ -16,7 +16,9 @@
 #include "common/data/customer_tables.h"
 #include "common/data/event_log.h"
 #include "common/data/locked_write.h"
+#include "common/data/person_fields.h"
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/data/tx_sms.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
@@ -127,7 +129,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     setObjectName(QStringLiteral("FormNQPoint"));
     setWindowTitle(QStringLiteral(" 포인트관리"));
     side_ = std::make_unique<SideWindows>(this);
-    side_->Master = {OpenTableNQM, QStringLiteral("KVM05"), FillCustomerDMRecord};
+    side_->Master = {OpenTableNQM, person::Number, FillCustomerDMRecord};
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(false);
 
@@ -141,7 +143,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
             if (!in)
                 continue;
             std::function<void()> onCaption;
-            if (def.field == u"KVM04")
+            if (def.field == QLatin1String(person::Category))
                 onCaption = [this] { pickCategory(); };
             const EntryBox b = entryBox(def, box, onCaption);
             if (b.caption)
@@ -160,7 +162,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     };
 
     basics_ = new QGroupBox(this);
-    QGridLayout* basicsLayout = addRows(basics_, "KVM07", "KVM33", 2);
+    QGridLayout* basicsLayout = addRows(basics_, person::Registered, person::AddressDetail, 2);
     dm_ = new QCheckBox(QStringLiteral("D.M 발송"), basics_);
     dm_->setObjectName(QStringLiteral("CheckBoxKVM39"));
     sms_ = new QCheckBox(QStringLiteral("문자발송"), basics_);
@@ -170,17 +172,17 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     auto* points = new QGroupBox(QStringLiteral("포인트정보"), this);
     addRows(points, "NQM02", "NQM04", 3);
     auto* work = new QGroupBox(QStringLiteral("직장정보"), this);
-    addRows(work, "KVM34", "NQM07", 2);
+    addRows(work, person::Phone2, "NQM07", 2);
 
-    const EntryBox numberEntry = entryBox(declared("KVM05"), this);
+    const EntryBox numberEntry = entryBox(declared(person::Number), this);
     TxEdit* number = numberEntry.edit;
-    edits_[QStringLiteral("KVM05")] = number;
+    edits_[person::Number] = number;
     for (const char* upper : {"NQM01", "NQM09"})
         connect(edits_[upper], &QLineEdit::textEdited, this, [edit = edits_[upper]](const QString& text) {
             if (text != text.toUpper())
                 edit->setText(text.toUpper());
         });
-    connect(edits_["KVM18"], &QLineEdit::textEdited, this, [edit = edits_["KVM18"]](const QString& text) {
+    connect(edits_[person::Email], &QLineEdit::textEdited, this, [edit = edits_[person::Email]](const QString& text) {
         if (text != text.toLower())
             edit->setText(text.toLower());
     });
@@ -297,30 +299,30 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     connect(navigator, &TableNavigator::moved, this, &FormNQPoint::showRecord);
 
     // Field keys.
-    edits_["KVM04"]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
-        if (isEnter(key) && group_->editing() && edits_["KVM04"]->text().trimmed().isEmpty()) {
+    edits_[person::Category]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+        if (isEnter(key) && group_->editing() && edits_[person::Category]->text().trimmed().isEmpty()) {
             key = 0;
             pickCategory();
         }
     });
-    for (const char* name : {"KVM01", "KVM02"})
+    for (const char* name : {person::Name, person::Information})
         edits_[name]->setOnKeyDown([this, field = QString::fromLatin1(name)](int& key, Qt::KeyboardModifiers) {
             if (isEnter(key) && group_->state() == EntryGroup::State::New)
                 checkDuplicateName(field, edits_[field]);
         });
-    for (const char* name : {"KVM27", "KVM34", "KVM12"})
+    for (const char* name : {person::Phone1, person::Phone2, person::Mobile})
         edits_[name]->setOnKeyDown([this, edit = edits_[name]](int& key, Qt::KeyboardModifiers) {
             if (isEnter(key) && group_->state() == EntryGroup::State::New)
                 checkDuplicatePhone(edit);
         });
-    edits_["KVM32"]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+    edits_[person::Address]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
         if (isEnter(key) && group_->editing()) {
             key = 0;
             lookupAddress(false);
         }
     });
-    edits_["KVM31"]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
-        if (isEnter(key) && group_->editing() && edits_["KVM32"]->text().trimmed().isEmpty()) {
+    edits_[person::PostCode]->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
+        if (isEnter(key) && group_->editing() && edits_[person::Address]->text().trimmed().isEmpty()) {
             key = 0;
             lookupAddress(true);
         }
@@ -330,7 +332,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
         const char* field;
         int from;
         int length;
-    } phoneSelections[] = {{"KVM27", 5, 10}, {"KVM34", 5, 10}, {"KVM12", 2, 12}};
+    } phoneSelections[] = {{person::Phone1, 5, 10}, {person::Phone2, 5, 10}, {person::Mobile, 2, 12}};
     for (const auto& p : phoneSelections)
         connect(edits_[p.field], &TxEdit::entered, this, [this, p] {
             TxEdit* edit = edits_[p.field];
@@ -379,11 +381,7 @@ void FormNQPoint::showEvent(QShowEvent* event)
     OpenedByJump = false;
     // The grid reads the ledger once, scoped on the customer shown, not the whole
     // ledger around its first row as it is opened and ordered.
-    ledger_.disableControls();
-    struct Enable {
-        QtTable& t;
-        ~Enable() { t.enableControls(); }
-    } enable{ledger_};
+    TableWalk opening(ledger_);
     if (!openTables())
         return;
     applySettings();
@@ -405,7 +403,8 @@ void FormNQPoint::done(int result)
         group_->setState(EntryGroup::State::Viewing);
     }
     if (table_.isOpen()) {
-        WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
+        // Remembered for the next showing; unkept, it opens in the earlier order.
+        std::ignore = WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
         grid_->saveLayout(kGridKey);
         closeTables();
     }
@@ -436,7 +435,7 @@ QString FormNQPoint::orderName() const
 
 QString FormNQPoint::shownNumber() const
 {
-    return table_.isOpen() && !table_.eof() ? table_.text(QStringLiteral("KVM05")) : QString();
+    return table_.isOpen() && !table_.eof() ? table_.text(person::Number) : QString();
 }
 
 void FormNQPoint::paintFields(bool editing)
@@ -449,7 +448,7 @@ void FormNQPoint::paintFields(bool editing)
     palette.setColor(QPalette::Base, editing ? QColor(Qt::blue) : kViewingColor);
     palette.setColor(QPalette::Text, editing ? QColor(Qt::white) : QColor(Qt::black));
     memo_->setPalette(palette);
-    edits_["KVM05"]->setReadOnly(group_->state() != EntryGroup::State::New);
+    edits_[person::Number]->setReadOnly(group_->state() != EntryGroup::State::New);
 }
 
 void FormNQPoint::showRecord()
@@ -522,7 +521,7 @@ void FormNQPoint::startNew()
     const bool dm = dm_->isChecked();   // "D.M 발송" keeps its state
     group_->bindings().clear();
     dm_->setChecked(dm);
-    edits_["KVM12"]->setText(QStringLiteral("01"));
+    edits_[person::Mobile]->setText(QStringLiteral("01"));
     for (const QString& f : kNumberFields)
         edits_[f]->setText(QStringLiteral("0"));
     memo_->clear();
@@ -534,17 +533,17 @@ void FormNQPoint::startNew()
     const std::uint32_t recNo = table_.recNo();
     const bool atEnd = table_.eof();
     QString last;
-    if (table_.setOrder(QStringLiteral("KVM05")).ok() && table_.goBottom().ok() && !table_.eof())
-        last = table_.text(QStringLiteral("KVM05"));
+    if (table_.setOrder(person::Number).ok() && table_.goBottom().ok() && !table_.eof())
+        last = table_.text(person::Number);
     ShowTableError(table_.setOrder(order));
     ShowTableError(atEnd ? table_.goBottom() : table_.go(recNo));
     sortTitle_->setText(QStringLiteral("LastNo"));
     sortName_->setText(last.trimmed());
-    edits_["KVM05"]->setText(NextManagementNumber(last));
+    edits_[person::Number]->setText(NextManagementNumber(last));
 
     ShowTableError(ledger_.setScope(kNoLedger, kNoLedger));
-    edits_["KVM07"]->setText(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
-    edits_["KVM05"]->setFocus();
+    edits_[person::Registered]->setText(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
+    edits_[person::Number]->setFocus();
 }
 
 void FormNQPoint::startChange()
@@ -560,7 +559,7 @@ void FormNQPoint::startChange()
     }
     showRecord();
     group_->setState(EntryGroup::State::Change);
-    edits_["KVM07"]->setFocus();
+    edits_[person::Registered]->setFocus();
 }
 
 bool FormNQPoint::save()
@@ -573,17 +572,16 @@ bool FormNQPoint::save()
 xb::Status FormNQPoint::writeSearchKeys()
 {
     const FieldValues values = [this](const char* field) { return table_.text(QString::fromLatin1(field)); };
-    if (xb::Status s = table_.setText(QStringLiteral("KVM65"), CustomerKVM65(values)); !s)
+    if (xb::Status s = table_.setText(person::NamesSearchKey, CustomerKVM65(values)); !s)
         return s;
-    return table_.setText(QStringLiteral("KVM66"), CustomerKVM66(values, true));
+    return table_.setText(person::AddressSearchKey, CustomerKVM66(values, true));
 }
 
 void FormNQPoint::writeMemo(const QString& number)
 {
     const QString path = joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number));
     // An emptied box empties the memo: the old file must not bring its text back.
-    if (!SaveMemoFile(*memo_, path) && !memo_->toPlainText().trimmed().isEmpty())
-        ShowMessageOK(QStringLiteral("메모파일을 저장하지 못했습니다.\r\r") + path);
+    ShowTableError(SaveMemoFile(*memo_, path));
 }
 
 namespace {
@@ -595,7 +593,7 @@ xb::Result<bool> customerNumberTaken(QtTable& customers, const QString& number)
     const xb::Result<bool> found = customers.seek(number);
     if (!found)
         return found.status();
-    if (*found && !customers.eof() && customers.text(QStringLiteral("KVM05")) == number)
+    if (*found && !customers.eof() && customers.text(person::Number) == number)
         return true;
     return NumberAwaitsMove(OwnerKind::Customer, number);
 }
@@ -610,9 +608,9 @@ xb::Status FormNQPoint::checkBeforeWrite(QtTable& t)
         QtTable numbers;
         if (xb::Status s = OpenTableNQM(GetDataFolder(), numbers, false, false); !s)
             return s;
-        if (xb::Status s = numbers.setOrder(QStringLiteral("KVM05")); !s)
+        if (xb::Status s = numbers.setOrder(person::Number); !s)
             return s;
-        const xb::Result<bool> taken = customerNumberTaken(numbers, ManagementNumber(edits_["KVM05"]->text()));
+        const xb::Result<bool> taken = customerNumberTaken(numbers, ManagementNumber(edits_[person::Number]->text()));
         if (!taken)
             return taken.status();
         numberTaken_ = *taken;
@@ -623,19 +621,19 @@ xb::Status FormNQPoint::checkBeforeWrite(QtTable& t)
     // seat since F3 is not written again.
     if (t.deleted())
         return xb::Status::failure(xb::ErrorKind::NotFound, kCustomerDeletedMeanwhile);
-    if (t.text(QStringLiteral("KVM05")) != edits_["KVM05"]->text())
+    if (t.text(person::Number) != edits_[person::Number]->text())
         return xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone);
     return {};
 }
 
 bool FormNQPoint::saveNew()
 {
-    TxEdit* numberBox = edits_["KVM05"];
+    TxEdit* numberBox = edits_[person::Number];
     QtTable check;
     if (!ShowTableError(OpenTableNQM(GetDataFolder(), check, false, false)) ||
-        !ShowTableError(check.setOrder(QStringLiteral("KVM05"))))
+        !ShowTableError(check.setOrder(person::Number)))
         return false;
-    const EventRecord audit{&log_, kEventCustomer, QStringLiteral("KVM05")};
+    const EventRecord audit{&log_, kEventCustomer, person::Number};
     for (;;) {
         const QString number = ManagementNumber(numberBox->text());
         numberBox->setText(number);
@@ -660,7 +658,7 @@ bool FormNQPoint::saveNew()
         }
         numberBox->setText(NewManagementNumber(check));
     }
-    writeMemo(table_.text(QStringLiteral("KVM05")));
+    writeMemo(table_.text(person::Number));
     showRecord();
     return true;
 }
@@ -669,7 +667,7 @@ bool FormNQPoint::saveChange()
 {
     if (table_.eof())
         return false;
-    const EventRecord audit{&log_, kEventCustomer, QStringLiteral("KVM05")};
+    const EventRecord audit{&log_, kEventCustomer, person::Number};
     bool saved = false;
     {
         WaitCursor hourglass;
@@ -678,7 +676,7 @@ bool FormNQPoint::saveChange()
     if (!saved) {
         // Deleted or renumbered elsewhere (the check said so): back to viewing.
         const bool deleted = table_.deleted();
-        if (deleted || table_.text(QStringLiteral("KVM05")) != edits_["KVM05"]->text()) {
+        if (deleted || table_.text(person::Number) != edits_[person::Number]->text()) {
             group_->setState(EntryGroup::State::Viewing);
             if (deleted)
                 step(1);
@@ -688,7 +686,7 @@ bool FormNQPoint::saveChange()
         return false;
     }
     if (memo_->toPlainText() != baseMemo_)
-        writeMemo(table_.text(QStringLiteral("KVM05")));
+        writeMemo(table_.text(person::Number));
     showRecord();
     return true;
 }
@@ -752,8 +750,8 @@ void FormNQPoint::bookPoints()
 
 SideOwner FormNQPoint::sideOwner() const
 {
-    return {owner(), table_.trimmed(QStringLiteral("KVM01")), table_.trimmed(QStringLiteral("KVM32")),
-            table_.trimmed(QStringLiteral("KVM33"))};
+    return {owner(), table_.trimmed(person::Name), table_.trimmed(person::Address),
+            table_.trimmed(person::AddressDetail)};
 }
 
 void FormNQPoint::openMemo()
@@ -789,8 +787,8 @@ void FormNQPoint::sendSms()
     TxSMS job;
     job.Mode = QStringLiteral("P");
     job.DataSet = &table_;
-    job.Name = table_.eof() ? QString() : table_.trimmed(QStringLiteral("KVM01"));
-    job.Phone = table_.eof() ? QString() : table_.trimmed(QStringLiteral("KVM12"));
+    job.Name = table_.eof() ? QString() : table_.trimmed(person::Name);
+    job.Phone = table_.eof() ? QString() : table_.trimmed(person::Mobile);
     job.Message = QString();
     moduleHooks().sendSms(job);
 }
@@ -845,7 +843,7 @@ void FormNQPoint::pickCategory()
         return;
     TxTable pick;
     if (pick.PickValue(QStringLiteral("KVM04"), this))
-        edits_["KVM04"]->setText(pick.Value);
+        edits_[person::Category]->setText(pick.Value);
 }
 
 void FormNQPoint::checkDuplicateName(const QString& field, TxEdit* edit)
@@ -891,30 +889,32 @@ void FormNQPoint::checkDuplicatePhone(TxEdit* edit)
         !ShowTableError(matches.goTop()) || matches.eof())
         return;
     auto v = [&matches](const char* f) { return matches.trimmed(QString::fromLatin1(f)); };
-    ShowMessageOK(QStringLiteral("이미 존재하는 전화번호/휴대폰번호입니다.\r\r관리번호: ") + v("KVM05") + "\r" +
-                  QStringLiteral("회원번호: ") + v("NQM01") + "\r" + QStringLiteral("고객성명: ") + v("KVM01") + "\r" +
-                  QStringLiteral("고객정보: ") + v("KVM02") + "\r" + QStringLiteral("전화번호: ") + v("KVM27") + "\r" +
-                  QStringLiteral("전화번호: ") + v("KVM34") + "\r\r");
+    ShowMessageOK(QStringLiteral("이미 존재하는 전화번호/휴대폰번호입니다.\r\r관리번호: ") + v(person::Number) + "\r" +
+                  QStringLiteral("회원번호: ") + v("NQM01") + "\r" + QStringLiteral("고객성명: ") + v(person::Name) + "\r" +
+                  QStringLiteral("고객정보: ") + v(person::Information) + "\r" + QStringLiteral("전화번호: ") +
+                  v(person::Phone1) + "\r" +
+                  QStringLiteral("전화번호: ") + v(person::Phone2) + "\r\r");
 }
 
 void FormNQPoint::lookupAddress(bool byZip)
 {
     TxZipCode zip;
-    const bool found = byZip ? zip.LookupZip(edits_["KVM31"]->text(), edits_["KVM32"]->text(),
-                                             edits_["KVM33"]->text(), false, this)
-                             : zip.SeekAddress(edits_["KVM32"]->text(), edits_["KVM33"]->text(), false, this);
+    const bool found = byZip ? zip.LookupZip(edits_[person::PostCode]->text(), edits_[person::Address]->text(),
+                                             edits_[person::AddressDetail]->text(), false, this)
+                             : zip.SeekAddress(edits_[person::Address]->text(), edits_[person::AddressDetail]->text(),
+                                               false, this);
     if (!found)
         return;
-    edits_["KVM31"]->setText(zip.Zip);
-    edits_["KVM32"]->setText(zip.Address1);
-    edits_["KVM33"]->setText(zip.Address2);
-    for (const char* phone : {"KVM27", "KVM34"})
+    edits_[person::PostCode]->setText(zip.Zip);
+    edits_[person::Address]->setText(zip.Address1);
+    edits_[person::AddressDetail]->setText(zip.Address2);
+    for (const char* phone : {person::Phone1, person::Phone2})
         edits_[phone]->setText(zip.AreaCode.trimmed() + QLatin1Char('-') + edits_[phone]->text().mid(5));
     if (byZip) {
-        edits_["KVM32"]->setFocus();
-        edits_["KVM32"]->end(false);
+        edits_[person::Address]->setFocus();
+        edits_[person::Address]->end(false);
     } else {
-        edits_["KVM33"]->setFocus();
+        edits_[person::AddressDetail]->setFocus();
     }
 }
 
@@ -923,10 +923,10 @@ void FormNQPoint::markPhone(const QString& phone)
     const QString digits = DigitsOf(phone);
     if (digits.isEmpty())
         return;
-    if (digits == DigitsOf(table_.text(QStringLiteral("KVM27"))))
-        edits_["KVM27"]->setColor(kJumpPhoneColor);
-    else if (digits == DigitsOf(table_.text(QStringLiteral("KVM12"))))
-        edits_["KVM12"]->setColor(kJumpPhoneColor);
+    if (digits == DigitsOf(table_.text(person::Phone1)))
+        edits_[person::Phone1]->setColor(kJumpPhoneColor);
+    else if (digits == DigitsOf(table_.text(person::Mobile)))
+        edits_[person::Mobile]->setColor(kJumpPhoneColor);
 }
 
 void FormNQPoint::LocateCustomer(QWidget* owner, const QString& phone, const QString& number, const QString& callerText)
@@ -941,9 +941,9 @@ void FormNQPoint::LocateCustomer(QWidget* owner, const QString& phone, const QSt
     const std::uint32_t recNo = table_.recNo();
     const bool atEnd = table_.eof();
     bool found = false;
-    if (ShowTableError(table_.setOrder(QStringLiteral("KVM05")))) {
+    if (ShowTableError(table_.setOrder(person::Number))) {
         const xb::Result<bool> seek = table_.seek(ManagementNumber(number));
-        found = seek.ok() && *seek && !table_.eof() && table_.text(QStringLiteral("KVM05")) == ManagementNumber(number);
+        found = seek.ok() && *seek && !table_.eof() && table_.text(person::Number) == ManagementNumber(number);
         if (!found)
             ShowTableError(atEnd ? table_.goBottom() : table_.go(recNo));
     }
@@ -966,7 +966,7 @@ void FormNQPoint::NewFromCall(const QString& phone, const QString& callerText)
     if (!group_->editing())
         return;
     const QString laidOut = FormatPhoneNumber(phone);
-    edits_[phone.startsWith(QStringLiteral("01")) ? "KVM12" : "KVM27"]->setText(laidOut);
+    edits_[phone.startsWith(QStringLiteral("01")) ? person::Mobile : person::Phone1]->setText(laidOut);
     callerText_ = callerText;
 }
 

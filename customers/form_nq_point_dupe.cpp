@@ -1,6 +1,7 @@
 #include "customers/form_nq_point_dupe.h"
 
 #include "common/data/customer_tables.h"
+#include "common/data/person_fields.h"
 #include "common/data/quick_search.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/table_grid_view.h"
@@ -47,12 +48,12 @@ void FormNQPointDupe::showEvent(QShowEvent* event)
         return;
     opened_ = true;
     if (!ShowTableError(OpenTableNQM(QString(), table_, true, false)) ||
-        !ShowTableError(table_.setOrder(QStringLiteral("KVM05"))))
+        !ShowTableError(table_.setOrder(person::Number)))
         return;
     QString words = searchText_;
     words.remove(u' ');
     words.remove(u'-');
-    const SearchOutcome r = FilterAndCount(table_, ContainsFilter(QStringLiteral("KVM65"), words));
+    const SearchOutcome r = FilterAndCount(table_, ContainsFilter(person::NamesSearchKey, words));
     ShowTableError(r.status);
     grid_->setFocus();
 }

@@ -14,6 +14,8 @@
 #include "common/data/customer_tables.h"
 #include "common/data/event_log.h"
 #include "common/data/excel_export.h"
+#include "common/data/person_fields.h"
+#include "common/data/table_walk.h"
 #include "common/data/tx_sms.h"
 #include "common/module_hooks.h"
 #include "common/settings/data_folder.h"
@@ -42,9 +44,9 @@ namespace nq {
 namespace {
 
 const QString kFormKey = QStringLiteral("NQPointRep");
-const QString kMarkField = QStringLiteral("KVM99");
-const QString kNumberField = QStringLiteral("KVM05");
-const QString kMobileField = QStringLiteral("KVM12");
+const QString kMarkField = person::Mark;
+const QString kNumberField = person::Number;
+const QString kMobileField = person::Mobile;
 const QString kExcluded = QStringLiteral("제외");
 
 // The first three columns are worked out from their fields: the mark against this
@@ -82,7 +84,8 @@ FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2,
             column.format = [this](const QString& stored) {
                 return !selection_.tag.isEmpty() && stored == selection_.tag ? QStringLiteral("선택") : QString();
             };
-        else if (column.field == QLatin1String("KVM39") || column.field == QLatin1String("KVM49"))
+        else if (column.field == QLatin1String(person::LabelChoice) ||
+                 column.field == QLatin1String(person::SmsAllowed))
             column.format = excludedWhenOff;
         else if (column.field == QLatin1String("NQM03"))
             column.format = [](const QString& stored) {
@@ -150,7 +153,7 @@ FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2,
     menu->addAction(QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                     [this] { grid_->chooseFont(); });
     menu->addAction(QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
-                    this, [] { ResetGridLayout(kFormKey); });
+                    this, [] { ShowTableError(ResetGridLayout(kFormKey)); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
@@ -194,14 +197,16 @@ void FormNQPointRep::showEvent(QShowEvent* event)
     // The grid reads its rows once, around the last record: not after each step of
     // the opening (nor after its layout, which is applied before there is a table).
     grid_->loadLayout(kFormKey);
-    customers_.disableControls();
-    const QString folder = GetDataFolder();
-    if (ShowTableError(OpenEventLog(folder, log_, false)) && ShowTableError(OpenTableNQM(folder, customers_, true, false))) {
-        const int order = int(ValInt(ReadStringSetting(kFormKey, QStringLiteral("SORT"), QStringLiteral("1"))));
-        if (ShowTableError(customers_.setOrder(order)))
-            ShowTableError(customers_.goBottom());
+    {
+        TableWalk opening(customers_);
+        const QString folder = GetDataFolder();
+        if (ShowTableError(OpenEventLog(folder, log_, false))
+            && ShowTableError(OpenTableNQM(folder, customers_, true, false))) {
+            const int order = int(ValInt(ReadStringSetting(kFormKey, QStringLiteral("SORT"), QStringLiteral("1"))));
+            if (ShowTableError(customers_.setOrder(order)))
+                ShowTableError(customers_.goBottom());
+        }
     }
-    customers_.enableControls();
     applyRights();
     showRecNo();
 }
@@ -209,7 +214,8 @@ void FormNQPointRep::showEvent(QShowEvent* event)
 void FormNQPointRep::done(int result)
 {
     if (customers_.isOpen()) {
-        WriteStringSetting(kFormKey, QStringLiteral("SORT"), QString::number(customers_.order()));
+        // Remembered for the next showing; unkept, it opens in the earlier order.
+        std::ignore = WriteStringSetting(kFormKey, QStringLiteral("SORT"), QString::number(customers_.order()));
         grid_->saveLayout(kFormKey);
         customers_.close();
     }
@@ -307,16 +313,9 @@ void FormNQPointRep::chooseScope()
 
 int FormNQPointRep::countView()
 {
-    int count = 0;
-    customers_.disableControls();
-    xb::Status s;
-    for (s = customers_.goTop(); s && !customers_.eof(); s = customers_.skip())
-        ++count;
-    if (s)
-        s = customers_.goBottom();
-    customers_.enableControls();
-    ShowTableError(s);
-    return count;
+    const xb::Result<int> counted = CountRecords(customers_);
+    ShowTableError(counted ? customers_.goBottom() : counted.status());
+    return counted ? *counted : 0;
 }
 
 void FormNQPointRep::search()
@@ -429,8 +428,8 @@ void FormNQPointRep::sendGroupSms()
         job.DataSet = &customers_;
         job.Mode = QStringLiteral("A");
         job.KeyField = kNumberField;
-        job.SmsField = QStringLiteral("KVM49");
-        job.Name = QStringLiteral("KVM01");
+        job.SmsField = person::SmsAllowed;
+        job.Name = person::Name;
         job.Phone = kMobileField;
         moduleHooks().sendSms(job);
         sent = true;
@@ -460,12 +459,12 @@ void FormNQPointRep::printLabels()
     LabelRequest request;
     request.dataSet = &customers_;
     request.selectFilter = kMarkField + QStringLiteral(" = ") + literal(selection_.tag);
-    request.choiceField = QStringLiteral("KVM39");
-    request.workZipField = QStringLiteral("KVM31");
-    request.workAddr1Field = QStringLiteral("KVM32");
-    request.workAddr2Field = QStringLiteral("KVM33");
-    request.nameField = QStringLiteral("KVM01");
-    request.infoField = QStringLiteral("KVM02");
+    request.choiceField = person::LabelChoice;
+    request.workZipField = person::PostCode;
+    request.workAddr1Field = person::Address;
+    request.workAddr2Field = person::AddressDetail;
+    request.nameField = person::Name;
+    request.infoField = person::Information;
     request.numberField = kNumberField;
     moduleHooks().printLabels(request);
     showRecNo();

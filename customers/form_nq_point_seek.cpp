@@ -1,6 +1,7 @@
 #include "customers/form_nq_point_seek.h"
 
 #include "common/data/customer_tables.h"
+#include "common/data/person_fields.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/window_declarations.h"
 #include "customers/customer_search.h"
@@ -55,14 +56,14 @@ CustomerChoice FormNQPointSeek::current()
         return c;
     c.chosen = true;
     c.recordNo = t.recNo();
-    c.number = t.text(QStringLiteral("KVM05"));
-    c.name = t.text(QStringLiteral("KVM01"));
-    c.information = t.text(QStringLiteral("KVM02"));
-    c.phone = t.text(QStringLiteral("KVM27"));
-    c.mobile = t.text(QStringLiteral("KVM12"));
-    c.postCode = t.text(QStringLiteral("KVM31"));
-    c.address1 = t.text(QStringLiteral("KVM32"));
-    c.address2 = t.text(QStringLiteral("KVM33"));
+    c.number = t.text(person::Number);
+    c.name = t.text(person::Name);
+    c.information = t.text(person::Information);
+    c.phone = t.text(person::Phone1);
+    c.mobile = t.text(person::Mobile);
+    c.postCode = t.text(person::PostCode);
+    c.address1 = t.text(person::Address);
+    c.address2 = t.text(person::AddressDetail);
     return c;
 }
 

@@ -1,5 +1,6 @@
 #include "customers/form_nq_point_set.h"
 
+#include "common/data/qt_table.h"
 #include "common/settings/app_folders.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/tx_edit.h"
@@ -35,7 +36,7 @@ FormNQPointSet::FormNQPointSet(QWidget* parent) : PlacedDialog(QStringLiteral("N
 {
     setWindowTitle(QStringLiteral(" 환경설정"));
     applyFormColor(this);
-    ensureSettingsFolder();
+    std::ignore = ensureSettingsFolder();   // made for the save to come; the reads give their defaults without it
     const IniFile ini(settingsFile(QString::fromLatin1(kCustomerFormFile)));
     const QString section = QString::fromLatin1(kCustomerFormSection);
     auto on = [&](const QString& key) { return ini.readString(section, key, QStringLiteral("N")) == QStringLiteral("Y"); };
@@ -96,8 +97,12 @@ void FormNQPointSet::confirm()
         values.push_back({section, QString::fromLatin1(keys[i].check), yesNo(checks_[i]->isChecked())});
         values.push_back({section, QString::fromLatin1(keys[i].text), texts_[i]->text()});
     }
-    ensureSettingsFolder();
-    IniFile(settingsFile(QString::fromLatin1(kCustomerFormFile))).writeStrings(values);
+    // The user asked for these settings: one not kept is told, and the dialog stays.
+    xb::Status saved = ensureSettingsFolder();
+    if (saved)
+        saved = IniFile(settingsFile(QString::fromLatin1(kCustomerFormFile))).writeStrings(values);
+    if (!ShowTableError(saved))
+        return;
     accept();
 }
 

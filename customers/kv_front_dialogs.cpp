@@ -310,13 +310,15 @@ void FormKVFrontSet::confirm()
     const QString value = choices_[0]->isChecked() ? QStringLiteral("1")
                           : choices_[1]->isChecked() ? QStringLiteral("2")
                                                      : QString();
-    ensureSettingsFolder();
     const QString section = QString::fromLatin1(kKVFrontIniSection);
-    if (!IniFile(settingsFile(QString::fromLatin1(kKVFrontIni)))
-             .writeStrings({{section, QStringLiteral("RFORM"), value},
-                            {QString::fromLatin1(kReceiptPortSection), QString::fromLatin1(kReceiptPortKey),
-                             port_->text().trimmed()}})) {
-        ShowMessageOK(QStringLiteral("환경설정을 저장하지 못했습니다."));
+    xb::Status saved = ensureSettingsFolder();
+    if (saved)
+        saved = IniFile(settingsFile(QString::fromLatin1(kKVFrontIni)))
+                    .writeStrings({{section, QStringLiteral("RFORM"), value},
+                                   {QString::fromLatin1(kReceiptPortSection), QString::fromLatin1(kReceiptPortKey),
+                                    port_->text().trimmed()}});
+    if (!saved) {
+        ShowMessageOK(QStringLiteral("환경설정을 저장하지 못했습니다.\r\r") + messageOf(saved));
         return;
     }
     accept();

@@ -1,6 +1,7 @@
 #include "customers/kv_prt04.h"
 
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 #include "platform/clock.h"
@@ -39,7 +40,6 @@ void AnniversaryReport::Print(const QString& title)
     if (!LoadPrintForm(TemplateFileName(QString::fromLatin1(layout_.file)), lines, layout_.lastLine))
         return;
     QtTable& t = *DataSet;
-    const std::uint32_t position = t.recNo();
 
     TxDBReport report;
     report.UseTable(t.engine());
@@ -104,8 +104,10 @@ void AnniversaryReport::Print(const QString& title)
         printNext(footer, {});
         printNext(footer + 1, {});
     };
+    // The run walks the table: its views stay still, and the record shown comes back.
+    TableWalk walk(t);
     report.RunReport();
-    std::ignore = t.go(position);   // the report's own walk moved it; a failed return only leaves it elsewhere
+    ShowTableError(walk.end());
 }
 
 } // namespace nq

@@ -1,6 +1,7 @@
 #include "customers/kv_prt3_f.h"
 
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 #include "platform/clock.h"
@@ -166,11 +167,10 @@ void KVPrt3F::Print(const QString& title)
         print(layout.footer, {});
         print(layout.closing, {});
     };
-    const std::uint32_t position = DataSet->recNo();
-    DataSet->disableControls();
+    // The run walks the table: its views stay still, and the record shown comes back.
+    TableWalk walk(*DataSet);
     report.RunReport();
-    std::ignore = DataSet->go(position);   // the walk moved it; a failed return leaves it elsewhere, nothing more
-    DataSet->enableControls();
+    ShowTableError(walk.end());
 }
 
 } // namespace nq

@@ -3,6 +3,7 @@
 #include "customers/kv_prt3_f.h"
 
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
 #include "platform/device_port.h"
@@ -117,11 +118,10 @@ void KVPrt3L::Print(const QString& title)
             ShowMessageOK(QStringLiteral("영수증프린터(") + port + QStringLiteral(")에 출력하지 못했습니다.\r\r") + why);
         };
     }
-    const std::uint32_t shown = DataSet->recNo();
-    DataSet->disableControls();
+    // The run walks the table: its views stay still, and the record shown comes back.
+    TableWalk walk(*DataSet);
     driver.RunReport();
-    std::ignore = DataSet->go(shown);   // the walk moved it; a failed return leaves it elsewhere, nothing more
-    DataSet->enableControls();
+    ShowTableError(walk.end());
 }
 
 } // namespace nq

@@ -3,8 +3,10 @@
 #include "owners/side_records.h"
 
 #include "common/data/locked_write.h"
+#include "common/data/person_fields.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/text/routines_dates.h"
@@ -25,12 +27,12 @@ struct RowCell {
 
 // Cells 1 to 21 of a row (cell 1, the number, is written apart).
 constexpr RowCell kCells[] = {
-    {"KVM05", Stored::AsIs},    {"KVM07", Stored::Date},    {"KVM04", Stored::Trimmed},
-    {"NQM01", Stored::Trimmed}, {"KVM02", Stored::Trimmed}, {"KVM01", Stored::Trimmed},
-    {"NQM09", Stored::Trimmed}, {"KVM31", Stored::AsIs},    {"KVM32", Stored::Trimmed},
-    {"KVM33", Stored::Trimmed}, {"KVM27", Stored::Phone},   {"KVM12", Stored::Phone},
+    {person::Number, Stored::AsIs},    {person::Registered, Stored::Date},    {person::Category, Stored::Trimmed},
+    {"NQM01", Stored::Trimmed}, {person::Information, Stored::Trimmed}, {person::Name, Stored::Trimmed},
+    {"NQM09", Stored::Trimmed}, {person::PostCode, Stored::AsIs},    {person::Address, Stored::Trimmed},
+    {person::AddressDetail, Stored::Trimmed}, {person::Phone1, Stored::Phone},   {person::Mobile, Stored::Phone},
     {"NQM05", Stored::Trimmed}, {"NQM06", Stored::Trimmed}, {"NQM08", Stored::Date},
-    {"KVM18", Stored::Trimmed}, {"NQM07", Stored::Trimmed}, {"KVM34", Stored::Phone},
+    {person::Email, Stored::Trimmed}, {"NQM07", Stored::Trimmed}, {person::Phone2, Stored::Phone},
     {"NQM02", Stored::Integer}, {"NQM03", Stored::Integer}, {"NQM04", Stored::Integer},
 };
 
@@ -54,10 +56,11 @@ void NQMimport::Import(QWidget* parent)
 {
     if (!DataSet)
         return;
-    const int order = DataSet->order();
-    if (!ShowTableError(DataSet->setOrder(QStringLiteral("KVM05"))))
+    // The rows are sought and added in number order; the list gets its order and
+    // record back afterwards, and its views read it once, then.
+    TableWalk walk(*DataSet);
+    if (!ShowTableError(DataSet->setOrder(person::Number)))
         return;
-    DataSet->disableControls();
     failed_ = 0;
     {
         FormExcel2DBF excel(parent);
@@ -69,9 +72,7 @@ void NQMimport::Import(QWidget* parent)
         excel.OnAllowInit = [this] { return AllowInit(); };
         excel.exec();
     }
-    if (DataSet->isOpen())
-        ShowTableError(DataSet->setOrder(order));
-    DataSet->enableControls();
+    ShowTableError(walk.end());
     // The summary counts them with the blank rows; say how many were really lost.
     if (failed_ > 0)
         ShowMessageOK(QStringLiteral("저장하지 못한 자료가 %1개 있습니다.\r"
@@ -110,7 +111,7 @@ void NQMimport::ImportRow(const QString& policy, const ImportCells& cells, QStri
     // on which every such row would land.
     const QString number = cells[0].trimmed().isEmpty() ? NewManagementNumber(t)
                                                         : PadLeft(cells[0].trimmed(), kManagementNumberWidth);
-    xb::Status s = t.setOrder(QStringLiteral("KVM05"));
+    xb::Status s = t.setOrder(person::Number);
     xb::Result<bool> found = s ? t.seek(number) : xb::Result<bool>(s);
     if (found && *found && policy != QLatin1String("over")) {
         result = QStringLiteral("D");
@@ -133,7 +134,7 @@ xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportC
     if (!s)
         return s;
     FieldTexts values;
-    values.push_back({QStringLiteral("KVM05"), number});
+    values.push_back({person::Number, number});
     for (std::size_t i = 1; i < std::size(kCells); ++i) {
         const RowCell& cell = kCells[i];
         if (cell.how == Stored::Integer)
@@ -149,9 +150,9 @@ xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportC
     if (s) {
         // The keys come from the record as stored (cut to the field widths).
         const FieldValues stored = [&t](const char* field) { return t.text(QString::fromLatin1(field)); };
-        s = t.setText(QStringLiteral("KVM65"), CustomerKVM65(stored));
+        s = t.setText(person::NamesSearchKey, CustomerKVM65(stored));
         if (s)
-            s = t.setText(QStringLiteral("KVM66"), CustomerKVM66(stored, false));
+            s = t.setText(person::AddressSearchKey, CustomerKVM66(stored, false));
     }
     return ReleaseRecord(t, s);
 }

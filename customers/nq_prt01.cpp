@@ -1,7 +1,9 @@
 #include "customers/nq_prt01.h"
 
+#include "common/data/person_fields.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/data/table_open.h"
 #include "common/data/customer_tables.h"
 #include "common/settings/data_folder.h"
@@ -18,8 +20,10 @@ constexpr int kLastTemplateLine = 32;   // 33 lines, counted from 0
 constexpr int kHeadLines = 25;
 constexpr int kMemoWidth = 76;
 
-const char* const kHeadFields[] = {"KVM01", "KVM02", "KVM04", "KVM05", "KVM07", "KVM12", "KVM18",
-                                   "KVM27", "KVM31", "KVM32", "KVM33", "KVM34", "NQM01", "NQM05",
+const char* const kHeadFields[] = {person::Name, person::Information, person::Category, person::Number,
+                                   person::Registered, person::Mobile, person::Email,
+                                   person::Phone1, person::PostCode, person::Address, person::AddressDetail,
+                                   person::Phone2, "NQM01", "NQM05",
                                    "NQM06", "NQM07", "NQM08", "NQM09"};
 
 QString amount(std::int64_t value, const char* mask)
@@ -40,7 +44,7 @@ QList<TemplateItem> headItems(const QtTable& c)
 
 QStringList memoLines(const QtTable& c)
 {
-    const Owner owner{OwnerKind::Customer, c.text(QStringLiteral("KVM05"))};
+    const Owner owner{OwnerKind::Customer, c.text(person::Number)};
     QStringList lines;
     if (!LoadListFile(lines, joinPath(GetDataFolder(), owner.memoFile())))
         return {};
@@ -64,7 +68,7 @@ QStringList NQPrt01::CardLines(const QStringList& t, const QtTable& customers, Q
             out << FillTemplateLine(t.value(26), {{QStringLiteral(".MEMO"), line.left(kMemoWidth), QString()}});
     }
     out << t.value(27) << t.value(28) << t.value(29);
-    const QString number = customers.text(QStringLiteral("KVM05"));
+    const QString number = customers.text(person::Number);
     int seq = 0;
     xb::Status s = ledger.setScope(number, number + QStringLiteral("9999.99.99"));
     for (s = s ? ledger.goTop() : s; s && !ledger.eof(); s = ledger.skip()) {
@@ -111,12 +115,10 @@ void NQPrt01::Print(const QString& title)
             driver.Job->PrintText(line, 1, text);
         }
     };
-    // The run walks the customers: the one shown before comes back afterwards.
-    const std::uint32_t shown = DataSet->recNo();
-    DataSet->disableControls();
+    // The run walks the customers: their views stay still, and the one shown comes back.
+    TableWalk walk(*DataSet);
     driver.RunReport();
-    ShowTableError(DataSet->go(shown));
-    DataSet->enableControls();
+    ShowTableError(walk.end());
     ledger.close();
 }
 

@@ -3,6 +3,7 @@
 #include "customers/report_numbers.h"
 
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/text/routines_text.h"
 #include "print/print_form.h"
 #include "print/tx_db_report.h"
@@ -62,7 +63,6 @@ void PrintCustomerList(QtTable& customers, const QString& templateName, const QS
     QStringList lines;
     if (!LoadPrintForm(TemplateFileName(templateName), lines, kLastLine))
         return;
-    const std::uint32_t position = customers.recNo();
 
     TxDBReport report;
     report.UseTable(customers.engine());
@@ -101,8 +101,10 @@ void PrintCustomerList(QtTable& customers, const QString& templateName, const QS
         print(10, {});
         print(11, {});
     };
+    // The run walks the table: its views stay still, and the record shown comes back.
+    TableWalk walk(customers);
     report.RunReport();
-    std::ignore = customers.go(position);   // the report's own walk moved it; a failed return only leaves it elsewhere
+    ShowTableError(walk.end());
 }
 
 } // namespace nq

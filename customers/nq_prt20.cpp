@@ -3,6 +3,7 @@
 #include "customers/report_numbers.h"
 
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 #include "platform/clock.h"
@@ -26,7 +27,6 @@ void NQPrt20::Print(const QString& title)
     QStringList lines;
     if (!LoadPrintForm(TemplateFileName(QStringLiteral("NQPrt#20.txt")), lines, kLastLine))
         return;
-    const std::uint32_t position = products_.recNo();
 
     TxDBReport report;
     report.UseTable(products_.engine());
@@ -96,8 +96,10 @@ void NQPrt20::Print(const QString& title)
         report.OnPageFooter();
         return false;
     };
+    // The run walks the table: its views stay still, and the record shown comes back.
+    TableWalk walk(products_);
     report.RunReport();
-    std::ignore = products_.go(position);   // the report's own walk moved it; a failed return only leaves it elsewhere
+    ShowTableError(walk.end());
 }
 
 } // namespace nq

@@ -4,6 +4,7 @@
 #include "customers/stock_ledger.h"
 
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 #include "platform/clock.h"
@@ -26,7 +27,6 @@ void NQPrt40::Print(const QString& title, const QString& product)
     QStringList lines;
     if (!LoadPrintForm(TemplateFileName(QStringLiteral("NQprt#40.txt")), lines, kLastLine))
         return;
-    const std::uint32_t position = ledger_.recNo();
 
     TxDBReport report;
     report.UseTable(ledger_.engine());
@@ -72,8 +72,10 @@ void NQPrt40::Print(const QString& title, const QString& product)
         for (int line = 7; line <= 8; ++line)
             report.Job->PrintText(report.Job->GetLine() + 1, 1, FillTemplateLine(lines[line], {}));
     };
+    // The run walks the table: its views stay still, and the record shown comes back.
+    TableWalk walk(ledger_);
     report.RunReport();
-    std::ignore = ledger_.go(position);   // the report's own walk moved it; a failed return only leaves it elsewhere
+    ShowTableError(walk.end());
 }
 
 } // namespace nq

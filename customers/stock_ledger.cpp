@@ -3,6 +3,7 @@
 #include "common/data/customer_tables.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/data/write_unit.h"
 #include "common/text/routines_text.h"
 
@@ -106,8 +107,8 @@ xb::Status ScopeLedgerToProduct(QtTable& ledger, const QString& product)
 
 xb::Status RecalcStock(QtTable& products, QtTable& ledger)
 {
-    const bool wasEof = ledger.eof();
-    const std::uint32_t position = ledger.recNo();
+    // Both passes walk the ledger: its views stay still, and it goes back afterwards.
+    TableWalk walk(ledger);
 
     // Find the first marked row, remembering the last stock row before it: its
     // running stock is the last one known to be right.
@@ -126,14 +127,13 @@ xb::Status RecalcStock(QtTable& products, QtTable& ledger)
         }
     }
     if (!s)
-        return s;
+        return walk.end(s);
     if (!marked)
-        return returnTo(ledger, position, wasEof);
+        return walk.end();
 
     s = baseRow == 0 ? ledger.goTop() : ledger.go(baseRow);
     if (s && baseRow != 0)
         s = ledger.skip();
-    ledger.disableControls();
     for (; s && !ledger.eof(); s = ledger.skip()) {
         stock = StockAfter(stock, ledger.text(QStringLiteral("NQS08")), ledger.integer(QStringLiteral("NQS11")));
         if (ledger.integer(QStringLiteral("NQS07")) == stock && ledger.trimmed(QStringLiteral("NQS77")).isEmpty()
@@ -145,14 +145,9 @@ xb::Status RecalcStock(QtTable& products, QtTable& ledger)
         if (!s)
             break;
     }
-    ledger.enableControls();
-    if (!s) {
-        std::ignore = returnTo(ledger, position, wasEof);   // the write's failure is the one to report
-        return s;
-    }
-    if (xb::Status written = writeNumberLocked(products, QStringLiteral("NQG04"), stock); !written)
-        return written;
-    return returnTo(ledger, position, wasEof);
+    if (!s)
+        return walk.end(s);
+    return walk.end(writeNumberLocked(products, QStringLiteral("NQG04"), stock));
 }
 
 xb::Status MarkStockFrom(QtTable& ledger, const QString& product, const QString& date, const QString& time)

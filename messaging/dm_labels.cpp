@@ -184,10 +184,10 @@ std::vector<PaperLayout> LoadLayouts()
     return layouts;
 }
 
-bool SaveLayouts(const std::vector<PaperLayout>& layouts)
+xb::Status SaveLayouts(const std::vector<PaperLayout>& layouts)
 {
-    if (!ensureSettingsFolder())
-        return false;
+    if (xb::Status made = ensureSettingsFolder(); !made)
+        return made;
     QVector<IniFile::Value> values;
     for (PaperLayout l : layouts) {
         forEachSetting(l, [&](const char* key, QString& value) { values.push_back({l.key, QLatin1String(key), value}); });
@@ -209,10 +209,12 @@ int LoadPaperNo()
     return no >= 1 && no <= kLayoutCount ? no : 1;
 }
 
-bool SavePaperNo(int paperNo)
+xb::Status SavePaperNo(int paperNo)
 {
+    if (xb::Status made = ensureSettingsFolder(); !made)
+        return made;
     IniFile ini = kvdm();
-    return ensureSettingsFolder() && ini.writeInteger(QStringLiteral("SET"), QStringLiteral("PAPERNO"), paperNo);
+    return ini.writeInteger(QStringLiteral("SET"), QStringLiteral("PAPERNO"), paperNo);
 }
 
 SenderInfo LoadSender()
@@ -228,10 +230,10 @@ SenderInfo LoadSender()
     return s;
 }
 
-bool SaveSender(const SenderInfo& s)
+xb::Status SaveSender(const SenderInfo& s)
 {
-    if (!ensureSettingsFolder())
-        return false;
+    if (xb::Status made = ensureSettingsFolder(); !made)
+        return made;
     const QString section = QStringLiteral("DMINFO");
     IniFile ini = kvdm();
     return ini.writeStrings({{section, QStringLiteral("UserAddr1"), s.addr1},
@@ -250,10 +252,10 @@ LabelPrinterChoice LoadLabelPrinter()
     return c;
 }
 
-bool SaveLabelPrinter(const LabelPrinterChoice& c)
+xb::Status SaveLabelPrinter(const LabelPrinterChoice& c)
 {
-    if (!ensureSettingsFolder())
-        return false;
+    if (xb::Status made = ensureSettingsFolder(); !made)
+        return made;
     IniFile ini = kvdm();
     return ini.writeStrings({{QStringLiteral("DMPRINT"), QStringLiteral("ORIENTATIONS"), QString::number(c.orientation)},
                              {QStringLiteral("DMPRINT"), QStringLiteral("PRINTERINDEX"), QString::number(c.printerIndex)}});

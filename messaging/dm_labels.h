@@ -10,6 +10,8 @@
 //     sheet.draw(canvas, LoadSender(), layouts[0]);
 #pragma once
 
+#include "xbase/result.h"
+
 #include <QString>
 
 #include <array>
@@ -64,10 +66,10 @@ std::vector<PaperLayout> DefaultLayouts();
 // The defaults, then each layout's section of KVDM.INI.
 std::vector<PaperLayout> LoadLayouts();
 // Writes every layout's section; false when the file cannot be written.
-[[nodiscard]] bool SaveLayouts(const std::vector<PaperLayout>& layouts);
+[[nodiscard]] xb::Status SaveLayouts(const std::vector<PaperLayout>& layouts);
 // PAPERNO of section SET (1 to 22; anything else is 1).
 int LoadPaperNo();
-[[nodiscard]] bool SavePaperNo(int paperNo);
+[[nodiscard]] xb::Status SavePaperNo(int paperNo);
 
 // The sender block of section DMINFO ("_" for a missing key, "02-xxx-xxxx" for the phone).
 struct SenderInfo {
@@ -78,7 +80,7 @@ struct SenderInfo {
     QString phone = QStringLiteral("02-xxx-xxxx");
 };
 SenderInfo LoadSender();
-[[nodiscard]] bool SaveSender(const SenderInfo& sender);
+[[nodiscard]] xb::Status SaveSender(const SenderInfo& sender);
 
 // The printer of section DMPRINT: 1 portrait (any other value landscape), and the
 // index in the system's printer list (-1 the default printer).
@@ -87,7 +89,7 @@ struct LabelPrinterChoice {
     int printerIndex = -1;
 };
 LabelPrinterChoice LoadLabelPrinter();
-[[nodiscard]] bool SaveLabelPrinter(const LabelPrinterChoice& choice);
+[[nodiscard]] xb::Status SaveLabelPrinter(const LabelPrinterChoice& choice);
 
 // The field names of the caller's data set; an empty name is not linked.
 struct LabelLinks {

@@ -1,6 +1,7 @@
 #include "messaging/form_kv_dm.h"
 
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/settings/messages.h"
 #include "common/settings/wait_cursor.h"
 #include "common/widgets/form_font_change.h"
@@ -404,9 +405,11 @@ void FormKVDM::PrintToEnd()
     storeScreen();
     if (!DataSet || !DataSet->isOpen() || !PreparePrint())
         return;
-    DataSet->disableControls();
+    // The labels are read from the current record on, the list staying still; it
+    // stands afterwards on the first record not printed, where a stopped run goes on.
+    TableWalk walk(*DataSet, AfterWalk::StayThere);
     walkToEnd();
-    DataSet->enableControls();
+    std::ignore = walk.end();   // staying where it ended, the walk has nothing to fail at
 }
 
 void FormKVDM::PrintSelected()
@@ -414,9 +417,8 @@ void FormKVDM::PrintSelected()
     storeScreen();
     if (!DataSet || !DataSet->isOpen() || !PreparePrint())
         return;
-    DataSet->disableControls();
-    const std::uint32_t recNo = DataSet->recNo();
-    const QString previousFilter = DataSet->filter();
+    // The list gets its filter and record back afterwards.
+    TableWalk walk(*DataSet);
     xb::Status s = DataSet->setFilter(SelectFilter);
     if (s)
         s = DataSet->goTop();
@@ -424,15 +426,7 @@ void FormKVDM::PrintSelected()
         walkToEnd();
     else if (s)
         ShowMessageOK(kNothingSelected);
-    if (previousFilter.isEmpty())
-        DataSet->clearFilter();
-    else
-        std::ignore = DataSet->setFilter(previousFilter); // it held before, so it compiles again
-    const xb::Status back = DataSet->go(recNo);
-    DataSet->enableControls();
-    if (s)
-        s = back;
-    ShowTableError(s);
+    ShowTableError(walk.end(s));
 }
 
 void ShowLabelWindow(const LabelRequest& r, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "messaging/form_kv_dm_set.h"
 
+#include "common/data/qt_table.h"
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
 #include "messaging/dm_labels.h"
@@ -51,8 +52,9 @@ void FormKVDMSet::showEvent(QShowEvent* event)
 
 void FormKVDMSet::confirm()
 {
-    if (!SaveSender({addr1_->text(), addr2_->text(), addr3_->text(), zip_->text(), phone_->text()})) {
-        ShowMessageOK(QStringLiteral("설정화일(KVDM.INI)에 저장할 수 없습니다."));
+    if (const xb::Status saved = SaveSender({addr1_->text(), addr2_->text(), addr3_->text(), zip_->text(), phone_->text()});
+        !saved) {
+        ShowMessageOK(QStringLiteral("설정화일(KVDM.INI)에 저장할 수 없습니다.\r\r") + messageOf(saved));
         return;
     }
     accept();

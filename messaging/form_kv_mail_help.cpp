@@ -1,5 +1,6 @@
 #include "messaging/form_kv_mail_help.h"
 
+#include "common/data/qt_table.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
 #include "common/settings/routines_files.h"
@@ -124,8 +125,8 @@ void FormKVMailHelp::reject()
 {
     if (busy())
         return;
-    if (!SaveMailAccount(boxes()))
-        ShowMessageOK(QStringLiteral("메일 계정을 저장할 수 없습니다.\r") + settingsFile(QStringLiteral("KVUSER.INI")));
+    if (const xb::Status saved = SaveMailAccount(boxes()); !saved)
+        ShowMessageOK(QStringLiteral("메일 계정을 저장할 수 없습니다.\r\r") + messageOf(saved));
     done(QDialog::Accepted);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/data/excel_export.h"
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/data/work_file_rows.h"
 #include "common/data/table_open.h"
 #include "common/settings/app_folders.h"
@@ -215,20 +216,21 @@ void FormKVMailSend::fillFromDataSet()
 {
     WaitCursor wait;
     grid_->setRowCount(0);
-    QtTable& t = *DataSet;
-    t.disableControls();
+    // The list stays still while it is read and stands on its record again afterwards.
+    TableWalk walk(*DataSet);
     int row = 0;
-    const std::uint32_t most = t.recordCount();
+    const std::uint32_t most = DataSet->recordCount();
     std::uint32_t seen = 0;
-    xb::Status s;
-    for (s = t.goTop(); s && !t.eof() && seen < most; s = t.skip(), ++seen) {
+    const xb::Status walked = walk.forEach([&](QtTable& t) {
+        if (seen++ == most)
+            return false;
         QCoreApplication::processEvents();
         const QString email = t.text(EMail);
         if (email.contains(QLatin1Char('@')))
             setRow(++row, email, t.text(Name));
-    }
-    t.enableControls();
-    std::ignore = ShowTableError(s);   // the rows read so far stay in the grid
+        return true;
+    });
+    std::ignore = ShowTableError(walk.end(walked));   // the rows read so far stay in the grid
 }
 
 void FormKVMailSend::sendSmtp()

@@ -1,8 +1,10 @@
 #include "messaging/form_kv_sms_help.h"
 
+#include "common/data/qt_table.h"
 #include "common/data/tx_sms.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
 #include "common/settings/routines_files.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/placed_dialog.h"
@@ -163,7 +165,6 @@ QString FormKVSmsHelp::chosenVendor() const
 
 void FormKVSmsHelp::save()
 {
-    std::ignore = ensureSettingsFolder(); // a failed write below leaves the old settings
     IniFile ini = programUserIni();
     const QString code = chosenVendor();
     QVector<IniFile::Value> values{{kSms, kSms, code}};
@@ -177,7 +178,14 @@ void FormKVSmsHelp::save()
     values.push_back({kSms, QStringLiteral("Dupe"), yn(dupe_)});
     const bool cash = ini.readString(kSms, QStringLiteral("UserCash"), QStringLiteral("N")) == QStringLiteral("Y");
     values.push_back({kSms, QStringLiteral("UserCash"), cash ? QStringLiteral("Y") : QStringLiteral("N")});
-    std::ignore = ini.writeStrings(values); // the dialog reports nothing, as the settings routines do
+    // The user asked for these settings: ones not kept are told, and the dialog stays.
+    xb::Status saved = ensureSettingsFolder();
+    if (saved)
+        saved = ini.writeStrings(values);
+    if (!saved) {
+        ShowMessageOK(QStringLiteral("환경설정을 저장하지 못했습니다.\r\r") + messageOf(saved));
+        return;
+    }
 
     QString id;
     for (const Row& row : rows_)

@@ -108,7 +108,7 @@ FormKVSMSMessage::FormKVSMSMessage(QWidget* parent) : PlacedDialog(kWindowKey, 1
     menu->addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                     [this] { grid_->chooseFont(); });
     menu->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
-                    this, [] { ResetGridLayout(kWindowKey); });
+                    this, [] { ShowTableError(ResetGridLayout(kWindowKey)); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });

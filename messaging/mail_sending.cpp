@@ -53,10 +53,10 @@ MailAccount LoadMailAccount()
             ini.readString(kSection, "Addr", d.addr)};
 }
 
-bool SaveMailAccount(const MailAccount& a)
+xb::Status SaveMailAccount(const MailAccount& a)
 {
-    if (!ensureSettingsFolder())
-        return false;
+    if (xb::Status made = ensureSettingsFolder(); !made)
+        return made;
     IniFile ini(kvuser());
     return ini.writeStrings({{kSection, "Site", a.site}, {kSection, "Port", a.port}, {kSection, "User", a.user},
                              {kSection, "Pass", a.pass}, {kSection, "Addr", a.addr}});

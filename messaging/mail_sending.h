@@ -33,8 +33,8 @@ QString defaultMailProviderWord();
 
 // Read from KVUSER.INI (section "Mail") beside the program, with the defaults.
 MailAccount LoadMailAccount();
-// Written as entered; creates the LOG folder when missing. False when it cannot.
-[[nodiscard]] bool SaveMailAccount(const MailAccount& account);
+// Written as entered; creates the LOG folder when missing. Fails, saying why, when it cannot.
+[[nodiscard]] xb::Status SaveMailAccount(const MailAccount& account);
 
 // One row of the address grid (sequence number = its row).
 struct MailRow {

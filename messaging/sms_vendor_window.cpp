@@ -405,6 +405,8 @@ void SmsVendorWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+// What the window keeps for its next showing, as it closes: one not kept only shows
+// the boxes as they were, and a message then would help nobody.
 void SmsVendorWindow::writeKept()
 {
     const QString yes = QStringLiteral("Y"), no = QStringLiteral("N");

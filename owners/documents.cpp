@@ -90,9 +90,11 @@ QString DocumentFolder()
     return stored.isEmpty() ? joinPath(GetDataFolder(), QStringLiteral("DOCRUN")) : stored;
 }
 
-bool SetDocumentFolder(const QString& folder)
+xb::Status SetDocumentFolder(const QString& folder)
 {
-    return ensureSettingsFolder() && documentSettings().writeString(kSection, kPathKey, folder);
+    if (xb::Status made = ensureSettingsFolder(); !made)
+        return made;
+    return documentSettings().writeString(kSection, kPathKey, folder);
 }
 
 QString ProposedDocumentFolder(const QString& dataFolder)

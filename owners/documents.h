@@ -18,8 +18,8 @@ namespace nq {
 // The folder of the documents: key PATH of section KVDOC of KVDOC.INI in LOG beside
 // the program, trimmed, or the data folder + "/DOCRUN" when none is stored.
 QString DocumentFolder();
-// False when the settings file cannot be written.
-bool SetDocumentFolder(const QString& folder);
+// Fails, saying why, when the settings file cannot be written.
+[[nodiscard]] xb::Status SetDocumentFolder(const QString& folder);
 
 // The folder the settings dialog proposes when none is stored: on a client seat
 // (data folder beginning with "\\" or "//") the server's share + "DOCRUN"; else the

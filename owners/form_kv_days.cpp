@@ -4,6 +4,7 @@
 #include "owners/form_kv_stat_yang.h"
 
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
@@ -126,7 +127,7 @@ FormKVDays::FormKVDays(QWidget* parent) : PlacedDialog(kWindowKey, 180, 190, par
     menu->addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                     [this] { grid_->chooseFont(); });
     menu->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
-                    this, [] { ResetGridLayout(kWindowKey); });
+                    this, [] { ShowTableError(ResetGridLayout(kWindowKey)); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
@@ -178,8 +179,9 @@ void FormKVDays::done(int result)
         grid_->saveLayout(kWindowKey);
     table_.close();
     master_.close();
-    WriteStringSetting(kWindowKey, QStringLiteral("DataA"),
-                       oneOffDefault_->isChecked() ? QStringLiteral("D") : QStringLiteral("Y"));
+    // Remembered for the next showing; unkept, the default is as it was before.
+    std::ignore = WriteStringSetting(kWindowKey, QStringLiteral("DataA"),
+                                     oneOffDefault_->isChecked() ? QStringLiteral("D") : QStringLiteral("Y"));
     PlacedDialog::done(result);
 }
 
@@ -199,13 +201,9 @@ void FormKVDays::updateCount()
 {
     int n = 0;
     if (table_.isOpen()) {
-        const std::uint32_t here = table_.recNo();
-        const bool atEnd = table_.eof();
-        xb::Status s;
-        for (s = table_.goTop(); s && !table_.eof(); s = table_.skip())
-            ++n;
-        ShowTableError(s);
-        ShowTableError(atEnd ? table_.goBottom() : table_.go(here));
+        const xb::Result<int> counted = CountRecords(table_);
+        ShowTableError(counted.status());
+        n = counted ? *counted : 0;
     }
     count_->setText(QString::number(n));
 }

@@ -306,8 +306,8 @@ FormKVDocPath::FormKVDocPath(QWidget* parent) : PlacedDialog(QStringLiteral("KVD
 
 void FormKVDocPath::confirm()
 {
-    if (!SetDocumentFolder(path_->text().trimmed())) {
-        ShowMessageOK(QStringLiteral("설정을 저장하지 못했습니다."));
+    if (const xb::Status saved = SetDocumentFolder(path_->text().trimmed()); !saved) {
+        ShowMessageOK(QStringLiteral("설정을 저장하지 못했습니다.\r\r") + messageOf(saved));
         return;
     }
     accept();

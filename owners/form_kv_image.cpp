@@ -1,5 +1,6 @@
 #include "owners/form_kv_image.h"
 
+#include "common/data/qt_table.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
@@ -242,8 +243,10 @@ void FormKVImage::confirm()
         ShowMessageOK(QStringLiteral("그림을 저장하지 못했습니다.\r\r") + QDir::toNativeSeparators(file.fileName()));
         return;
     }
-    if (!fitSettings().writeString(kSection, RecordOwner.pictureKey(), fit_->isChecked() ? QStringLiteral("S") : QStringLiteral("C")))
-        ShowMessageOK(QStringLiteral("화면맞춤 설정을 저장하지 못했습니다."));
+    if (const xb::Status kept = fitSettings().writeString(kSection, RecordOwner.pictureKey(),
+                                                          fit_->isChecked() ? QStringLiteral("S") : QStringLiteral("C"));
+        !kept)
+        ShowMessageOK(QStringLiteral("화면맞춤 설정을 저장하지 못했습니다.\r\r") + messageOf(kept));
     accept();
 }
 

@@ -7,6 +7,7 @@
 #include "common/widgets/key_map.h"
 #include "platform/ini_file.h"
 #include "common/text/code_page.h"
+#include "common/data/qt_table.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -107,10 +108,8 @@ void FormKVMemo::confirm()
                                      "저장하십시오."));
         return;
     }
-    if (!SaveMemoFile(*memo_, FileName) && !memo_->toPlainText().trimmed().isEmpty()) {
-        ShowMessageOK(QStringLiteral("메모파일을 저장하지 못했습니다.\r\r") + FileName);
+    if (!ShowTableError(SaveMemoFile(*memo_, FileName)))
         return;
-    }
     accept();
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/data/locked_write.h"
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
@@ -204,17 +205,9 @@ int FormKVRelMain::countInView()
 {
     if (!table_.isOpen())
         return 0;
-    const std::uint32_t current = table_.recNo();
-    const bool atEnd = table_.eof();
-    int n = 0;
-    table_.disableControls();
-    xb::Status s;
-    for (s = table_.goTop(); s && !table_.eof(); s = table_.skip())
-        ++n;
-    xb::Status back = atEnd ? table_.goBottom() : table_.go(current);
-    table_.enableControls();
-    ShowTableError(s ? back : s);
-    return n;
+    const xb::Result<int> counted = CountRecords(table_);
+    ShowTableError(counted.status());
+    return counted ? *counted : 0;
 }
 
 void FormKVRelMain::showRecord()

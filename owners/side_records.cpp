@@ -5,6 +5,7 @@
 #include "common/data/customer_tables.h"
 #include "common/data/event_log.h"
 #include "common/data/locked_write.h"
+#include "common/data/person_fields.h"
 #include "common/data/qt_table.h"
 #include "common/data/side_record_tables.h"
 #include "common/data/table_open.h"
@@ -414,9 +415,9 @@ SideRecordStep pictureStep()
                 if (xb::Status s = removeFile(dataPath(o.pictureFile())); !s)
                     return s;
                 IniFile ini = pictureSettings();
-                if (ini.find(kPictureSection, o.pictureKey()) && !ini.deleteKey(kPictureSection, o.pictureKey()))
-                    return ioFailure(QStringLiteral("설정을 쓸 수 없습니다: ") + ini.path());
-                return {};
+                if (!ini.find(kPictureSection, o.pictureKey()))
+                    return {};
+                return ini.deleteKey(kPictureSection, o.pictureKey());
             },
             [](const Owner& o, const QString& to) -> xb::Status {
                 const Owner target{o.kind, to};
@@ -427,10 +428,9 @@ SideRecordStep pictureStep()
                 if (!fit)
                     return {};
                 // The new key first: a stop between the two leaves both, never none.
-                if (!ini.writeString(kPictureSection, target.pictureKey(), *fit) ||
-                    !ini.deleteKey(kPictureSection, o.pictureKey()))
-                    return ioFailure(QStringLiteral("설정을 쓸 수 없습니다: ") + ini.path());
-                return {};
+                if (xb::Status s = ini.writeString(kPictureSection, target.pictureKey(), *fit); !s)
+                    return s;
+                return ini.deleteKey(kPictureSection, o.pictureKey());
             }};
 }
 
@@ -442,7 +442,7 @@ xb::Status openOwners(OwnerKind kind, QtTable& owners)
                                                           : OpenTableKVC(GetDataFolder(), owners, true, false);
     if (!opened)
         return opened;
-    return owners.setOrder(QStringLiteral("KVM05"));
+    return owners.setOrder(person::Number);
 }
 
 // Whether a live owner row holds the number; the table then stands on it.
@@ -452,7 +452,7 @@ xb::Result<bool> seekOwner(QtTable& owners, const QString& number)
     const xb::Result<bool> hit = owners.seek(padded);
     if (!hit)
         return hit;
-    return *hit && !owners.eof() && owners.text(QStringLiteral("KVM05")) == padded;
+    return *hit && !owners.eof() && owners.text(person::Number) == padded;
 }
 
 QString kindLetter(OwnerKind kind)
@@ -544,7 +544,7 @@ xb::Status settle(QtTable& moveTable, const NotedMove& m, const Owner* locked)
                 if (xb::Status s = owners.lockRecord(); !s)
                     return s;
             }
-            const bool stillOld = owners.text(QStringLiteral("KVM05")) == from.paddedNumber() && !owners.deleted();
+            const bool stillOld = owners.text(person::Number) == from.paddedNumber() && !owners.deleted();
             xb::Status s = stillOld ? RemoveSideRecords(to) : xb::Status{};
             if (s && stillOld)
                 s = dropNote(moveTable, m.recNo);
@@ -688,7 +688,7 @@ xb::Status DeleteOwnerWithSideRecords(QtTable& owners, OwnerKind kind, QtTable& 
         return xb::Status::failure(xb::ErrorKind::NotFound, "삭제할 자료가 없습니다.");
     if (xb::Status s = owners.lockRecord(); !s)
         return s;
-    const Owner owner{kind, owners.text(QStringLiteral("KVM05"))};
+    const Owner owner{kind, owners.text(person::Number)};
     xb::Status s = owners.deleted() ? xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone) : xb::Status{};
     // A move left by a stop reaches this owner's records first.
     if (s)
@@ -775,7 +775,7 @@ xb::Status WriteForOwner(const Owner& owner, const std::function<xb::Status()>& 
     if (xb::Status s = owners.lockRecord(); !s)
         return s;
     // Read again under the lock: a delete or renumbering holds it while it works.
-    const bool still = !owners.deleted() && owners.text(QStringLiteral("KVM05")) == owner.paddedNumber();
+    const bool still = !owners.deleted() && owners.text(person::Number) == owner.paddedNumber();
     xb::Status s = still ? write() : xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone);
     // Only the lock is released: the owner row itself is not written.
     if (xb::Status unlocked = owners.unlockRecord(); s && !unlocked)

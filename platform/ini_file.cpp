@@ -104,22 +104,31 @@ std::vector<Line> readLines(const QString& path)
     return lines;
 }
 
-bool writeLines(const QString& path, const std::vector<Line>& lines)
+xb::Status notWritten(const QString& path, const QString& why)
+{
+    return xb::Status::failure(xb::ErrorKind::IO,
+                               ("설정 파일을 쓰지 못했습니다: " + path + " (" + why + ")").toStdString());
+}
+
+xb::Status writeLines(const QString& path, const std::vector<Line>& lines)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return notWritten(path, file.errorString());
     QByteArray all;
     for (const Line& line : lines) {
         all += line.raw;
         all += "\r\n";
     }
     if (file.write(all) != all.size()) {
+        const QString why = file.errorString();
         file.cancelWriting();
-        return false;
+        return notWritten(path, why);
     }
-    return file.commit();
+    if (!file.commit())
+        return notWritten(path, file.errorString());
+    return {};
 }
 
 bool sameName(const QString& a, const QString& b)
@@ -249,15 +258,17 @@ private:
 
 // Reads the file, lets `change` edit its lines and writes it back, under the lock.
 // `change` returns false when there is nothing to write.
-bool modify(const QString& path, const std::function<bool(std::vector<Line>&)>& change)
+xb::Status modify(const QString& path, const std::function<bool(std::vector<Line>&)>& change)
 {
     const QString resolved = resolvePath(path);
-    if (!QFileInfo(QFileInfo(resolved).path()).isDir())
-        return false;
+    const QString folder = QFileInfo(resolved).path();
+    if (!QFileInfo(folder).isDir())
+        return xb::Status::failure(xb::ErrorKind::NotFound,
+                                   ("설정 파일의 폴더가 없어 쓰지 못했습니다: " + folder).toStdString());
     WriteLock lock(resolved);
     std::vector<Line> lines = readLines(resolved);
     if (!change(lines))
-        return true;
+        return {};
     return writeLines(resolved, lines);
 }
 
@@ -312,12 +323,12 @@ static bool setValue(std::vector<Line>& lines, const IniFile::Value& v)
     return true;
 }
 
-bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
+xb::Status IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     return writeStrings({Value{section, key, value}});
 }
 
-bool IniFile::writeStrings(const QVector<Value>& values)
+xb::Status IniFile::writeStrings(const QVector<Value>& values)
 {
     return modify(path_, [&](std::vector<Line>& lines) {
         bool changed = false;
@@ -327,7 +338,7 @@ bool IniFile::writeStrings(const QVector<Value>& values)
     });
 }
 
-bool IniFile::writeInteger(const QString& section, const QString& key, int value)
+xb::Status IniFile::writeInteger(const QString& section, const QString& key, int value)
 {
     return writeString(section, key, QString::number(value));
 }
@@ -358,7 +369,7 @@ QStringList IniFile::keys(const QString& section) const
     return names;
 }
 
-bool IniFile::deleteKey(const QString& section, const QString& key)
+xb::Status IniFile::deleteKey(const QString& section, const QString& key)
 {
     return modify(path_, [&](std::vector<Line>& lines) {
         const std::size_t at = findEntry(lines, findSection(lines, section), key);
@@ -369,7 +380,7 @@ bool IniFile::deleteKey(const QString& section, const QString& key)
     });
 }
 
-bool IniFile::eraseSection(const QString& section)
+xb::Status IniFile::eraseSection(const QString& section)
 {
     return modify(path_, [&](std::vector<Line>& lines) {
         const SectionRange range = findSection(lines, section);

@@ -14,8 +14,12 @@
 //   - a write goes to a temporary file in the same folder that is renamed over
 //     the old one, so a crash never leaves half a settings file.
 // The path goes through the case-insensitive resolver on every call. A write into a
-// folder that does not exist fails (returns false), as it does on Windows.
+// folder that does not exist fails, as it does on Windows; a write that fails changes
+// nothing and says which file and why (a missing folder as NotFound, a file that
+// cannot be replaced as IO), for the caller to tell the user or to drop with its reason.
 #pragma once
+
+#include "xbase/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,8 +43,8 @@ public:
     // hexadecimal); the default when missing or not a whole number.
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
 
-    bool writeString(const QString& section, const QString& key, const QString& value);
-    bool writeInteger(const QString& section, const QString& key, int value);
+    [[nodiscard]] xb::Status writeString(const QString& section, const QString& key, const QString& value);
+    [[nodiscard]] xb::Status writeInteger(const QString& section, const QString& key, int value);
 
     // Several values in one rewrite of the file, as if written one after the other
     // (a window's place, a grid's columns): one disk flush instead of one per key.
@@ -49,14 +53,15 @@ public:
         QString key;
         QString value;
     };
-    bool writeStrings(const QVector<Value>& values);
+    [[nodiscard]] xb::Status writeStrings(const QVector<Value>& values);
 
     bool sectionExists(const QString& section) const;
     QStringList sections() const;
     QStringList keys(const QString& section) const;   // in file order, as written
 
-    bool deleteKey(const QString& section, const QString& key);
-    bool eraseSection(const QString& section);
+    // A key or section that is not there is not an error: nothing is written.
+    [[nodiscard]] xb::Status deleteKey(const QString& section, const QString& key);
+    [[nodiscard]] xb::Status eraseSection(const QString& section);
 
 private:
     QString path_;

@@ -430,8 +430,12 @@ void FormPrtPageSetUp::finish()
     autoStartTimer_->stop();
     readControls();
     applyPrinter();
-    WritePrintSettings(reportId_, settings_);
-    xWritePosition(this, reportId_, y(), x());
+    // The settings hold for this run either way; the user learns that the next one
+    // will not offer them.
+    if (const xb::Status kept = WritePrintSettings(reportId_, settings_); !kept)
+        ShowMessageOK(QStringLiteral("인쇄 설정을 저장하지 못했습니다. 이번 인쇄에는 그대로 적용됩니다.\r\r")
+                      + QString::fromStdString(kept.message()));
+    std::ignore = xWritePosition(this, reportId_, y(), x());   // unkept, it opens at its earlier place
     QDialog::accept();
 }
 

@@ -25,7 +25,7 @@ void presetMargin(int preset, int& margin, bool& locked)
 
 PrintSettings ReadPrintSettings(const QString& id)
 {
-    ensureSettingsFolder();
+    std::ignore = ensureSettingsFolder();   // made for the save to come; the reads give their defaults without it
     const IniFile ini = printIni();
     PrintSettings s;
     s.copies = ini.readInteger(id, QStringLiteral("DUPEPAGE"), s.copies);
@@ -46,26 +46,26 @@ PrintSettings ReadPrintSettings(const QString& id)
     return s;
 }
 
-bool WritePrintSettings(const QString& id, const PrintSettings& s)
+xb::Status WritePrintSettings(const QString& id, const PrintSettings& s)
 {
-    ensureSettingsFolder();
-    IniFile ini = printIni();
-    bool ok = ini.writeInteger(id, QStringLiteral("DUPEPAGE"), s.copies);
-    ok &= ini.writeInteger(id, QStringLiteral("LEFTMARGIN"), s.leftMargin);
-    ok &= ini.writeInteger(id, QStringLiteral("LEFTMISE"), s.leftFine);
-    ok &= ini.writeInteger(id, QStringLiteral("TOPMARGIN"), s.topMargin);
-    ok &= ini.writeInteger(id, QStringLiteral("TOPMISE"), s.topFine);
-    ok &= ini.writeInteger(id, QStringLiteral("BOTTOMMARGIN"), s.bottomMargin);
-    ok &= ini.writeInteger(id, QStringLiteral("LPI"), s.lpi);
-    ok &= ini.writeString(id, QStringLiteral("CPI"), s.cpi);
-    ok &= ini.writeInteger(id, QStringLiteral("FONTSIZE"), s.fontSize);
-    ok &= ini.writeString(id, QStringLiteral("FONTNAME"), s.fontName);
-    ok &= ini.writeInteger(id, QStringLiteral("ORIENTATIONS"), s.orientation);
-    ok &= ini.writeInteger(id, QStringLiteral("PRINTERINDEX"), s.printerIndex);
-    ok &= ini.writeString(id, QStringLiteral("LOOPMENU"), s.loopMenu);
-    ok &= ini.writeString(id, QStringLiteral("FONTBOLD"), s.fontBold);
-    ok &= ini.writeString(id, QStringLiteral("TARGETMODE"), s.targetMode);
-    return ok;
+    if (xb::Status folder = ensureSettingsFolder(); !folder)
+        return folder;
+    const auto number = [](int value) { return QString::number(value); };
+    return printIni().writeStrings({{id, QStringLiteral("DUPEPAGE"), number(s.copies)},
+                                    {id, QStringLiteral("LEFTMARGIN"), number(s.leftMargin)},
+                                    {id, QStringLiteral("LEFTMISE"), number(s.leftFine)},
+                                    {id, QStringLiteral("TOPMARGIN"), number(s.topMargin)},
+                                    {id, QStringLiteral("TOPMISE"), number(s.topFine)},
+                                    {id, QStringLiteral("BOTTOMMARGIN"), number(s.bottomMargin)},
+                                    {id, QStringLiteral("LPI"), number(s.lpi)},
+                                    {id, QStringLiteral("CPI"), s.cpi},
+                                    {id, QStringLiteral("FONTSIZE"), number(s.fontSize)},
+                                    {id, QStringLiteral("FONTNAME"), s.fontName},
+                                    {id, QStringLiteral("ORIENTATIONS"), number(s.orientation)},
+                                    {id, QStringLiteral("PRINTERINDEX"), number(s.printerIndex)},
+                                    {id, QStringLiteral("LOOPMENU"), s.loopMenu},
+                                    {id, QStringLiteral("FONTBOLD"), s.fontBold},
+                                    {id, QStringLiteral("TARGETMODE"), s.targetMode}});
 }
 
 PresetLocks ApplyPresets(const TxPrtOn& job, PrintSettings& s)

@@ -2,6 +2,8 @@
 // settings folder) per report id, and how a report's presets override them.
 #pragma once
 
+#include "xbase/result.h"
+
 #include <QString>
 
 namespace nq {
@@ -30,8 +32,9 @@ struct PrintSettings {
 
 // The section of a report id, with the defaults for missing keys.
 PrintSettings ReadPrintSettings(const QString& reportId);
-// Writes all 15 keys (creating the settings folder when missing).
-bool WritePrintSettings(const QString& reportId, const PrintSettings& settings);
+// Writes all 15 keys in one rewrite of the file (creating the settings folder when
+// missing): all of them are kept, or none.
+[[nodiscard]] xb::Status WritePrintSettings(const QString& reportId, const PrintSettings& settings);
 
 // Which controls a report's presets fix (greyed in the dialog).
 struct PresetLocks {

@@ -1,7 +1,9 @@
 #include "shell/form_kv_server.h"
 
+#include "common/data/qt_table.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
 #include "common/settings/file_picker.h"
 #include "common/settings/routines_files.h"
 #include "common/settings/settings_files.h"
@@ -203,7 +205,7 @@ FormKVServer::FormKVServer(QWidget* parent)
 
 void FormKVServer::load()
 {
-    ensureSettingsFolder();
+    std::ignore = ensureSettingsFolder();   // made for the save to come; the reads give their defaults without it
     const IniFile ini = programUserIni();
     const QString section = QString::fromLatin1(kServerSection);
     const auto read = [&](const char* key, const QString& fallback) {
@@ -248,21 +250,29 @@ void FormKVServer::scanNetwork()
 void FormKVServer::confirm()
 {
     const QString section = QString::fromLatin1(kServerSection);
-    ensureSettingsFolder();
-    programUserIni().writeStrings({
-        {section, QStringLiteral("ServerName"), serverName_->text()},
-        {section, QStringLiteral("AppName"), appName_->text()},
-        {section, QStringLiteral("AppMode"), switchValue(appMode_)},
-        {section, QStringLiteral("HomePageMode"), switchValue(homePage_)},
-        {section, QStringLiteral("AutoSaveMode"), switchValue(autoSave_)},
-        {section, QStringLiteral("DispFullMode"), switchValue(dispFull_)},
-        {section, QStringLiteral("DateShowMode"), switchValue(dateShow_)},
-        {section, QStringLiteral("AutoBackMode"), switchValue(autoBack_)},
-    });
+    // The user asked for these settings (the data folder among them): one not kept
+    // is told, and the dialog stays.
+    xb::Status saved = ensureSettingsFolder();
+    if (saved)
+        saved = programUserIni().writeStrings({
+            {section, QStringLiteral("ServerName"), serverName_->text()},
+            {section, QStringLiteral("AppName"), appName_->text()},
+            {section, QStringLiteral("AppMode"), switchValue(appMode_)},
+            {section, QStringLiteral("HomePageMode"), switchValue(homePage_)},
+            {section, QStringLiteral("AutoSaveMode"), switchValue(autoSave_)},
+            {section, QStringLiteral("DispFullMode"), switchValue(dispFull_)},
+            {section, QStringLiteral("DateShowMode"), switchValue(dateShow_)},
+            {section, QStringLiteral("AutoBackMode"), switchValue(autoBack_)},
+        });
     const QString mode = colorMode_[0]->isChecked() ? QStringLiteral("1")
                          : colorMode_[1]->isChecked() ? QStringLiteral("2")
                                                       : QStringLiteral("3");
-    WriteFormColorChoice({mode, sample_});
+    if (saved)
+        saved = WriteFormColorChoice({mode, sample_});
+    if (!saved) {
+        ShowMessageOK(QStringLiteral("환경설정을 저장하지 못했습니다.\r\r") + messageOf(saved));
+        return;
+    }
     accept();
 }
 

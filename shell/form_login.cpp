@@ -74,8 +74,13 @@ void FormLogin::tryLogin()
         id_->selectAll();
         return;
     }
+    // The rights are read from what this writes: unwritten, they would be the
+    // previous user's, so the log-in does not go on.
+    if (const xb::Status written = WriteCurrentUser(slots_, check.slot); !written) {
+        ShowMessageOK(QStringLiteral("사용자 정보를 기록하지 못해 로그인하지 않았습니다.\r\r") + messageOf(written));
+        return;
+    }
     slot_ = check.slot;
-    WriteCurrentUser(slots_, slot_);
     accept();
 }
 

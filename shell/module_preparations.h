@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/data/customer_tables.h"
+#include "common/data/person_fields.h"
 #include "common/module_hooks.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ template <class Window, class FillRecord>
 void prepareAnniversaryList(Window& w, const JumpHook& jump, FillRecord fillRecord)
 {
     w.OpenMasterTable = OpenTableNQM;
-    w.MasterKeyField = QStringLiteral("KVM05");
+    w.MasterKeyField = person::Number;
     w.FillDMRecord = fillRecord;
     w.OnJumpToRecord = jump;
 }

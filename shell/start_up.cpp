@@ -10,7 +10,7 @@ namespace nq {
 
 StartUpSettings readStartUpSettings()
 {
-    ensureSettingsFolder(); // a failure is not reported: the reads then give their defaults
+    std::ignore = ensureSettingsFolder(); // a failure is not reported: the reads then give their defaults
     const IniFile ini = programUserIni();
     const QString section = QString::fromLatin1(kServerSection);
     const auto read = [&](const char* key, const QString& fallback) {

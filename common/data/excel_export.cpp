@@ -1,6 +1,7 @@
 #include "common/data/excel_export.h"
 
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/data/work_file_rows.h"
 #include "platform/text.h"
 #include "platform/xlsx_book.h"
@@ -11,30 +12,6 @@
 namespace nq {
 
 namespace {
-
-// Switches the table's controls off and puts it back on its record when done.
-class TableWalk {
-public:
-    explicit TableWalk(QtTable& table) : table_(table), record_(table.recNo()) { table_.disableControls(); }
-    ~TableWalk()
-    {
-        // Going back is a courtesy to the views: the walk's own outcome is reported
-        // already, and a table that cannot go back stands where the failure left it,
-        // which the views show once the controls are back.
-        if (record_ > 0) {
-            std::ignore = table_.go(record_);
-        } else {
-            // It stood past the last record.
-            if (table_.goBottom())
-                std::ignore = table_.skip();
-        }
-        table_.enableControls();
-    }
-
-private:
-    QtTable& table_;
-    std::uint32_t record_;
-};
 
 class TableSource : public ExportSource {
 public:
@@ -53,11 +30,11 @@ public:
         }
         // With a filter, the records that pass it. A walk that fails is reported when
         // the rows are read: they cannot be read either.
-        TableWalk walk(table_);
-        xb::Status s;
-        for (s = table_.goTop(); s && !table_.eof(); s = table_.skip())
-            ++count_;
-        counted_ = s;
+        const xb::Result<int> counted = CountRecords(table_);
+        if (counted)
+            count_ = *counted;
+        else
+            counted_ = counted.status();
     }
 
     QStringList captions() const override
@@ -76,15 +53,20 @@ public:
             return ShowTableError(counted_);
         TableWalk walk(table_);
         qint64 row = 0;
-        xb::Status s;
-        for (s = table_.goTop(); s && !table_.eof() && row < maxRows; s = table_.skip(), ++row) {
+        const xb::Status walked = walk.forEach([&](QtTable& t) {
+            if (row++ == maxRows)
+                return false;
             QStringList cells;
             for (const ColumnPair& pair : pairs_)
-                cells << table_.trimmed(pair.field.trimmed());
-            if (!visit(cells))
-                return true;
-        }
-        return ShowTableError(s);
+                cells << t.trimmed(pair.field.trimmed());
+            return visit(cells);
+        });
+        const xb::Status back = walk.end();
+        if (!ShowTableError(walked))
+            return false;
+        // The rows are read: a table that cannot go back is told, and the export goes on.
+        ShowTableError(back);
+        return true;
     }
 
 private:

@@ -198,21 +198,21 @@ LoginCheck CheckLogin(const LoginSlots& users, const QString& id, const QString&
     return {LoginOutcome::Refused, 0};
 }
 
-bool WriteCurrentUser(const LoginSlots& users, int slot)
+xb::Status WriteCurrentUser(const LoginSlots& users, int slot)
 {
     const UserRec user = slot == 1 ? administrator(users[0]) : users[std::size_t(slot - 1)];
     const auto right = [](const QString& flag) {
         return flag == QString::fromUtf16(kGranted) ? QStringLiteral("Y") : QStringLiteral("N");
     };
     const QString section = QString::fromLatin1(kPassSection);
-    bool ok = WriteStringSetting(section, QStringLiteral("NAME"), user.UserName);
-    ok = WriteStringSetting(section, QStringLiteral("ID"), user.UserID) && ok;
-    const std::pair<const char*, QString> rights[] = {{"ADD", user.UserAdd}, {"REP", user.UserRep},
-                                                      {"DEL", user.UserDel}, {"PRT", user.UserPrt},
-                                                      {"SUP", user.UserSup}, {"COS", user.UserCos}};
-    for (const auto& [key, flag] : rights)
-        ok = WriteStringSetting(section, QString::fromLatin1(key), right(flag)) && ok;
-    return ok;
+    const std::pair<const char*, QString> values[] = {
+        {"NAME", user.UserName},   {"ID", user.UserID},       {"ADD", right(user.UserAdd)}, {"REP", right(user.UserRep)},
+        {"DEL", right(user.UserDel)}, {"PRT", right(user.UserPrt)}, {"SUP", right(user.UserSup)},
+        {"COS", right(user.UserCos)}};
+    for (const auto& [key, value] : values)
+        if (xb::Status s = WriteStringSetting(section, QString::fromLatin1(key), value); !s)
+            return s;
+    return {};
 }
 
 } // namespace nq

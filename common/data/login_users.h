@@ -84,7 +84,8 @@ bool AnyoneCanLogIn(const LoginSlots& users);
 LoginCheck CheckLogin(const LoginSlots& users, const QString& id, const QString& password);
 
 // Section PASS of KVSTRING.INI for the user of slot n (1..30): NAME, ID and the six
-// rights "Y" or "N" ("가능" grants); slot 1 gets every right.
-bool WriteCurrentUser(const LoginSlots& users, int slot);
+// rights "Y" or "N" ("가능" grants); slot 1 gets every right. The rights are read from
+// there, so a write that fails leaves the previous user's: the log-in must not go on.
+[[nodiscard]] xb::Status WriteCurrentUser(const LoginSlots& users, int slot);
 
 } // namespace nq

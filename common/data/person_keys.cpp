@@ -1,5 +1,6 @@
 #include "common/data/person_keys.h"
 
+#include "common/data/person_fields.h"
 #include "common/data/qt_table.h"
 #include "common/text/routines_numbers.h"
 #include "platform/text.h"
@@ -56,8 +57,8 @@ QString NextManagementNumber(const QString& lastNumber)
 QString NewManagementNumber(QtTable& table)
 {
     QString last;
-    if (table.setOrder(QStringLiteral("KVM05")).ok() && table.goBottom().ok() && !table.eof())
-        last = table.text(QStringLiteral("KVM05"));
+    if (table.setOrder(person::Number).ok() && table.goBottom().ok() && !table.eof())
+        last = table.text(person::Number);
     return NextManagementNumber(last);
 }
 
@@ -94,13 +95,14 @@ QString ReceivedCallsKind(OwnerKind kind)
 
 QString CustomerKVM65(const FieldValues& values)
 {
-    static const SearchKeyRule rule{{"KVM01", "KVM02", "KVM27", ",", "KVM34", ",", "KVM12"}, true, 80};
+    static const SearchKeyRule rule{{person::Name, person::Information, person::Phone1, ",", person::Phone2, ",",
+                                     person::Mobile}, true, 80};
     return buildSearchKey(rule, values);
 }
 
 QString CustomerKVM66(const FieldValues& values, bool upperCase)
 {
-    static const SearchKeyRule rule{{"KVM32", "KVM33"}, false, 70};
+    static const SearchKeyRule rule{{person::Address, person::AddressDetail}, false, 70};
     return buildSearchKey(rule, values, upperCase);
 }
 
@@ -112,8 +114,10 @@ QString CompanyKVM64(const FieldValues& values)
 
 QString CompanyKVM65(const FieldValues& values)
 {
-    static const SearchKeyRule rule{{"KVM07", "KVM01", "KVC08", "KVC18", "KVM13", ",", "KVM12", ",", "KVM27", ",",
-                                     "KVM28", ",", "KVM29", ",", "KVM34", ",", "KVM36", ",", "KVM35"},
+    static const SearchKeyRule rule{{person::Registered, person::Name, "KVC08", "KVC18", person::SecondMobile, ",",
+                                     person::Mobile, ",", person::Phone1, ",",
+                                     person::SiteFax, ",", person::SitePhone2, ",", person::Phone2, ",",
+                                     person::OfficePhone2, ",", person::OfficeFax},
                                     true,
                                     170};
     return buildSearchKey(rule, values);
@@ -121,7 +125,8 @@ QString CompanyKVM65(const FieldValues& values)
 
 QString CompanyKVM66(const FieldValues& values)
 {
-    static const SearchKeyRule rule{{"KVM22", "KVM23", "KVM32", "KVM33"}, false, 100};
+    static const SearchKeyRule rule{{person::SiteAddress, person::SiteAddressDetail, person::Address,
+                                     person::AddressDetail}, false, 100};
     return buildSearchKey(rule, values);
 }
 

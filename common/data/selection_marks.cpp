@@ -3,6 +3,7 @@
 #include "common/data/locked_write.h"
 #include "common/settings/messages.h"
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/settings/wait_cursor.h"
 #include "xbase/expr.h"
 #include "xbase/table.h"
@@ -88,27 +89,28 @@ int MarkByFilter(QtTable& table, const QString& markField, const QString& expres
     xb::Status s;
     {
         WaitCursor hourglass;
-        table.disableControls();
+        // The table shows the first marked record afterwards.
+        TableWalk walk(table, AfterWalk::StayThere);
         // Each mark is still locked and committed on its own; only the flush to disk
         // per record is spared.
         const xb::CommitLevel level = table.commitLevel();
         table.setCommitLevel(xb::CommitLevel::Normal);
-        for (s = table.goTop(); s && !table.eof(); s = table.skip()) {
-            const xb::Status marked = WriteLocked(table, {{markField, next.tag}});
+        xb::Status failed;
+        s = walk.forEach([&](QtTable& t) {
+            const xb::Status marked = WriteLocked(t, {{markField, next.tag}});
             if (marked)
                 ++next.markedCount;
             else if (marked.kind() == xb::ErrorKind::Busy)
                 ++busy;   // another seat has it: the others are still marked
-            else {
-                s = marked;   // a file that fails fails for every record
-                break;
-            }
-        }
+            else
+                failed = marked;   // a file that fails fails for every record
+            return failed.ok();
+        });
+        if (s)
+            s = failed;
         table.setCommitLevel(level);
         const xb::Status top = table.goTop();
-        if (s)
-            s = top;
-        table.enableControls();
+        s = walk.end(s ? top : s);
     }
     next.filteredCount = next.markedCount;
     selection = next;

@@ -45,9 +45,12 @@ QString settingsFile(const QString& name)
     return joinPath(settingsFolder(), name);
 }
 
-bool ensureSettingsFolder()
+xb::Status ensureSettingsFolder()
 {
-    return makeFolder(settingsFolder());
+    if (makeFolder(settingsFolder()))
+        return {};
+    return xb::Status::failure(xb::ErrorKind::IO,
+                               ("설정 폴더를 만들지 못했습니다: " + settingsFolder()).toStdString());
 }
 
 } // namespace nq

@@ -3,6 +3,8 @@
 // the programs use '/'; the resolver accepts '\' as well.
 #pragma once
 
+#include "xbase/result.h"
+
 #include <QString>
 
 namespace nq {
@@ -20,7 +22,8 @@ QString settingsFolder();
 // settingsFolder() + "/" + name, e.g. settingsFile("KVUSER.INI").
 QString settingsFile(const QString& name);
 
-// Creates the settings folder when it is missing; true when it exists afterwards.
-bool ensureSettingsFolder();
+// Creates the settings folder when it is missing; fails, saying which folder, when
+// it does not exist afterwards.
+[[nodiscard]] xb::Status ensureSettingsFolder();
 
 } // namespace nq

@@ -14,10 +14,11 @@ QString dataLogFolder()
     return joinPath(GetDataFolder(), QStringLiteral("LOG"));
 }
 
-bool writePass(const QString& key, const QString& value)
+xb::Status writePass(const QString& key, const QString& value)
 {
     if (!makeFolder(dataLogFolder()))
-        return false;
+        return xb::Status::failure(xb::ErrorKind::IO,
+                                   ("설정 폴더를 만들지 못했습니다: " + dataLogFolder()).toStdString());
     return dataUserIni().writeString(QString::fromLatin1(kPassSection), key, value);
 }
 
@@ -67,7 +68,7 @@ bool isServerSeatFolder(const QString& dataFolder)
 
 ServerInformation GetServerInformation()
 {
-    ensureSettingsFolder();
+    std::ignore = ensureSettingsFolder();   // made for the writes to come; the reads give their defaults without it
     const IniFile ini = programUserIni();
     const QString section = QString::fromLatin1(kServerSection);
     ServerInformation info;
@@ -92,12 +93,12 @@ QString ReadSeekLogOk()
     return dataUserIni().readString(QString::fromLatin1(kPassSection), QStringLiteral("SeekLogOk"), QStringLiteral("N"));
 }
 
-bool WritePassNoUse(const QString& value)
+xb::Status WritePassNoUse(const QString& value)
 {
     return writePass(QStringLiteral("PassNoUse"), value);
 }
 
-bool WriteSeekLogOk(const QString& value)
+xb::Status WriteSeekLogOk(const QString& value)
 {
     return writePass(QStringLiteral("SeekLogOk"), value);
 }

@@ -42,7 +42,7 @@ QString ReadPassNoUse();
 QString ReadSeekLogOk();
 
 // Writers for the login-users editor; they create the data folder's LOG folder.
-bool WritePassNoUse(const QString& value);
-bool WriteSeekLogOk(const QString& value);
+[[nodiscard]] xb::Status WritePassNoUse(const QString& value);
+[[nodiscard]] xb::Status WriteSeekLogOk(const QString& value);
 
 } // namespace nq

@@ -30,6 +30,11 @@ std::optional<QStringList> readTextLines(const QString& path)
     return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
+xb::Status memoNotSaved(const QString& path, const QString& why)
+{
+    return xb::Status::failure(xb::ErrorKind::IO, ("메모파일을 저장하지 못했습니다: " + path + " (" + why + ")").toStdString());
+}
+
 } // namespace
 
 void ListDirectory(const QString& maskWithPath, aDirectory& entries)
@@ -53,25 +58,30 @@ void ListDirectory(const QString& maskWithPath, aDirectory& entries)
     }
 }
 
-bool SaveMemoFile(const QStringList& lines, const QString& path)
+xb::Status SaveMemoFile(const QStringList& lines, const QString& path)
 {
     const QString target = resolvePath(path);
     if (lines.isEmpty()) {
-        QFile::remove(target); // a cleared memo must not come back from its old file
-        return false;
+        // A cleared memo must not come back from its old file.
+        QFile old(target);
+        if (old.exists() && !old.remove())
+            return memoNotSaved(target, old.errorString());
+        return {};
     }
     const QString folder = QFileInfo(target).path();
     if (!QFileInfo::exists(folder))
         QDir().mkdir(folder);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return memoNotSaved(target, file.errorString());
     for (const QString& line : lines)
         file.write(toCp949(line) + "\r\n");
-    return file.commit();
+    if (!file.commit())
+        return memoNotSaved(target, file.errorString());
+    return {};
 }
 
-bool SaveMemoFile(const QPlainTextEdit& memo, const QString& path)
+xb::Status SaveMemoFile(const QPlainTextEdit& memo, const QString& path)
 {
     return SaveMemoFile(MemoLines(memo), path);
 }

@@ -3,6 +3,8 @@
 // resolver, so "MEMO\1.TXT" finds memo/1.txt.
 #pragma once
 
+#include "xbase/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -27,11 +29,11 @@ using aDirectory = QVector<DirectoryEntry>;
 void ListDirectory(const QString& maskWithPath, aDirectory& entries);
 
 // Writes the memo's lines as a code page 949 text file (CR LF after each line),
-// creating the file's folder when it is missing, and returns true. An empty memo
-// writes nothing and returns false, but removes an older file, so a memo that was
-// cleared stays cleared. A failing write leaves the old file as it was.
-bool SaveMemoFile(const QStringList& lines, const QString& path);
-bool SaveMemoFile(const QPlainTextEdit& memo, const QString& path);
+// creating the file's folder when it is missing. An empty memo writes nothing but
+// removes an older file, so a memo that was cleared stays cleared. A failing write
+// leaves the old file as it was and says which file and why.
+[[nodiscard]] xb::Status SaveMemoFile(const QStringList& lines, const QString& path);
+[[nodiscard]] xb::Status SaveMemoFile(const QPlainTextEdit& memo, const QString& path);
 
 // Loads the file into the memo, or empties the memo when there is no file. Always true.
 bool LoadMemoFile(QPlainTextEdit& memo, const QString& path);

@@ -40,6 +40,14 @@ IniFile settingsIni(const QString& name)
     return IniFile(settingsFile(name));
 }
 
+// Writes into a settings file, making the settings folder first when it is missing.
+xb::Status writeSettings(const QString& name, const QVector<IniFile::Value>& values)
+{
+    if (xb::Status folder = ensureSettingsFolder(); !folder)
+        return folder;
+    return settingsIni(name).writeStrings(values);
+}
+
 // A stored number as the windows read it: lenient, 0 for anything unreadable.
 int valInt(const QString& text)
 {
@@ -120,22 +128,20 @@ bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, in
     return true;
 }
 
-bool writeWindowPlace(const QString& windowKey, const WindowPlace& place)
+xb::Status writeWindowPlace(const QString& windowKey, const WindowPlace& place)
 {
-    ensureSettingsFolder();
-    settingsIni(kPositionFile).writeStrings({
+    return writeSettings(kPositionFile, {
         {windowKey, QStringLiteral("TOP"), QString::number(place.top)},
         {windowKey, QStringLiteral("LEFT"), QString::number(place.left)},
         {windowKey, QStringLiteral("HEIGHT"), QString::number(place.height)},
         {windowKey, QStringLiteral("WIDTH"), QString::number(place.width)},
     });
-    return true;
 }
 
-bool xWritePosition(QWidget* window, const QString& windowKey, int top, int left)
+xb::Status xWritePosition(QWidget* window, const QString& windowKey, int top, int left)
 {
     if (!window)
-        return true;
+        return {};
     return writeWindowPlace(windowKey, WindowPlace{top, left, window->height(), window->width()});
 }
 
@@ -143,7 +149,8 @@ bool xWritePosition(QWidget* window, const QString& windowKey, int top, int left
 
 bool LoadGridLayout(const QString& windowKey, GridLayout& grid)
 {
-    ensureSettingsFolder();
+    // A folder that cannot be made keeps nothing: the designed layout and font stand.
+    std::ignore = ensureSettingsFolder();
     IniFile ini = settingsIni(windowKey + QStringLiteral(".INI"));
     const QString var = QStringLiteral("VAR");
     if (ini.readString(var, QStringLiteral("STA"), QStringLiteral("NO")) == QLatin1String("GO")) {
@@ -155,7 +162,8 @@ bool LoadGridLayout(const QString& windowKey, GridLayout& grid)
             column.align = alignFromText(ini.readString(QStringLiteral("ALI"), key, alignText(column.align)));
         }
     }
-    ini.writeString(var, QStringLiteral("STA"), QStringLiteral("GO"));
+    // Unwritten, the saved columns are passed over once more; they are not lost.
+    std::ignore = ini.writeString(var, QStringLiteral("STA"), QStringLiteral("GO"));
     int size = readIntOr(ini, var, QStringLiteral("FSIZE"), grid.fontSize);
     if (size < 8 || size > 20)
         size = 9;
@@ -164,9 +172,8 @@ bool LoadGridLayout(const QString& windowKey, GridLayout& grid)
     return true;
 }
 
-bool SaveGridLayout(const QString& windowKey, const GridLayout& grid)
+xb::Status SaveGridLayout(const QString& windowKey, const GridLayout& grid)
 {
-    ensureSettingsFolder();
     QVector<IniFile::Value> values;
     for (int i = 0; i < grid.columns.size(); ++i) {
         const GridColumn& column = grid.columns[i];
@@ -177,22 +184,19 @@ bool SaveGridLayout(const QString& windowKey, const GridLayout& grid)
     }
     values.append({QStringLiteral("VAR"), QStringLiteral("FSIZE"), QString::number(grid.fontSize)});
     values.append({QStringLiteral("VAR"), QStringLiteral("FNAME"), grid.fontName});
-    settingsIni(windowKey + QStringLiteral(".INI")).writeStrings(values);
-    return true;
+    return writeSettings(windowKey + QStringLiteral(".INI"), values);
 }
 
-bool ResetGridLayout(const QString& windowKey)
+xb::Status ResetGridLayout(const QString& windowKey)
 {
-    ensureSettingsFolder();
-    settingsIni(windowKey + QStringLiteral(".INI")).writeString(QStringLiteral("VAR"), QStringLiteral("STA"), QStringLiteral("NO"));
-    return true;
+    return writeSettings(windowKey + QStringLiteral(".INI"), {{QStringLiteral("VAR"), QStringLiteral("STA"), QStringLiteral("NO")}});
 }
 
 // ---- option strings ----
 
 QString ReadStringSetting(const QString& section, const QString& key, const QString& defaultValue)
 {
-    ensureSettingsFolder();
+    std::ignore = ensureSettingsFolder();   // made for the writes to come; a read gives its default without it
     QString fallback = defaultValue;
     if (IsBlank(fallback))
         fallback = QStringLiteral("_");
@@ -202,26 +206,22 @@ QString ReadStringSetting(const QString& section, const QString& key, const QStr
     return value;
 }
 
-bool WriteStringSetting(const QString& section, const QString& key, const QString& value)
+xb::Status WriteStringSetting(const QString& section, const QString& key, const QString& value)
 {
-    ensureSettingsFolder();
-    settingsIni(kStringFile).writeString(section, key, value);
-    return true;
+    return writeSettings(kStringFile, {{section, key, value}});
 }
 
 // ---- remembered search fields ----
 
 int ReadFoundChoice(const QString& key)
 {
-    ensureSettingsFolder();
+    std::ignore = ensureSettingsFolder();   // made for the writes to come; a read gives its default without it
     return settingsIni(kFoundFile).readInteger(QStringLiteral("SET"), key, 0);
 }
 
-bool WriteFoundChoice(const QString& key, int value)
+xb::Status WriteFoundChoice(const QString& key, int value)
 {
-    ensureSettingsFolder();
-    settingsIni(kFoundFile).writeInteger(QStringLiteral("SET"), key, value);
-    return true;
+    return writeSettings(kFoundFile, {{QStringLiteral("SET"), key, QString::number(value)}});
 }
 
 // ---- form colour ----
@@ -238,18 +238,17 @@ quint32 windowsValueFromColor(const QColor& color)
 
 FormColorChoice ReadFormColorChoice()
 {
-    ensureSettingsFolder();
+    std::ignore = ensureSettingsFolder();   // made for the writes to come; a read gives its default without it
     const IniFile ini = settingsIni(kColorFile);
     const QString section = QStringLiteral("COLOR");
     return {ini.readString(section, QStringLiteral("ColorMode"), QStringLiteral("3")),
             colorFromWindowsValue(quint32(ini.readInteger(section, QStringLiteral("ColorUser"), 0xFFFFFF)))};
 }
 
-bool WriteFormColorChoice(const FormColorChoice& choice)
+xb::Status WriteFormColorChoice(const FormColorChoice& choice)
 {
-    ensureSettingsFolder();
     const QString section = QStringLiteral("COLOR");
-    return settingsIni(kColorFile).writeStrings(
+    return writeSettings(kColorFile, 
         {{section, QStringLiteral("ColorMode"), choice.mode},
          {section, QStringLiteral("ColorUser"), QString::number(windowsValueFromColor(choice.user))}});
 }
@@ -268,7 +267,8 @@ QColor GetFormColor()
         int index = ini.readInteger(section, QStringLiteral("Color"), 0) + 1;
         if (index > 12 || index < 1)
             index = 1;
-        ini.writeInteger(section, QStringLiteral("Color"), index);
+        // Unwritten, the next window takes this colour again: the rotation only pauses.
+        std::ignore = ini.writeInteger(section, QStringLiteral("Color"), index);
         return colorFromWindowsValue(kRotationColors[std::size_t(index - 1)]);
     }
     if (choice.mode == QLatin1String("3"))

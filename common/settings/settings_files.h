@@ -3,7 +3,12 @@
 // option strings (KVSTRING.INI), remembered search fields (KVFOUND.INI) and the form
 // colour (KVCOLOR.INI). Every routine opens, reads or writes, and closes the file.
 // A window's key is, as a rule, its form name without the leading "Form".
+// A write creates the settings folder when it is missing; one that fails changes
+// nothing and says which file and why, for the caller to tell the user (a settings
+// dialog's save) or to drop with its reason (a window's place, a remembered choice).
 #pragma once
+
+#include "xbase/result.h"
 
 #include <QColor>
 #include <QSize>
@@ -36,8 +41,8 @@ WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaul
 bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, int defaultLeft);
 
 // Writes TOP and LEFT from the arguments and HEIGHT, WIDTH of the window.
-bool xWritePosition(QWidget* window, const QString& windowKey, int top, int left);
-bool writeWindowPlace(const QString& windowKey, const WindowPlace& place);
+[[nodiscard]] xb::Status xWritePosition(QWidget* window, const QString& windowKey, int top, int left);
+[[nodiscard]] xb::Status writeWindowPlace(const QString& windowKey, const WindowPlace& place);
 
 // ---- grid layouts: <window key>.INI ----
 
@@ -58,26 +63,26 @@ struct GridLayout {
 };
 
 // Applies the saved layout to `grid` (columns only when STA is "GO"; the font in
-// every case) and sets STA to "GO".
+// every case) and sets STA to "GO". Always true.
 bool LoadGridLayout(const QString& windowKey, GridLayout& grid);
 
 // Writes FLD, LEN and ALI of every column and FSIZE, FNAME.
-bool SaveGridLayout(const QString& windowKey, const GridLayout& grid);
+[[nodiscard]] xb::Status SaveGridLayout(const QString& windowKey, const GridLayout& grid);
 
 // Sets STA to "NO": the next LoadGridLayout skips the saved columns once.
-bool ResetGridLayout(const QString& windowKey);
+[[nodiscard]] xb::Status ResetGridLayout(const QString& windowKey);
 
 // ---- option strings: KVSTRING.INI ----
 
 // The value upper-cased (a-z only); a blank default reads as "_"; a SORT of "0"
 // reads as "1".
 QString ReadStringSetting(const QString& section, const QString& key, const QString& defaultValue);
-bool WriteStringSetting(const QString& section, const QString& key, const QString& value);
+[[nodiscard]] xb::Status WriteStringSetting(const QString& section, const QString& key, const QString& value);
 
 // ---- remembered search fields: KVFOUND.INI, section SET ----
 
 int ReadFoundChoice(const QString& key);
-bool WriteFoundChoice(const QString& key, int value);
+[[nodiscard]] xb::Status WriteFoundChoice(const QString& key, int value);
 
 // ---- form colour: KVCOLOR.INI, section COLOR ----
 
@@ -93,7 +98,7 @@ struct FormColorChoice {
 };
 FormColorChoice ReadFormColorChoice();
 // Writes ColorMode and ColorUser (as a Windows colour value).
-bool WriteFormColorChoice(const FormColorChoice& choice);
+[[nodiscard]] xb::Status WriteFormColorChoice(const FormColorChoice& choice);
 
 // The twelve rotation colours in turn (index 1 first), as Windows colour values.
 const std::array<quint32, 12>& RotationColors();

@@ -2,6 +2,7 @@
 
 #include "common/widgets/form_progress.h"
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 
 #include <climits>
 
@@ -9,12 +10,11 @@ namespace nq {
 namespace {
 
 // Whatever ends the loop (a stop, an error, an exception in the body), the
-// windows get their input and the grids their table back.
+// windows get their input back.
 class Frozen {
 public:
-    Frozen(QtTable& table, const QVector<QPointer<QWidget>>& widgets) : table_(table)
+    explicit Frozen(const QVector<QPointer<QWidget>>& widgets)
     {
-        table_.disableControls();
         for (const QPointer<QWidget>& widget : widgets)
             if (widget && widget->isEnabled()) {
                 widget->setEnabled(false);
@@ -26,13 +26,11 @@ public:
         for (const QPointer<QWidget>& widget : disabled_)
             if (widget)
                 widget->setEnabled(true);
-        table_.enableControls();
     }
     Frozen(const Frozen&) = delete;
     Frozen& operator=(const Frozen&) = delete;
 
 private:
-    QtTable& table_;
     QVector<QPointer<QWidget>> disabled_;
 };
 
@@ -54,8 +52,6 @@ int RecordLoop::run(const std::function<bool(QtTable& table)>& body)
         return 0;
     running_ = true;
     cancelled_ = false;
-    const int order = table_.order();
-    const std::uint32_t recNo = table_.recNo();
     int done = 0;
     xb::Status s;
     {
@@ -66,28 +62,26 @@ int RecordLoop::run(const std::function<bool(QtTable& table)>& body)
         progress.SetTitle(title_);
         const std::uint32_t count = maximum_ >= 0 ? std::uint32_t(maximum_) : table_.recordCount();
         progress.SetMaximum(int(std::min<std::uint32_t>(count, INT_MAX)));
-        Frozen frozen(table_, frozen_);
+        Frozen frozen(frozen_);
+        TableWalk walk(table_, restore_ ? AfterWalk::PutBack : AfterWalk::StayThere);
         progress.show();
         ProgressPacer pacer;
-        for (s = fromTop_ ? table_.goTop() : xb::Status(); s && !table_.eof(); s = table_.skip()) {
-            if (!body(table_))
-                break;
-            ++done;
-            if (pacer.due())
-                progress.SetPosition(done);   // lets events run
-            if (progress.Cancelled) {
-                cancelled_ = true;
-                break;
-            }
-        }
+        s = walk.forEach(
+            [&](QtTable& t) {
+                if (!body(t))
+                    return false;
+                ++done;
+                if (pacer.due())
+                    progress.SetPosition(done);   // lets events run
+                if (progress.Cancelled) {
+                    cancelled_ = true;
+                    return false;
+                }
+                return true;
+            },
+            fromTop_ ? WalkFrom::First : WalkFrom::Here);
         progress.hide();
-        if (restore_) {
-            xb::Status back = table_.setOrder(order);
-            if (back)
-                back = table_.go(recNo);
-            if (s)   // the walk's own failure comes first
-                s = back;
-        }
+        s = walk.end(s);   // the walk's own failure comes first
         progress_ = nullptr;
     }
     running_ = false;

@@ -167,7 +167,9 @@ void TableGridView::loadLayout(const QString& windowKey)
 
 void TableGridView::saveLayout(const QString& windowKey) const
 {
-    SaveGridLayout(windowKey, layout());
+    // Kept as the window closes: a message then helps nobody, and the next showing
+    // has the earlier layout.
+    std::ignore = SaveGridLayout(windowKey, layout());
 }
 
 void TableGridView::setGridFont(const QString& name, int size)

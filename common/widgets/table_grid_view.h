@@ -42,7 +42,8 @@ public:
     void setCellColor(TableGridModel::CellColor hook);
 
     // The saved layout of the window key: columns (order, widths, alignment) when it
-    // is to be applied, and the font in every case. Saving writes what is shown now.
+    // is to be applied, and the font in every case. Saving writes what is shown now; a
+    // layout that cannot be kept is let go (the next showing has the earlier one).
     void loadLayout(const QString& windowKey);
     void saveLayout(const QString& windowKey) const;
     GridLayout layout() const;

@@ -166,8 +166,10 @@ void ConditionDialog::done(int result)
         }
         values.push_back(v);
     }
-    ensureSettingsFolder();
-    IniFile(settingsPath()).writeStrings(keys);
+    // The conditions are remembered for the next showing; unkept, it shows the
+    // earlier ones, and this choice is made all the same.
+    std::ignore = ensureSettingsFolder();
+    std::ignore = IniFile(settingsPath()).writeStrings(keys);
     expression_ = BuildConditionExpression(setup_.rows, values);
     PlacedDialog::done(result);
 }

@@ -139,7 +139,8 @@ void FormChangeNo::confirm()
 void FormChangeNo::done(int result)
 {
     MoveToNextAfterChange = moveToNext_->isChecked();
-    WriteFoundChoice(QStringLiteral("xChangeNo"), MoveToNextAfterChange ? 1 : 0);
+    // Remembered for the next change; unkept, the box is as it was next time.
+    std::ignore = WriteFoundChoice(QStringLiteral("xChangeNo"), MoveToNextAfterChange ? 1 : 0);
     PlacedDialog::done(result);
 }
 

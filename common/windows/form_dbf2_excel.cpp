@@ -191,7 +191,7 @@ void FormDBF2Excel::loadChoices()
 {
     if (settingsSection().isEmpty())
         return;
-    ensureSettingsFolder();
+    std::ignore = ensureSettingsFolder();   // made for the save to come; the reads give their defaults without it
     const IniFile ini(settingsFile(kSettingsFile));
     for (int i = 0; i < kExportChoosers; ++i) {
         const QString chosen = ini.readString(settingsSection(), chooserKey(i), QStringLiteral("_")).trimmed();
@@ -204,11 +204,12 @@ void FormDBF2Excel::saveChoices()
     // A source that offered no column leaves the remembered choice as it was.
     if (settingsSection().isEmpty() || captions_.isEmpty())
         return;
-    ensureSettingsFolder();
     QVector<IniFile::Value> values;
     for (int i = 0; i < kExportChoosers; ++i)
         values.push_back({settingsSection(), chooserKey(i), choosers_[i]->currentText()});
-    IniFile(settingsFile(kSettingsFile)).writeStrings(values);
+    // A convenience for the next export: unkept, it offers the earlier choice.
+    std::ignore = ensureSettingsFolder();
+    std::ignore = IniFile(settingsFile(kSettingsFile)).writeStrings(values);
 }
 
 void FormDBF2Excel::ExportToExcel()

@@ -6,6 +6,7 @@
 #include "common/windows/form_dbf2_excel.h"
 #include "common/widgets/key_map.h"
 #include "common/data/locked_write.h"
+#include "common/data/table_walk.h"
 #include "common/settings/settings_files.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/window_declarations.h"
@@ -86,7 +87,7 @@ FormKVEvent::FormKVEvent(QWidget* parent) : PlacedDialog(kWindowKey, 200, 200, p
     menu->addAction(QStringLiteral("&4. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                     [this] { grid_->chooseFont(); });
     menu->addAction(QStringLiteral("&5. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
-                    this, [] { ResetGridLayout(kWindowKey); });
+                    this, [] { ShowTableError(ResetGridLayout(kWindowKey)); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
@@ -187,21 +188,15 @@ void FormKVEvent::exportFiltered(const QString& filter)
 {
     if (!log_.isOpen())
         return;
-    const int order = log_.order();
-    const std::uint32_t recNo = log_.recNo();
-    // The grid reads the log once, afterwards, not on each of these steps.
-    log_.disableControls();
+    // The grid reads the log once, afterwards, not on each of these steps; the log
+    // gets its order, filter and record back.
+    TableWalk walk(log_);
     if (ShowTableError(log_.setOrder(eventlog::Number)) && ShowTableError(log_.setFilter(filter))
         && ShowTableError(log_.goTop())) {
         if (onExport)
             onExport(log_, QStringLiteral("KVEVENT"), exportColumns());
     }
-    xb::Status back = log_.setOrder(order);
-    log_.clearFilter();
-    if (back)
-        back = log_.go(recNo);
-    log_.enableControls();
-    ShowTableError(back);
+    ShowTableError(walk.end());
 }
 
 } // namespace nq

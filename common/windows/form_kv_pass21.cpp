@@ -204,8 +204,13 @@ void FormKVPass21::confirm()
         ShowMessageOK(problem);
         return;
     }
-    WritePassNoUse(passNoUse_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
-    WriteSeekLogOk(seekLog_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    // Switches that were not written would leave the log-in other than the dialog
+    // shows: the user is told, and the dialog stays open.
+    xb::Status switches = WritePassNoUse(passNoUse_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    if (switches)
+        switches = WriteSeekLogOk(seekLog_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    if (!ShowTableError(switches))
+        return;
     {
         // Typed passwords, and old ones still kept in clear, are stored as hashes.
         WaitCursor wait;

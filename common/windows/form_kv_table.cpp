@@ -113,7 +113,8 @@ void FormKVTable::showEvent(QShowEvent* event)
 
 void FormKVTable::done(int result)
 {
-    WriteStringSetting(kSettingsKey, kNoSeekKey, noSeek_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    // Remembered for the next showing; unkept, the box is as it was before.
+    std::ignore = WriteStringSetting(kSettingsKey, kNoSeekKey, noSeek_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
     PlacedDialog::done(result);
 }
 

@@ -103,7 +103,7 @@ QuickSearchDialog::QuickSearchDialog(QuickSearchSetup setup, QWidget* parent)
         menu->addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
                         [this] { grid_->chooseFont(); });
         menu->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
-                        this, [this] { ResetGridLayout(setup_.layoutKey); });
+                        this, [this] { ShowTableError(ResetGridLayout(setup_.layoutKey)); });
         grid_->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid_, &QWidget::customContextMenuRequested, this,
                 [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
@@ -162,10 +162,12 @@ void QuickSearchDialog::done(int result)
             setup_.closing(*this);
         if (table_.isOpen())
             grid_->saveLayout(setup_.layoutKey);
+        // Remembered for the next search; unkept, the next one offers the earlier choices.
         if (modes_ && !setup_.modeKey.isEmpty())
-            WriteFoundChoice(setup_.modeKey, mode());
+            std::ignore = WriteFoundChoice(setup_.modeKey, mode());
         for (int i = 0; i < options_.size(); ++i)
-            WriteStringSetting(setup_.options[i].section, setup_.options[i].key, yesNo(options_[i]->isChecked()));
+            std::ignore =
+                WriteStringSetting(setup_.options[i].section, setup_.options[i].key, yesNo(options_[i]->isChecked()));
     }
     PlacedDialog::done(result);
 }

@@ -6,6 +6,7 @@
 #include "common/windows/form_change_no.h"
 #include "common/widgets/form_progress.h"
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/text/routines_numbers.h"
 #include "common/settings/wait_cursor.h"
 
@@ -285,7 +286,6 @@ bool ChangeNumber(LibProcChange& change)
         return false;
     QtTable& table = *change.Table;
     const bool hasSubNumber = !change.SubNumberField.trimmed().isEmpty();
-    const std::uint32_t shown = table.recNo();
     NumberChangeRequest request;
     request.table = &table;
     request.numberField = change.NumberField;
@@ -293,15 +293,17 @@ bool ChangeNumber(LibProcChange& change)
     request.hasSubNumber = hasSubNumber;
     request.currentSubNumber = hasSubNumber ? table.text(change.SubNumberField) : QString();
 
-    // The dialog looks ahead and seeks in the table: the views stay still meanwhile.
-    table.disableControls();
+    // The dialog looks ahead and seeks in the table: the views stay still meanwhile,
+    // and the user's record comes back.
+    TableWalk lookAhead(table);
     const std::optional<NumberChangeAnswer> answer = numberDialogs().askNewNumber(request);
-    table.enableControls();
+    const xb::Status back = lookAhead.end();
     if (!answer) {
-        // The dialog moved the table to look ahead; the user's record comes back.
-        ShowTableError(table.go(shown));
+        ShowTableError(back);
         return false;
     }
+    // A record that did not come back is no matter now: the change goes to the
+    // answer's record and says so when it cannot.
 
     const QString failure = applyNumberChange(change, request, *answer);
     if (!failure.isEmpty()) {
@@ -329,15 +331,15 @@ int RenumberAll(LibProcChange& change)
     if (!startNumber)
         return 0;
 
-    table.disableControls();
     RenumberRun run(change, *startNumber);
     QString message;
     {
+        // The run's own moves end it where it stopped, which the views then show.
+        TableWalk walk(table, AfterWalk::StayThere);
         FormProgressTerm progress;
         message = run.run(progress);
         progress.hide();
     }
-    table.enableControls();
     // Shown only once the progress window is gone.
     if (!message.isEmpty())
         ShowMessageOK(message);

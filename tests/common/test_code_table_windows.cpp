@@ -96,7 +96,7 @@ TEST_F(CodeTableWindows, PickerSearchesAndChoosesWithEnter)
 TEST_F(CodeTableWindows, PickerKeysFindNextJumpArrowsAndCancel)
 {
     addColumn(kClass, {"남서울", "본사", "서울지점", "지사", "영업소"});
-    WriteStringSetting(QStringLiteral("KVTable"), QStringLiteral("NOSEEK"), QStringLiteral("Y"));
+    ASSERT_TRUE(WriteStringSetting(QStringLiteral("KVTable"), QStringLiteral("NOSEEK"), QStringLiteral("Y")).ok());
     whenModal<FormKVTable>([&](FormKVTable& picker) {
         EXPECT_TRUE(noSeekBox(&picker)->isChecked());
         noSeekBox(&picker)->setChecked(false);

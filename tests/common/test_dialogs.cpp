@@ -291,7 +291,7 @@ TEST_F(NumberChangeTest, ChangeNoRefusesEmptyAndUsedNumbers)
 TEST_F(NumberChangeTest, ChangeNoOnTheLastRecordAndItsCheckBox)
 {
     ASSERT_TRUE(table.goBottom().ok());
-    nq::WriteFoundChoice(QStringLiteral("xChangeNo"), 1);
+    ASSERT_TRUE(nq::WriteFoundChoice(QStringLiteral("xChangeNo"), 1).ok());
     nq::FormChangeNo dialog;
     open(dialog);
     EXPECT_EQ(dialog.CurrentRecNo, 4u);

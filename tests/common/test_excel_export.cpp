@@ -116,10 +116,10 @@ TEST_F(ExcelExport, TableColumnsAsChosenWithFilterCellRulesAndRememberedChoice)
     ASSERT_TRUE(table.go(3).ok());
     // Chosen before: A = 전화, B nothing, C = 성명, D = 전화 again, E a caption no longer offered.
     IniFile ini(programDir() + QStringLiteral("/LOG/DBF2XLS.INI"));
-    ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F01"), QStringLiteral(" 전화 "));
-    ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F03"), QStringLiteral("성명"));
-    ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F04"), QStringLiteral("전화"));
-    ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F05"), QStringLiteral("주소"));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F01"), QStringLiteral(" 전화 ")).ok());
+    ASSERT_TRUE(ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F03"), QStringLiteral("성명")).ok());
+    ASSERT_TRUE(ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F04"), QStringLiteral("전화")).ok());
+    ASSERT_TRUE(ini.writeString(QStringLiteral("KVFront"), QStringLiteral("F05"), QStringLiteral("주소")).ok());
 
     const QString path = programDir() + QStringLiteral("/out/고객.xlsx");
     {

@@ -8,6 +8,7 @@
 #include "common/data/qt_table.h"
 #include "common/data/road_address.h"
 #include "common/data/selection_marks.h"
+#include "common/data/table_walk.h"
 #include "common/data/table_registry.h"
 #include "common/settings/messages.h"
 #include "common/windows/renumber.h"
@@ -24,6 +25,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 using namespace nq;
 using namespace nq::test;
@@ -165,4 +167,84 @@ TEST_F(FailingReads, EveryWalkEndsAtTheRecordThatCannotBeReadAndSaysSo)
         EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(EIO)))) << told.toStdString();
         EXPECT_EQ(outcome + QStringLiteral(" / ") + c.after(), QString::fromUtf8(c.expected)) << messages.texts().join(u'|').toStdString();
     }
+}
+
+// However a walk ends (at the last record, stopped after changing the view, left by a
+// return or an exception, or at a record that cannot be read), the table stands again
+// on its filter, order and record, or past its last record, with its controls on;
+// the walk's own failure is the one it returns.
+TEST_F(FailingReads, AWalkPutsTheTableBackHoweverItEnds)
+{
+    const QString numbers = dataFile(QStringLiteral("NUMS.DBF"));
+    const QString odd = QStringLiteral("GRP = 'A'");
+    const auto all = [](QtTable&) { return true; };
+    int counted = -1;
+    struct Ending {
+        const char* name;
+        std::function<xb::Status()> walk;
+        bool fails;
+    };
+    const Ending endings[] = {
+        {"counted to the last record",
+         [&]() {
+             const xb::Result<int> n = CountRecords(numbered);
+             counted = n ? *n : -1;
+             return n.status();
+         },
+         false},
+        {"view changed, then stopped",
+         [&]() {
+             TableWalk walk(numbered);
+             numbered.clearFilter();
+             EXPECT_TRUE(numbered.setOrder(0).ok());
+             int seen = 0;
+             return walk.end(walk.forEach([&](QtTable&) { return ++seen < 5; }));
+         },
+         false},
+        {"left by a return",
+         [&]() {
+             TableWalk walk(numbered);
+             numbered.clearFilter();
+             std::ignore = walk.forEach(all);   // not ended: the guard ends it as it goes
+             return xb::Status();
+         },
+         false},
+        {"left by an exception",
+         [&]() {
+             try {
+                 TableWalk walk(numbered);
+                 EXPECT_TRUE(numbered.setOrder(0).ok());
+                 std::ignore = walk.forEach([](QtTable&) -> bool { throw std::runtime_error("stop"); });
+             } catch (const std::runtime_error&) {
+             }
+             return xb::Status();
+         },
+         false},
+        {"a record cannot be read",
+         [&]() {
+             xb::ScopedFileFault broken("NUMS.DBF", recordOffset(numbers, 150));
+             TableWalk walk(numbered);
+             EXPECT_TRUE(numbered.controlsDisabled());
+             return walk.end(walk.forEach(all));
+         },
+         true},
+    };
+    for (const bool pastTheEnd : {false, true}) {
+        for (const Ending& e : endings) {
+            SCOPED_TRACE(std::string(e.name) + (pastTheEnd ? ", past the end" : ", on a record"));
+            ASSERT_TRUE(numbered.setFilter(odd).ok());
+            ASSERT_TRUE(numbered.setOrder(QStringLiteral("KVM05")).ok());
+            ASSERT_TRUE((pastTheEnd ? numbered.go(0) : numbered.go(21)).ok());
+            ASSERT_EQ(numbered.eof(), pastTheEnd);
+            const xb::Status s = e.walk();
+            EXPECT_EQ(s.kind(), e.fails ? xb::ErrorKind::IO : xb::ErrorKind::None) << s.message();
+            EXPECT_FALSE(numbered.controlsDisabled());
+            EXPECT_EQ(numbered.filter(), odd);
+            EXPECT_EQ(numbered.order(), 1);
+            EXPECT_EQ(numbered.eof(), pastTheEnd);
+            EXPECT_EQ(numbered.recNo(), pastTheEnd ? 0u : 21u);
+        }
+        EXPECT_EQ(counted, 100);
+    }
+    EXPECT_EQ(messages.count(), 0);   // the guard tells nothing: its callers do
 }

@@ -21,7 +21,7 @@ QString rights()
 
 void writePass(const char* key, const QString& value)
 {
-    WriteStringSetting("PASS", key, value);
+    ASSERT_TRUE(WriteStringSetting("PASS", key, value).ok());
 }
 
 } // namespace

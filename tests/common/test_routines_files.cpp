@@ -15,7 +15,7 @@ TEST(RoutinesFiles, MemoFilesRoundTripInCodePage949WhateverTheCaseOfTheirPath)
     QDir(root.path()).mkdir("memo");
     QPlainTextEdit memo;
     memo.setPlainText("첫째 줄\n똠방각하 abc");
-    EXPECT_TRUE(SaveMemoFile(memo, root.path() + "MEMO\\M0001.TXT"));
+    EXPECT_TRUE(SaveMemoFile(memo, root.path() + "MEMO\\M0001.TXT").ok());
     EXPECT_EQ(root.readFile("memo/M0001.TXT"), QByteArray("\xC3\xB9\xC2\xB0 \xC1\xD9\r\n\x8C\x63\xB9\xE6\xB0\xA2\xC7\xCF abc\r\n"));
 
     QPlainTextEdit loaded;
@@ -24,14 +24,23 @@ TEST(RoutinesFiles, MemoFilesRoundTripInCodePage949WhateverTheCaseOfTheirPath)
 
     // A memo that is cleared stays cleared.
     memo.clear();
-    EXPECT_FALSE(SaveMemoFile(memo, root.path() + "MEMO\\M0001.TXT"));
+    EXPECT_TRUE(SaveMemoFile(memo, root.path() + "MEMO\\M0001.TXT").ok());
     EXPECT_FALSE(QFile::exists(root.path() + "memo/M0001.TXT"));
     EXPECT_TRUE(LoadMemoFile(loaded, root.path() + "MEMO\\M0001.TXT"));
     EXPECT_EQ(loaded.toPlainText(), "");
 
     // The file's folder is made when it is missing.
-    EXPECT_TRUE(SaveMemoFile(QStringList{"x"}, root.path() + "IMAGE/note.txt"));
+    EXPECT_TRUE(SaveMemoFile(QStringList{"x"}, root.path() + "IMAGE/note.txt").ok());
     EXPECT_EQ(root.readFile("IMAGE/note.txt"), "x\r\n");
+
+    // A memo that cannot be written, and a cleared one whose old text cannot be
+    // taken away (it would come back), say which file and why.
+    QDir(root.path()).mkpath("memo/M0002.TXT/x");   // folders where the files would go
+    for (const QStringList& lines : {QStringList{"y"}, QStringList{}}) {
+        const xb::Status s = SaveMemoFile(lines, root.path() + "MEMO/M0002.TXT");
+        EXPECT_EQ(s.kind(), xb::ErrorKind::IO) << lines.size();
+        EXPECT_TRUE(QString::fromStdString(s.message()).contains("M0002.TXT")) << s.message();
+    }
 }
 
 TEST(RoutinesFiles, ListFiles)

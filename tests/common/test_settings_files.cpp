@@ -175,3 +175,26 @@ TEST_F(SettingsFilesTest, RotationHandsOutTheNextColourOnEveryCall)
     writeLog("KVCOLOR.INI", "[COLOR]\r\nColorMode=2\r\nColor=-9\r\n");
     EXPECT_EQ(windowsValueFromColor(GetFormColor()), 0xB8EBCAu);   // a broken index starts over
 }
+
+// A settings folder that cannot be made (a file has its name): every write says so,
+// naming the folder, instead of passing for kept.
+TEST_F(SettingsFilesTest, AWriteThatCannotHappenSaysWhy)
+{
+    program.writeFile("LOG", "a file, not a folder");
+    QWidget window;
+    GridLayout grid;
+    grid.columns = {{"KVM01", 80, ColumnAlign::Left}};
+    const std::pair<const char*, xb::Status> writes[] = {
+        {"window place", xWritePosition(&window, "CoinMain", 10, 20)},
+        {"grid layout", SaveGridLayout("CoinMain", grid)},
+        {"grid reset", ResetGridLayout("CoinMain")},
+        {"option string", WriteStringSetting("PASS", "ADD", "N")},
+        {"found choice", WriteFoundChoice("xFindCoin", 3)},
+        {"form colour", WriteFormColorChoice({"1", QColor(Qt::white)})},
+    };
+    for (const auto& [routine, s] : writes) {
+        EXPECT_EQ(s.kind(), xb::ErrorKind::IO) << routine;
+        EXPECT_TRUE(QString::fromStdString(s.message()).contains(settingsFolder())) << routine << ": " << s.message();
+    }
+    EXPECT_EQ(program.readFile("LOG"), "a file, not a folder");
+}

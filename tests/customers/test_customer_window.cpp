@@ -129,7 +129,7 @@ TEST_F(CustomerWindow, ButtonsFollowTheRightsAndTheState)
         SCOPED_TRACE(c.denied);
         ASSERT_TRUE(WritePassNoUse("N"));
         for (const char* key : {"ADD", "REP", "DEL", "PRT", "SUP"})
-            WriteStringSetting("PASS", key, QString::fromLatin1(key) == QLatin1String(c.denied) ? "N" : "Y");
+            ASSERT_TRUE(WriteStringSetting("PASS", key, QString::fromLatin1(key) == QLatin1String(c.denied) ? "N" : "Y").ok());
         FormNQPoint w;
         w.show();
         QStringList expected = kViewingButtons;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -133,11 +134,32 @@ TEST_F(IniFileTest, FindsTheFileInAnotherCaseAndSeparator)
     EXPECT_EQ(QDir(dir.filePath("log")).entryList(QDir::Files), QStringList{"kvuser.ini"});
 }
 
-TEST_F(IniFileTest, WriteIntoAMissingFolderFails)
+// A write that cannot happen says which file or folder and why, and changes nothing:
+// a missing folder is not made, a file that cannot be replaced stays as it was.
+TEST_F(IniFileTest, AWriteThatCannotHappenSaysWhy)
 {
-    IniFile ini(dir.filePath("NOFOLDER/KVUSER.INI"));
-    EXPECT_FALSE(ini.writeString("SERVER", "AppMode", "1"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("KVCOLOR.INI"));   // a folder where the file would go
+    struct Case {
+        const char* name;
+        QString file;
+        xb::ErrorKind kind;
+        QString named;
+    };
+    const Case cases[] = {
+        {"missing folder", dir.filePath("NOFOLDER/KVUSER.INI"), xb::ErrorKind::NotFound, dir.filePath("NOFOLDER")},
+        {"file that cannot be replaced", dir.filePath("KVCOLOR.INI"), xb::ErrorKind::IO, dir.filePath("KVCOLOR.INI")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile ini(c.file);
+        for (const xb::Status& s : {ini.writeString("SERVER", "AppMode", "1"), ini.writeInteger("N", "a", 1),
+                                    ini.writeStrings({{"VAR", "STA", "GO"}, {"VAR", "FSIZE", "9"}})}) {
+            EXPECT_EQ(s.kind(), c.kind) << s.message();
+            EXPECT_TRUE(QString::fromStdString(s.message()).contains(c.named)) << s.message();
+        }
+    }
     EXPECT_FALSE(QFile::exists(dir.filePath("NOFOLDER")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("KVCOLOR.INI")).isDir());
 }
 
 TEST_F(IniFileTest, ALineBreakInAValueCannotAddAnEntry)

@@ -98,6 +98,23 @@ TEST_F(ServerSettingsTest, WithoutAColourFileTheWindowsColourIsKept)
     EXPECT_EQ(GetFormColor(), QColor(1, 2, 3));
 }
 
+// Settings that cannot be kept (here the server file cannot be replaced) are not
+// passed for saved: the user is told why and the dialog stays with what was typed.
+TEST_F(ServerSettingsTest, ASaveThatCannotBeKeptIsToldAndTheDialogStays)
+{
+    root.writeFile("LOG/KVUSER.INI/x", "");   // a folder where the file would go
+    FormKVServer dialog;
+    dialog.show();
+    control<TxEdit>(&dialog, "xEditServerName")->setText("/srv/other");
+    pressKey(&dialog, Qt::Key_F12);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("환경설정을 저장하지 못했습니다.")) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().contains("KVUSER.INI"));
+    EXPECT_EQ(control<TxEdit>(&dialog, "xEditServerName")->text(), "/srv/other");
+}
+
 TEST_F(ServerSettingsTest, PathButtonsAndCancel)
 {
     root.writeSettings("KVUSER.INI", "[SERVER]\nServerName=\n");

@@ -4,13 +4,15 @@
 #include "common/settings/data_folder.h"
 #include "print/form_prt_page_set_up.h"
 
+#include <gtest/gtest.h>
+
 
 namespace nq::test {
 
 void SetDataFolder(const QString& folder)
 {
-    ensureSettingsFolder();
-    programUserIni().writeString(QString::fromLatin1(kServerSection), QStringLiteral("ServerName"), folder);
+    ASSERT_TRUE(ensureSettingsFolder().ok());
+    ASSERT_TRUE(programUserIni().writeString(QString::fromLatin1(kServerSection), QStringLiteral("ServerName"), folder).ok());
 }
 
 ScriptedDialog::ScriptedDialog(QList<DialogAnswer> answers, PrintSettings printSettings)
