@@ -1,2 +1,0 @@
-// The program-folder fixture of the common tests, built into the print tests too.
-#include "tests/common/support/temp_program_folder.cpp"
