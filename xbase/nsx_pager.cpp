@@ -549,10 +549,16 @@ Status Pager::writePages()
         const std::uint64_t offset = static_cast<std::uint64_t>(dirty_[i]) * pageSize;
         first->seal();
         if (!first->whole()) {
-            const std::size_t to = std::max(kEntriesAt, first->changedTo());
-            const std::size_t from = std::max(kEntriesAt, first->changedFrom());
-            const Status s = from < to ? file_.writeSpans(offset, first->data(), {{0, kEntriesAt}, {from, to}})
-                                       : file_.writeSpans(offset, first->data(), {{0, kEntriesAt}});
+            const std::size_t fields = first->fieldsEnd();
+            const std::size_t to = std::max(fields, first->changedTo());
+            const std::size_t from = std::max(fields, first->changedFrom());
+            const std::size_t restarts = std::max(to, first->restartsFrom());
+            const OsFile::Span head{0, fields}, entries{from, to}, tail{restarts, pageSize};
+            const bool some = from < to, last = restarts < pageSize;
+            const Status s = some && last ? file_.writeSpans(offset, first->data(), {head, entries, tail})
+                : some                    ? file_.writeSpans(offset, first->data(), {head, entries})
+                : last                    ? file_.writeSpans(offset, first->data(), {head, tail})
+                                          : file_.writeSpans(offset, first->data(), {head});
             if (!s)
                 return s;
             first->markWritten();
@@ -692,7 +698,7 @@ void Pager::touch(Page* p)
     ++generation_;
 }
 
-Result<Page*> Pager::allocate(PageType type, int entrySize)
+Result<Page*> Pager::allocate(PageType type, int entrySize, unsigned char pad)
 {
     Page* p = nullptr;
     if (header_.freeHead != 0) {
@@ -715,7 +721,7 @@ Result<Page*> Pager::allocate(PageType type, int entrySize)
         fresh->markWhole();   // new to the file: written whole, which makes the file that long
         p = cache_.put(number, fresh);
     }
-    p->format(type, entrySize, p->number());
+    p->format(type, entrySize, p->number(), pad);
     touch(p);
     headerChanged();
     return p;

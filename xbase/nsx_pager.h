@@ -110,7 +110,8 @@ public:
     Result<Page*> page(std::uint32_t number);
     // Marks a page changed in this write.
     void touch(Page* page);
-    Result<Page*> allocate(PageType type, int entrySize);
+    // A new page of this type (a leaf: its keys padded with `pad`).
+    Result<Page*> allocate(PageType type, int entrySize, unsigned char pad = 0);
     void release(Page* page);
     // Writes sealed pages straight to the end of the file, past the cache (bulk builds);
     // the first gets the number header().pageCount had before.

@@ -253,6 +253,36 @@ TEST_F(IndexTest, DamagedOrForeignIndexIsRebuiltWhenAlone)
     EXPECT_EQ(all(*rebuilt), "365421");
 }
 
+// An index file of the earlier layout (keys in UTF-16, leaves unpacked: version 2
+// in its header) is damaged to a seat that shares the table, and built again in the
+// new layout, in place, at the first open alone.
+TEST_F(IndexTest, IndexOfTheEarlierLayoutIsRebuiltAlone)
+{
+    table.reset();
+    const std::string nsx = dir.file("PEOPLE.NSX");
+    std::string bytes = xbtest::readAll(nsx);
+    const std::string current = bytes.substr(8, 2);
+    bytes[8] = 2;
+    bytes[9] = 0;
+    xbtest::writeAll(nsx, bytes);
+
+    auto other = Table::open(path);   // another seat: nobody can rebuild now
+    ASSERT_TRUE(other);
+    auto shared = Table::openIndexed(path, xbtest::sampleTags(), false);
+    ASSERT_FALSE(shared);
+    EXPECT_NE(shared.message().find("색인 파일이 손상되었습니다"), std::string::npos) << shared.message();
+    EXPECT_FALSE((*other)->hasIndex());
+    EXPECT_NE((*other)->indexProblem().find("색인 파일이 손상되었습니다"), std::string::npos) << (*other)->indexProblem();
+    other->reset();
+
+    auto alone = openIndexed();
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(all(*alone), "365421");
+    alone.reset();
+    EXPECT_EQ(xbtest::readAll(nsx).substr(8, 2), current);
+    EXPECT_FALSE(fileExists(nsx + ".OLD")) << "our own file, not another program's";
+}
+
 // Another program's index file of the same name gives way to ours, but is kept
 // beside it under a name of its own, once, and the engine says so.
 TEST_F(IndexTest, ForeignIndexIsKeptBesideOurs)
@@ -461,7 +491,7 @@ TEST_F(IndexTest, FullCommitFlushesTheIndexBeforeItsCleanMark)
 // it, said, and noted in the file, so that the next open alone builds the index again.
 TEST_F(IndexTest, DamageFoundInUseIsRebuiltAtTheNextOpenAlone)
 {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         ASSERT_TRUE(table->append());
         ASSERT_TRUE(table->putString("NAME", "이름" + std::to_string(i)));
         ASSERT_TRUE(table->putInt64("POINTS", i));
@@ -505,6 +535,6 @@ TEST_F(IndexTest, DamageFoundInUseIsRebuiltAtTheNextOpenAlone)
         for (s = table->goTop(); s && !table->eof(); s = table->skip())
             ++n;
         EXPECT_TRUE(s) << s.message();
-        EXPECT_EQ(n, 406u) << "order " << order;
+        EXPECT_EQ(n, 3006u) << "order " << order;
     }
 }
