@@ -144,6 +144,58 @@ int Page::restartBefore(int slot) const
     return low - 1;
 }
 
+std::size_t Page::decodeKey(std::size_t offset, unsigned char* key, std::size_t* valid) const
+{
+    std::size_t shared, stored;
+    readHeader(offset, &shared, &stored);
+    if (shared > *valid)
+        std::memset(key + *valid, pad(), shared - *valid);
+    const std::size_t from = offset + 2u * headerBytes();
+    std::memcpy(key + shared, &bytes_[from], stored);
+    *valid = shared + stored;
+    return from + stored + recordBytes();
+}
+
+std::uint32_t Page::recordAt(std::size_t offset) const
+{
+    std::size_t shared, stored;
+    readHeader(offset, &shared, &stored);
+    const unsigned char* record = &bytes_[offset + 2u * headerBytes() + stored];
+    return recordBytes() == 4 ? getBe32(record)
+                              : static_cast<std::uint32_t>(record[0]) << 16 | static_cast<std::uint32_t>(record[1]) << 8 | record[2];
+}
+
+void Page::finish(std::size_t offset, unsigned char* key, std::size_t valid) const
+{
+    const auto length = static_cast<std::size_t>(keyLength());
+    std::memset(key + valid, pad(), length - valid);
+    putBe32(key + length, recordAt(offset));
+}
+
+int Page::comparePadding(const unsigned char* target, std::size_t from, std::size_t* matched) const
+{
+    const auto length = static_cast<std::size_t>(keyLength());
+    const unsigned char fill = pad();
+    std::size_t i = from;
+    while (i < length && target[i] == fill)
+        ++i;
+    *matched = i;
+    return i == length ? 0 : fill < target[i] ? -1 : 1;
+}
+
+int Page::compareRestart(std::size_t offset, const unsigned char* target) const
+{
+    std::size_t shared, stored;
+    readHeader(offset, &shared, &stored);
+    if (int c = std::memcmp(&bytes_[offset + 2u * headerBytes()], target, stored))
+        return c;
+    std::size_t matched;
+    if (int c = comparePadding(target, stored, &matched))
+        return c;
+    const std::uint32_t record = recordAt(offset), wanted = getBe32(target + keyLength());
+    return record < wanted ? -1 : record > wanted ? 1 : 0;
+}
+
 std::size_t Page::reach(int slot, unsigned char* before, int* restart) const
 {
     if (slot == 0) {
@@ -152,24 +204,30 @@ std::size_t Page::reach(int slot, unsigned char* before, int* restart) const
     }
     const int r = restartBefore(slot - 1);
     *restart = r;
-    std::size_t offset = restartOffset(r);
-    for (int at = restartSlot(r); at < slot; ++at)
-        offset = decodeAt(offset, before);
+    std::size_t offset = restartOffset(r), last = offset, valid = 0;
+    for (int at = restartSlot(r); at < slot; ++at) {
+        last = offset;
+        offset = decodeKey(offset, before, &valid);
+    }
+    finish(last, before, valid);
     return offset;
 }
 
+// The restarts by halves (each compared where it lies, stored whole), then the
+// entries after the last restart below the target, one by one, each judged by what
+// it shares with the one before: while the entry before is below the target and
+// agrees with it on `matched` bytes, an entry that shares more with the entry
+// before is below the target too, and one that shares less is above it; only one
+// that shares exactly that much is compared, from there on.
 int Page::leafLowerBound(const unsigned char* target, unsigned char* found) const
 {
     const int n = count();
     if (n == 0)
         return 0;
-    const auto size = static_cast<std::size_t>(entrySize());
-    // The first restart not below the target; the search goes on from the one before.
-    int low = 0, high = restarts();
+    int low = 0, high = restarts();   // the first restart not below the target
     while (low < high) {
         const int mid = (low + high) / 2;
-        decodeAt(restartOffset(mid), found);
-        if (std::memcmp(found, target, size) < 0)
+        if (compareRestart(restartOffset(mid), target) < 0)
             low = mid + 1;
         else
             high = mid;
@@ -178,22 +236,53 @@ int Page::leafLowerBound(const unsigned char* target, unsigned char* found) cons
         decodeAt(kLeafEntriesAt, found);
         return 0;
     }
+    const auto length = static_cast<std::size_t>(keyLength());
     int slot = restartSlot(low - 1);
-    std::size_t offset = decodeAt(restartOffset(low - 1), found);
+    std::size_t at = restartOffset(low - 1), valid = 0;
+    std::size_t offset = decodeKey(at, found, &valid);
+    std::size_t matched = sharedBytes(found, target, valid);
+    if (matched == valid)
+        comparePadding(target, valid, &matched);
     while (++slot < n) {
-        offset = decodeAt(offset, found);
-        if (std::memcmp(found, target, size) >= 0)
-            return slot;
+        std::size_t shared, stored;
+        readHeader(offset, &shared, &stored);
+        at = offset;
+        offset = decodeKey(offset, found, &valid);
+        if (shared > matched)
+            continue;   // below the target, as the entry before
+        if (shared < matched)
+            break;      // above it
+        // Shares exactly what the entry before shared with the target: compare on.
+        std::size_t now = shared + sharedBytes(found + shared, target + shared, valid - shared);
+        int order;
+        if (now < valid) {
+            order = found[now] < target[now] ? -1 : 1;
+        } else {
+            order = comparePadding(target, valid, &now);
+            if (order == 0) {
+                const std::uint32_t record = recordAt(at), wanted = getBe32(target + length);
+                order = record < wanted ? -1 : record > wanted ? 1 : 0;
+            }
+        }
+        if (order >= 0)
+            break;
+        matched = now;
     }
-    return n;
+    if (slot == n)
+        return n;
+    finish(at, found, valid);
+    return slot;
 }
 
 void Page::leafEntry(int slot, unsigned char* out) const
 {
     const int r = restartBefore(slot);
-    std::size_t offset = restartOffset(r);
-    for (int at = restartSlot(r); at <= slot; ++at)
-        offset = decodeAt(offset, out);
+    std::size_t offset = restartOffset(r), last = offset, valid = 0;
+    for (int at = restartSlot(r); at <= slot; ++at) {
+        last = offset;
+        offset = decodeKey(offset, out, &valid);
+    }
+    finish(last, out, valid);
 }
 
 std::vector<unsigned char> Page::leafEntries() const

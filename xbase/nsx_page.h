@@ -156,6 +156,17 @@ private:
     // Decodes the entry at offset over the one before it in `key` (entrySize() bytes);
     // the offset of the next entry.
     std::size_t decodeAt(std::size_t offset, unsigned char* key) const;
+    // The same for a key of which only the bytes before *valid are written (the rest
+    // is padding, written by finish()), and without the record number: a walk over
+    // many entries copies only what each one stores.
+    std::size_t decodeKey(std::size_t offset, unsigned char* key, std::size_t* valid) const;
+    // Pads such a key and gives it the record number of the entry at offset.
+    void finish(std::size_t offset, unsigned char* key, std::size_t valid) const;
+    // The whole entry at a restart against a target: <0, 0, >0.
+    int compareRestart(std::size_t offset, const unsigned char* target) const;
+    // Padding from `from` to the key's end against the target's bytes there.
+    int comparePadding(const unsigned char* target, std::size_t from, std::size_t* matched) const;
+    std::uint32_t recordAt(std::size_t offset) const;
     void encodeAt(std::size_t offset, const unsigned char* entry, std::size_t shared, std::size_t stored);
     // The restart at or before a slot: its index.
     int restartBefore(int slot) const;
