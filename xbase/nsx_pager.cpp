@@ -456,7 +456,12 @@ Status Pager::sync()
         if (Status s = writePages(); !s)
             return s;
     }
-    return file_.sync();
+    if (!pagesUnflushed_)
+        return {};
+    Status s = file_.sync();
+    if (s)
+        pagesUnflushed_ = false;
+    return s;
 }
 
 // Keeps the cache within bounds between operations; an exclusive handle writes its
@@ -540,6 +545,7 @@ Status Pager::writePages()
 {
     std::sort(dirty_.begin(), dirty_.end());
     dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+    pagesUnflushed_ = pagesUnflushed_ || !dirty_.empty();
     const std::uint32_t pageSize = header_.pageSize;
     std::size_t i = 0;
     while (i < dirty_.size()) {
@@ -643,6 +649,7 @@ Status Pager::appendPages(const unsigned char* pages, std::uint32_t count)
     if (Status s = markWriting(); !s)
         return s;
     const std::uint64_t offset = static_cast<std::uint64_t>(header_.pageCount) * header_.pageSize;
+    pagesUnflushed_ = true;
     if (Status s = file_.writeAt(offset, pages, static_cast<std::size_t>(count) * header_.pageSize); !s)
         return s;
     header_.pageCount += count;

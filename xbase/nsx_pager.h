@@ -130,7 +130,9 @@ public:
     // operation (verify reads everything anew).
     Status reloadAll();
     // Writes what waits in the cache and flushes the file to disk, leaving it marked
-    // "write in progress" where it was (see sync() in nsx_file.h).
+    // "write in progress" where it was (see sync() in nsx_file.h). Only pages need
+    // the flush: when none was written since the last one, no call is made (a change
+    // of the header alone, its counter, needs no disk).
     Status sync();
 
 private:
@@ -179,6 +181,7 @@ private:
     bool optimistic_ = false;      // this read runs on the cache without the lock
     bool stale_ = false;           // ...and found the file moved: it must start again
     std::uint64_t generation_ = 1;
+    bool pagesUnflushed_ = false;  // pages written since the last sync()
     int controlReadsBeforeMapping_ = 8;   // 0: mapped (or tried)
     std::string headerBytes_;      // buffers kept between writes
     std::string runBytes_;

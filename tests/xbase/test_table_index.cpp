@@ -430,16 +430,19 @@ TEST_F(IndexTest, ForeignAppendIsNoticedAndRebuiltWhenAlone)
 // At the full level the index reaches the disk marked "write in progress", and its
 // clean mark is written only after the flush: a power cut during any flush leaves
 // an index that says it is damaged, never a clean one with pages of before. After
-// the commit other seats find it clean.
+// the commit other seats find it clean. A commit flushes only the files it wrote:
+// an append or a change of keys the index and the table, a change of other fields
+// the table alone, a memo value the memo file too.
 TEST_F(IndexTest, FullCommitFlushesTheIndexBeforeItsCleanMark)
 {
-    const std::string nsxPath = dir.file("PEOPLE.NSX");
+    const std::string nsxPath = dir.file("PEOPLE.NSX"), dbfPath = path, smtPath = dir.file("PEOPLE.SMT");
     const auto marked = [&] { return xbtest::readAll(nsxPath).substr(32, 4) != std::string(4, '\0'); };
     struct Case {
         const char* what;
         ShareMode mode;
         bool bulk;
     };
+    double points = 900;
     for (const Case& c : { Case { "shared", ShareMode::Shared, false }, Case { "exclusive", ShareMode::Exclusive, false },
                            Case { "a run", ShareMode::Shared, true } }) {
         SCOPED_TRACE(c.what);
@@ -448,13 +451,16 @@ TEST_F(IndexTest, FullCommitFlushesTheIndexBeforeItsCleanMark)
         ASSERT_TRUE(opened && (*opened)->hasIndex()) << opened.message();
         Table& t = **opened;
         t.setCommitLevel(CommitLevel::Full);
-        int flushes = 0, cleanFlushes = 0;
+        ++points;
+        int cleanFlushes = 0;
+        std::string flushed;   // per commit: i(ndex), t(able), m(emo)
         {
             ScopedSyncWatch watch([&](const std::string& p) {
-                if (p != nsxPath)
-                    return;
-                ++flushes;
-                cleanFlushes += marked() ? 0 : 1;
+                if (p == nsxPath) {
+                    flushed += 'i';
+                    cleanFlushes += marked() ? 0 : 1;
+                }
+                flushed += p == dbfPath ? "t" : p == smtPath ? "m" : "";
             });
             std::optional<BulkCommit> run;
             if (c.bulk)
@@ -462,17 +468,23 @@ TEST_F(IndexTest, FullCommitFlushesTheIndexBeforeItsCleanMark)
             ASSERT_TRUE(t.append());                        // new keys
             ASSERT_TRUE(t.putString("NAME", "신규"));
             ASSERT_TRUE(t.commit());
+            flushed += ' ';
             ASSERT_TRUE(t.go(2));                           // a key moves
-            ASSERT_TRUE(t.putInt64("POINTS", 901));
+            ASSERT_TRUE(t.putNumber("POINTS", points));
             ASSERT_TRUE(t.commit());
+            flushed += ' ';
             ASSERT_TRUE(t.go(3));                           // no key moves
             ASSERT_TRUE(t.putLogical("OK", true));
+            ASSERT_TRUE(t.commit());
+            flushed += ' ';
+            ASSERT_TRUE(t.go(4));                           // a memo value, no key moves
+            ASSERT_TRUE(t.putMemo("NOTE", "메모"));
             ASSERT_TRUE(t.commit());
             if (run) {
                 ASSERT_TRUE(run->finish());
             }
         }
-        EXPECT_EQ(flushes, c.bulk ? 1 : 3);
+        EXPECT_EQ(flushed, c.bulk ? "   mit" : "it it t mt");
         EXPECT_EQ(cleanFlushes, 0);
         if (c.mode == ShareMode::Shared) {
             EXPECT_FALSE(marked()) << "left marked after the commit";
@@ -482,7 +494,7 @@ TEST_F(IndexTest, FullCommitFlushesTheIndexBeforeItsCleanMark)
         table = openIndexed();
         ASSERT_TRUE(table && table->hasIndex());
         ASSERT_TRUE(table->setOrder("POINTS"));
-        auto found = table->seek(901.0);
+        auto found = table->seek(points);
         EXPECT_TRUE(found && *found) << "the index kept the change";
     }
 }
