@@ -274,7 +274,7 @@ int Page::leafLowerBound(const unsigned char* target, unsigned char* found) cons
     return slot;
 }
 
-void Page::leafEntry(int slot, unsigned char* out) const
+std::size_t Page::leafEntry(int slot, unsigned char* out) const
 {
     const int r = restartBefore(slot);
     std::size_t offset = restartOffset(r), last = offset, valid = 0;
@@ -283,6 +283,7 @@ void Page::leafEntry(int slot, unsigned char* out) const
         offset = decodeKey(offset, out, &valid);
     }
     finish(last, out, valid);
+    return offset;
 }
 
 std::vector<unsigned char> Page::leafEntries() const

@@ -86,8 +86,11 @@ public:
     // First slot whose entry is >= target; count() when none. The entry found goes
     // to *found (entrySize() bytes; left undefined when count() is returned).
     int leafLowerBound(const unsigned char* target, unsigned char* found) const;
-    // The entry at a slot.
-    void leafEntry(int slot, unsigned char* out) const;
+    // The entry at a slot; the offset of the entry after it, for leafNext().
+    std::size_t leafEntry(int slot, unsigned char* out) const;
+    // The entry at an offset leafEntry() or leafNext() gave, decoded over the whole
+    // entry before it in `entry`; the offset of the entry after it.
+    std::size_t leafNext(std::size_t offset, unsigned char* entry) const { return decodeAt(offset, entry); }
     // Every entry, entrySize() bytes each.
     std::vector<unsigned char> leafEntries() const;
     // An entry in at a slot, or one out; false (the page unchanged) when the page

@@ -102,6 +102,18 @@ public:
     // Moves whenever what was read may have changed (here or by another seat).
     std::uint64_t generation() const { return generation_; }
 
+    // The leaf entry a walk through a tag last stood on, so that the step to the next
+    // one decodes that entry alone (see Tree::entryAt); trusted while the generation holds.
+    struct LeafWalk {
+        std::uint32_t leaf = 0;
+        int tag = -1;
+        int slot = 0;
+        std::uint64_t generation = 0;
+        std::size_t next = 0;   // offset of the entry after it
+        unsigned char entry[kMaxEntrySize] = {};
+    };
+    LeafWalk& walk() { return walk_; }
+
     Header& header() { return header_; }
     const Header& header() const { return header_; }
     void headerChanged();
@@ -182,6 +194,7 @@ private:
     bool stale_ = false;           // ...and found the file moved: it must start again
     std::uint64_t generation_ = 1;
     bool pagesUnflushed_ = false;  // pages written since the last sync()
+    LeafWalk walk_;
     int controlReadsBeforeMapping_ = 8;   // 0: mapped (or tried)
     std::string headerBytes_;      // buffers kept between writes
     std::string runBytes_;

@@ -175,12 +175,22 @@ Result<const unsigned char*> Tree::entryAt(Position at)
         return leaf.status();
     if (!(*leaf)->isLeaf() || at.slot < 0 || at.slot >= (*leaf)->count())
         return pager_.damaged("커서 위치가 잘못됨");
-    if (memoAt_.leaf != at.leaf || memoAt_.slot != at.slot || memoGeneration_ != pager_.generation()) {
-        (*leaf)->leafEntry(at.slot, memo_);
-        memoAt_ = at;
-        memoGeneration_ = pager_.generation();
+    if (memoAt_.leaf == at.leaf && memoAt_.slot == at.slot && memoGeneration_ == pager_.generation())
+        return static_cast<const unsigned char*>(memo_);
+    // A walk steps to the next entry most of the time: that one alone is decoded.
+    Pager::LeafWalk& walk = pager_.walk();
+    const bool same = walk.leaf == at.leaf && walk.tag == tag_ && walk.generation == pager_.generation();
+    if (same && walk.slot + 1 == at.slot) {
+        walk.next = (*leaf)->leafNext(walk.next, walk.entry);
+        walk.slot = at.slot;
+    } else if (!same || walk.slot != at.slot) {
+        walk.next = (*leaf)->leafEntry(at.slot, walk.entry);
+        walk.leaf = at.leaf;
+        walk.tag = tag_;
+        walk.slot = at.slot;
+        walk.generation = pager_.generation();
     }
-    return static_cast<const unsigned char*>(memo_);
+    return static_cast<const unsigned char*>(walk.entry);
 }
 
 // Splits a full branch page while adding an entry; returns the new right-hand page.
