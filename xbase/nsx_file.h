@@ -36,11 +36,15 @@
 //     6  leaf: end of its packed entries u16 (branch: 0)   8 this page's number u32
 //     12 previous leaf u32    16 next leaf (or next free page) u32    (0: none)
 //     20 check value of bytes 0-19 and of the bytes in use after 24, u32
-//   Branch: 24 entries, sorted, each key, record number u32 big-endian, child u32.
+//     24 stamp u32: the low 32 bits of the change counter under which the page was
+//        last written (0: by a bulk build). A page stamped after the header's
+//        counter belongs to a change whose clean mark never reached the disk: it
+//        is damage (a power cut in the middle of a flush), found where it is read.
+//   Branch: 28 entries, sorted, each key, record number u32 big-endian, child u32.
 //     A branch entry is the lowest entry its child's subtree may hold; the first
 //     one of a branch stands for everything below the second.
-//   Leaf: 24 restart count u16   26 padding byte u8   27 record number bytes u8 (3, 4)
-//     28 entries, sorted, packed up to the end given at 6: bytes shared with the
+//   Leaf: 28 restart count u16   30 padding byte u8   31 record number bytes u8 (3, 4)
+//     32 entries, sorted, packed up to the end given at 6: bytes shared with the
 //        key before (u8, u16 for keys over 255 bytes), key bytes stored (the same
 //        size), those bytes, the record number big-endian in the bytes given at 27.
 //        A key is its shared bytes, its stored bytes, then the padding byte to the

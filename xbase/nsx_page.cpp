@@ -488,8 +488,8 @@ std::uint32_t Page::checksum() const
 {
     const std::uint32_t head = xb::checksum(bytes_, kCrcAt);
     if (!isLeaf())
-        return xb::checksum(&bytes_[kEntriesAt], static_cast<std::size_t>(count()) * entrySize(), head);
-    const std::uint32_t entries = xb::checksum(&bytes_[kEntriesAt], entriesEnd() - kEntriesAt, head);
+        return xb::checksum(&bytes_[kStampAt], kEntriesAt - kStampAt + static_cast<std::size_t>(count()) * entrySize(), head);
+    const std::uint32_t entries = xb::checksum(&bytes_[kStampAt], entriesEnd() - kStampAt, head);
     return xb::checksum(&bytes_[restartsStart()], size_ - restartsStart(), entries);
 }
 

@@ -25,9 +25,9 @@ enum class PageType : std::uint8_t { Leaf = 1, Branch = 2, Free = 3 };
 
 // Page fields (see nsx_file.h for the whole layout).
 constexpr std::size_t kTypeAt = 0, kCountAt = 2, kEntrySizeAt = 4, kEntriesEndAt = 6, kNumberAt = 8, kPrevAt = 12,
-                      kNextAt = 16, kCrcAt = 20, kEntriesAt = 24;
-// Leaves only: restart count u16, padding byte, record number bytes; entries from 28.
-constexpr std::size_t kRestartsAt = 24, kPadAt = 26, kRecordBytesAt = 27, kLeafEntriesAt = 28;
+                      kNextAt = 16, kCrcAt = 20, kStampAt = 24, kEntriesAt = 28;
+// Leaves only: restart count u16, padding byte, record number bytes; entries from 32.
+constexpr std::size_t kRestartsAt = 28, kPadAt = 30, kRecordBytesAt = 31, kLeafEntriesAt = 32;
 // A whole key at least every so many entries of a leaf built in one go (and at
 // most about twice as many apart after inserts).
 constexpr int kRestartEvery = 16;
@@ -56,6 +56,10 @@ public:
     std::uint32_t prev() const { return get32(&bytes_[kPrevAt]); }
     std::uint32_t next() const { return get32(&bytes_[kNextAt]); }
     void setCount(int count) { put16(&bytes_[kCountAt], static_cast<std::uint16_t>(count)); }
+    // The change counter (its low 32 bits) under which the page was last written;
+    // 0: not known (pages of a bulk build, older than any change).
+    std::uint32_t stamp() const { return get32(&bytes_[kStampAt]); }
+    void setStamp(std::uint32_t counter) { put32(&bytes_[kStampAt], counter); }
     void setPrev(std::uint32_t page) { put32(&bytes_[kPrevAt], page); }
     void setNext(std::uint32_t page) { put32(&bytes_[kNextAt], page); }
 

@@ -553,6 +553,7 @@ Status Pager::writePages()
         if (!first)
             return damaged("바꾼 페이지 " + std::to_string(dirty_[i]) + "이(가) 캐시에 없음");
         const std::uint64_t offset = static_cast<std::uint64_t>(dirty_[i]) * pageSize;
+        first->setStamp(stampNow());
         first->seal();
         if (!first->whole()) {
             const std::size_t fields = first->fieldsEnd();
@@ -585,6 +586,7 @@ Status Pager::writePages()
             runBytes_.clear();
             for (std::size_t k = i; k < end; ++k) {
                 Page* p = cache_.find(dirty_[k]);
+                p->setStamp(stampNow());
                 p->seal();
                 runBytes_.append(reinterpret_cast<const char*>(p->data()), pageSize);
             }
@@ -695,6 +697,12 @@ Result<Page*> Pager::page(std::uint32_t number)
     if (!p->check(number, &reason)) {
         cache_.recycle(p);
         return damaged(reason + ", 페이지 " + std::to_string(number));
+    }
+    // A page written by a change the header does not know: the change's clean mark
+    // never reached the disk (a power cut in the middle of its flush).
+    if (p->stamp() != 0 && static_cast<std::int32_t>(p->stamp() - stampNow()) > 0) {
+        cache_.recycle(p);
+        return damaged("머리말보다 나중에 쓴 페이지 " + std::to_string(number));
     }
     return cache_.put(number, p);
 }

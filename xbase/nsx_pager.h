@@ -171,6 +171,8 @@ private:
     void discardChange();
     void noteDamage();
     void dropCache();
+    // The stamp of pages written now (see Page::stamp), never 0.
+    std::uint32_t stampNow() const { return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(header_.counter)); }
 
     OsFile file_;
     NsxAccess access_;

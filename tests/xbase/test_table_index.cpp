@@ -499,6 +499,44 @@ TEST_F(IndexTest, FullCommitFlushesTheIndexBeforeItsCleanMark)
     }
 }
 
+// A power cut in the middle of a full commit's flush may keep the commit's index
+// pages and lose its header (the file then holds the clean mark of before): such
+// pages are newer than the mark, which a seat reading them says is damage; the next
+// open alone builds the index again.
+TEST_F(IndexTest, IndexPagesNewerThanTheCleanMarkAreDamage)
+{
+    table.reset();
+    const std::string nsx = dir.file("PEOPLE.NSX");
+    const std::size_t headerBytes = NsxFile::kPageSize * NsxFile::kHeaderPages;
+    const std::string before = xbtest::readAll(nsx);
+    {
+        auto seat = openIndexed();
+        ASSERT_TRUE(seat);
+        seat->setCommitLevel(CommitLevel::Full);
+        ASSERT_TRUE(seat->go(2));
+        ASSERT_TRUE(seat->putInt64("POINTS", 777));
+        ASSERT_TRUE(seat->commit());
+    }
+    std::string cut = xbtest::readAll(nsx);
+    cut.replace(0, headerBytes, before.substr(0, headerBytes));
+    xbtest::writeAll(nsx, cut);
+
+    auto other = openIndexed();   // holds the table, so that the next seat cannot rebuild
+    ASSERT_TRUE(other && other->hasIndex());
+    ASSERT_TRUE(other->setOrder("POINTS"));
+    auto found = other->seek(777.0);
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.status().kind(), ErrorKind::Damaged);
+    EXPECT_NE(found.message().find("색인 파일이 손상되었습니다"), std::string::npos) << found.message();
+    other.reset();
+
+    auto alone = openIndexed();
+    ASSERT_TRUE(alone && alone->hasIndex());
+    ASSERT_TRUE(alone->setOrder("POINTS"));
+    found = alone->seek(777.0);
+    EXPECT_TRUE(found && *found) << "built again from the records";
+}
+
 // Opening checks the index header only; a damaged page is found where a seat reads
 // it, said, and noted in the file, so that the next open alone builds the index again.
 TEST_F(IndexTest, DamageFoundInUseIsRebuiltAtTheNextOpenAlone)
