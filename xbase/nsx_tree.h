@@ -73,7 +73,7 @@ private:
     // the read of the entry it stands on.
     Position memoAt_;
     std::uint64_t memoGeneration_ = 0;
-    unsigned char memo_[kMaxEntrySize] = {};
+    unsigned char memo_[kMaxEntrySize];   // read only where memoAt_ says it holds an entry
 };
 
 // The byte a tag's keys are padded with, as stored: a blank for character keys,
