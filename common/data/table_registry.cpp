@@ -3,6 +3,7 @@
 #include "common/data/anniversary_tables.h"
 #include "common/data/backup_tables.h"
 #include "common/data/code_table.h"
+#include "common/data/company_tables.h"
 #include "common/data/consultation_tables.h"
 #include "common/data/customer_tables.h"
 #include "common/data/invoice_tables.h"
@@ -85,7 +86,7 @@ std::vector<TableDef> buildRegistry()
         {"KVC.DBF", kMemo,
          {tag("KVM01"), tag("KVM04"), tag("KVM05"), tag("KVC06"), tag("KVM07"), tag("KVM17"), tag("KVM21"),
           tag("KVM31"), tag("KVC41", "KVM64"), tag("KVM65"), tag("KVM66")},
-         kHonoured, 3, "OpenTableKVC"},
+         kHonoured, 3, "OpenTableKVC", kvcFields()},
         {"KVCCM.DBF", kMemo, {tag("KVCCM01")}, kIgnored, 1, "OpenTableKVCCM"},
         {"KVCID.DBF", false, callLogTags(), kIgnored, 1, "OpenTableKVCID", callLogFields(false)},
         {"KVCIDT.DBF", kMemo, callLogTags(), kIgnored, 1, "OpenTableKVCIDT", callLogFields(true)},
@@ -163,7 +164,7 @@ std::vector<TableDef> buildRegistry()
         // Data folder tables that the system check leaves alone.
         {"KVPASS21.DBF", false, {}, kIgnored, 1, "OpenTableInDataFolder", loginUserFields(), false},
         // Read-only reference tables of the post-code lookup (program folder's ZIPCODE).
-        {"POSTCODE.DBF", false, {tag("ZIPCODE"), tag("ETC")}, kIgnored, 1, "OpenTablePOSTCODE", {}, false},
+        {"POSTCODE.DBF", false, {tag("ZIPCODE"), tag("ETC")}, kIgnored, 1, "OpenTablePOSTCODE", postcodeFields(), false},
         {"ZIPCODE.DBF", false, {tag("ZIPCODE"), tag("ETC")}, kIgnored, 1, "OpenTableZIPCODE", {}, false},
     };
 }
