@@ -87,7 +87,7 @@ TEST_F(Parties, OnlyPartyRowsAndWholeKeys)
     EXPECT_FALSE(*SeekParty(parties, PartyNumber("12")));
     EXPECT_TRUE(CheckPartyNumber(PartyNumber("12"), parties).ok());
     party("12", "다라상사");
-    ASSERT_TRUE(parties.goTop().ok());   // saving another record: the business row
+    ASSERT_TRUE(parties.go(1).ok());   // saving another record: the business row
     const xb::Status taken = CheckPartyNumber(PartyNumber("12"), parties);
     EXPECT_FALSE(taken.ok());
     EXPECT_EQ(messageOf(taken), QString::fromUtf8(kPartyNumberTaken));
