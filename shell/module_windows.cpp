@@ -14,6 +14,7 @@
 #include "customers/form_nq_point_rep.h"
 #include "customers/form_nq_point_seek.h"
 #include "customers/form_nq_rep31.h"
+#include "invoices/form_sg_main.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
@@ -88,6 +89,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
             QuickSearchCustomer);
         w.OnGuestAddress = CustomerAddress;
     });
+    join<FormSGMain>("FormSGMain", [](FormSGMain& w) { prepareInvoiceParties(w); });
     join<FormDMMake>("FormDMMake", [](FormDMMake& w) {
         prepareAnniversaryList(w, moduleHooks().jumpToRecord, FillCustomerDMRecord);
     });

@@ -77,7 +77,7 @@ std::vector<TableDef> buildRegistry()
         {"JHDOC.DBF", kMemo, {tag("JHDOC01", "JHDOC01+JHDOC35"), tag("JHDOC03")}, kHonoured, 1, "OpenTableJHDOC",
          invoicePartyFields()},
         {"JHDOCLST.DBF", false, {tag("LST01", "LST01+LST02"), tag("LST02", "LST02+LST10+LST11+LST12")}, kIgnored, 1,
-         "OpenTableJHDOCLST"},
+         "OpenTableJHDOCLST", invoiceLineFields()},
         {"KVBACK.DBF", false, {descending(tag("KVBACK01", "KVBACK01+KVBACK02"))}, kIgnored, 1, "OpenTableKVBACK",
          backupHistoryFields()},
         {"KVBANK.DBF", kMemo, {tag("KVB01"), tag("KVB02", "KVB02+KVB01"), tag("KVB03")}, kHonoured, 1,
