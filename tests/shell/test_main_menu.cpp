@@ -346,7 +346,7 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     ModuleWindows modules(main);   // the program's own windows
     const QStringList built = {"MenuNQPont",   "MenuLogo",     "MenuCalendar", "MenuPassWord",   "MenuServer",  "MenuKVCaller",
                                "MenuKVArreo", "MenuNQSureHelp", "MenuMailSend", "MenuNQGoods", "MenuNQPointRep", "MenuNQDays",
-                               "MenuKVFront", "MenuSysTemNQ", "MenuBackDiskette", "MenuBackHard", "MenuNQRep31", "MenuExit"};
+                               "MenuKVFront", "MenuSysTemNQ", "MenuBackDiskette", "MenuBackHard", "MenuNQRep31", "MenuSGMain", "MenuExit"};
     for (const MenuDef& menu : mainMenus())
         for (const MenuEntryDef& entry : menu.entries)
             EXPECT_EQ(main.menuAction(entry.item)->isEnabled(), built.contains(entry.item)) << entry.item.toStdString();
