@@ -139,32 +139,19 @@ void FormBankMain::afterWrite(const RowKey& before, const RowKey& after)
 
 bool FormBankMain::enterPressed(TxEdit* edit)
 {
-    const QString name = edit->objectName();
-    if (name == QLatin1String("xEditKVB02") && edit->text().trimmed().isEmpty()) {
+    if (edit->objectName() == QLatin1String("xEditKVB02") && edit->text().trimmed().isEmpty()) {
         pickSummary();
         return true;
     }
-    if (name == QLatin1String("xEditKVB01") && IsBlank(edit->editText())) {
-        pickDate();
-        return true;
-    }
-    if (name == QLatin1String("xEditKVB03") && edit->text().trimmed().isEmpty()) {
-        pickBank();
-        return true;
-    }
-    return false;
+    return MoneyBookWindow::enterPressed(edit);
 }
 
 void FormBankMain::captionClicked(const QString& control)
 {
-    if (!group()->editing())
-        return;
-    if (control == QLatin1String("xEditKVB02"))
+    if (control != QLatin1String("xEditKVB02"))
+        MoneyBookWindow::captionClicked(control);
+    else if (group()->editing())
         pickSummary();
-    else if (control == QLatin1String("xEditKVB01"))
-        pickDate();
-    else if (control == QLatin1String("xEditKVB03"))
-        pickBank();
 }
 
 void FormBankMain::pickSummary()
@@ -174,27 +161,9 @@ void FormBankMain::pickSummary()
         box(QStringLiteral("xEditKVB02"))->setText(pick.Value);
 }
 
-void FormBankMain::pickDate()
-{
-    QString date;
-    if (PickDate(date, this))
-        box(QStringLiteral("xEditKVB01"))->setText(date);
-}
-
-void FormBankMain::pickBank()
-{
-    QString name;
-    if (pickMaster(name))
-        box(QStringLiteral("xEditKVB03"))->setText(name.trimmed());
-}
-
 bool FormBankMain::pickMaster(QString& name)
 {
-    FormBankSeek seek(this);
-    if (seek.exec() != QDialog::Accepted)
-        return false;
-    name = seek.ChosenName;
-    return true;
+    return pickWith<FormBankSeek>(name);
 }
 
 void FormBankMain::recalcAll()

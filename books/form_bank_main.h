@@ -27,8 +27,6 @@ protected:
 
 private:
     void pickSummary();
-    void pickDate();
-    void pickBank();
     void recalcAll();
 
     bool perBank_ = true;

@@ -109,39 +109,9 @@ QString FormCardMain::deleteQuestion() const
            QStringLiteral("\r\r 확실히 삭제하겠습니까 ?");
 }
 
-bool FormCardMain::enterPressed(TxEdit* edit)
-{
-    if (isBlankDateBox(edit)) {
-        pickDateInto(edit, this);
-        return true;
-    }
-    if (edit->objectName() == QLatin1String("xEditKVB03") && edit->text().trimmed().isEmpty()) {
-        captionClicked(edit->objectName());
-        return true;
-    }
-    return false;
-}
-
-void FormCardMain::captionClicked(const QString& control)
-{
-    if (!group()->editing())
-        return;
-    if (control == QLatin1String("xEditKVB01")) {
-        pickDateInto(box(control), this);
-    } else if (control == QLatin1String("xEditKVB03")) {
-        QString name;
-        if (pickMaster(name))
-            box(control)->setText(name.trimmed());
-    }
-}
-
 bool FormCardMain::pickMaster(QString& name)
 {
-    FormCardSeek seek(this);
-    if (seek.exec() != QDialog::Accepted)
-        return false;
-    name = seek.ChosenName;
-    return true;
+    return pickWith<FormCardSeek>(name);
 }
 
 } // namespace nq

@@ -25,7 +25,7 @@ QString amount(const QString& stored)
     return FormatNumberMask(stored.trimmed(), QStringLiteral("###,###,###")).trimmed();
 }
 
-const WindowColumns& kColumns = declareColumns({"FormCoinBefore", "DBYYYYMM.DBF", {
+const WindowColumns& kColumns = declareColumns({"FormCoinMain", "DBYYYYMM.DBF", {
     {"KVB01", "일", 30},
     {"KVB02", "적 요", 110},
     {"KVB03", "비 고", 170},
@@ -37,6 +37,11 @@ const WindowColumns& kColumns = declareColumns({"FormCoinBefore", "DBYYYYMM.DBF"
     {"KVB05", "VAT", 40}}});
 
 } // namespace
+
+const WindowColumns& CashGridColumns()
+{
+    return kColumns;
+}
 
 FormCoinBefore::FormCoinBefore(int year, int month, const QString& day, QWidget* parent)
     : PlacedDialog(kKey, 200, 20, parent)

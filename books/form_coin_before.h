@@ -13,6 +13,10 @@
 namespace nq {
 
 class TableGridView;
+struct WindowColumns;
+
+// The grid columns of a cash month, as the cash window and this pick show them.
+const WindowColumns& CashGridColumns();
 
 // A cash row as the copy takes it.
 struct CoinRow {

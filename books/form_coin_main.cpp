@@ -28,22 +28,6 @@
 namespace nq {
 namespace {
 
-QString amount(const QString& stored)
-{
-    return FormatNumberMask(stored.trimmed(), QStringLiteral("###,###,###")).trimmed();
-}
-
-const WindowColumns& kColumns = declareColumns({"FormCoinMain", "DBYYYYMM.DBF", {
-    {"KVB01", "일", 30},
-    {"KVB02", "적 요", 110},
-    {"KVB03", "비 고", 170},
-    {"KVB12", "지 출", 90, ColumnAlign::Right, amount},
-    {"KVB11", "수 입", 90, ColumnAlign::Right, amount},
-    {"KVB13", "잔 액", 100, ColumnAlign::Right, amount},
-    {"KVB14", "부가세", 80, ColumnAlign::Right, amount},
-    {"KVB04", "기타사항", 170},
-    {"KVB05", "VAT", 40}}});
-
 const WindowFields& kFields = declareFields({"FormCoinMain", "DBYYYYMM.DBF", {
     {"xEditKVB01", "KVB01", FieldShape::AsStored, {" 적요일자", "99"}},
     {"xEditKVB02", "KVB02", FieldShape::AsStored, {"*적    요", "", 12}},
@@ -63,7 +47,7 @@ BookLook coinLook()
     look.key = QStringLiteral("CoinMain");
     look.top = 120;
     look.left = 12;
-    look.columns = &kColumns;
+    look.columns = &CashGridColumns();
     look.fields = &kFields;
     look.checkCaptions = {{QStringLiteral("CheckBoxKVB05"), QStringLiteral("부가세가 포함되어있습니다.")}};
     look.keyColumn = QStringLiteral("KVB13");

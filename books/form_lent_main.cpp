@@ -62,6 +62,7 @@ BookLook loanLook()
     look.sortTop = 350;
     look.sortLeft = 420;
     look.masterField = QStringLiteral("KVB03");
+    look.masterPad = 18;   // the kind of loan as the loan field holds it
     return look;
 }
 
@@ -106,39 +107,9 @@ QString FormLentMain::deleteQuestion() const
            QStringLiteral("\r\r 확실히 삭제하겠습니까 ?");
 }
 
-bool FormLentMain::enterPressed(TxEdit* edit)
-{
-    if (isBlankDateBox(edit)) {
-        pickDateInto(edit, this);
-        return true;
-    }
-    if (edit->objectName() == QLatin1String("xEditKVB03") && edit->text().trimmed().isEmpty()) {
-        captionClicked(edit->objectName());
-        return true;
-    }
-    return false;
-}
-
-void FormLentMain::captionClicked(const QString& control)
-{
-    if (!group()->editing())
-        return;
-    if (control == QLatin1String("xEditKVB01")) {
-        pickDateInto(box(control), this);
-    } else if (control == QLatin1String("xEditKVB03")) {
-        QString name;
-        if (pickMaster(name))
-            box(control)->setText(PadRight(name, 18));
-    }
-}
-
 bool FormLentMain::pickMaster(QString& name)
 {
-    FormLentSeek seek(this);
-    if (seek.exec() != QDialog::Accepted)
-        return false;
-    name = seek.ChosenName;
-    return true;
+    return pickWith<FormLentSeek>(name);
 }
 
 } // namespace nq

@@ -17,8 +17,6 @@ protected:
     xb::Status openTable() override;
     void clearEntry() override;
     QString deleteQuestion() const override;
-    bool enterPressed(TxEdit* box) override;
-    void captionClicked(const QString& control) override;
     bool pickMaster(QString& name) override;
 };
 

@@ -3,11 +3,7 @@
 #include "books/balance_runs.h"
 #include "books/money_book_excel.h"
 #include "common/data/qt_table.h"
-#include "common/text/routines_numbers.h"
 #include "common/text/routines_text.h"
-#include "xbase/table.h"
-
-#include <utility>
 
 namespace nq {
 
@@ -31,30 +27,11 @@ QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
         if (found && policy == QLatin1String("skip"))
             return QStringLiteral("D");
     }
-    // An amount too wide for its field stops the row before anything is written.
-    for (const auto& [cell, field] : {std::pair{3, "KVB12"}, {4, "KVB11"}, {5, "KVB13"}, {6, "KVB14"}}) {
-        const int index = table_.engine().fieldIndex(field);
-        if (index >= 0 && !FitsNumericWidth(ValInt(cells[cell]), table_.engine().field(index).width)) {
-            failure_ = xb::Status::failure(xb::ErrorKind::BadInput,
-                                           QStringLiteral("금전관리: %1일 %2 자료의 금액 %3은(는) 항목의 자릿수를 넘으므로 가져오지 않았습니다.")
-                                               .arg(day, summary, cells[cell].trimmed()).toStdString());
-            return QStringLiteral("E");
-        }
-    }
-    xb::Status s = found ? table_.lockRecord() : table_.append();
-    if (s) s = table_.setText(QStringLiteral("KVB01"), day);
-    if (s) s = table_.setText(QStringLiteral("KVB02"), summary);
-    if (s) s = table_.setText(QStringLiteral("KVB03"), cells[2]);
-    if (s) s = table_.setInteger(QStringLiteral("KVB12"), ValInt(cells[3]));
-    if (s) s = table_.setInteger(QStringLiteral("KVB11"), ValInt(cells[4]));
-    if (s) s = table_.setInteger(QStringLiteral("KVB13"), ValInt(cells[5]));
-    if (s) s = table_.setInteger(QStringLiteral("KVB14"), ValInt(cells[6]));
-    if (s) s = table_.setText(QStringLiteral("KVB04"), cells[7]);
-    if (s) s = table_.setMemo(QStringLiteral("KVB09"), MemoLineEnds(cells[8]));
-    const xb::Status released = table_.unlockRecord();
-    if (s) s = released;
-    if (s) s = table_.commit();
-    if (!s) {
+    SheetRow row;
+    row.texts = {{"KVB01", day}, {"KVB02", summary}, {"KVB03", cells[2]}, {"KVB04", cells[7]}};
+    row.amounts = {{"KVB12", cells[3]}, {"KVB11", cells[4]}, {"KVB13", cells[5]}, {"KVB14", cells[6]}};
+    row.memo = cells[8];
+    if (xb::Status s = StoreSheetRow(table_, found, row, QStringLiteral("금전관리: %1일 %2").arg(day, summary)); !s) {
         failure_ = s;
         return QStringLiteral("E");
     }

@@ -1,6 +1,7 @@
 #include "books/master_list_window.h"
 
 #include "books/master_columns.h"
+#include "books/money_book_window.h"
 #include "common/data/locked_write.h"
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"
@@ -217,15 +218,7 @@ void MasterListWindow::remove()
     const QString second = look_.fields->bindings[1].field;
     if (AskYesNo(table_.text(first) + QStringLiteral(" ") + table_.text(second) +
                  QStringLiteral("\r\r 확실히 삭제하겠습니까 ?"))) {
-        xb::Status s = table_.lockRecord();
-        if (s)
-            s = ReleaseRecord(table_, table_.deleteRecord());
-        if (s) {
-            s = table_.skip(1);
-            if (s && table_.eof())
-                s = table_.goBottom();
-        }
-        ShowTableError(s);
+        ShowTableError(DeleteCurrentRecord(table_));
     }
     group_->setState(EntryGroup::State::Viewing);
     showRecord();

@@ -1,6 +1,9 @@
 #include "books/money_book_excel.h"
 
+#include "books/balance_runs.h"
 #include "common/data/qt_table.h"
+#include "common/text/routines_numbers.h"
+#include "xbase/table.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/windows/form_dbf2_excel.h"
@@ -38,6 +41,31 @@ QString MemoLineEnds(const QString& cell)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
+}
+
+xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const QString& what)
+{
+    for (const auto& [field, cell] : row.amounts) {
+        const int index = table.engine().fieldIndex(field.toStdString());
+        if (index >= 0 && !FitsNumericWidth(ValInt(cell), table.engine().field(index).width))
+            return xb::Status::failure(xb::ErrorKind::BadInput,
+                                       (what + QStringLiteral(" 자료의 금액 ") + cell.trimmed() +
+                                        QStringLiteral("은(는) 항목의 자릿수를 넘으므로 가져오지 않았습니다."))
+                                           .toStdString());
+    }
+    xb::Status s = over ? table.lockRecord() : table.append();
+    for (const auto& [field, text] : row.texts)
+        if (s)
+            s = table.setText(field, text);
+    for (const auto& [field, cell] : row.amounts)
+        if (s)
+            s = table.setInteger(field, ValInt(cell));
+    if (s)
+        s = table.setMemo(QStringLiteral("KVB09"), MemoLineEnds(row.memo));
+    const xb::Status released = table.unlockRecord();
+    if (s)
+        s = released;
+    return s ? table.commit() : s;
 }
 
 xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, const ImportRowHook& hook,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/data/excel_export.h"
+#include "common/data/locked_write.h"
 #include "common/windows/form_excel2_dbf.h"
 #include "xbase/result.h"
 
@@ -26,6 +27,19 @@ void ExportBookToExcel(QtTable& table, const QList<ColumnPair>& columns, const Q
 
 // Every line end of a memo cell (CR LF, LF or CR) as CR LF.
 QString MemoLineEnds(const QString& cell);
+
+// One sheet row as a book stores it: text fields, amount fields with their cells (read
+// through ValInt), and the memo (line ends made CR LF).
+struct SheetRow {
+    FieldTexts texts;
+    FieldTexts amounts;
+    QString memo;
+};
+
+// Writes the row over the table's current record (`over`) or into a new one, and
+// commits. An amount too wide for its field stops the row before anything is
+// written; the message names `what` (the book and the row).
+xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const QString& what);
 
 // The import window over the table, which stands on `importOrder` meanwhile (the tag
 // its rows are sought by) with its views detached; afterwards the table is back in

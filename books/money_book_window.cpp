@@ -338,15 +338,7 @@ void MoneyBookWindow::remove()
     if (!AskYesNo(deleteQuestion()))
         return;
     const RowKey before = rowKey();
-    xb::Status s = table_.lockRecord();
-    if (s)
-        s = ReleaseRecord(table_, table_.deleteRecord());
-    if (s) {
-        s = table_.skip(1);
-        if (s && table_.eof())
-            s = table_.goBottom();
-    }
-    if (ShowTableError(s))
+    if (ShowTableError(DeleteCurrentRecord(table_)))
         afterWrite(before, before);
     group_->setState(EntryGroup::State::Viewing);
     showRecord();
@@ -395,6 +387,46 @@ void MoneyBookWindow::liftFilter()
     table_.clearFilter();
     ShowTableError(table_.goBottom());
     showRecord();
+}
+
+bool MoneyBookWindow::enterPressed(TxEdit* edit)
+{
+    if (isBlankDateBox(edit)) {
+        pickDateInto(edit, this);
+        return true;
+    }
+    if (!look_.masterField.isEmpty() && edit->objectName() == QStringLiteral("xEdit") + look_.masterField &&
+        edit->text().trimmed().isEmpty()) {
+        captionClicked(edit->objectName());
+        return true;
+    }
+    return false;
+}
+
+void MoneyBookWindow::captionClicked(const QString& control)
+{
+    if (!group_->editing())
+        return;
+    if (control == QLatin1String("xEditKVB01")) {
+        pickDateInto(box(control), this);
+    } else if (!look_.masterField.isEmpty() && control == QStringLiteral("xEdit") + look_.masterField) {
+        QString name;
+        if (pickMaster(name))
+            box(control)->setText(look_.masterPad > 0 ? PadRight(name, look_.masterPad) : name.trimmed());
+    }
+}
+
+xb::Status DeleteCurrentRecord(QtTable& table)
+{
+    xb::Status s = table.lockRecord();
+    if (s)
+        s = ReleaseRecord(table, table.deleteRecord());
+    if (s) {
+        s = table.skip(1);
+        if (s && table.eof())
+            s = table.goBottom();
+    }
+    return s;
 }
 
 bool MoneyBookWindow::isBlankDateBox(TxEdit* edit)

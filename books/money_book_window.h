@@ -16,6 +16,7 @@
 //     class FormLentMain : public MoneyBookWindow { ... };   // look + hooks
 #pragma once
 
+#include "books/master_pick_window.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 #include "common/windows/find_dialog.h"
@@ -70,7 +71,12 @@ struct BookLook {
     int sortLeft = 450;
     bool keepsOrder = false;   // SORT of section `key` in KVSTRING.INI
     QString masterField;       // the field of the one-name filter ("KVB03"), empty: none
+    int masterPad = 0;         // a picked name filled to this width in its box (0: trimmed)
 };
+
+// Deletes the table's current record (locked, deleted, let go, committed) and stands
+// on the next one, or the last when it was the last.
+[[nodiscard]] xb::Status DeleteCurrentRecord(QtTable& table);
 
 class MoneyBookWindow : public PlacedDialog {
     Q_OBJECT
@@ -110,17 +116,27 @@ protected:
     virtual void afterWrite(const RowKey& before, const RowKey& after) { (void)before; (void)after; }
     virtual QString deleteQuestion() const;
     // Enter in a value box; true when the book acted on it (the key is then used up).
-    virtual bool enterPressed(TxEdit* box) { (void)box; return false; }
-    // A click on a starred caption (or one the book made clickable).
-    virtual void captionClicked(const QString& control) { (void)control; }
+    // By default: the calendar in the empty date box, the pick in the empty master box.
+    virtual bool enterPressed(TxEdit* box);
+    // A click on a starred caption: the calendar of the date, the pick of the master.
+    virtual void captionClicked(const QString& control);
     // The row's date and master name as a save or delete concerns them.
     virtual RowKey rowKey() const;
     // After the state changed (colours and the book's own buttons).
     virtual void stateChangedHook() {}
     // After the boxes showed the current row (while viewing).
     virtual void recordShown() {}
-    // The pick window of the one-name filter: true with the chosen name.
+    // The pick window of the one-name filter and the master box: true with the chosen name.
     virtual bool pickMaster(QString& name) { (void)name; return false; }
+    template <class SeekWindow>
+    bool pickWith(QString& name)
+    {
+        SeekWindow seek(this);
+        if (seek.exec() != QDialog::Accepted)
+            return false;
+        name = seek.ChosenName;
+        return true;
+    }
 
     // ---- what the book builds on ----
     // A command of the list row (usable while viewing, when `right` allows).
