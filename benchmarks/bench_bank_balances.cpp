@@ -3,15 +3,19 @@
 // a find that matches nothing.
 #include "benchmarks/installation.h"
 #include "books/balance_runs.h"
+#include "common/data/money_book_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/windows/find_dialog.h"
+
+#include "xbase/table.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDate>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -21,7 +25,9 @@ struct BankBook {
     nq::QtTable table;
     BankBook()
     {
-        std::ignore = nq::OpenTableKVBANK(install.dir.path() + "/DATA", table, false, false);
+        std::ignore = xb::Table::create(install.file("KVBANK.DBF"), nq::bankBookFields());
+        if (const xb::Status s = nq::OpenTableKVBANK(install.dir.path() + "/DATA", table, false, false); !s)
+            std::fprintf(stderr, "%s\n", s.message().c_str());
         const char* banks[] = {"국민은행", "신한은행", "우리은행", "하나은행", "농협"};
         const QDate first(2014, 1, 1);
         for (int i = 0; i < 100000; ++i) {
@@ -49,8 +55,8 @@ void BM_F7(benchmark::State& state)
     const bool perBank = state.range(0) == 1;
     BankBook& b = book();
     for (auto _ : state)
-        if (!nq::RecalcBankBalances(b.table, perBank, QString()))
-            state.SkipWithError("run failed");
+        if (const xb::Status s = nq::RecalcBankBalances(b.table, perBank, QString()); !s)
+            state.SkipWithError(s.message().c_str());
     // Back to the per-bank balances for the cases after this one.
     std::ignore = nq::RecalcBankBalances(b.table, true, QString());
 }
