@@ -1,5 +1,9 @@
 #include "shell/module_windows.h"
 
+#include "books/form_bank_main.h"
+#include "books/form_card_main.h"
+#include "books/form_coin_main.h"
+#include "books/form_lent_main.h"
 #include "common/module_hooks.h"
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
@@ -79,6 +83,10 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         stock->activateWindow();
         stock->SelectProduct(product);
     };
+    join<FormCoinMain>("FormCoinMain");
+    join<FormBankMain>("FormBankMain");
+    join<FormLentMain>("FormLentMain");
+    join<FormCardMain>("FormCardMain");
     join<FormKVFront>("FormKVFront", [](FormKVFront& w) {
         prepareConsultations(
             w,

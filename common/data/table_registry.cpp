@@ -9,6 +9,7 @@
 #include "common/data/invoice_tables.h"
 #include "common/data/login_users.h"
 #include "common/data/mail_tables.h"
+#include "common/data/money_book_tables.h"
 #include "common/data/period_tables.h"
 #include "common/data/side_record_tables.h"
 #include "common/data/sms_tables.h"
@@ -81,8 +82,9 @@ std::vector<TableDef> buildRegistry()
         {"KVBACK.DBF", false, {descending(tag("KVBACK01", "KVBACK01+KVBACK02"))}, kIgnored, 1, "OpenTableKVBACK",
          backupHistoryFields()},
         {"KVBANK.DBF", kMemo, {tag("KVB01"), tag("KVB02", "KVB02+KVB01"), tag("KVB03")}, kHonoured, 1,
-         "OpenTableKVBANK"},
-        {"KVCARD.DBF", kMemo, {tag("KVB01"), tag("KVB03")}, kHonoured, 1, "OpenTableKVCARD"},
+         "OpenTableKVBANK", bankBookFields()},
+        {"KVCARD.DBF", kMemo, {tag("KVB01"), tag("KVB03")}, kHonoured, 1, "OpenTableKVCARD",
+         cardBookFields()},
         {"KVC.DBF", kMemo,
          {tag("KVM01"), tag("KVM04"), tag("KVM05"), tag("KVC06"), tag("KVM07"), tag("KVM17"), tag("KVM21"),
           tag("KVM31"), tag("KVC41", "KVM64"), tag("KVM65"), tag("KVM66")},
@@ -106,7 +108,7 @@ std::vector<TableDef> buildRegistry()
         {"KVCMSBK.DBF", false, {tag("CMSBK01")}, kHonoured, 1, "OpenTableKVCMSBK"},
         {"KVCOM.DBF", false, {tag("KVCOM01")}, kHonoured, 1, "OpenTableKVCOM"},
         {"KVCOMT.DBF", false, {}, kIgnored, 1, "OpenTableKVCOMT"},
-        {"KVD.DBF", false, {tag("KVD01")}, kHonoured, 1, "OpenTableKVD"},
+        {"KVD.DBF", false, {tag("KVD01")}, kHonoured, 1, "OpenTableKVD", cardFields()},
         {"KVDOC.DBF", false, {tag("KVDOC01")}, kIgnored, 1, "OpenTableKVDOC", documentFields()},
         {"KVECASH.DBF", false, {tag("KVEC18"), tag("KVEC01"), tag("KVEC04"), tag("KVEC65")}, kIgnored, 1,
          "OpenTableKVECASH"},
@@ -116,11 +118,12 @@ std::vector<TableDef> buildRegistry()
          {tag("KVFRONT01", "KVFRONT01+KVFRONT02+KVFRONT03"), tag("KVFRONT03", "KVFRONT03+KVFRONT01+KVFRONT02"),
           tag("KVFRONT10"), tag("KVFRONT04"), tag("KVFRONT09", "KVFRONT09+KVFRONT07+KVFRONT08"), tag("KVFRONT77")},
          kIgnored, 1, "OpenTableKVFRONT", consultationFields()},
-        {"KVG.DBF", false, {tag("KVG01")}, kHonoured, 1, "OpenTableKVG"},
+        {"KVG.DBF", false, {tag("KVG01")}, kHonoured, 1, "OpenTableKVG", bankAccountFields()},
         {"KVGJ.DBF", kMemo, {tag("KVGJ01"), tag("KVGJ02"), tag("KVGJ04")}, kIgnored, 1, "OpenTableKVGJ"},
         {"KVGJS.DBF", false, {tag("KVGJS01", "KVGJS01+KVGJS07")}, kIgnored, 1, "OpenTableKVGJS"},
-        {"KVL.DBF", false, {tag("KVL01")}, kHonoured, 1, "OpenTableKVL"},
-        {"KVLENT.DBF", kMemo, {tag("KVB01"), tag("KVB03")}, kHonoured, 1, "OpenTableKVLENT"},
+        {"KVL.DBF", false, {tag("KVL01")}, kHonoured, 1, "OpenTableKVL", loanFields()},
+        {"KVLENT.DBF", kMemo, {tag("KVB01"), tag("KVB03")}, kHonoured, 1, "OpenTableKVLENT",
+         loanBookFields()},
         {"KVLST.DBF", kMemo,
          {tag("KVLST01", "KVLST01+KVLST02+KVLST08"), tag("KVLST02", "KVLST02+KVLST08"),
           tag("KVLST03", "KVLST03+KVLST09+KVLST01+KVLST02+KVLST08")},
