@@ -4,6 +4,8 @@
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
+#include "books/form_year_data.h"
+#include "books/form_year_main.h"
 #include "customers/customer_summary.h"
 #include "customers/form_dm_make.h"
 #include "customers/form_kv_front.h"
@@ -78,6 +80,8 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         stock->activateWindow();
         stock->SelectProduct(product);
     };
+    join<FormYearData>("FormYearData");
+    join<FormYearMain>("FormYearMain");
     join<FormKVFront>("FormKVFront", [](FormKVFront& w) {
         prepareConsultations(
             w,
