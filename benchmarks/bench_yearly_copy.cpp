@@ -2,6 +2,9 @@
 // the window runs it (offscreen): into a year that has no days yet, and into the same
 // year again, when every event's line is already on its day and is moved to the end.
 // Aim: 5 s or less each.
+//
+// Measured (RelWithDebInfo, 8 cores under a load average of 10 to 22 from other
+// builds): about 0.40 s into the empty year and 0.42 s into the full one.
 #include "benchmarks/installation.h"
 #include "benchmarks/widgets_main.h"
 #include "books/form_year_main.h"

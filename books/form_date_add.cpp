@@ -39,8 +39,11 @@ FormDateAdd::FormDateAdd(QWidget* parent) : PlacedDialog(QStringLiteral("DateAdd
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(fields);
     layout->addLayout(buttons);
+    setFocusProxy(month_);
+    month_->setFocus();
 }
 
 void FormDateAdd::confirm()

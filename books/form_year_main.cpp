@@ -472,10 +472,12 @@ void FormYearMain::monthlyEvent()
 {
     if (!year_.isOpen())
         return;
+    const std::uint32_t place = year_.recNo();
     FormYearMonth month(this);
     month.YearText = yearLabel_->text();
     month.YearTable = &year_;
-    month.exec();
+    if (month.exec() == QDialog::Accepted)
+        ShowTableError(year_.go(place));   // back to the day the user was on
     ShowDay();
 }
 

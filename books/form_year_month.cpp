@@ -37,6 +37,7 @@ FormYearMonth::FormYearMonth(QWidget* parent) : PlacedDialog(QStringLiteral("Yea
     fields->addWidget(new QLabel(QStringLiteral("기념내용"), this), 1, 0);
     fields->addWidget(text_, 1, 1);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(fields);
     for (const char* line : {"매월 같은 날짜에 행해지는 행사내역을", "등록 할 수 있습니다.",
                              "행사일자가 매월 말일인 경우 행사일자", "를 '32'로 입력하면 자동환산됩니다."})
@@ -45,6 +46,8 @@ FormYearMonth::FormYearMonth(QWidget* parent) : PlacedDialog(QStringLiteral("Yea
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    setFocusProxy(day_);
+    day_->setFocus();
 }
 
 void FormYearMonth::confirm()
