@@ -250,3 +250,14 @@ TEST_F(PlannerDays, SlotsAndMemoWriteOnlyThisSeatsChange)
     ASSERT_TRUE(SaveDayMemo(year, MemoLinesOf(year), "은행\n(생일)홍길동").ok());
     EXPECT_EQ(year.memo("MEMO1"), "은행\r\n(생일)홍길동");
 }
+
+TEST_F(PlannerDays, LunarDatesAreComputedAgainFromTheSolarDay)
+{
+    openYear(2025);
+    ASSERT_TRUE(AddPlannerDay(year, "2025.01.29").ok());
+    ASSERT_TRUE(year.lockRecord().ok());
+    ASSERT_TRUE(year.setText("LUNAR", "0000.00.00").ok());
+    ASSERT_TRUE(year.unlockRecord().ok());
+    ASSERT_TRUE(RecomputeLunar(year).ok());
+    EXPECT_EQ(year.text("LUNAR"), "2025.01.01");
+}
