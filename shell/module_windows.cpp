@@ -8,6 +8,8 @@
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
+#include "books/form_year_data.h"
+#include "books/form_year_main.h"
 #include "customers/customer_summary.h"
 #include "customers/form_dm_make.h"
 #include "customers/form_kv_front.h"
@@ -87,6 +89,8 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     join<FormBankMain>("FormBankMain");
     join<FormLentMain>("FormLentMain");
     join<FormCardMain>("FormCardMain");
+    join<FormYearData>("FormYearData");
+    join<FormYearMain>("FormYearMain");
     join<FormKVFront>("FormKVFront", [](FormKVFront& w) {
         prepareConsultations(
             w,
