@@ -48,6 +48,15 @@ QString digitsOf(const QString& text)
     return out;
 }
 
+// A box the user may type into is white and a Tab stop; a locked one grey, read-only
+// and skipped by Tab.
+void setBoxUsable(TxEdit* box, bool usable)
+{
+    box->setReadOnly(!usable);
+    box->setColor(usable ? QColor(Qt::white) : kLocked);
+    box->setFocusPolicy(usable ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 QLabel* valueLabel(const QString& objectName, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -78,7 +87,8 @@ FormKVTaxBaro::FormKVTaxBaro(QWidget* parent) : PlacedDialog(QStringLiteral("KVT
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
-    resize(780, 560);
+    // A fixed size: the window keeps its own, and at its place (190, 280) it stays on a 1366 x 768 screen.
+    setFixedSize(900, 500);
 
     onAskPassword = [this](const QString& prompt) -> std::optional<QString> {
         bool ok = false;
@@ -323,18 +333,13 @@ EtaxAccount FormKVTaxBaro::boxesAccount() const
 
 void FormKVTaxBaro::setIdAndPasswordUsable(bool usable)
 {
-    for (TxEdit* box : {id_, pw_}) {
-        box->setReadOnly(!usable);
-        box->setColor(usable ? QColor(Qt::white) : kLocked);
-        box->setFocusPolicy(usable ? Qt::StrongFocus : Qt::ClickFocus);
-    }
+    setBoxUsable(id_, usable);
+    setBoxUsable(pw_, usable);
 }
 
 void FormKVTaxBaro::setPasswordUsable(bool usable)
 {
-    pw_->setReadOnly(!usable);
-    pw_->setColor(usable ? QColor(Qt::white) : kLocked);
-    pw_->setFocusPolicy(usable ? Qt::StrongFocus : Qt::ClickFocus);
+    setBoxUsable(pw_, usable);
 }
 
 void FormKVTaxBaro::runService(const std::function<QString(const TaxServiceClient&)>& work)
