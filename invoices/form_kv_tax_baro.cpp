@@ -522,8 +522,12 @@ void FormKVTaxBaro::openServicePage(Page page)
         // file or starts a program on this PC.
         const QUrl url(text, QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
-        if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-            return QStringLiteral("전자세금계산서 서비스가 보낸 주소를 열 수 없습니다.\r") + text;
+        if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+            QString shown = text;
+            if (!pw.isEmpty())
+                shown.replace(pw, QStringLiteral("****"));   // an answer that echoes the password shows it masked
+            return QStringLiteral("전자세금계산서 서비스가 보낸 주소를 열 수 없습니다.\r") + shown;
+        }
         if (!shellService().openWebPage(url))
             return QStringLiteral("웹 브라우저로 페이지를 열지 못했습니다.");
         return QString();

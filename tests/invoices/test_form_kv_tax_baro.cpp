@@ -215,7 +215,7 @@ TEST_F(TaxBaroWindow, TheCertificateExpiryAndTheServicesPages)
 {
     program.writeSettings("KVETAX.INI", "[ETAX]\nMODE=OK\nNO=123-45-67890\nID=myid\n");
     peer.results("GetCertificateExpireDate", {"-31100 ", "2026-12-31"});
-    peer.results("GetLoginURL", {"file:///etc/passwd", "https://member.example.test/login?t=1"});
+    peer.results("GetLoginURL", {"file:///etc/passwd?pw=asked-pw", "https://member.example.test/login?t=1"});
     peer.results("GetCashChargeURL", {"-11"});
     peer.result("GetErrString", "잘못된 패스워드");
     show();
@@ -231,7 +231,7 @@ TEST_F(TaxBaroWindow, TheCertificateExpiryAndTheServicesPages)
     ASSERT_TRUE(click(&window, memberSite));
     EXPECT_EQ(asked, QStringList({kAskEtaxPassword}));
     EXPECT_TRUE(shell.requests.isEmpty());
-    EXPECT_EQ(messages.lastText(), "전자세금계산서 서비스가 보낸 주소를 열 수 없습니다.\rfile:///etc/passwd");
+    EXPECT_EQ(messages.lastText(), "전자세금계산서 서비스가 보낸 주소를 열 수 없습니다.\rfile:///etc/passwd?pw=****");
     ASSERT_TRUE(click(&window, memberSite));
     ASSERT_EQ(shell.requests.size(), 1);
     EXPECT_EQ(shell.requests[0].target, "https://member.example.test/login?t=1");

@@ -1,5 +1,6 @@
 #include "invoices/tax_service_client.h"
 
+#include "platform/web_hosts.h"
 #include "support/soap_peer.h"
 #include "support/temp_program_folder.h"
 
@@ -12,7 +13,7 @@ using namespace nq::test;
 
 namespace {
 
-const QByteArray kKey = "B3E81C4A-2D97-4F60-8A15-C7D204E96F3B";
+const QByteArray kKey = nq::web::DefaultEtaxCertKey;
 
 // A request as the service expects it, written out by hand: the envelope, the
 // operation in the service's namespace and its arguments after CERTKEY.
@@ -256,7 +257,7 @@ TEST(TaxServiceClient, SettingsComeFromThisPcWithTheDefaultsOfTheService)
     TempProgramFolder program;
     TaxServiceSettings none = ReadTaxServiceSettings();
     EXPECT_EQ(none.url, "");
-    EXPECT_EQ(none.certKey, "B3E81C4A-2D97-4F60-8A15-C7D204E96F3B");
+    EXPECT_EQ(none.certKey, web::DefaultEtaxCertKey);
     EXPECT_EQ(none.ftpPort, 9030);
     program.writeSettings("KVUSER.INI", "[WEB]\nEtaxUrl=https://ws.example.kr/TI.asmx\nEtaxFtpHost=ftp.example.kr\n"
                                         "EtaxCertKey=11111111-2222-3333-4444-555555555555\n");
