@@ -23,6 +23,16 @@ inline constexpr const char* NamooSite = "NamooSite";
 inline constexpr const char* NamooPartner = "NamooPartner"; // the IDX value of the Namoo sign-up page
 inline constexpr const char* NamooCompany = "NamooCompany"; // the company code and certificate key the
 inline constexpr const char* NamooKey = "NamooKey";         // Namoo component's login takes
+// The electronic tax-invoice service: its SOAP endpoint (".../TI.asmx"), the target
+// namespace of its operations (empty: the endpoint's scheme and host + "/"), the FTP
+// server of the attachments, and the partner access key every call carries.
+inline constexpr const char* EtaxUrl = "EtaxUrl";
+inline constexpr const char* EtaxNamespace = "EtaxNamespace";
+inline constexpr const char* EtaxFtpHost = "EtaxFtpHost";
+inline constexpr const char* EtaxFtpPort = "EtaxFtpPort";
+inline constexpr int DefaultEtaxFtpPort = 9030;
+inline constexpr const char* EtaxCertKey = "EtaxCertKey";
+inline constexpr const char* DefaultEtaxCertKey = "B3E81C4A-2D97-4F60-8A15-C7D204E96F3B";
 inline constexpr const char* PostTimeout = "PostTimeout";   // seconds a form post may take in all
 inline constexpr int DefaultPostTimeout = 30;
 

@@ -20,6 +20,7 @@
 #include "customers/form_nq_point_rep.h"
 #include "customers/form_nq_point_seek.h"
 #include "customers/form_nq_rep31.h"
+#include "invoices/form_kv_tax_baro.h"
 #include "invoices/form_sg_main.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
@@ -112,6 +113,8 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     // One picture window for the run; the customer window fills and shows it.
     points->PictureWindow = join<FormKVImage>("FormKVImage");
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
+    // Shown by the tax-invoice register's "전자세금계산서" button.
+    join<FormKVTaxBaro>("FormKVTaxBaro");
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
     // Labels: a window per request, over the caller's data set.

@@ -38,6 +38,12 @@ QByteArray pathOnly(const QByteArray& path)
     return q < 0 ? path : path.left(q);
 }
 
+// The key of the answers to a path and one header value.
+QByteArray headerKey(const QByteArray& path, const QByteArray& name, const QByteArray& value)
+{
+    return path + '\n' + name.toLower() + '\n' + value;
+}
+
 } // namespace
 
 LocalHttpServer::LocalHttpServer()
@@ -64,6 +70,22 @@ void LocalHttpServer::replies(const QByteArray& path, const QVector<Answer>& ans
     std::lock_guard lock(mutex_);
     answers_[path] = answers;
     served_[path] = 0;
+}
+
+void LocalHttpServer::replyWhen(const QByteArray& path, const QByteArray& name, const QByteArray& value,
+                                const QByteArray& body, int status, int delayMs)
+{
+    repliesWhen(path, name, value, {Answer{status, body, delayMs}});
+}
+
+void LocalHttpServer::repliesWhen(const QByteArray& path, const QByteArray& name, const QByteArray& value,
+                                  const QVector<Answer>& answers)
+{
+    std::lock_guard lock(mutex_);
+    if (!answerHeaders_.contains(name.toLower()))
+        answerHeaders_.push_back(name.toLower());
+    answers_[headerKey(path, name, value)] = answers;
+    served_[headerKey(path, name, value)] = 0;
 }
 
 QString LocalHttpServer::base() const
@@ -136,18 +158,7 @@ void LocalHttpServer::handle(int client)
     }
     request.body = data.mid(headerEnd + 4, contentLength);
 
-    Answer answer{404, "not found", 0};
-    {
-        std::lock_guard lock(mutex_);
-        requests_.push_back(request);
-        const QByteArray path = pathOnly(request.path);
-        if (answers_.contains(path)) {
-            const QVector<Answer>& list = answers_[path];
-            int& served = served_[path];
-            answer = list.at(std::min<qsizetype>(served, list.size() - 1));
-            ++served;
-        }
-    }
+    const Answer answer = answerFor(request);
     if (answer.delayMs > 0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer.delayMs);
         while (!stopping_ && std::chrono::steady_clock::now() < until)
@@ -163,6 +174,26 @@ void LocalHttpServer::handle(int client)
             break;
         sent += n;
     }
+}
+
+LocalHttpServer::Answer LocalHttpServer::answerFor(const Request& request)
+{
+    std::lock_guard lock(mutex_);
+    requests_.push_back(request);
+    const QByteArray path = pathOnly(request.path);
+    QByteArray key;
+    for (const QByteArray& name : answerHeaders_)
+        if (request.headers.contains(name) && answers_.contains(headerKey(path, name, request.headers.value(name))))
+            key = headerKey(path, name, request.headers.value(name));
+    if (key.isEmpty() && answers_.contains(path))
+        key = path;
+    if (key.isEmpty())
+        return Answer{404, "not found", 0};
+    const QVector<Answer>& list = answers_[key];
+    int& served = served_[key];
+    const Answer answer = list.at(std::min<qsizetype>(served, list.size() - 1));
+    ++served;
+    return answer;
 }
 
 int refusedPort()

@@ -1,7 +1,9 @@
-// A small HTTP/1.0 server on 127.0.0.1 for tests of the form posts: it runs on its
+// A small HTTP/1.0 server on 127.0.0.1 for tests of the web clients: it runs on its
 // own thread (the posts block the caller), records every request (method, path with
 // query, headers, raw body) and answers each path with a canned status and body, or
-// holds the answer back to make the client time out.
+// holds the answer back to make the client time out. A SOAP peer answers one path
+// per operation, told apart by a request header (SOAPAction): an answer given for a
+// path and a header value goes before the answer of the path alone.
 //
 //     LocalHttpServer server;
 //     server.reply("/csmember/Login_proc.asp", "1|A7");
@@ -41,6 +43,11 @@ public:
     void reply(const QByteArray& path, const QByteArray& body, int status = 200, int delayMs = 0);
     // Answers for a path, one per request in turn; the last one repeats.
     void replies(const QByteArray& path, const QVector<Answer>& answers);
+    // The answer for a path to requests whose header `name` has exactly this value.
+    void replyWhen(const QByteArray& path, const QByteArray& name, const QByteArray& value,
+                   const QByteArray& body, int status = 200, int delayMs = 0);
+    void repliesWhen(const QByteArray& path, const QByteArray& name, const QByteArray& value,
+                     const QVector<Answer>& answers);
 
     int port() const { return port_; }
     QString base() const; // "http://127.0.0.1:port"
@@ -53,6 +60,7 @@ public:
 private:
     void serve();
     void handle(int client);
+    Answer answerFor(const Request& request);
 
     int listener_ = -1;
     int port_ = 0;
@@ -60,6 +68,7 @@ private:
     mutable std::mutex mutex_;
     QMap<QByteArray, QVector<Answer>> answers_;
     QMap<QByteArray, int> served_;
+    QVector<QByteArray> answerHeaders_;   // lower-cased names that choose answers
     QVector<Request> requests_;
     std::thread thread_;
 };

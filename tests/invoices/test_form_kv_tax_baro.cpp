@@ -1,0 +1,293 @@
+#include "invoices/form_kv_tax_baro.h"
+
+#include "common/settings/messages.h"
+#include "common/widgets/tx_edit.h"
+#include "platform/ini_file.h"
+#include "platform/secret_store.h"
+#include "platform/shell_service.h"
+#include "platform/web_hosts.h"
+#include "support/soap_peer.h"
+#include "support/temp_program_folder.h"
+#include "support/window_controls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+const QString kTypedPassword = QStringLiteral("typed-pw-77");
+const QString kTypedJumin = QStringLiteral("8001011234567");
+
+// One PC with its own user configuration (and so its own password store).
+struct Pc {
+    QTemporaryDir home;
+    FileSecretStore store{home.filePath("NQRun/secrets")};
+};
+
+class TaxBaroWindow : public ::testing::Test {
+protected:
+    TaxBaroWindow()
+    {
+        peer.writeSettings();
+        window.onAskPassword = [this](const QString& prompt) -> std::optional<QString> {
+            asked.push_back(prompt);
+            return answer;
+        };
+    }
+
+    void show()
+    {
+        showActive(&window);
+        control<QTabWidget>(&window, "PageControl")->setCurrentIndex(1);
+    }
+
+    void fillAccount()
+    {
+        const std::pair<const char*, QString> boxes[] = {
+            {"EditNO", "1234567890"},        {"EditCOMP", "우리상사 주식회사"}, {"EditNAME", "홍길동 대표"},
+            {"EditPOST", "100-011"},         {"EditADDR1", "서울 중구 세종대로"}, {"EditUP", "서비스업"},
+            {"EditJONG", "소프트웨어"},      {"EditTEL1", "02-123-4567"},      {"EditCONTACT", "김담당자"},
+            {"EditMOBILE", "010-1111-2222"}, {"EditEMAIL", "a@b.kr"},          {"EditJUMIN", kTypedJumin},
+            {"EditID", "myid"},              {"EditPW", kTypedPassword}};
+        for (const auto& [name, text] : boxes)
+            typeInto(&window, name, text);
+    }
+
+    QByteArray etaxFile() const { return program.readFile("LOG/KVETAX.INI"); }
+
+    void expectNoSecretInTheFile() const
+    {
+        const QByteArray bytes = etaxFile();
+        EXPECT_FALSE(bytes.contains(kTypedPassword.toLatin1()));
+        EXPECT_FALSE(bytes.contains("1234567\r"));
+        EXPECT_FALSE(bytes.contains(kTypedJumin.toLatin1()));
+        EXPECT_FALSE(bytes.contains("800101"));
+    }
+
+    TempProgramFolder program;
+    SoapPeer peer;
+    Pc pc;
+    ScopedSecretStore scopedStore{pc.store};
+    MessageRecorder messages;
+    RecordingShellService shell;
+    FormKVTaxBaro window;
+    QStringList asked;
+    std::optional<QString> answer = QStringLiteral("asked-pw");
+};
+
+} // namespace
+
+TEST_F(TaxBaroWindow, TheMembershipCheckTellsEachAnswerAndOnlyANonMemberMayRegister)
+{
+    peer.results("CheckCorpIsMember", {"-2", "-1", "1", "0"});
+    show();
+    typeInto(&window, "EditNO", "1234567890");
+    auto* registerButton = control<QPushButton>(&window, "신규회원가입");
+    EXPECT_FALSE(registerButton->isEnabled());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(click(&window, "가입여부확인"));
+    EXPECT_EQ(messages.texts(), QStringList({
+        "가입하셨다가 탈퇴하셨습니다", "휴/폐업 상태입니다",
+        "이미 가입하셨습니다. 가입자정보를 모두 기입하고나 나서 [ 회원정보수정 ]을 하시면 됩니다",
+        "가입하지 않으셨습니다. 가입자정보를 모두 기입하고 나서 [ 신규회원가입 ]을 하시면 됩니다(0)"}));
+    EXPECT_TRUE(registerButton->isEnabled());
+    EXPECT_TRUE(peer.bodiesOf("CheckCorpIsMember").at(0).contains(
+        "<CorpNum>1234567890</CorpNum><CheckCorpNum>1234567890</CheckCorpNum>"));
+}
+
+TEST_F(TaxBaroWindow, ARefusedRegistrationKeepsTheBoxesWithoutTheMarkAndASuccessLocksTheAccount)
+{
+    peer.results("CheckCorpIsMember", {"0"});
+    peer.results("RegistCorp", {"-10001", "1"});
+    peer.result("GetErrString", "이미 사용중인 아이디입니다");
+    show();
+    // The empty business number no longer passes the check.
+    typeInto(&window, "EditNO", "");
+    ASSERT_TRUE(click(&window, "가입여부확인"));
+    ASSERT_TRUE(click(&window, "신규회원가입"));
+    EXPECT_EQ(messages.lastText(), "오류: 사업자등록번호");
+    EXPECT_TRUE(peer.bodiesOf("RegistCorp").isEmpty());
+
+    fillAccount();
+    messages.clear();
+    ASSERT_TRUE(click(&window, "신규회원가입"));
+    EXPECT_EQ(messages.lastText(), "-10001 : 이미 사용중인 아이디입니다");
+    IniFile ini(program.path() + "LOG/KVETAX.INI");
+    EXPECT_FALSE(ini.find("ETAX", "MODE").has_value());
+    EXPECT_EQ(ini.readString("ETAX", "COMP", ""), "우리상사 주식회사");
+    EXPECT_EQ(ini.readString("ETAX", "NO", ""), "123-45-67890");
+    expectNoSecretInTheFile();
+    const QByteArray sent = peer.bodiesOf("RegistCorp").at(0);
+    EXPECT_TRUE(sent.contains("<JuminNum>8001011234567</JuminNum>"));
+    EXPECT_TRUE(sent.contains("<PWD>typed-pw-77</PWD>"));
+    EXPECT_TRUE(sent.contains("<CorpNum>1234567890</CorpNum>"));
+    EXPECT_EQ(control<TxEdit>(&window, "EditJUMIN")->text().trimmed().remove('-'), "");   // forgotten
+
+    typeInto(&window, "EditJUMIN", kTypedJumin);
+    ASSERT_TRUE(click(&window, "가입여부확인"));
+    ASSERT_TRUE(click(&window, "신규회원가입"));
+    EXPECT_EQ(messages.lastText(), "정상적으로 회원가입이 되었습니다");
+    EXPECT_EQ(ini.readString("ETAX", "MODE", ""), "OK");
+    expectNoSecretInTheFile();
+    EXPECT_EQ(pc.store.read("etax-password " + QDir::cleanPath(QFileInfo(program.path()).absoluteFilePath()))
+                  ->value_or(""),
+              kTypedPassword);
+    for (const char* name : {"EditID", "EditPW"}) {
+        auto* box = control<TxEdit>(&window, name);
+        EXPECT_TRUE(box->isReadOnly()) << name;
+        EXPECT_EQ(box->color(), QColor(0xEB, 0xEB, 0xEB)) << name;
+        EXPECT_EQ(box->focusPolicy(), Qt::ClickFocus) << name;
+    }
+    EXPECT_FALSE(control<QPushButton>(&window, "신규회원가입")->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>(&window, "패스워드 변경")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(&window, "여기를 클릭하면 회원전용 홈페이지에 연결합니다 ")->isEnabled());
+}
+
+TEST_F(TaxBaroWindow, AFailedUserUpdateStopsBeforeThePasswordChange)
+{
+    program.writeSettings("KVETAX.INI", "[ETAX]\nMODE=OK\nID=myid\n");
+    peer.results("UpdateCorpInfo", {"1"});
+    peer.results("UpdateUserInfo", {"-2", "1"});
+    peer.results("UpdateUserPWD", {"1"});
+    peer.result("GetErrString", "권한 없음");
+    show();
+    fillAccount();
+    auto* change = control<QCheckBox>(&window, "패스워드 변경");
+    change->setChecked(true);
+    EXPECT_FALSE(control<TxEdit>(&window, "EditPW")->isReadOnly());
+    typeInto(&window, "EditPW", "new-pw-88");
+    ASSERT_TRUE(click(&window, "회원정보수정"));
+    EXPECT_EQ(messages.lastText(), "-2 : 권한 없음");
+    EXPECT_EQ(peer.operations(), QStringList({"UpdateCorpInfo", "UpdateUserInfo", "GetErrString"}));
+
+    ASSERT_TRUE(click(&window, "회원정보수정"));
+    EXPECT_EQ(messages.lastText(), "정상적으로 회원정보가 변경되었습니다");
+    EXPECT_TRUE(peer.bodiesOf("UpdateUserPWD").at(0).contains("<newPWD>new-pw-88</newPWD>"));
+    EXPECT_FALSE(etaxFile().contains("new-pw-88"));
+    EXPECT_FALSE(etaxFile().contains(kTypedJumin.toLatin1()));
+    EXPECT_TRUE(control<TxEdit>(&window, "EditPW")->isReadOnly());
+    EXPECT_FALSE(change->isChecked());
+}
+
+TEST_F(TaxBaroWindow, TheBalancePageShowsWholeAmountsPricesAndCounts)
+{
+    program.writeSettings("KVETAX.INI", "[ETAX]\nMODE=OK\nNO=123-45-67890\n");
+    peer.results("GetBalanceCostAmount", {"10000", "12000000", "-31"});
+    peer.results("GetChargeUnitCost", {"100", "20", "100", "-5", "100", "20"});
+    peer.result("GetErrString", "조회 실패");
+    show();
+    control<QTabWidget>(&window, "PageControl")->setCurrentIndex(2);
+    const QString showBalance = "여기를 클릭하면 현재 잔액을 보여줍니다";
+    auto text = [&](const char* name) { return control<QLabel>(&window, name)->text().trimmed(); };
+
+    ASSERT_TRUE(click(&window, showBalance));
+    EXPECT_EQ(text("LabelBalance"), "10,000 ( 원 )");
+    EXPECT_EQ(text("LabelPrice1"), "100 ( 세금계산서 )");
+    EXPECT_EQ(text("LabelPrice2"), "20 ( 문자메시지 )");
+    EXPECT_EQ(text("LabelCount1"), "100 ( 세금계산서만 전송시 )");
+    EXPECT_EQ(text("LabelCount2"), "500 ( 문자메시지만 전송시 )");
+    EXPECT_EQ(text("LabelCount3"), "83 ( 세금계산서+문자메시지 동시전송시 )");
+    EXPECT_TRUE(peer.bodiesOf("GetBalanceCostAmount").at(0).contains("<CorpNum>1234567890</CorpNum>"));
+
+    ASSERT_TRUE(click(&window, showBalance));
+    EXPECT_EQ(text("LabelBalance"), "12,000,000 ( 원 )");
+    EXPECT_EQ(text("LabelPrice2"), "-5 : 조회 실패");
+    EXPECT_EQ(text("LabelCount2"), "");
+
+    ASSERT_TRUE(click(&window, showBalance));
+    EXPECT_EQ(text("LabelBalance"), "-31 : 조회 실패");
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(TaxBaroWindow, TheCertificateExpiryAndTheServicesPages)
+{
+    program.writeSettings("KVETAX.INI", "[ETAX]\nMODE=OK\nNO=123-45-67890\nID=myid\n");
+    peer.results("GetCertificateExpireDate", {"-31100 ", "2026-12-31"});
+    peer.results("GetLoginURL", {"file:///etc/passwd?pw=asked-pw", "https://member.example.test/login?t=1"});
+    peer.results("GetCashChargeURL", {"-11"});
+    peer.result("GetErrString", "잘못된 패스워드");
+    show();
+    control<QTabWidget>(&window, "PageControl")->setCurrentIndex(3);
+    ASSERT_TRUE(click(&window, "여기를 클릭하면 만료일을 보여줍니다"));
+    EXPECT_EQ(control<QLabel>(&window, "LabelExpire")->text(), "등록된 인증서가 없습니다");
+    ASSERT_TRUE(click(&window, "여기를 클릭하면 만료일을 보여줍니다"));
+    EXPECT_EQ(control<QLabel>(&window, "LabelExpire")->text(), "2026-12-31");
+
+    // No password on this PC yet: asked once, kept, and sent.
+    control<QTabWidget>(&window, "PageControl")->setCurrentIndex(2);
+    const QString memberSite = "여기를 클릭하면 회원전용 홈페이지에 연결합니다 ";
+    ASSERT_TRUE(click(&window, memberSite));
+    EXPECT_EQ(asked, QStringList({kAskEtaxPassword}));
+    EXPECT_TRUE(shell.requests.isEmpty());
+    EXPECT_EQ(messages.lastText(), "전자세금계산서 서비스가 보낸 주소를 열 수 없습니다.\rfile:///etc/passwd?pw=****");
+    ASSERT_TRUE(click(&window, memberSite));
+    ASSERT_EQ(shell.requests.size(), 1);
+    EXPECT_EQ(shell.requests[0].target, "https://member.example.test/login?t=1");
+    ASSERT_TRUE(click(&window, "여기를 클릭하면 잔액을 충전할 수 있습니다"));
+    EXPECT_EQ(messages.lastText(), "-11 : 잘못된 패스워드");
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(peer.bodiesOf("GetLoginURL").at(1).contains("<ID>myid</ID><PWD>asked-pw</PWD>"));
+    EXPECT_FALSE(etaxFile().contains("asked-pw"));
+
+    // A second PC of the same data folder asks once for itself.
+    Pc second;
+    ScopedSecretStore onSecond(second.store);
+    ASSERT_TRUE(click(&window, memberSite));
+    ASSERT_TRUE(click(&window, memberSite));
+    EXPECT_EQ(asked.size(), 2);
+
+    // The sending page's two boxes ask for their own targets.
+    control<QTabWidget>(&window, "PageControl")->setCurrentIndex(0);
+    peer.result("GetBaroBillURL", "http://box.example.test/");
+    pressKey(&window, Qt::Key_F6);
+    ASSERT_TRUE(click(&window, "매출보관함[F7]"));
+    const auto boxes = peer.bodiesOf("GetBaroBillURL");
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].contains("<TOGO>INTEROPBOX</TOGO>"));
+    EXPECT_TRUE(boxes[1].contains("<TOGO>SALESBOX</TOGO>"));
+}
+
+TEST_F(TaxBaroWindow, AFailedCallIsAMessageAndThePageStaysUsable)
+{
+    program.writeSettings("KVUSER.INI", QStringLiteral("[WEB]\nEtaxUrl=http://127.0.0.1:%1/TI.asmx\n").arg(refusedPort()));
+    show();
+    ASSERT_TRUE(click(&window, "가입여부확인"));
+    EXPECT_NE(messages.lastText().indexOf("서버에 연결할 수 없습니다"), -1) << messages.lastText().toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(control<QPushButton>(&window, "가입여부확인")->isEnabled());
+
+    program.writeSettings("KVUSER.INI", "[WEB]\nEtaxUrl=\n");
+    ASSERT_TRUE(click(&window, "가입여부확인"));
+    EXPECT_EQ(messages.lastText(), kNoTaxServiceUrl);
+    EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+TEST_F(TaxBaroWindow, TheOptionsAreReadOnShowAndWrittenOnCloseAndTheLastPageCloses)
+{
+    program.writeSettings("KVETAX.INI", "[ETAX]\nFILE=Y\nETC1=N\nETC2=Y\n");
+    show();
+    EXPECT_TRUE(control<QCheckBox>(&window, "CheckFILE")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(&window, "CheckETC1")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(&window, "CheckETC2")->isChecked());
+    control<QCheckBox>(&window, "CheckETC1")->setChecked(true);
+    control<QCheckBox>(&window, "CheckFILE")->setChecked(false);
+    control<QTabWidget>(&window, "PageControl")->setCurrentIndex(5);
+    EXPECT_FALSE(window.isVisible());
+    IniFile ini(program.path() + "LOG/KVETAX.INI");
+    EXPECT_EQ(ini.readString("ETAX", "FILE", ""), "N");
+    EXPECT_EQ(ini.readString("ETAX", "ETC1", ""), "Y");
+    EXPECT_EQ(ini.readString("ETAX", "ETC2", ""), "Y");
+    EXPECT_EQ(control<QTabWidget>(&window, "PageControl")->currentIndex(), 0);
+}
