@@ -17,9 +17,10 @@
 //     document has lines.
 // Blank texts are never drawn: a hidden amount or an empty row costs no call.
 //
-//     FormRows rows = {{1, 68, 0, 0.2, number}, amountCell(16, 40, -0.2, 0, q, "999,999")};
-//     rows += digitRows(13, 25, 2, supplyCells);
-//     DrawCopy(sink, rows, {gap, 0.5, 0.5, Placing::Fraction, 28});
+//     FormRows rows = {{1, 68, 0, 0.2, number}, amountCell(16, 40, -0.2, 0, quantity, "999,999")};
+//     rows += cellsAt(13, columnsFrom(25, 2, 10), digitCells(totals.supply, 10).cells);
+//     DrawCopy(sink, rows, {1, 0.5, 0.5, Placing::Fraction, 28});   // copy 1 of a sheet
+//     DrawCopy(sink, rows, {5, 0.5, 0.4, Placing::Fraction, 28});   // copy 2, below it
 #pragma once
 
 #include "xbase/result.h"

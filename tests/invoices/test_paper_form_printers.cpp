@@ -596,6 +596,15 @@ TEST_F(PaperForms, UnreadableLinesPrintNothingAndSayWhy)
     EXPECT_FALSE(s.ok());
     EXPECT_FALSE(messageOf(s).isEmpty());
     EXPECT_TRUE(printers.canvases.empty());
+    // A table cut short under the open line set: its records cannot be read.
+    ASSERT_TRUE(OpenTableJHDOCLST(dataDir(), lines, true, false).ok());
+    p = printer(PaperForm::Prt45);
+    QFile dbf(dataFile("JHDOCLST.DBF"));
+    ASSERT_TRUE(dbf.resize(dbf.size() - 100));
+    const xb::Status damaged = p->Print("세금계산서 인쇄");
+    EXPECT_FALSE(damaged.ok());
+    EXPECT_TRUE(messageOf(damaged).contains("문서의 품목을 읽지 못해 인쇄하지 않았습니다.")) << messageOf(damaged).toStdString();
+    EXPECT_TRUE(printers.canvases.empty());
 }
 
 TEST_F(PaperForms, ACancelledPageSetUpPrintsNothing)
