@@ -1,6 +1,7 @@
 #include "invoices/paper_print.h"
 
 #include "common/data/qt_table.h"
+#include "invoices/paper_form_printer.h"
 #include "xbase/expr.h"
 
 namespace nq {
@@ -13,10 +14,7 @@ QString quoted(const QString& text)
 
 PaperPrinter& installed()
 {
-    static PaperPrinter printer = [](PaperPrintJob&) {
-        return xb::Status::failure(xb::ErrorKind::NotFound,
-                                   "세금계산서/거래명세서 인쇄양식이 설치되지 않아 인쇄할 수 없습니다.");
-    };
+    static PaperPrinter printer = PrintOnPaperForm;
     return printer;
 }
 

@@ -1,8 +1,9 @@
 // Printing one paper document of a party: a tax invoice or a transaction statement
 // made of the party's lines with one document number, on the paper form chosen in
-// the settings (SGS_SFORM, SGS_GFORM). The printers of the paper forms plug in
-// through setPaperPrinter (tests install a recorder); this part finds the lines,
-// chooses the form and hands both over.
+// the settings (SGS_SFORM, SGS_GFORM). The printers of the paper forms
+// (paper_form_printer.h) print unless another printer is put in through
+// setPaperPrinter (tests install a recorder); this part finds the lines, chooses the
+// form and hands both over.
 //
 // The lines printed are this party's lines whose document number is exactly the one
 // asked for ("1" prints neither "10" nor "1A", and another party's "1" stays out).
@@ -47,7 +48,7 @@ struct PaperPrintJob {
     SGSet Settings;
 };
 
-// The printers of the paper forms. Until they are installed a print says so.
+// The printer of the paper forms: PrintOnPaperForm unless another is set.
 using PaperPrinter = std::function<xb::Status(PaperPrintJob& job)>;
 void setPaperPrinter(PaperPrinter printer);
 const PaperPrinter& paperPrinter();
