@@ -10,6 +10,7 @@
 #include "common/widgets/key_map.h"
 #include "common/widgets/window_parts.h"
 #include "common/widgets/record_loop.h"
+#include "invoices/invoice_windows.h"
 #include "invoices/register_document.h"
 #include "xbase/bulk_commit.h"
 
@@ -86,23 +87,7 @@ FormKVTaxChange::FormKVTaxChange(QWidget* parent) : PlacedDialog(QStringLiteral(
     setObjectName(QStringLiteral("FormKVTaxChange"));
     setWindowTitle(QStringLiteral(" 문서번호정리"));
     auto* layout = new QVBoxLayout(this);
-    for (const char* line : {"문서번호는 숫자가 아닌 문자형식으로 저장되므로 이 작업이 필요합니다.",
-                             "10, 500, 9, 2000 등의 문서번호가 있는 경우 가장 마지막 문서번호는 9입니다",
-                             "2000을 가장 마지막 문서로 정하고 싶다면 0010, 0500, 0009, 2000 등의 형식으로",
-                             "전체 자릿수를 동일하게 새로 정리하셔야 합니다.",
-                             "자릿수를 4로 지정하면 10→0010, 500→0500, 9→0009, 2000→2000"})
-        layout->addWidget(new QLabel(QString::fromUtf8(line), this));
-    auto* row = new QHBoxLayout;
-    digits_ = new QComboBox(this);
-    digits_->setObjectName(QStringLiteral("ComboBoxDigits"));
-    for (int d = 5; d <= 10; ++d)
-        digits_->addItem(QString::number(d));
-    digits_->setCurrentText(QStringLiteral("10"));
-    row->addWidget(new QLabel(QStringLiteral("자릿수를"), this));
-    row->addWidget(digits_);
-    row->addWidget(new QLabel(QStringLiteral("자리로 정리합니다. ( 최대 10자리까지 가능 )"), this));
-    row->addStretch();
-    layout->addLayout(row);
+    digits_ = addDigitCountBox(this, layout, QStringLiteral("ComboBoxWidth"));
 
     auto* keys = new KeyMap(this, commandButton);
     auto* run = keys->add(Qt::Key_F12, QStringLiteral("진행[F12]"), [this] { Run(); });
@@ -136,12 +121,9 @@ void FormKVTaxChange::Run()
     if (!ShowTableError(collisions.status()))
         return;
     if (!collisions->isEmpty()) {
-        const QStringList shown = collisions->mid(0, 20);
         ShowMessageOK(QStringLiteral("다음 문서번호는 자릿수를 맞추면 같은 번호가 되어 두 문서의 품목이 합쳐지므로\r"
                                      "작업을 진행하지 않았습니다. 문서번호를 먼저 고친 후 다시 하십시오.\r\r") +
-                      shown.join(QStringLiteral("\r")) +
-                      (collisions->size() > shown.size() ? QStringLiteral("\r... (%1건)").arg(collisions->size())
-                                                         : QString()));
+                      listedCollisions(*collisions));
         return;
     }
 

@@ -72,7 +72,7 @@ struct RowPart {
     int width;
 };
 const RowPart kRowParts[] = {
-    {"Date", "거래일자", "9999.99.99", 0, 84},   {"Item", "품  목", "", 20, 150},
+    {"Date", "거래일자", "9999.99.99", 0, 92},   {"Item", "품  목", "", 20, 150},
     {"Spec", "규  격", "", 12, 90},              {"Price", "단  가", "999,999,999", 0, 90},
     {"Qty", "수  량", "9,999,999", 0, 70},       {"Unit", "단  위", "", 12, 60},
     {"Supply", "공급가액", "9,999,999,999", 0, 100}, {"Vat", "부가세액", "999,999,999", 0, 90},
@@ -102,7 +102,8 @@ FormKVTaxItem::FormKVTaxItem(QWidget* parent) : PlacedDialog(QStringLiteral("KVT
 
     auto* head = new QGroupBox(this);
     auto* grid = new QGridLayout(head);
-    grid->setVerticalSpacing(2);
+    grid->setVerticalSpacing(1);
+    grid->setContentsMargins(6, 4, 6, 4);
     auto place = [&](const QString& control, int row, int column, int span = 1) {
         for (const BindingDef& def : kFields.bindings)
             if (def.control == control) {
@@ -115,36 +116,25 @@ FormKVTaxItem::FormKVTaxItem(QWidget* parent) : PlacedDialog(QStringLiteral("KVT
             }
         return static_cast<TxEdit*>(nullptr);
     };
-    place(QStringLiteral("xEditKVTAX01"), 0, 0);
-    place(QStringLiteral("xEditKVTAX02"), 0, 2);
-    partyCaption_ = new QLabel(kCompanyCaption, head);
-    partyCaption_->setObjectName(QStringLiteral("LabelKVTAX03"));
-    auto* partyNo = valueBox(QStringLiteral("xEditKVTAX03"), QString(), head);
-    partyNo->setMaxLength(10);
-    grid->addWidget(partyCaption_, 0, 4);
-    grid->addWidget(partyNo, 0, 5);
-    TxEdit* bizNo = place(QStringLiteral("xEditKVTAX04"), 1, 0);
-    bizNoError_ = new QLabel(kBizNoError, head);
-    bizNoError_->setObjectName(QStringLiteral("LabelBizNoError"));
-    bizNoError_->setStyleSheet(QStringLiteral("color: red"));
-    grid->addWidget(bizNoError_, 1, 2, 1, 2);
-    TxEdit* subNo = place(QStringLiteral("xEditKVTAX34"), 1, 4);
-    subNoError_ = new QLabel(kBizNoError, head);
-    subNoError_->setObjectName(QStringLiteral("LabelSubNoError"));
-    subNoError_->setStyleSheet(QStringLiteral("color: red"));
-    grid->addWidget(subNoError_, 1, 6, 1, 2);
-    place(QStringLiteral("xEditKVTAX05"), 2, 0);
-    place(QStringLiteral("xEditKVTAX06"), 2, 2);
-    place(QStringLiteral("xEditKVTAX07"), 3, 0, 3);
-    place(QStringLiteral("xEditKVTAX08"), 3, 4, 3);
-    place(QStringLiteral("xEditKVTAX09"), 4, 0);
-    place(QStringLiteral("xEditKVTAX10"), 4, 2);
-    place(QStringLiteral("xEditKVTAX24"), 5, 0);
-    place(QStringLiteral("xEditKVTAX25"), 5, 2);
-    place(QStringLiteral("xEditKVTAX26"), 5, 4, 3);
-    place(QStringLiteral("xEditKVTAX19"), 6, 0, 3);
-    place(QStringLiteral("xEditKVTAX20"), 6, 4, 3);
-
+    // A business number box with its warning beside it, in one cell.
+    auto withWarning = [&](const QString& control, QLabel*& warning, const QString& name, int row, int column) {
+        for (const BindingDef& def : kFields.bindings)
+            if (def.control == control) {
+                const EntryBox b = entryBox(def, head);
+                auto* cell = new QWidget(head);
+                auto* line = new QHBoxLayout(cell);
+                line->setContentsMargins(0, 0, 0, 0);
+                line->addWidget(b.edit);
+                warning = new QLabel(kBizNoError, cell);
+                warning->setObjectName(name);
+                warning->setStyleSheet(QStringLiteral("color: red"));
+                line->addWidget(warning, 1);
+                grid->addWidget(b.caption, row, column);
+                grid->addWidget(cell, row, column + 1, 1, 3);
+                return b.edit;
+            }
+        return static_cast<TxEdit*>(nullptr);
+    };
     auto combo = [&](const char* name, const char* caption, const QStringList& items, int row, int column) {
         auto* c = new QComboBox(head);
         c->setObjectName(QString::fromLatin1(name));
@@ -154,13 +144,34 @@ FormKVTaxItem::FormKVTaxItem(QWidget* parent) : PlacedDialog(QStringLiteral("KVT
         grid->addWidget(c, row, column + 1);
         return c;
     };
-    issueKind_ = combo("ComboBoxKVTAX21", "발행구분", {QStringLiteral("영수"), QStringLiteral("청구"), QStringLiteral("제외")}, 2, 4);
-    payment_ = combo("ComboBoxKVTAX23", "결제구분",
-                     {QString(), QStringLiteral("현금"), QStringLiteral("수표"), QStringLiteral("어음"), QStringLiteral("외상")},
-                     4, 4);
+    place(QStringLiteral("xEditKVTAX01"), 0, 0);
+    place(QStringLiteral("xEditKVTAX02"), 0, 2);
+    partyCaption_ = new QLabel(kCompanyCaption, head);
+    partyCaption_->setObjectName(QStringLiteral("LabelKVTAX03"));
+    auto* partyNo = valueBox(QStringLiteral("xEditKVTAX03"), QString(), head);
+    partyNo->setMaxLength(10);
+    grid->addWidget(partyCaption_, 0, 4);
+    grid->addWidget(partyNo, 0, 5);
     state_ = combo("ComboBoxKVTAX29", "전자발행상태",
                    {QStringLiteral("연동예정"), QStringLiteral("연동완료"), QStringLiteral("수정예정"), QStringLiteral("발행안함")},
                    0, 6);
+    TxEdit* bizNo = withWarning(QStringLiteral("xEditKVTAX04"), bizNoError_, QStringLiteral("LabelBizNoError"), 1, 0);
+    TxEdit* subNo = withWarning(QStringLiteral("xEditKVTAX34"), subNoError_, QStringLiteral("LabelSubNoError"), 1, 4);
+    place(QStringLiteral("xEditKVTAX05"), 2, 0);
+    place(QStringLiteral("xEditKVTAX06"), 2, 2);
+    issueKind_ = combo("ComboBoxKVTAX21", "발행구분", {QStringLiteral("영수"), QStringLiteral("청구"), QStringLiteral("제외")}, 2, 4);
+    payment_ = combo("ComboBoxKVTAX23", "결제구분",
+                     {QString(), QStringLiteral("현금"), QStringLiteral("수표"), QStringLiteral("어음"), QStringLiteral("외상")},
+                     2, 6);
+    place(QStringLiteral("xEditKVTAX07"), 3, 0, 3);
+    place(QStringLiteral("xEditKVTAX08"), 3, 4, 3);
+    place(QStringLiteral("xEditKVTAX09"), 4, 0);
+    place(QStringLiteral("xEditKVTAX10"), 4, 2);
+    place(QStringLiteral("xEditKVTAX24"), 4, 4);
+    place(QStringLiteral("xEditKVTAX25"), 4, 6);
+    place(QStringLiteral("xEditKVTAX19"), 5, 0, 3);
+    place(QStringLiteral("xEditKVTAX26"), 5, 4, 3);
+    place(QStringLiteral("xEditKVTAX20"), 6, 0, 3);
 
     keys_ = new KeyMap(this, commandButton);
     history_ = keys_->add(0, QStringLiteral("세금계산서 발행내역"), [this] { pickEarlierInvoice(); }, head);
@@ -168,18 +179,28 @@ FormKVTaxItem::FormKVTaxItem(QWidget* parent) : PlacedDialog(QStringLiteral("KVT
     party_ = keys_->add(0, QStringLiteral("사업자 정보"), [this] { fetchParty(); }, head);
     party_->setObjectName(QStringLiteral("BitBtnParty"));
     party_->setToolTip(QStringLiteral("고객관리에 기록한 사업자정보를 가져옵니다."));
-    grid->addWidget(history_, 2, 6, 1, 2);
-    grid->addWidget(party_, 3, 7);
+    auto* fetch = new QHBoxLayout;
+    fetch->addWidget(history_);
+    fetch->addWidget(party_);
+    grid->addLayout(fetch, 6, 4, 1, 4);
 
+    // The totals and receivables stand beside the rows, one under the other.
     auto* totals = new QGroupBox(this);
-    auto* totalRow = new QHBoxLayout(totals);
+    auto* totalRows = new QGridLayout(totals);
+    totalRows->setVerticalSpacing(4);
+    int totalRow = 0;
     for (const char* name : {"xEditKVTAX13", "xEditKVTAX14", "xEditKVTAX15", "xEditKVTAX16", "xEditKVTAX17", "xEditKVTAX18"})
         for (const BindingDef& def : kFields.bindings)
             if (def.control == QLatin1String(name)) {
                 const EntryBox b = entryBox(def, totals);
-                totalRow->addWidget(b.caption);
-                totalRow->addWidget(b.edit);
+                b.edit->setFixedWidth(120);
+                totalRows->addWidget(b.caption, totalRow, 0);
+                totalRows->addWidget(b.edit, totalRow++, 1);
             }
+    auto* note = new QLabel(QStringLiteral("품목을 공백으로 저장하면\n목록에서 자동으로 삭제됩니다."), totals);
+    note->setObjectName(QStringLiteral("LabelBlankItem"));
+    totalRows->addWidget(note, totalRow++, 0, 1, 2);
+    totalRows->setRowStretch(totalRow, 1);
 
     auto* lines = new QWidget(this);
     buildRows(lines);
@@ -187,18 +208,18 @@ FormKVTaxItem::FormKVTaxItem(QWidget* parent) : PlacedDialog(QStringLiteral("KVT
     save_ = keys_->add(Qt::Key_F12, QStringLiteral("자료저장[F12]"), [this] { SaveButton(); });
     auto* cancel = keys_->add(Qt::Key_Escape, QStringLiteral("저장취소[Esc]"), [this] { reject(); });
     auto* buttons = new QHBoxLayout;
-    auto* note = new QLabel(QStringLiteral("품목을 공백으로 저장하면 목록에서 자동으로 삭제됩니다."), this);
-    note->setObjectName(QStringLiteral("LabelBlankItem"));
-    buttons->addWidget(note);
     buttons->addStretch();
     buttons->addWidget(save_);
     buttons->addWidget(cancel);
+    auto* body = new QHBoxLayout;
+    body->addWidget(lines);
+    body->addWidget(totals, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(4);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(head);
-    layout->addWidget(totals);
-    layout->addWidget(lines, 1);
+    layout->addLayout(body, 1);
     layout->addLayout(buttons);
 
     // The bindings are made here so that a field missing from the registry fails now.
@@ -223,7 +244,7 @@ FormKVTaxItem::~FormKVTaxItem() = default;
 void FormKVTaxItem::buildRows(QWidget* parent)
 {
     auto* grid = new QGridLayout(parent);
-    grid->setVerticalSpacing(1);
+    grid->setVerticalSpacing(0);
     grid->setHorizontalSpacing(2);
     grid->setContentsMargins(0, 0, 0, 0);
     int column = 0;
@@ -249,7 +270,7 @@ void FormKVTaxItem::buildRows(QWidget* parent)
                 b->setMaxLength(part.length);
             b->setProperty("tag", row + 1);
             b->setFixedWidth(part.width);
-            b->setMinimumHeight(20);
+            b->setFixedHeight(18);
             grid->addWidget(b, row + 1, column++);
         }
         TxEdit* supply = rowBox(row, "Supply");
@@ -265,7 +286,6 @@ void FormKVTaxItem::buildRows(QWidget* parent)
                 date->setText(box("xEditKVTAX02")->text());
         });
     }
-    grid->setColumnStretch(kRegisterLines, 1);
 }
 
 TxEdit* FormKVTaxItem::box(const char* name) const

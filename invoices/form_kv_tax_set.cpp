@@ -7,6 +7,7 @@
 #include "common/text/routines_phones.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/tx_edit.h"
+#include "invoices/invoice_windows.h"
 #include "invoices/sg_set.h"
 #include "platform/ini_file.h"
 
@@ -227,14 +228,7 @@ void FormKVTaxSet::showEvent(QShowEvent* event)
     tabs_->setCurrentIndex(0);
     // What the register prints with, missing keys included.
     const SGSet settings = LoadKVTypeSettings();
-    for (const SGKey& k : kvTypeKeys()) {
-        const QString key = QString::fromLatin1(k.key);
-        const QString value = settings.*k.field;
-        if (TxEdit* edit = edits_.value(key))
-            edit->setText(value);
-        else if (QCheckBox* box = checks_.value(key))
-            box->setChecked(value == u"Y");
-    }
+    showSettingsKeys(settings, kvTypeKeys(), edits_, checks_);
     const IniFile ini(settingsFile(QString::fromLatin1(kKVTypeFile)));
     edits_.value(QStringLiteral("SGS_FRTEL2"))
         ->setText(ini.readString(QString::fromLatin1(kSGSection), QStringLiteral("SGS_FRTEL2"),

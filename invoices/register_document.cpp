@@ -288,25 +288,10 @@ SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& req
 
 xb::Status DeleteDocument(QtTable& headers, QtTable& lines)
 {
-    const QString number = headers.text(kHeaderNumber);
-    const std::uint32_t header = headers.recNo();
-    const xb::Result<QVector<std::uint32_t>> records = lineRecords(lines, number);
+    const xb::Result<QVector<std::uint32_t>> records = lineRecords(lines, headers.text(kHeaderNumber));
     if (!records)
         return records.status();
-    for (std::uint32_t record : *records) {
-        xb::Status s = lines.go(record);
-        if (s)
-            s = lines.lockRecord();
-        if (s)
-            s = ReleaseRecord(lines, lines.deleteRecord());
-        if (!s)
-            return s;
-    }
-    if (xb::Status s = headers.go(header); !s)
-        return s;
-    if (xb::Status s = headers.lockRecord(); !s)
-        return s;
-    return ReleaseRecord(headers, headers.deleteRecord());
+    return DeleteWithChildren(headers, lines, std::vector<std::uint32_t>(records->begin(), records->end()));
 }
 
 xb::Status MoveLines(QtTable& lines, const QString& from, const QString& to)

@@ -143,7 +143,7 @@ TEST_F(RegisterWindows, RenumberingPadsShortNumbersAndMovesTheirLines)
         changed << from.trimmed() + ">" + to.trimmed();
     };
     test::showActive(&change);
-    control<QComboBox>(&change, "ComboBoxDigits")->setCurrentText("5");
+    control<QComboBox>(&change, "ComboBoxWidth")->setCurrentText("5");
     pressKey(&change, Qt::Key_F12);
     EXPECT_EQ(messages.lastText(), QString::fromUtf8(kRenumberDone));
     EXPECT_EQ(LoadLines(lines, "00012")->size(), 3);
@@ -166,7 +166,7 @@ TEST_F(RegisterWindows, RenumberingRefusesCollisionsAndTooFewDigits)
     change.HeaderSet = &headers;
     change.LineSet = &lines;
     test::showActive(&change);
-    control<QComboBox>(&change, "ComboBoxDigits")->setCurrentText("5");
+    control<QComboBox>(&change, "ComboBoxWidth")->setCurrentText("5");
     pressKey(&change, Qt::Key_F12);
     EXPECT_TRUE(messages.lastText().contains("12 → 00012"));
     EXPECT_EQ(LoadLines(lines, "12")->size(), 2);
