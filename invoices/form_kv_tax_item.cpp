@@ -328,6 +328,14 @@ void FormKVTaxItem::loadDocument()
     TxEdit* number = box("xEditKVTAX01");
     clearRows();
     if (EditMode == u"수정" && HeaderSet && HeaderSet->isOpen() && !HeaderSet->eof()) {
+        // A stored value the list does not offer ("발행완료", "연동취소" from the
+        // e-invoice exchange) is shown and kept, not blanked by an unrelated change.
+        for (const auto& [combo, field] : {std::pair{issueKind_, "KVTAX21"}, std::pair{payment_, "KVTAX23"},
+                                          std::pair{state_, "KVTAX29"}}) {
+            const QString stored = HeaderSet->trimmed(QString::fromLatin1(field));
+            if (combo->findText(stored) < 0)
+                combo->addItem(stored);
+        }
         ShowTableError(bindings.show(*HeaderSet));
         box("xEditKVTAX03")->setText(HeaderSet->trimmed(QStringLiteral("KVTAX03")));
         setPartyCaption(HeaderSet->text(QStringLiteral("KVTAX22")) == u"C");

@@ -172,7 +172,9 @@ TEST_F(Editor, ChangeLoadsPacksAndMovesToANewNumber)
         l.vat = 10;
         rows << l;
     }
-    ASSERT_TRUE(SaveInvoice(headers, lines, {true, "7", "7", rows, {}}).status.ok());
+    ASSERT_TRUE(SaveInvoice(headers, lines, {true, "7", "7", rows, [](QtTable& t) {
+                                                 return t.setText("KVTAX29", "발행완료");
+                                             }}).status.ok());
     ASSERT_TRUE(SaveInvoice(headers, lines, {true, "8", "8", {}, {}}).status.ok());
     ASSERT_TRUE(headers.go(*FindDocument(headers, "7")).ok());
     auto w = open("수정");
@@ -186,6 +188,8 @@ TEST_F(Editor, ChangeLoadsPacksAndMovesToANewNumber)
     pressKey(w.get(), Qt::Key_F12);
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_EQ(linesOf("70"), (QStringList{"a/100/10/N", "c/100/10/N"}));
+    ASSERT_TRUE(headers.go(*FindDocument(headers, "70")).ok());
+    EXPECT_EQ(headers.trimmed("KVTAX29"), "발행완료");   // a state the list does not offer is kept
     EXPECT_TRUE(linesOf("7").isEmpty());
 }
 

@@ -169,6 +169,9 @@ TEST_F(RegisterWindows, RenumberingRefusesCollisionsAndTooFewDigits)
     control<QComboBox>(&change, "ComboBoxWidth")->setCurrentText("5");
     pressKey(&change, Qt::Key_F12);
     EXPECT_TRUE(messages.lastText().contains("12 → 00012"));
+    control<QComboBox>(&change, "ComboBoxWidth")->setCurrentText("0");   // 10^0 - 1 numbers for 2 documents
+    pressKey(&change, Qt::Key_F12);
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kRenumberTooFewDigits));
     EXPECT_EQ(LoadLines(lines, "12")->size(), 2);
     EXPECT_EQ(LoadLines(lines, "00012")->size(), 1);
     EXPECT_EQ(PaddedDocumentNumber("1000-00001", 5), "1000-00001");
