@@ -61,23 +61,7 @@ FormSGListChange::FormSGListChange(QtTable& lines, QWidget* parent)
     setObjectName(QStringLiteral("FormSGListChange"));
     setWindowTitle(QStringLiteral(" 문서번호정리"));
     auto* layout = new QVBoxLayout(this);
-    for (const char* line : {"문서번호는 숫자가 아닌 문자형식으로 저장되므로 이 작업이 필요합니다.",
-                             "10, 500, 9, 2000 등의 문서번호가 있는 경우 가장 마지막 문서번호는 9입니다",
-                             "2000을 가장 마지막 문서로 정하고 싶다면 0010, 0500, 0009, 2000 등의 형식으로",
-                             "전체 자릿수를 동일하게 새로 정리하셔야 합니다.",
-                             "자릿수를 4로 지정하면 10→0010, 500→0500, 9→0009, 2000→2000"})
-        layout->addWidget(new QLabel(QString::fromUtf8(line), this));
-    auto* row = new QHBoxLayout;
-    width_ = new QComboBox(this);
-    width_->setObjectName(QStringLiteral("ComboBoxWidth"));
-    width_->setEditable(true);
-    for (int n = 5; n <= 10; ++n)
-        width_->addItem(QString::number(n));
-    width_->setCurrentText(QStringLiteral("10"));
-    row->addWidget(new QLabel(QStringLiteral("자릿수를"), this));
-    row->addWidget(width_);
-    row->addWidget(new QLabel(QStringLiteral("자리로 정리합니다. ( 최대 10자리까지 가능 )"), this));
-    layout->addLayout(row);
+    width_ = addDigitCountBox(this, layout, QStringLiteral("ComboBoxWidth"));
     auto* keys = new KeyMap(this);
     const DialogButtons buttons =
         makeDialogButtons(this, *keys, QStringLiteral("진행[F12]"), QStringLiteral("취소[Esc]"), [this] { confirm(); });
@@ -99,12 +83,9 @@ void FormSGListChange::confirm()
     if (!ShowTableError(collisions.status()))
         return;
     if (!collisions->isEmpty()) {
-        QStringList shown = collisions->mid(0, 20);
-        if (collisions->size() > 20)
-            shown << QStringLiteral("... 외 %1건").arg(collisions->size() - 20);
         ShowMessageOK(QStringLiteral("같은 업체의 서로 다른 문서번호가 정리 후 같은 번호가 되므로 작업하지 않았습니다.\r"
                                      "해당 문서번호를 먼저 바꾼 후 다시 정리하십시오.\r\r") +
-                      shown.join(QStringLiteral("\r")));
+                      listedCollisions(*collisions));
         return;
     }
     xb::Status failed;

@@ -6,6 +6,7 @@
 #include "common/text/routines_numbers.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/tx_edit.h"
+#include "invoices/invoice_windows.h"
 #include "invoices/sg_set.h"
 #include "platform/ini_file.h"
 
@@ -149,14 +150,7 @@ void FormSGSet::showEvent(QShowEvent* event)
         return;
     tabs_->setCurrentIndex(0);
     const SGSet settings = LoadSGMainSettings();
-    for (const SGKey& k : sgMainKeys()) {
-        const QString key = QString::fromLatin1(k.key);
-        const QString value = settings.*k.field;
-        if (TxEdit* edit = edits_.value(key))
-            edit->setText(value);
-        else if (QCheckBox* box = checks_.value(key))
-            box->setChecked(value == u"Y");
-    }
+    showSettingsKeys(settings, sgMainKeys(), edits_, checks_);
     const IniFile ini(settingsFile(QString::fromLatin1(kSGMainFile)));
     for (const auto& [key, fallback] : kDialogOnly)
         edits_.value(QString::fromLatin1(key))

@@ -105,30 +105,13 @@ xb::Status WritePartyWithLines(QtTable& parties, const std::function<xb::Status(
 
 xb::Status DeletePartyWithLines(QtTable& parties)
 {
-    const QString number = parties.text(kNumber);
-    const std::uint32_t party = parties.recNo();
-    {
-        QtTable lines;
-        if (xb::Status s = OpenTableJHDOCLST(parties.folder(), lines, true, false); !s)
-            return s;
-        const xb::Result<std::vector<std::uint32_t>> rows = linesOf(lines, number);
-        if (!rows)
-            return rows.status();
-        for (std::uint32_t row : *rows) {
-            xb::Status s = lines.go(row);
-            if (s)
-                s = lines.lockRecord();
-            if (s)
-                s = ReleaseRecord(lines, lines.deleteRecord());
-            if (!s)
-                return s;
-        }
-    }
-    if (xb::Status s = parties.go(party); !s)
+    QtTable lines;
+    if (xb::Status s = OpenTableJHDOCLST(parties.folder(), lines, true, false); !s)
         return s;
-    if (xb::Status s = parties.lockRecord(); !s)
-        return s;
-    return ReleaseRecord(parties, parties.deleteRecord());
+    const xb::Result<std::vector<std::uint32_t>> rows = linesOf(lines, parties.text(kNumber));
+    if (!rows)
+        return rows.status();
+    return DeleteWithChildren(parties, lines, *rows);
 }
 
 } // namespace nq

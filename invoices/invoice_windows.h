@@ -3,14 +3,23 @@
 #pragma once
 
 #include <QString>
+#include <QMap>
+#include <QStringList>
+#include <QVector>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace nq {
 
 class QtTable;
 class TableGridView;
+class TxEdit;
+struct SGKey;
+struct SGSet;
 
 // "&1. 폰트지정 ..." and "&2. 셀순서 초기화 ..." on the grid's right button.
 void addInvoiceGridMenu(TableGridView* grid, const QString& layoutKey);
@@ -21,5 +30,17 @@ QString groupedAmount(const QString& stored);
 // The position of the current record in its order and the record count, joined by
 // " / ", in the label.
 void showPosition(QLabel* label, QtTable& table);
+
+// The explanation of the document-number tidying and its digit-count box (5 to 10,
+// 10 chosen, typed numbers taken), added to the dialog's layout.
+QComboBox* addDigitCountBox(QWidget* dialog, QVBoxLayout* layout, const QString& objectName);
+
+// The settings dialogs: each key's value into its box, a text box showing it and a
+// check box ticked by "Y".
+void showSettingsKeys(const SGSet& settings, const QVector<SGKey>& keys, const QMap<QString, TxEdit*>& edits,
+                      const QMap<QString, QCheckBox*>& checks);
+
+// Numbers that would become equal, one a line, the first 20 and a count of the rest.
+QString listedCollisions(const QStringList& collisions);
 
 } // namespace nq

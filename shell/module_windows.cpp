@@ -21,6 +21,7 @@
 #include "customers/form_nq_point_seek.h"
 #include "customers/form_nq_rep31.h"
 #include "invoices/form_kv_tax_baro.h"
+#include "invoices/form_kv_tax_pri.h"
 #include "invoices/form_sg_main.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
@@ -110,6 +111,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     join<FormKVSmsNamooCall>("FormKVSmsNamooCall")->registerWithDispatcher();
     join<FormKVSmsSuremCall>("FormKVSmsSuremCall")->registerWithDispatcher();
     join<FormKVSmsMSoftCall>("FormKVSmsMSoftCall")->registerWithDispatcher();
+    join<FormKVTaxPri>("FormKVTaxPri");
     // One picture window for the run; the customer window fills and shows it.
     points->PictureWindow = join<FormKVImage>("FormKVImage");
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();

@@ -25,4 +25,28 @@ xb::FieldList invoiceLineFields()
     };
 }
 
+xb::FieldList registerHeaderFields()
+{
+    return {
+        charField("KVTAX01", 10), charField("KVTAX02", 10), charField("KVTAX03", 10), charField("KVTAX04", 12),
+        charField("KVTAX05", 26), charField("KVTAX06", 16), charField("KVTAX07", 32), charField("KVTAX08", 32),
+        charField("KVTAX09", 32), charField("KVTAX10", 32), numField("KVTAX13", 12),  numField("KVTAX14", 12),
+        numField("KVTAX15", 12),  numField("KVTAX16", 12),  numField("KVTAX17", 12),  numField("KVTAX18", 12),
+        charField("KVTAX19", 42), charField("KVTAX20", 42), charField("KVTAX21", 4),  charField("KVTAX22", 1),
+        charField("KVTAX23", 4),  charField("KVTAX24", 30), charField("KVTAX25", 20), charField("KVTAX26", 40),
+        charField("KVTAX27", 100), charField("KVTAX28", 17), charField("KVTAX29", 8), charField("KVTAX34", 12),
+        // number, business number and company name with their separators
+        charField("KVTAX65", 50), charField("KVTAX99", 4),
+    };
+}
+
+xb::FieldList registerLineFields()
+{
+    return {
+        charField("KVTAXB01", 10), charField("KVTAXB02", 1), charField("KVTAXB03", 10), charField("KVTAXB04", 20),
+        charField("KVTAXB05", 12), numField("KVTAXB06", 11),  numField("KVTAXB07", 11),  numField("KVTAXB08", 11),
+        charField("KVTAXB09", 1),  numField("KVTAXB10", 11),  charField("KVTAXB11", 12),
+    };
+}
+
 } // namespace nq

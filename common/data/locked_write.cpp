@@ -48,4 +48,23 @@ xb::Status DeleteLocked(QtTable& table, const std::function<xb::Status(QtTable&)
     return s;
 }
 
+xb::Status DeleteWithChildren(QtTable& owner, QtTable& children, const std::vector<std::uint32_t>& rows)
+{
+    const std::uint32_t record = owner.recNo();
+    for (std::uint32_t row : rows) {
+        xb::Status s = children.go(row);
+        if (s)
+            s = children.lockRecord();
+        if (s)
+            s = ReleaseRecord(children, children.deleteRecord());
+        if (!s)
+            return s;
+    }
+    if (xb::Status s = owner.go(record); !s)
+        return s;
+    if (xb::Status s = owner.lockRecord(); !s)
+        return s;
+    return ReleaseRecord(owner, owner.deleteRecord());
+}
+
 } // namespace nq

@@ -9,8 +9,10 @@
 
 #include <QList>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace nq {
 
@@ -35,5 +37,11 @@ xb::Status WriteAndRelease(QtTable& table, const FieldTexts& values);
 // record read again under the lock and may refuse), deletes, unlocks and commits,
 // then stands on the next record, or on the last when it was the last.
 xb::Status DeleteLocked(QtTable& table, const std::function<xb::Status(QtTable&)>& check = {});
+
+// Deletes an owner with its dependent rows: the rows of `children` (record numbers)
+// first, one by one, then the record `owner` stands on. A row another seat holds
+// stops the delete there with the owner and the other rows kept, so that deleting
+// again finishes it.
+xb::Status DeleteWithChildren(QtTable& owner, QtTable& children, const std::vector<std::uint32_t>& rows);
 
 } // namespace nq
