@@ -4,12 +4,18 @@
 // line window of one party opened and moved through (its count is taken once), and
 // the document-number tidy over all 100,000 lines (numbers "1" to "999" as people
 // type them, a tenth of the years blank), rewriting every line at width 10.
+//
+// Measured (RelWithDebInfo, 8 cores under a load average of 14 to 17 from other
+// builds): the list shown and one page down 94 ms, 509 records read; the line window
+// of a party with ten lines opened and moved twenty times 282 to 445 ms (2.7 s while
+// it counted the party's lines at every move); the tidy of 100,000 lines 5.7 s.
 #include "benchmarks/installation.h"
 #include "benchmarks/widgets_main.h"
 #include "common/data/invoice_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/data/table_registry.h"
+#include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/widgets/table_grid_view.h"
 #include "invoices/form_sg_item.h"
@@ -98,8 +104,8 @@ struct InvoiceData {
         if (!writeLines(install.file("JHDOCLST.DBF")))
             return false;
         nq::QtTable parties, lines;
-        return nq::OpenTableJHDOC(QString(), parties, false, false).ok() &&
-               nq::OpenTableJHDOCLST(QString(), lines, false, false).ok();
+        return nq::OpenTableJHDOC(nq::GetDataFolder(), parties, false, false).ok() &&
+               nq::OpenTableJHDOCLST(nq::GetDataFolder(), lines, false, false).ok();
     }
 };
 
@@ -161,7 +167,7 @@ void BM_LineWindowOpenAndTwentyMoves(benchmark::State& state)
     if (!installed(state))
         return;
     nq::QtTable parties;
-    if (!nq::OpenTableJHDOC(QString(), parties, false, false) || !parties.setOrder(QStringLiteral("JHDOC01")) ||
+    if (!nq::OpenTableJHDOC(nq::GetDataFolder(), parties, false, false) || !parties.setOrder(QStringLiteral("JHDOC01")) ||
         !nq::SeekParty(parties, QString::fromStdString(partyNumber(5000))).ok()) {
         state.SkipWithError("no party");
         return;
@@ -194,7 +200,7 @@ void BM_TidyAllLines(benchmark::State& state)
             return;
         }
         nq::QtTable lines;
-        if (!nq::OpenTableJHDOCLST(QString(), lines, true, false)) {
+        if (!nq::OpenTableJHDOCLST(nq::GetDataFolder(), lines, true, false)) {
             state.SkipWithError("cannot open the lines");
             return;
         }
