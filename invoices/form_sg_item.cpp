@@ -159,6 +159,7 @@ void FormSGItem::showEvent(QShowEvent* event)
     PlacedDialog::showEvent(event);
     if (table_.isOpen() || event->spontaneous())
         return;
+    fitToScreen(this);
     grid_->setFixedColor(GetFormColor());
     LoadSettings();
     setWindowTitle(QStringLiteral(" 세금계산서/거래명세서 - ") + PartyName.trimmed());

@@ -196,6 +196,7 @@ void FormSGList::showEvent(QShowEvent* event)
     PlacedDialog::showEvent(event);
     if (table_.isOpen() || event->spontaneous())
         return;
+    fitToScreen(this);
     grid_->setFixedColor(GetFormColor());
     if (!ShowTableError(OpenTableJHDOC(GetDataFolder(), parties_, true, false)) ||
         !ShowTableError(parties_.setOrder(QStringLiteral("JHDOC01"))))
