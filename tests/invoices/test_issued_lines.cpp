@@ -411,6 +411,26 @@ TEST_F(IssuedList, ReportsFromTheirKeysAndAnUnknownCompany)
     w.close();
 }
 
+TEST_F(IssuedList, DeleteAsksWithThePartyAndTakesOneLine)
+{
+    addUsual();
+    parties.close();
+    lines.close();
+    FormSGList w;
+    test::showActive(&w);
+    ASSERT_TRUE(w.table().goTop().ok());   // party 1's first line, in party order
+    messages.queueAnswer(false);
+    pressKey(&w, Qt::Key_F4);
+    EXPECT_EQ(messages.lastText(), "확실히 삭제하겠습니까 ?\r\r관리번호:          1\r업체상호: 가나상사\r"
+                                   "문서번호: 0001      \r년도월일: 2024.05.02\r");
+    EXPECT_EQ(test::liveRows("JHDOCLST.DBF"), 6);
+    messages.queueAnswer(true);
+    pressKey(&w, Qt::Key_F4);
+    EXPECT_EQ(test::liveRows("JHDOCLST.DBF"), 5);
+    EXPECT_EQ(w.table().trimmed("LST13"), "공책");   // the next line becomes current
+    w.close();
+}
+
 TEST_F(IssuedList, TidyPadsNumbersKeepsBlankYearsAndRefusesCollisions)
 {
     add({"1", "10", "2024.5.1", "a", 0, 0, 0, 0});
