@@ -401,6 +401,17 @@ TEST_F(IssuedList, ReportsFromTheirKeysAndAnUnknownCompany)
     EXPECT_TRUE(texts.contains("업체별 세금계산서 발행내역 ( 월별: 2024.05 )")) << texts.join('\n').toStdString();
     EXPECT_FALSE(texts.join('\n').contains("다라상사"));
 
+    // Cancelled: nothing printed; the subtotal choice is remembered all the same.
+    QTimer::singleShot(0, [] {
+        QWidget* scope = QApplication::activeModalWidget();
+        ASSERT_NE(scope, nullptr);
+        control<QRadioButton>(scope, "문서번호별로 소계를 출력하지 않습니다.")->click();
+        pressKey(scope, Qt::Key_Escape);
+    });
+    pressKey(&w, Qt::Key_F8);
+    EXPECT_EQ(printers.canvases.size(), 2u);
+    EXPECT_EQ(ReadStringSetting("KVScope02", "DocuMode", {}), "2");
+
     // A company that no party has: said, and nothing printed.
     messages.clear();
     answerScope("2024.05", "없는상사");
