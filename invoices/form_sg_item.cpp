@@ -159,6 +159,7 @@ void FormSGItem::showEvent(QShowEvent* event)
     PlacedDialog::showEvent(event);
     if (table_.isOpen() || event->spontaneous())
         return;
+    fitToScreen(this);
     grid_->setFixedColor(GetFormColor());
     LoadSettings();
     setWindowTitle(QStringLiteral(" 세금계산서/거래명세서 - ") + PartyName.trimmed());
@@ -168,6 +169,9 @@ void FormSGItem::showEvent(QShowEvent* event)
     lastNumber_->setText(table_.eof() ? QString() : table_.trimmed(QStringLiteral("LST02")));
     if (!ShowTableError(table_.setFilter(partyLinesFilter(PartyNumber))))
         return;
+    const xb::Result<int> counted = CountRecords(table_);
+    ShowTableError(counted.status());
+    lineCount_ = counted ? *counted : 0;
     ShowTableError(table_.goBottom());
     group_->setState(EntryGroup::State::Viewing);
     stateChanged();
@@ -190,8 +194,7 @@ void FormSGItem::ShowCurrentLine()
 {
     if (!table_.isOpen())
         return;
-    const xb::Result<int> lines = CountRecords(table_);
-    count_->setText(QStringLiteral("%1 건").arg(lines ? *lines : 0));
+    count_->setText(QStringLiteral("%1 건").arg(lineCount_));
     if (table_.eof()) {
         group_->bindings().clear();
         included_->setChecked(false);
@@ -269,11 +272,14 @@ void FormSGItem::SaveLine()
 {
     // The amounts follow the one rule even when the save key comes before a box is left.
     workAmounts();
+    const bool adding = group_->state() == EntryGroup::State::New;
     const bool saved = group_->saveBound(table_, nullptr, [this](QtTable& t) {
         return t.setText(QStringLiteral("LST01"), PartyNumber);
     });
-    if (saved)
+    if (saved) {
+        lineCount_ += adding;
         ShowCurrentLine();
+    }
 }
 
 void FormSGItem::cancel()
@@ -297,6 +303,7 @@ void FormSGItem::remove()
     if (s)
         s = ReleaseRecord(table_, table_.deleteRecord());
     if (s) {
+        --lineCount_;
         s = table_.skip(1);
         if (s && table_.eof())
             s = table_.goBottom();

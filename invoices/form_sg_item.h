@@ -69,6 +69,9 @@ private:
     QCheckBox* included_;
     QPushButton* close_;
     bool working_ = false;
+    // The party's lines, counted when the window opens and kept by its own adds and
+    // deletes: a move in the grid costs no walk over the lines.
+    int lineCount_ = 0;
 };
 
 } // namespace nq

@@ -2,6 +2,7 @@
 
 #include "common/data/locked_write.h"
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
@@ -13,7 +14,11 @@
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/window_declarations.h"
 #include "common/widgets/window_parts.h"
+#include "invoices/form_kv_scope02.h"
+#include "invoices/form_kv_scope03.h"
 #include "invoices/invoice_windows.h"
+#include "invoices/kv_prt44.h"
+#include "invoices/kv_prt48.h"
 #include "xbase/bulk_commit.h"
 
 #include <QComboBox>
@@ -125,7 +130,7 @@ FormSGList::FormSGList(QWidget* parent) : PlacedDialog(QStringLiteral("SGList"),
     for (GridColumnDef& c : columns)
         if (c.field == u"Doc03")
             c.compute = [this](const QtTable& line) {
-                return parties_ ? parties_->of(line.text(QStringLiteral("LST01"))).name : QString();
+                return lookup_ ? lookup_->of(line.text(QStringLiteral("LST01"))).name : QString();
             };
     grid_ = new TableGridView(table_, columns, this);
     grid_->setObjectName(QStringLiteral("DBGridSGList"));
@@ -139,11 +144,16 @@ FormSGList::FormSGList(QWidget* parent) : PlacedDialog(QStringLiteral("SGList"),
     auto* sort = keys_->add(Qt::Key_F6, QStringLiteral("정렬순서[F6]"), [this] { chooseOrder(); });
     auto* change = keys_->add(Qt::Key_F7, QStringLiteral("문서번호정리[F7]"), [this] { tidy(); });
     change->setObjectName(QStringLiteral("ButtonTidy"));
+    auto* period = keys_->add(Qt::Key_F8, QStringLiteral("기간별 발행내역서[F8]"), [this] { printReport(IssuedReport::Period); });
+    period->setObjectName(QStringLiteral("ButtonPeriodReport"));
+    auto* company =
+        keys_->add(Qt::Key_F9, QStringLiteral("업체소계별 발행내역[F9]"), [this] { printReport(IssuedReport::ByCompany); });
+    company->setObjectName(QStringLiteral("ButtonCompanyReport"));
     auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("확인[Esc]"), [this] { reject(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(position_);
     buttons->addStretch();
-    for (QPushButton* b : {del, sort, change, close})
+    for (QPushButton* b : {del, sort, change, period, company, close})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
@@ -158,6 +168,8 @@ void FormSGList::ApplyRights()
 {
     findChild<QPushButton*>(QStringLiteral("ButtonDelete"))->setEnabled(CanDelete());
     findChild<QPushButton*>(QStringLiteral("ButtonTidy"))->setEnabled(CanChange());
+    findChild<QPushButton*>(QStringLiteral("ButtonPeriodReport"))->setEnabled(CanPrint());
+    findChild<QPushButton*>(QStringLiteral("ButtonCompanyReport"))->setEnabled(CanPrint());
 }
 
 void FormSGList::showEvent(QShowEvent* event)
@@ -165,8 +177,12 @@ void FormSGList::showEvent(QShowEvent* event)
     PlacedDialog::showEvent(event);
     if (table_.isOpen() || event->spontaneous())
         return;
+    fitToScreen(this);
     grid_->setFixedColor(GetFormColor());
-    parties_ = std::make_unique<PartyLookup>(GetDataFolder());
+    if (!ShowTableError(OpenTableJHDOC(GetDataFolder(), parties_, true, false)) ||
+        !ShowTableError(parties_.setOrder(QStringLiteral("JHDOC01"))))
+        return;
+    lookup_ = std::make_unique<PartyLookup>(parties_);
     if (!ShowTableError(OpenTableJHDOCLST(GetDataFolder(), table_, true, false)))
         return;
     ShowTableError(table_.setOrder(ReadStringSetting(kSection, QStringLiteral("SORT"), QStringLiteral("1")).toInt()));
@@ -183,6 +199,8 @@ void FormSGList::done(int result)
         grid_->saveLayout(kGridKey);
         table_.close();
     }
+    lookup_.reset();
+    parties_.close();
     PlacedDialog::done(result);
 }
 
@@ -198,7 +216,7 @@ void FormSGList::remove()
         return;
     }
     const QString question = QStringLiteral("확실히 삭제하겠습니까 ?\r\r관리번호: ") + table_.text("LST01") +
-                             QStringLiteral("\r업체상호: ") + parties_->of(table_.text("LST01")).name +
+                             QStringLiteral("\r업체상호: ") + lookup_->of(table_.text("LST01")).name +
                              QStringLiteral("\r문서번호: ") + table_.text("LST02") + QStringLiteral("\r년도월일: ") +
                              table_.text("LST10") + "." + table_.text("LST11") + "." + table_.text("LST12") + "\r";
     if (!AskYesNo(question))
@@ -213,6 +231,64 @@ void FormSGList::remove()
     }
     if (!s)
         ShowMessageOK(s.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(s));
+    moved();
+}
+
+void FormSGList::printReport(IssuedReport report)
+{
+    if (!table_.isOpen())
+        return;
+    IssuedRange range;
+    QString corpName;
+    QString subtotalMode;
+    if (report == IssuedReport::Period) {
+        FormKVScope02 scope(this);
+        scope.exec();
+        range = scope.range();
+        corpName = scope.CorpName;
+        subtotalMode = scope.SubtotalMode;
+    } else {
+        FormKVScope03 scope(this);
+        scope.exec();
+        range = scope.range();
+        corpName = scope.CorpName;
+    }
+    if (range.kind == 0)
+        return;
+    QString filter = IssuedRangeFilter(range);
+    if (!corpName.isEmpty()) {
+        const xb::Result<QString> company = CompanyLinesCondition(parties_, corpName);
+        if (!company) {
+            ShowMessageOK(messageOf(company.status()));
+            return;
+        }
+        filter += QStringLiteral(" .and. ") + *company;
+    }
+    // The lines are walked in the report's order and filter; the list gets its own
+    // back, and its current line, however the report ends.
+    TableWalk walk(table_);
+    xb::Status s = table_.setOrder(report == IssuedReport::Period ? QStringLiteral("LST02") : QStringLiteral("LST01"));
+    if (s)
+        s = table_.setFilter(filter);
+    if (s)
+        s = table_.goTop();
+    if (s) {
+        const QString title = IssuedReportTitle(report, range);
+        if (report == IssuedReport::Period) {
+            KVPrt44 print;
+            print.HeaderSet = &parties_;
+            print.LineSet = &table_;
+            print.SubtotalMode = subtotalMode;
+            print.Print(title);
+        } else {
+            KVPrt48 print;
+            print.HeaderSet = &parties_;
+            print.LineSet = &table_;
+            print.AllCompanies = corpName.isEmpty();
+            print.Print(title);
+        }
+    }
+    ShowTableError(walk.end(s));
     moved();
 }
 

@@ -1,8 +1,10 @@
 // FormSGList: every issued line of every party (" 전체발행내역") with the party's
-// name, sortable by party or document number; deletes a line (delete right) and
-// brings all document numbers to one width (FormSGListChange, change right). The
-// party columns are looked up only for the rows the grid reads, once per number, so
-// the list opens at once over any number of lines.
+// name, sortable by party or document number; deletes a line (delete right), brings
+// all document numbers to one width (FormSGListChange, change right) and prints the
+// lines of a day, month or period (KVPrt44 after FormKVScope02) or the same by
+// company (KVPrt48 after FormKVScope03), both by the print right. The party columns
+// are looked up only for the rows the grid reads, once per number, so the list opens
+// at once over any number of lines.
 #pragma once
 
 #include "common/data/qt_table.h"
@@ -59,9 +61,11 @@ private:
     void chooseOrder();
     void tidy();
     void moved();
+    void printReport(IssuedReport report);
 
     QtTable table_;
-    std::unique_ptr<PartyLookup> parties_;
+    QtTable parties_;
+    std::unique_ptr<PartyLookup> lookup_;
     TableGridView* grid_;
     KeyMap* keys_;
     QLabel* position_;

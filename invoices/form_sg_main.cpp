@@ -74,6 +74,9 @@ FormSGMain::FormSGMain(QWidget* parent) : PlacedDialog(QStringLiteral("SGMain"),
     grid_ = new TableGridView(table_, kColumns.columns, this);
     grid_->setObjectName(QStringLiteral("DBGridJHDOC"));
     addInvoiceGridMenu(grid_, kGridKey);
+    // The grid paints the current order's column yellow and the others white; the
+    // representative's column stays light blue whatever the order.
+    highlightColumn(grid_, QStringLiteral("JHDOC04"), QColor(0xDA, 0xED, 0xFA));
 
     auto* box = new QGroupBox(this);
     auto* fields = new QGridLayout(box);
@@ -213,7 +216,7 @@ void FormSGMain::ShowCurrentParty()
 
 void FormSGMain::MarkOrderColumn()
 {
-    highlightColumn(grid_, QStringLiteral("JHDOC04"), QColor(0xDA, 0xED, 0xFA));
+    grid_->viewport()->update();
     showPosition(position_, table_);
 }
 

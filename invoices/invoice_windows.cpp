@@ -11,8 +11,11 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nq {
 
@@ -31,6 +34,22 @@ void addInvoiceGridMenu(TableGridView* grid, const QString& layoutKey)
 QString groupedAmount(const QString& stored)
 {
     return FormatNumberMask(stored.trimmed(), QStringLiteral("9,999,999,999")).trimmed();
+}
+
+void fitToScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    // The frame (title bar) the window manager adds is outside the window's own size.
+    const int frame = window->frameGeometry().height() - window->height();
+    const int height = std::min(window->height(), room.height() - frame);
+    const int top = std::clamp(window->y(), room.top(), room.bottom() + 1 - height - frame);
+    if (height != window->height())
+        window->resize(window->width(), height);
+    if (top != window->y())
+        window->move(window->x(), top);
 }
 
 void showPosition(QLabel* label, QtTable& table)

@@ -27,6 +27,11 @@ void addInvoiceGridMenu(TableGridView* grid, const QString& layoutKey);
 // A stored amount as the grids show it: with thousands separators.
 QString groupedAmount(const QString& stored);
 
+// Moves the window up, and shortens it when it must, so that it ends on the screen:
+// the remembered or default place of a tall list (640 points from a top of 130 or
+// 170) would put its buttons below a screen of 768.
+void fitToScreen(QWidget* window);
+
 // The position of the current record in its order and the record count, joined by
 // " / ", in the label.
 void showPosition(QLabel* label, QtTable& table);

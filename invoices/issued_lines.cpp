@@ -5,6 +5,7 @@
 #include "common/data/table_walk.h"
 #include "common/text/routines_text.h"
 #include "invoices/invoice_parties.h"
+#include "xbase/expr.h"
 
 #include <QMap>
 #include <QSet>
@@ -17,15 +18,80 @@ const PartyLookup::Party& PartyLookup::of(const QString& number)
     if (it != cache_.end())
         return *it;
     Party party;
-    if (!parties_.isOpen() && OpenTableJHDOC(folder_, parties_, false, false).ok())
-        std::ignore = parties_.setOrder(QStringLiteral("JHDOC01"));   // a failed order finds nobody below
     if (parties_.isOpen()) {
-        const xb::Result<bool> found = SeekParty(parties_, number);
-        if (found && *found)
-            party = {parties_.text(QStringLiteral("JHDOC01")), parties_.trimmed(QStringLiteral("JHDOC03")),
-                     parties_.trimmed(QStringLiteral("JHDOC04")), parties_.trimmed(QStringLiteral("JHDOC12"))};
+        // A party that cannot be read shows blank, as one that is not there: the
+        // columns and reports go on with the other lines.
+        TableWalk walk(parties_);
+        if (parties_.setOrder(QStringLiteral("JHDOC01")).ok()) {
+            const xb::Result<bool> found = SeekParty(parties_, number);
+            if (found && *found)
+                party = {parties_.text(QStringLiteral("JHDOC01")), parties_.trimmed(QStringLiteral("JHDOC03")),
+                         parties_.trimmed(QStringLiteral("JHDOC04")), parties_.trimmed(QStringLiteral("JHDOC12"))};
+        }
+        std::ignore = walk.end();
     }
     return *cache_.insert(number, party);
+}
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    return QString::fromStdString(xb::quoteLiteral(text.toStdString()));
+}
+
+const QString kLineDate = QStringLiteral("LST10+\".\"+LST11+\".\"+LST12");
+
+} // namespace
+
+QString IssuedReportTitle(IssuedReport report, const IssuedRange& range)
+{
+    const bool period = report == IssuedReport::Period;
+    const QString dates = range.kind == 3 ? range.from + QStringLiteral(" ~ ") + range.to : range.from;
+    if (period) {
+        const QString kind = range.kind == 1   ? QStringLiteral("일별")
+                             : range.kind == 2 ? QStringLiteral("월별")
+                                               : QStringLiteral("기간별");
+        return kind + QStringLiteral(" 발행내역 ( ") + dates + QStringLiteral(" )");
+    }
+    const QString kind = range.kind == 1   ? QStringLiteral("일별: ")
+                         : range.kind == 2 ? QStringLiteral("월별: ")
+                                           : QStringLiteral("기간별: ");
+    return QStringLiteral("업체별 세금계산서 발행내역 ( ") + kind + dates + QStringLiteral(" )");
+}
+
+QString IssuedRangeFilter(const IssuedRange& range)
+{
+    switch (range.kind) {
+    case 1: return QStringLiteral("(") + kLineDate + QStringLiteral(" == ") + quoted(range.from) + QStringLiteral(")");
+    case 2: return QStringLiteral("(LST10+\".\"+LST11 == ") + quoted(range.from) + QStringLiteral(")");
+    default:
+        return QStringLiteral("(") + kLineDate + QStringLiteral(" >= ") + quoted(range.from) +
+               QStringLiteral(") .and. (") + kLineDate + QStringLiteral(" <= ") + quoted(range.to) +
+               QStringLiteral(")");
+    }
+}
+
+xb::Result<QString> CompanyLinesCondition(QtTable& parties, const QString& name)
+{
+    const QString wanted = name.trimmed();
+    QStringList numbers;
+    TableWalk walk(parties);
+    xb::Status s = parties.setOrder(QStringLiteral("JHDOC03"));
+    if (s) {
+        const xb::Result<bool> found = parties.seek(wanted);
+        s = found.status();
+        // The seek finds the first name that begins so; the exact names follow it.
+        for (; s && !parties.eof() && parties.text(QStringLiteral("JHDOC03")).startsWith(wanted); s = parties.skip())
+            if (!parties.deleted() && parties.trimmed(QStringLiteral("JHDOC03")) == wanted &&
+                parties.trimmed(QStringLiteral("JHDOC35")).isEmpty())
+                numbers << QStringLiteral("LST01 == ") + quoted(parties.text(QStringLiteral("JHDOC01")));
+    }
+    if (s = walk.end(s); !s)
+        return s;
+    if (numbers.isEmpty())
+        return xb::Status::failure(xb::ErrorKind::NotFound, kNoSuchCompany);
+    return QStringLiteral("(") + numbers.join(QStringLiteral(" .or. ")) + QStringLiteral(")");
 }
 
 QString TidiedNumber(const QString& number, int width)

@@ -1,6 +1,6 @@
 // The issued lines of all parties, without a screen: the party name of a line for the
-// list's calculated columns (cached per number, so only rows shown cost a seek), and
-// the tidy that brings every document number to one width so that they sort as text.
+// list's calculated columns and the reports (cached per number, so only rows shown
+// cost a seek), the range and company filters of the reports, and the tidy that brings every document number to one width so that they sort as text.
 //
 // The tidy pads a shorter number on the left with "0" to the width and the month and
 // day to two digits; a blank year, month or day stays blank. Numbers of one party that
@@ -16,22 +16,47 @@
 
 namespace nq {
 
-// The party columns of a line: name and representative of the party row of the
-// line's number (empty when there is none), looked up once per number.
+// The party columns of a line: name, representative and registration number of the
+// party row of the line's number (empty when there is none), looked up once per
+// number in the owner's JHDOC.DBF (which it keeps open in any order: a look-up puts
+// the table back on its order and record).
 class PartyLookup {
 public:
     struct Party {
         QString number, name, representative, registration;
     };
-    explicit PartyLookup(const QString& folder) : folder_(folder) {}
+    explicit PartyLookup(QtTable& parties) : parties_(parties) {}
     const Party& of(const QString& number);
     void forget() { cache_.clear(); }
 
 private:
-    QString folder_;
-    QtTable parties_;
+    QtTable& parties_;
     QHash<QString, Party> cache_;
 };
+
+// The reports over the issued lines: the period report (all lines, optional
+// subtotals per document) and the company report (subtotals per company).
+enum class IssuedReport { Period, ByCompany };
+
+// The range the range dialog gives: 1 one day ("YYYY.MM.DD" in from), 2 one month
+// ("YYYY.MM"), 3 a period from .. to (both "YYYY.MM.DD", inclusive).
+struct IssuedRange {
+    int kind = 0;
+    QString from;
+    QString to;
+};
+
+QString IssuedReportTitle(IssuedReport report, const IssuedRange& range);
+
+// The filter of the lines of the range; the typed dates enter it quoted.
+QString IssuedRangeFilter(const IssuedRange& range);
+
+inline constexpr const char* kNoSuchCompany = "해당 업체가 없습니다.";
+
+// The condition on LST01 that keeps the lines of the parties named exactly `name`
+// (party rows only, every party of that name); fails with kNoSuchCompany when no
+// party has the name. `parties` is put back on its order and record.
+xb::Result<QString> CompanyLinesCondition(QtTable& parties, const QString& name);
 
 inline constexpr int kMaxDocWidth = 10;
 

@@ -72,6 +72,10 @@ TEST(NQSetup, MakesTheDataFolderWithEveryInstalledTableEmptyAndExact)
         EXPECT_FALSE(shipped.isEmpty()) << name;
         EXPECT_EQ(readFile(data + "/sys/" + name), shipped) << name;
     }
+    // The issued-lines reports of the paper invoices.
+    for (const char* name : {"KVPRT#44.txt", "KVPRT#48.txt"})
+        EXPECT_EQ(readFile(data + "/sys/" + name), readFile(QStringLiteral(NQ_SOURCE_DIR "/setup/templates/") + name))
+            << name;
     for (const TableDef* def : installedTables()) {
         const QString file = QString::fromStdString(def->file);
         EXPECT_TRUE(run.out.contains(file)) << def->file;
