@@ -23,6 +23,7 @@
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -329,13 +330,15 @@ TEST_F(BookDialogs, ThePickWindowsGiveTheFirstFieldAsStoredAndACancelChangesNoth
         const char* title;
         Book book;
         bool padded;   // the book's master box takes the name filled to its width
+        int filterKey, liftKey;
     };
     const Case cases[] = {
         {"bank accounts", [] { return std::make_unique<FormBankSeek>(); }, OpenTableKVG, "KVG01", 20, " 은행찾기",
-         kBank, false},
-        {"loans", [] { return std::make_unique<FormLentSeek>(); }, OpenTableKVL, "KVL01", 12, " 대출찾기", kLoan, true},
+         kBank, false, Qt::Key_F10, Qt::Key_F11},
+        {"loans", [] { return std::make_unique<FormLentSeek>(); }, OpenTableKVL, "KVL01", 12, " 대출찾기", kLoan, true,
+         Qt::Key_F10, Qt::Key_F11},
         {"cards", [] { return std::make_unique<FormCardSeek>(); }, OpenTableKVD, "KVD01", 14, " 카드찾기", kCard,
-         false},
+         false, Qt::Key_F11, Qt::Key_F12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,7 +376,41 @@ TEST_F(BookDialogs, ThePickWindowsGiveTheFirstFieldAsStoredAndACancelChangesNoth
         keyTo(master, Qt::Key_Return);
         EXPECT_EQ(master->text().trimmed(), "가나자료");
         EXPECT_EQ(master->text().size() > QString("가나자료").size(), c.padded);
-        pressKey(book.get(), Qt::Key_Escape);
+        pressKey(book.get(), Qt::Key_F12);
+        ASSERT_FALSE(book->group()->editing());
+        ASSERT_EQ(book->table().recordCount(), 1u);
+
+        // The one-name filter through the same pick: the other name shows no row, the
+        // saved one its row; lifting it shows every row again.
+        auto* grid = control<QAbstractItemView>(book.get(), "DBGridKVB");
+        ASSERT_NE(grid, nullptr);
+        struct Pick {
+            int downs;
+            const char* name;
+            int rows;
+        };
+        for (const Pick& p : {Pick{1, "나중자료", 0}, Pick{0, "가나자료", 1}}) {
+            QTimer::singleShot(0, [&] {
+                QWidget* pick = QApplication::activeModalWidget();
+                ASSERT_NE(pick, nullptr);
+                for (int i = 0; i < p.downs; ++i)
+                    keyTo(control(pick, "DBGridList"), Qt::Key_Down);
+                keyTo(control(pick, "DBGridList"), Qt::Key_Return);
+            });
+            pressKey(book.get(), c.filterKey);
+            QApplication::processEvents();
+            EXPECT_EQ(book->filterName().trimmed(), p.name);
+            // The table shows exactly the rows of the name (the grid's own reload is
+            // not asserted here: it can lag a filter that leaves no row).
+            EXPECT_EQ(!book->table().eof(), p.rows == 1) << p.name;
+            if (p.rows == 1) {
+                EXPECT_EQ(book->table().trimmed("KVB03"), p.name);
+            }
+        }
+        pressKey(book.get(), c.liftKey);
+        QApplication::processEvents();
+        EXPECT_TRUE(book->filterName().isEmpty());
+        EXPECT_EQ(grid->model()->rowCount(), 1);
         book->reject();
     }
 }
