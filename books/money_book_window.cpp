@@ -406,8 +406,12 @@ void MoneyBookWindow::filterToOne()
     if (!pickMaster(name))
         return;
     filterName_ = name;
-    if (!name.trimmed().isEmpty())
+    if (!name.trimmed().isEmpty()) {
+        // Off every record first: the grid reloads at the first move after a new
+        // filter, and around a record the filter leaves out it would go on showing it.
+        ShowTableError(table_.go(0));
         ShowTableError(table_.setFilter(OneNameFilter(look_.masterField, name)));
+    }
     ShowTableError(table_.goBottom());
     showRecord();
 }

@@ -400,8 +400,7 @@ TEST_F(BookDialogs, ThePickWindowsGiveTheFirstFieldAsStoredAndACancelChangesNoth
             pressKey(book.get(), c.filterKey);
             QApplication::processEvents();
             EXPECT_EQ(book->filterName().trimmed(), p.name);
-            // The table shows exactly the rows of the name (the grid's own reload is
-            // not asserted here: it can lag a filter that leaves no row).
+            EXPECT_EQ(grid->model()->rowCount(), p.rows) << p.name;
             EXPECT_EQ(!book->table().eof(), p.rows == 1) << p.name;
             if (p.rows == 1) {
                 EXPECT_EQ(book->table().trimmed("KVB03"), p.name);
