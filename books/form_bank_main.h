@@ -26,6 +26,7 @@ protected:
     bool pickMaster(QString& name) override;
 
 private:
+    void printReport(const QString& report);
     void pickSummary();
     void recalcAll();
 
