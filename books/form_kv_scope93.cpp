@@ -101,6 +101,7 @@ FormKVScope93::FormKVScope93(QWidget* parent) : PlacedDialog(kSection, 330, 360,
     layout->addWidget(vatBox);
     layout->addLayout(filters);
     layout->addLayout(buttons.row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void FormKVScope93::showEvent(QShowEvent* event)

@@ -322,6 +322,7 @@ TEST_F(BookReports, CardTotalsPrintWholeAboveThirtyTwoBits)
 TEST_F(BookReports, BankPeriodFromItsDialogFollowsTheSummaryAndTheBankPicked)
 {
     ScopedFixedClock clock(QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
+    addBook(OpenTableKVG, {{{"KVG01", "국민은행"}}, {{"KVG01", "국민은행2"}}});
     addBook(OpenTableKVBANK, {{{"KVB01", "2024.04.30"}, {"KVB02", "입금"}, {"KVB03", "국민은행"}, {"KVB11", "5"}},
                               {{"KVB01", "2024.05.02"}, {"KVB02", "입금"}, {"KVB03", "국민은행"}, {"KVB11", "100"}, {"KVB13", "100"}},
                               {{"KVB01", "2024.05.03"}, {"KVB02", "이체"}, {"KVB03", "국민은행2"}, {"KVB12", "40"}},
@@ -353,6 +354,15 @@ TEST_F(BookReports, BankPeriodFromItsDialogFollowsTheSummaryAndTheBankPicked)
                                       "3 2024.05.04 입금 신한은행 7 0 0"}));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
     EXPECT_EQ(runF8("입금"), (QStringList{"1 2024.05.02 입금 국민은행 100 0 100", "2 2024.05.04 입금 신한은행 7 0 0"}));
+
+    // One bank picked (F10): that bank's rows only, not those of a longer name.
+    QTimer::singleShot(0, [] { pressKey(QApplication::activeModalWidget(), Qt::Key_F12); });
+    pressKey(&window, Qt::Key_F10);
+    ASSERT_EQ(window.filterName().trimmed(), "국민은행");
+    EXPECT_EQ(runF8(""), (QStringList{"1 2024.05.02 입금 국민은행 100 0 100"}));
+    // Lifted (F11): every bank again.
+    pressKey(&window, Qt::Key_F11);
+    EXPECT_EQ(runF8("").size(), 3);
 
     // A dialog left with Esc: nothing printed.
     const int dialogs = dialog.shown;
