@@ -1,6 +1,9 @@
 // The cash book's period report (KVPrt91) to a text file over 24 month tables of
 // 1,000 rows each (every summary and note list printed, a tenth of the rows with
 // VAT), the way the cash window's F8 runs it after its dialog.
+//
+// Measured (RelWithDebInfo, 8 cores under a load average of about 7 from other
+// builds): 2.9 s a run, 24,000 rows and the 40 summary and 150 note groups.
 #include "benchmarks/installation.h"
 #include "benchmarks/widgets_main.h"
 #include "books/kv_prt91.h"
