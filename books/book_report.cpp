@@ -128,10 +128,6 @@ bool OpenReportTable(QtTable& table, const BookOpener& opener, const QString& fi
     return ShowTableError(table.goTop());
 }
 
-} // namespace nq
-
-namespace nq {
-
 void RunPeriodReport(const PeriodReportSetup& setup, const QString& title)
 {
     BookReportRun run(setup.templateName, setup.reportId, setup.linesRead);
@@ -163,10 +159,6 @@ void RunPeriodReport(const PeriodReportSetup& setup, const QString& title)
     };
     run.driver.RunReport();
 }
-
-} // namespace nq
-
-namespace nq {
 
 void SummaryGroups::add(BookReportRun& run, const QtTable& row)
 {
@@ -204,10 +196,6 @@ QList<TemplateItem> SummaryGroups::sumItems() const
             ReportItem(".S11", ReportAmount(sumIncome, "9,999,999,999")),
             ReportItem(".S12", ReportAmount(sumExpense, "9,999,999,999"))};
 }
-
-} // namespace nq
-
-namespace nq {
 
 QList<TemplateItem> MovementItems(const QtTable& row, int seq, const char* summaryCaption, const char* masterCaption,
                                   const char* inCaption, const char* outCaption)

@@ -94,10 +94,6 @@ using BookOpener = std::function<xb::Status(const QString& folder, QtTable& tabl
 bool OpenReportTable(QtTable& table, const BookOpener& opener, const QString& filter, int order,
                      const QString& orderTag = {});
 
-} // namespace nq
-
-namespace nq {
-
 // What the window hands the bank, loan and card reports: the range choice of the
 // print dialog, the filter (BookScopeFilter) and the window's order (tag number).
 struct FilteredBookReport {
@@ -145,10 +141,6 @@ struct PeriodReportSetup {
 
 void RunPeriodReport(const PeriodReportSetup& setup, const QString& title);
 
-} // namespace nq
-
-namespace nq {
-
 // The totals by summary of reports 92 and 94: the open group and the sums of the
 // groups printed so far.
 struct SummaryGroups {
@@ -170,10 +162,8 @@ struct SummaryGroups {
     const char* expenseCaption = "지출";
 };
 
-} // namespace nq
-
 template <class Report>
-void nq::PrintScopedReport(QWidget* parent, const QString& word, const QStringList& clauses, int order)
+void PrintScopedReport(QWidget* parent, const QString& word, const QStringList& clauses, int order)
 {
     BookScope scope;
     if (!AskBookScope(parent, scope))
@@ -183,3 +173,5 @@ void nq::PrintScopedReport(QWidget* parent, const QString& word, const QStringLi
     report.OrderIndex = order;
     report.Print(BookScopeTitle(word, scope));
 }
+
+} // namespace nq
