@@ -1,6 +1,10 @@
 #include "books/form_bank_main.h"
 
 #include "books/balance_runs.h"
+#include "books/book_report.h"
+#include "books/form_kv_scope91.h"
+#include "books/kv_prt93.h"
+#include "books/kv_prt94.h"
 #include "books/bank_settings.h"
 #include "books/form_bank_stat.h"
 #include "books/kv_bankimport.h"
@@ -104,6 +108,35 @@ FormBankMain::FormBankMain(QWidget* parent) : MoneyBookWindow(bankLook(), parent
              {QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), [this] { grid()->chooseFont(); }},
              {QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
               [] { ShowTableError(ResetGridLayout(QStringLiteral("BankMain"))); }}});
+    onReport = [this](const QString& report) { printReport(report); };
+}
+
+void FormBankMain::printReport(const QString& report)
+{
+    const QString word = QStringLiteral("예금현황");
+    if (report == QLatin1String("93")) {
+        FormKVScope91 dialog(this);
+        dialog.exec();
+        if (dialog.ScopeKind == FormKVScope92::Cancelled)
+            return;
+        const BookScope scope{dialog.ScopeKind, dialog.ScopeFrom, dialog.ScopeTo};
+        QStringList clauses;
+        if (!dialog.SummaryFilter.isEmpty())
+            clauses << OneNameFilter(QStringLiteral("KVB02"), dialog.SummaryFilter);
+        clauses << reportClauses();
+        repaint();
+        KVPrt93 print;
+        print.Filter = BookScopeFilter(scope, clauses);
+        print.OrderIndex = table_.order();
+        print.Print(BookScopeTitle(word, scope));
+    } else if (report == QLatin1String("94")) {
+        BookScope scope;
+        if (!AskBookScope(this, scope))
+            return;
+        KVPrt94 print;
+        print.Filter = BookScopeFilter(scope, reportClauses());
+        print.Print(BookScopeTitle(word, scope));
+    }
 }
 
 xb::Status FormBankMain::openTable()

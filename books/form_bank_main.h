@@ -24,6 +24,7 @@ protected:
     void captionClicked(const QString& control) override;
 
 private:
+    void printReport(const QString& report);
     void pickSummary();
     void recalcAll();
 

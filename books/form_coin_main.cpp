@@ -2,6 +2,10 @@
 
 #include "books/balance_runs.h"
 #include "books/form_coin_before.h"
+#include "books/form_kv_scope93.h"
+#include "books/kv_prt91.h"
+#include "books/kv_prt92.h"
+#include "books/kv_prt97.h"
 #include "books/kv_coin_import.h"
 #include "books/money_book_excel.h"
 #include "common/data/period_tables.h"
@@ -133,9 +137,44 @@ FormCoinMain::FormCoinMain(QWidget* parent) : MoneyBookWindow(coinLook(), parent
         box(QStringLiteral("xEditKVB03"))->selectAll();
         applyVat();
     });
+    onReport = [this](const QString& report) { printReport(report); };
     const QDate today = currentDate();
     year_ = today.year();
     month_ = today.month();
+}
+
+void FormCoinMain::printReport(const QString& report)
+{
+    if (report == QLatin1String("91")) {
+        FormKVScope93 scope(this);
+        scope.FromDate = yearMonth() + QStringLiteral(".01");
+        scope.ToDate = yearMonth() + QStringLiteral(".%1").arg(daysInMonth(), 2, 10, QLatin1Char('0'));
+        scope.exec();
+        if (!scope.Confirmed)
+            return;
+        KVPrt91 print;
+        print.AllowRange = true;
+        print.FromDate = scope.FromDate;
+        print.ToDate = scope.ToDate;
+        print.VatMode = scope.VatMode;
+        print.NoSummaryTotals = scope.NoSummaryTotals;
+        print.NoNoteTotals = scope.NoNoteTotals;
+        print.NoBalance = scope.NoBalance;
+        print.SummaryFilter = scope.SummaryFilter;
+        print.NoteFilter = scope.NoteFilter;
+        print.Print(QStringLiteral("기간별 금전관리"));
+        return;
+    }
+    const QString title = QStringLiteral("해당년월: %1년 %2월").arg(year_).arg(month_);
+    if (report == QLatin1String("92")) {
+        KVPrt92 print;
+        print.Table = &table_;
+        print.Print(title);
+    } else if (report == QLatin1String("97")) {
+        KVPrt97 print;
+        print.Table = &table_;
+        print.Print(title);
+    }
 }
 
 QString FormCoinMain::yearMonth() const

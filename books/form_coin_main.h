@@ -41,6 +41,7 @@ protected:
     void recordShown() override;
 
 private:
+    void printReport(const QString& report);
     void pickSummary();
     void applyVat();
     void padDay();

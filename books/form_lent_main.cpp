@@ -1,5 +1,7 @@
 #include "books/form_lent_main.h"
 
+#include "books/book_report.h"
+#include "books/kv_prt95.h"
 #include "books/master_list_window.h"
 #include "books/master_pick_window.h"
 #include "common/data/table_open.h"
@@ -86,6 +88,9 @@ FormLentMain::FormLentMain(QWidget* parent) : MoneyBookWindow(loanLook(), parent
              {QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), [this] { grid()->chooseFont(); }},
              {QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
               [] { ShowTableError(ResetGridLayout(QStringLiteral("LentMain"))); }}});
+    onReport = [this](const QString&) {
+        PrintScopedReport<KVPrt95>(this, QStringLiteral("대출현황"), reportClauses(), table_.order());
+    };
 }
 
 } // namespace nq

@@ -425,6 +425,13 @@ void MoneyBookWindow::liftFilter()
     showRecord();
 }
 
+QStringList MoneyBookWindow::reportClauses() const
+{
+    if (look_.masterField.isEmpty() || filterName_.trimmed().isEmpty())
+        return {};
+    return {OneNameFilter(look_.masterField, filterName_)};
+}
+
 bool MoneyBookWindow::enterPressed(TxEdit* edit)
 {
     if (isBlankDateBox(edit)) {

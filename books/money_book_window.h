@@ -23,6 +23,7 @@
 #include "common/windows/sort_dialog.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -173,6 +174,9 @@ protected:
     // The one-name filter: the pick, then the query; lifting it forgets the name too.
     void filterToOne();
     void liftFilter();
+    // The one-name clause of the book's reports: the name of the filter in force (none
+    // when no name is).
+    QStringList reportClauses() const;
     // Runs `work` with the window's controls off (a long run), then shows the row.
     void afterRun(const xb::Status& status);
 

@@ -65,6 +65,8 @@ FormKVScope92::FormKVScope92(const QString& placeKey, int top, int left, const Q
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons.row);
+    // A small dialog of its own size: never the stored size of a sizeable window.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     choices_[0]->setChecked(true);
 }
 

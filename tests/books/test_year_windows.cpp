@@ -23,6 +23,10 @@
 #include "print/print_settings.h"
 #include "print/prt_on.h"
 #include "print/report_base.h"
+#include "common/windows/form_dbf2_excel.h"
+#include "platform/ini_file.h"
+#include "platform/workbook_reader.h"
+#include "support/report_dialog.h"
 #include "support/seats.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
@@ -38,6 +42,13 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QThread>
+#include <QTimer>
+#include <QMenu>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QAbstractItemView>
+
+#include <map>
 
 using namespace nq;
 using namespace nq::test;
@@ -50,22 +61,7 @@ protected:
     {
         DataFolderTest::SetUp();
         createTable(dataFile("KVMS.DBF"), findTable("KVMS.DBF")->fields);
-        QDir().mkpath(dataDir() + "/sys");
-        for (const QString& name : QDir(NQ_SOURCE_DIR "/setup/templates").entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(NQ_SOURCE_DIR "/setup/templates/" + name, dataDir() + "/sys/" + name));
-        SetPageSetupRunner([this](TxPrtOn& job, const QString&) {
-            PrintSettings s;
-            ApplyPresets(job, s);
-            ApplySettingsToJob(job, s, Printers().metrics(Printers().defaultPrinterName(), s.landscape()));
-            job.Target = targets.isEmpty() ? QStringLiteral("EXIT") : targets.takeFirst();
-            job.PrinterName = Printers().defaultPrinterName();
-            ++printDialogs;
-        });
-    }
-    void TearDown() override
-    {
-        SetPageSetupRunner({});
-        DataFolderTest::TearDown();
+        InstallShippedTemplates(dataDir());
     }
 
     void addEvent(const QString& monthDay, const QString& mark, const QString& text, const QString& remark = {},
@@ -92,8 +88,8 @@ protected:
         return out;
     }
 
-    QStringList targets;
-    int printDialogs = 0;
+    ScriptedReportDialog dialog;
+    QStringList& targets = dialog.targets;
     MessageRecorder messages;
     ScopedFixedClock clock{QDateTime(QDate(2025, 3, 4), QTime(9, 0))};
     QList<QStringList> excelRows;
@@ -225,10 +221,10 @@ TEST_F(YearWindows, SearchAndTheReportsColumns)
     EXPECT_EQ(excelRows[1], (QStringList{"06.06", "*음", "현충일", "묘소", "참배"}));
 
     // A missing template stops before the print dialog.
-    const int dialogs = printDialogs;
+    const int dialogs = dialog.shown;
     QFile::remove(dataDir() + "/sys/kvprt#31.txt");
     report.Print("연중행사내역 ");
-    EXPECT_EQ(printDialogs, dialogs);
+    EXPECT_EQ(dialog.shown, dialogs);
     EXPECT_TRUE(messages.lastText().contains("kvprt#31.txt")) << messages.lastText().toStdString();
 }
 
@@ -348,4 +344,108 @@ TEST_F(YearWindows, AMemoSaveKeepsAnotherSeatsLines)
         EXPECT_EQ(lines.count(QStringLiteral("mine%1").arg(i)), 1) << i;
     }
     EXPECT_EQ(lines.size(), 40) << lines.join('|').toStdString();
+}
+
+TEST_F(YearWindows, PlannerExportsItsYearToAWorkbook)
+{
+    QString lunar;
+    {
+        QtTable year;
+        ASSERT_TRUE(OpenTableScheduleYear(dataDir(), year, false, false, 2025).ok());
+        ASSERT_TRUE(year.setOrder("DATE").ok());
+        for (const char* day : {"2025.03.05", "2025.03.04"})
+            ASSERT_TRUE(AddPlannerDay(year, day).ok());
+        ASSERT_TRUE(year.seek("2025.03.04").ok());
+        ASSERT_TRUE(SaveSlotTime(year, 0, "10:00", "회의").ok());
+        ASSERT_TRUE(SaveSlotTime(year, 29, "18:30", "퇴근").ok());
+        lunar = year.text("LUNAR");
+    }
+    ASSERT_FALSE(lunar.trimmed().isEmpty());
+    FormYearMain w;
+    showActive(&w);
+    const QString book = dataDir() + "/plan.xlsx";
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* excel = dynamic_cast<FormDBF2Excel*>(QApplication::activeModalWidget());
+        ASSERT_NE(excel, nullptr);
+        shown = excel->messageLine()->text();
+        // Every pair offered: columns A.. take them in order.
+        for (int i = 0; i < 64 && i < kExportChoosers; ++i)
+            excel->chooser(i)->setCurrentIndex(i + 1);
+        excel->FileName = book;
+        pressKey(excel, Qt::Key_F6);
+        excel->closeButton()->click();
+    });
+    ASSERT_TRUE(click(&w, "엑셀저장"));
+    EXPECT_EQ(shown, "해당자료가 2개 존재합니다");
+    const WorkbookSheet sheet = ReadFirstSheet(book);
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    ASSERT_EQ(sheet.rows.size(), 3);
+    EXPECT_EQ(sheet.rows[0].mid(0, 6), (QStringList{"양력일자", "음력일자", "중요행사", "메모내용", "시간01", "일정01"}));
+    EXPECT_EQ(sheet.rows[1].value(0), "2025.03.04");   // in date order
+    EXPECT_EQ(sheet.rows[1].value(1), lunar);
+    EXPECT_EQ(sheet.rows[1].value(4), "10:00");
+    EXPECT_EQ(sheet.rows[1].value(5), "회의");
+    EXPECT_EQ(sheet.rows[2].value(0), "2025.03.05");
+    pressKey(&w, Qt::Key_Escape);
+}
+
+TEST_F(YearWindows, PlannerPopUpCommandsByMouseAndKey)
+{
+    std::map<QString, QString> lunar;
+    {
+        QtTable year;
+        ASSERT_TRUE(OpenTableScheduleYear(dataDir(), year, false, false, 2025).ok());
+        ASSERT_TRUE(year.setOrder("DATE").ok());
+        for (const char* day : {"2025.03.04", "2025.06.01"}) {
+            ASSERT_TRUE(AddPlannerDay(year, day).ok());
+            lunar[day] = year.text("LUNAR");
+            ASSERT_TRUE(year.lockRecord().ok());
+            ASSERT_TRUE(year.setText("LUNAR", "0000.00.00").ok());   // stale
+            ASSERT_TRUE(year.unlockRecord().ok());
+        }
+    }
+    FormYearMain w;
+    showActive(&w);
+    auto* grid = control<QAbstractItemView>(&w, "DBGridYear");
+    // The menu opens where the grid is right-clicked, and a digit runs its entry;
+    // `whileModal` answers the dialog the entry opens.
+    const auto popUpAndPress = [&](int key, std::function<void()> whileModal = {}) {
+        const QPoint at(20, 20);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &click);
+        QMenu* menu = nullptr;
+        for (int i = 0; i < 100 && !menu; ++i) {
+            QCoreApplication::processEvents();
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                QThread::msleep(10);
+        }
+        ASSERT_NE(menu, nullptr);
+        if (whileModal)
+            QTimer::singleShot(0, whileModal);
+        QTest::keyClick(menu, key);
+        QCoreApplication::processEvents();
+    };
+    popUpAndPress(Qt::Key_1);
+    QtTable year;
+    ASSERT_TRUE(OpenTableScheduleYear(dataDir(), year, false, false, 2025).ok());
+    ASSERT_TRUE(year.setOrder("DATE").ok());
+    for (xb::Status s = year.goTop(); s && !year.eof(); s = year.skip())
+        EXPECT_EQ(year.text("LUNAR"), lunar[year.text("DATE")]) << year.text("DATE").toStdString();
+
+    // The font: its dialog, left with Esc, changes nothing.
+    bool fontAsked = false;
+    popUpAndPress(Qt::Key_2, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        fontAsked = modal != nullptr;
+        if (modal)
+            keyTo(modal, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(fontAsked);
+
+    // The layout reset marks the stored layout unused.
+    popUpAndPress(Qt::Key_3);
+    EXPECT_EQ(IniFile(settingsFile("YearMain.INI")).readString("VAR", "STA", ""), "NO");
+    pressKey(&w, Qt::Key_Escape);
 }
