@@ -65,7 +65,9 @@ TEST(NQSetup, MakesTheDataFolderWithEveryInstalledTableEmptyAndExact)
                              // the money books and their masters
                              "KVBANK.DBF", "KVBANK.SMT", "KVG.DBF", "KVLENT.DBF", "KVL.DBF", "KVCARD.DBF", "KVD.DBF",
                              // the lot-number post codes, empty, for their maintenance window
-                             "POSTCODE.DBF"})
+                             "POSTCODE.DBF",
+                             // the serial-number shipments
+                             "KVMODEL.DBF"})
         EXPECT_TRUE(QFileInfo::exists(data + "/" + file)) << file;
     // The report templates, byte for byte as they are shipped.
     for (const char* name : {"NQPRT#02.txt", "NQPrt#20.txt", "NQPRT#31.txt", "NQprt#40.txt", "KVPRT#F1.txt",
