@@ -1,6 +1,7 @@
 #include "companies/form_kv_model_main.h"
 
 #include "companies/form_corp_seek.h"
+#include "companies/form_kv_model_all.h"
 #include "companies/form_kv_model_seek.h"
 #include "companies/form_kv_model_set.h"
 #include "companies/form_kv_model_sort.h"
@@ -181,6 +182,12 @@ FormKVModelMain::FormKVModelMain(QWidget* parent) : PlacedDialog(QStringLiteral(
     });
     connect(grid_, &TableGridView::recordChanged, this, &FormKVModelMain::ShowRecord);
     connect(navigator, &TableNavigator::moved, this, &FormKVModelMain::ShowRecord);
+
+    OnAllShipments = [](FormKVModelMain& window) {
+        FormKVModelAll all;
+        all.OwnerDataSet = &window.table();
+        all.exec();
+    };
 }
 
 FormKVModelMain::~FormKVModelMain() = default;

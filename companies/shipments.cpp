@@ -21,13 +21,21 @@ QString key(const char* stem, int index)
 
 } // namespace
 
-QString ShipmentSearchKey(const QtTable& row)
+QString ShipmentSearchKey(const std::array<QString, 6>& values)
 {
     QString k;
-    for (const char* field : kShipmentKeyFields)
-        k += row.text(QString::fromLatin1(field));
+    for (const QString& value : values)
+        k += value;
     k.remove(QLatin1Char(' '));
     return k;
+}
+
+QString ShipmentSearchKey(const QtTable& row)
+{
+    std::array<QString, 6> values;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = row.text(QString::fromLatin1(kShipmentKeyFields[i]));
+    return ShipmentSearchKey(values);
 }
 
 QString DealerFilter(const QString& dealerNo)

@@ -27,6 +27,8 @@ inline constexpr std::array<const char*, 6> kShipmentKeyFields = {"KVMODEL01", "
 // The key of the current record's values: the six fields joined with every blank
 // removed (the field cuts it to its 170 bytes).
 QString ShipmentSearchKey(const QtTable& row);
+// The same from the six values, in the order of kShipmentKeyFields.
+QString ShipmentSearchKey(const std::array<QString, 6>& values);
 
 // The shipments of one dealer: KVMODEL07 equal to the dealer's number as stored.
 QString DealerFilter(const QString& dealerNo);
