@@ -5,6 +5,7 @@
 #include "companies/form_kv_model_seek.h"
 #include "companies/form_kv_model_set.h"
 #include "companies/form_kv_model_sort.h"
+#include "companies/kv_prt3_a.h"
 #include "companies/shipments.h"
 #include "common/data/locked_write.h"
 #include "common/data/table_open.h"
@@ -187,6 +188,9 @@ FormKVModelMain::FormKVModelMain(QWidget* parent) : PlacedDialog(QStringLiteral(
         FormKVModelAll all;
         all.OwnerDataSet = &window.table();
         all.exec();
+    };
+    OnReport = [](FormKVModelMain& window) {
+        PrintDealerShipments(window.table(), window.DealerNo, window.DealerName, &window);
     };
 }
 

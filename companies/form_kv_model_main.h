@@ -6,8 +6,9 @@
 //
 // The window opens its own data set on KVMODEL.DBF under the dealer filter and closes
 // it when it closes; saves go through the entry group and write the search key
-// (shipments.h). The list of all shipments (F7) is FormKVModelAll unless replaced;
-// the report (F9) is attached through OnReport; a button stays off without its hook.
+// (shipments.h). The list of all shipments (F7, FormKVModelAll) and the dealer's
+// report (F9, kv_prt3_a.h) run through OnAllShipments and OnReport, which tests
+// may replace; a button stays off without its hook.
 //
 //     FormKVModelMain shipments(companyWindow);
 //     shipments.DealerNo = company.text("KVM05");

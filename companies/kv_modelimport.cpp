@@ -14,6 +14,10 @@ QString KVModelimport::ImportRow(const QString& policy, const ImportCells& cells
 {
     if (IsBlank(cells[0]))
         return QStringLiteral("E");
+    // The rows are flushed to disk once, when the sheet is in. Begun with the first
+    // row: emptying the table ("init") opens it anew before any row comes.
+    if (!bulk_)
+        bulk_.emplace(table_.engine());
     const QString serial = cells[0].trimmed();
     // The whole field is sought: a shorter serial never stands for a longer one.
     const xb::Result<bool> hit = table_.seek(PadRight(serial, 22));
@@ -60,6 +64,7 @@ xb::Status KVModelimport::Run(QWidget* parent)
     if (xb::Status s = table_.setOrder(QStringLiteral("KVMODEL01")); !s)
         return s;
     table_.disableControls();
+    xb::Status flushed;
     {
         FormExcel2DBF excel(parent);
         excel.Title = QStringLiteral("표준 엑셀포맷을 지원합니다.");
@@ -75,11 +80,17 @@ xb::Status KVModelimport::Run(QWidget* parent)
         };
         excel.exec();
     }
+    if (bulk_) {
+        flushed = bulk_->finish();
+        bulk_.reset();
+    }
     xb::Status back;
     if (table_.isOpen())
         back = table_.setOrder(order);
     table_.enableControls();
-    return failure_ ? back : failure_;
+    if (!failure_)
+        return failure_;
+    return flushed ? back : flushed;
 }
 
 } // namespace nq

@@ -14,7 +14,10 @@
 #pragma once
 
 #include "common/windows/form_excel2_dbf.h"
+#include "xbase/bulk_commit.h"
 #include "xbase/result.h"
+
+#include <optional>
 
 class QWidget;
 
@@ -41,6 +44,7 @@ public:
 private:
     QtTable& table_;
     xb::Status failure_;
+    std::optional<xb::BulkCommit> bulk_;
 };
 
 } // namespace nq

@@ -4,6 +4,10 @@
 #include "companies/form_kv_model_main.h"
 #include "companies/form_kv_model_seek.h"
 #include "companies/shipments.h"
+#include "companies/kv_prt3_a.h"
+#include "common/data/locked_write.h"
+#include "print/print_canvas.h"
+#include "support/print_answer.h"
 
 #include "common/data/company_tables.h"
 #include "common/data/qt_table.h"
@@ -16,6 +20,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -144,6 +151,103 @@ TEST_F(Shipments, OwnLabelsNameTheFieldAndItsColumn)
     auto* grid = w->findChild<QAbstractItemView*>("DBGridModel");
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString().trimmed(), "기 기 명");
+}
+
+} // namespace
+} // namespace nq
+
+namespace nq {
+namespace {
+
+class ShipmentReport : public Shipments {
+protected:
+    void SetUp() override
+    {
+        Shipments::SetUp();
+        ASSERT_TRUE(OpenTableKVMODEL(dataDir(), table, false, false).ok());
+        shipment("SN300", "C-3", kDealerA, "가나상사");
+        ASSERT_TRUE(table.go(table.recordCount()).ok());
+        ASSERT_TRUE(WriteLocked(table, {{"KVMODEL03", "2026.02.11"}}).ok());
+        ASSERT_TRUE(QDir().mkpath(dataFile("sys")));
+        ASSERT_TRUE(QFile::copy(QString(NQ_SOURCE_DIR "/setup/templates/kvprt#A0.txt"), dataFile("sys/kvprt#A0.txt")));
+        ASSERT_TRUE(table.setFilter(DealerFilter(kDealerA)).ok());
+    }
+    // The lines of page 1 of a dealer report of this range.
+    QStringList printed(int kind, const QString& from, const QString& to = {})
+    {
+        RecordingPrinters printers({"프린터"});
+        ScopedPrinters use(printers);
+        test::PrintAnswer answer("PRT", "처음부터");
+        EXPECT_TRUE(table.setFilter(DealerReportFilter(kDealerA, kind, from, to)).ok());
+        KVPrt3A report;
+        report.DataSet = &table;
+        report.Print(DealerReportTitle("가나상사  ", kind, from, to));
+        EXPECT_TRUE(table.setFilter(DealerFilter(kDealerA)).ok());
+        if (printers.canvases.size() != 1u)
+            return {};
+        QStringList lines;
+        for (const DrawnText& t : printers.canvases[0]->texts)
+            lines << t.text;
+        return lines;
+    }
+};
+
+TEST_F(ShipmentReport, DayMonthAndPeriodOfOneDealer)
+{
+    struct Case {
+        int kind;
+        const char* from;
+        const char* to;
+        const char* title;
+        QStringList serials;
+    } cases[] = {
+        {1, "2026.01.02", "", "모델출고현황 ( 가나상사, 일별:2026.01.02 )", {"SN100", "SN200"}},
+        {2, "2026.02", "", "모델출고현황 ( 가나상사, 월별:2026.02 )", {"SN300"}},
+        {3, "2026.01.01", "2026.12.31", "모델출고현황 ( 가나상사, 기간별:2026.01.01 ~ 2026.12.31 )",
+         {"SN100", "SN200", "SN300"}},
+        {3, "2026.12.31", "2026.01.01", "모델출고현황 ( 가나상사, 기간별:2026.12.31 ~ 2026.01.01 )", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QStringList lines = printed(c.kind, c.from, c.to);
+        const QString all = lines.join('\n');
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.title))) << all.toStdString();
+        EXPECT_TRUE(all.contains("판매점상호"));   // head and footer whatever the range holds
+        QStringList serials;
+        for (const QString& line : lines)
+            for (const char* s : {"SN100", "SN200", "SN300", "SN1 "})
+                if (line.contains(QString::fromLatin1(s)))
+                    serials << QString::fromLatin1(s);
+        EXPECT_EQ(serials, c.serials);
+        EXPECT_FALSE(all.contains("다라상회"));
+    }
+}
+
+} // namespace
+} // namespace nq
+
+namespace nq {
+namespace {
+
+TEST_F(ShipmentReport, APageOnThePdfPrinter)
+{
+    const QString pdf = dataFile("shipments.pdf");
+    {
+        PdfPrinter printer(pdf);
+        ScopedPrinters use(printer);
+        test::PrintAnswer answer("PRT", "처음부터");
+        KVPrt3A report;
+        report.DataSet = &table;
+        report.Print(DealerReportTitle("가나상사", 3, "2026.01.01", "2026.12.31"));
+    }
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"모델출고현황 ( 가나상사, 기간별:2026.01.01 ~ 2026.12.31 )", "SN200", "2026.02.11", "C-3"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(expected))) << expected << "\n" << out.toStdString();
+    if (qEnvironmentVariableIsSet("NQ_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("NQ_KEEP_PDF"));
 }
 
 } // namespace
