@@ -73,6 +73,7 @@ BookLook bankLook()
     look.sortLeft = 450;
     look.keepsOrder = true;
     look.masterField = QStringLiteral("KVB03");
+    look.pick = PickMasterWith<FormBankSeek>;
     return look;
 }
 
@@ -112,16 +113,6 @@ xb::Status FormBankMain::openTable()
     return OpenTableKVBANK(GetDataFolder(), table_, true, false);
 }
 
-void FormBankMain::clearEntry()
-{
-    box(QStringLiteral("xEditKVB01"))->setText(currentDate().toString(QStringLiteral("yyyy.MM.dd")));
-    for (const char* text : {"xEditKVB02", "xEditKVB03", "xEditKVB04", "xEditKVB05"})
-        box(QString::fromLatin1(text))->setText(QString());
-    for (const char* number : {"xEditKVB11", "xEditKVB12"})
-        box(QString::fromLatin1(number))->setText(QStringLiteral("0"));
-    memo()->clear();
-}
-
 void FormBankMain::afterWrite(const RowKey& before, const RowKey& after)
 {
     if (!autoBalance_)
@@ -159,11 +150,6 @@ void FormBankMain::pickSummary()
     TxTable pick;
     if (pick.PickValue(QStringLiteral("KVB022"), this))
         box(QStringLiteral("xEditKVB02"))->setText(pick.Value);
-}
-
-bool FormBankMain::pickMaster(QString& name)
-{
-    return pickWith<FormBankSeek>(name);
 }
 
 void FormBankMain::recalcAll()

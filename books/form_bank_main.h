@@ -19,11 +19,9 @@ public:
 
 protected:
     xb::Status openTable() override;
-    void clearEntry() override;
     void afterWrite(const RowKey& before, const RowKey& after) override;
     bool enterPressed(TxEdit* box) override;
     void captionClicked(const QString& control) override;
-    bool pickMaster(QString& name) override;
 
 private:
     void pickSummary();

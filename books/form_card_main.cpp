@@ -67,6 +67,8 @@ BookLook cardLook()
     look.sortLeft = 450;
     look.keepsOrder = true;
     look.masterField = QStringLiteral("KVB03");
+    look.open = OpenTableKVCARD;
+    look.pick = PickMasterWith<FormCardSeek>;
     return look;
 }
 
@@ -86,32 +88,6 @@ FormCardMain::FormCardMain(QWidget* parent) : MoneyBookWindow(cardLook(), parent
     setMenu({{QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), [this] { grid()->chooseFont(); }},
              {QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
               [] { ShowTableError(ResetGridLayout(QStringLiteral("CardMain"))); }}});
-}
-
-xb::Status FormCardMain::openTable()
-{
-    return OpenTableKVCARD(GetDataFolder(), table_, true, false);
-}
-
-void FormCardMain::clearEntry()
-{
-    box(QStringLiteral("xEditKVB01"))->setText(currentDate().toString(QStringLiteral("yyyy.MM.dd")));
-    for (const char* text : {"xEditKVB02", "xEditKVB03", "xEditKVB04", "xEditKVB05"})
-        box(QString::fromLatin1(text))->setText(QString());
-    for (const char* number : {"xEditKVB11", "xEditKVB12", "xEditKVB13", "xEditKVB14"})
-        box(QString::fromLatin1(number))->setText(QStringLiteral("0"));
-    memo()->clear();
-}
-
-QString FormCardMain::deleteQuestion() const
-{
-    return table_.text(QStringLiteral("KVB01")) + QStringLiteral(" ") + table_.text(QStringLiteral("KVB02")) +
-           QStringLiteral("\r\r 확실히 삭제하겠습니까 ?");
-}
-
-bool FormCardMain::pickMaster(QString& name)
-{
-    return pickWith<FormCardSeek>(name);
 }
 
 } // namespace nq

@@ -11,12 +11,6 @@ class FormCardMain : public MoneyBookWindow {
     Q_OBJECT
 public:
     explicit FormCardMain(QWidget* parent = nullptr);
-
-protected:
-    xb::Status openTable() override;
-    void clearEntry() override;
-    QString deleteQuestion() const override;
-    bool pickMaster(QString& name) override;
 };
 
 } // namespace nq

@@ -63,6 +63,8 @@ BookLook loanLook()
     look.sortLeft = 420;
     look.masterField = QStringLiteral("KVB03");
     look.masterPad = 18;   // the kind of loan as the loan field holds it
+    look.open = OpenTableKVLENT;
+    look.pick = PickMasterWith<FormLentSeek>;
     return look;
 }
 
@@ -84,32 +86,6 @@ FormLentMain::FormLentMain(QWidget* parent) : MoneyBookWindow(loanLook(), parent
              {QStringLiteral("&3. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), [this] { grid()->chooseFont(); }},
              {QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
               [] { ShowTableError(ResetGridLayout(QStringLiteral("LentMain"))); }}});
-}
-
-xb::Status FormLentMain::openTable()
-{
-    return OpenTableKVLENT(GetDataFolder(), table_, true, false);
-}
-
-void FormLentMain::clearEntry()
-{
-    box(QStringLiteral("xEditKVB01"))->setText(currentDate().toString(QStringLiteral("yyyy.MM.dd")));
-    box(QStringLiteral("xEditKVB02"))->setText(QStringLiteral(" "));
-    box(QStringLiteral("xEditKVB03"))->setText(QStringLiteral(" "));
-    box(QStringLiteral("xEditKVB11"))->setText(QStringLiteral("0"));
-    box(QStringLiteral("xEditKVB12"))->setText(QStringLiteral("0"));
-    memo()->clear();
-}
-
-QString FormLentMain::deleteQuestion() const
-{
-    return table_.text(QStringLiteral("KVB01")) + QStringLiteral(" ") + table_.text(QStringLiteral("KVB02")) +
-           QStringLiteral("\r\r 확실히 삭제하겠습니까 ?");
-}
-
-bool FormLentMain::pickMaster(QString& name)
-{
-    return pickWith<FormLentSeek>(name);
 }
 
 } // namespace nq

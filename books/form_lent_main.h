@@ -12,12 +12,6 @@ class FormLentMain : public MoneyBookWindow {
     Q_OBJECT
 public:
     explicit FormLentMain(QWidget* parent = nullptr);
-
-protected:
-    xb::Status openTable() override;
-    void clearEntry() override;
-    QString deleteQuestion() const override;
-    bool pickMaster(QString& name) override;
 };
 
 } // namespace nq

@@ -6,27 +6,21 @@
 // once the sheet is in, in the book's balance mode.
 #pragma once
 
-#include "common/windows/form_excel2_dbf.h"
+#include "books/money_book_excel.h"
 #include "xbase/result.h"
 
 class QWidget;
 
 namespace nq {
 
-class QtTable;
-
-class KVBankimport {
+class KVBankimport : public BookSheetImport {
 public:
-    explicit KVBankimport(QtTable& bank) : table_(bank) {}
+    explicit KVBankimport(QtTable& bank) : BookSheetImport(bank) {}
 
-    QString ImportRow(const QString& policy, const ImportCells& cells);
-    const xb::Status& failure() const { return failure_; }
+    QString ImportRow(const QString& policy, const ImportCells& cells) override;
 
+    // The import window over the book, then the balances of every row.
     xb::Status Run(bool perBank, QWidget* parent);
-
-private:
-    QtTable& table_;
-    xb::Status failure_;
 };
 
 xb::Status ImportBankSheet(QtTable& bank, bool perBank, QWidget* parent);

@@ -19,10 +19,8 @@ QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
     bool found = false;
     if (policy != QLatin1String("init")) {
         const xb::Result<bool> hit = table_.seek(key);
-        if (!hit) {
-            failure_ = hit.status();
-            return QStringLiteral("E");
-        }
+        if (!hit)
+            return failed(hit.status());
         found = *hit;
         if (found && policy == QLatin1String("skip"))
             return QStringLiteral("D");
@@ -31,23 +29,13 @@ QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
     row.texts = {{"KVB01", day}, {"KVB02", summary}, {"KVB03", cells[2]}, {"KVB04", cells[7]}};
     row.amounts = {{"KVB12", cells[3]}, {"KVB11", cells[4]}, {"KVB13", cells[5]}, {"KVB14", cells[6]}};
     row.memo = cells[8];
-    if (xb::Status s = StoreSheetRow(table_, found, row, QStringLiteral("금전관리: %1일 %2").arg(day, summary)); !s) {
-        failure_ = s;
-        return QStringLiteral("E");
-    }
-    return QStringLiteral("N");
+    return store(found, row, QStringLiteral("금전관리: %1일 %2").arg(day, summary));
 }
 
 xb::Status KVCoinImport::Run(const QString& yearMonth, QWidget* parent)
 {
-    const xb::Status imported = RunBookImport(
-        table_, 2, QStringLiteral(" 엑셀포맷을 지원합니다."),
-        [this](const QString& policy, const ImportCells& cells, QString& result) { result = ImportRow(policy, cells); },
-        parent);
-    if (!failure_)
-        return failure_;
-    if (!imported)
-        return imported;
+    if (xb::Status s = importRows(QStringLiteral(" 엑셀포맷을 지원합니다."), parent); !s)
+        return s;
     return RecalcCashMonth(table_, yearMonth);
 }
 

@@ -6,30 +6,21 @@
 // once the sheet is in, whatever the balance column said.
 #pragma once
 
-#include "common/windows/form_excel2_dbf.h"
+#include "books/money_book_excel.h"
 #include "xbase/result.h"
 
 class QWidget;
 
 namespace nq {
 
-class QtTable;
-
-class KVCoinImport {
+class KVCoinImport : public BookSheetImport {
 public:
-    explicit KVCoinImport(QtTable& month) : table_(month) {}
+    explicit KVCoinImport(QtTable& month) : BookSheetImport(month) {}
 
-    // One sheet row: "E" blank, "D" left out as present, "N" stored; a failing write is
-    // "E" too, and its status is kept (failure()).
-    QString ImportRow(const QString& policy, const ImportCells& cells);
-    const xb::Status& failure() const { return failure_; }
+    QString ImportRow(const QString& policy, const ImportCells& cells) override;
 
     // The import window over the month ("YYYY.MM"), then its balance run.
     xb::Status Run(const QString& yearMonth, QWidget* parent);
-
-private:
-    QtTable& table_;
-    xb::Status failure_;
 };
 
 // The grid menu's import of the cash window.

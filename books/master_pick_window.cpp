@@ -36,7 +36,9 @@ MasterPickWindow::MasterPickWindow(PickLook look, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
     layout->addLayout(row);
-    resize(640, 400);
+    // A pick is a small dialog of its own size: one opened at the size of a book
+    // window would run off the screen below its place.
+    setFixedSize(640, 400);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { accept(); });
 
     applyFormColor(this);

@@ -100,4 +100,28 @@ xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, 
     return table.goBottom();
 }
 
+xb::Status BookSheetImport::importRows(const QString& title, QWidget* parent)
+{
+    const xb::Status imported = RunBookImport(
+        table_, 2, title,
+        [this](const QString& policy, const ImportCells& cells, QString& result) { result = ImportRow(policy, cells); },
+        parent);
+    if (!failure_)
+        return failure_;
+    return imported;
+}
+
+QString BookSheetImport::failed(const xb::Status& status)
+{
+    failure_ = status;
+    return QStringLiteral("E");
+}
+
+QString BookSheetImport::store(bool over, const SheetRow& row, const QString& what)
+{
+    if (xb::Status s = StoreSheetRow(table_, over, row, what); !s)
+        return failed(s);
+    return QStringLiteral("N");
+}
+
 } // namespace nq

@@ -47,4 +47,31 @@ xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const Q
 xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, const ImportRowHook& hook,
                          QWidget* parent);
 
+// What the row hooks of the book imports share: the table, the first failing step of
+// a row (a row that fails is "E" and the import goes on), the run over the import
+// window in the order the rows are sought by (the second tag), and the store of a row.
+class BookSheetImport {
+public:
+    explicit BookSheetImport(QtTable& table) : table_(table) {}
+    virtual ~BookSheetImport() = default;
+    BookSheetImport(const BookSheetImport&) = delete;
+    BookSheetImport& operator=(const BookSheetImport&) = delete;
+
+    // One sheet row: "E" blank, "D" left out as present, "N" stored; a failing write is
+    // "E" too, and its status is kept (failure()).
+    virtual QString ImportRow(const QString& policy, const ImportCells& cells) = 0;
+    const xb::Status& failure() const { return failure_; }
+
+protected:
+    // The import window; the first failing row's status, else the window's.
+    xb::Status importRows(const QString& title, QWidget* parent);
+    // The row's failing step, kept: "E".
+    QString failed(const xb::Status& status);
+    // StoreSheetRow: "N", or "E" with its status kept.
+    QString store(bool over, const SheetRow& row, const QString& what);
+
+    QtTable& table_;
+    xb::Status failure_;
+};
+
 } // namespace nq

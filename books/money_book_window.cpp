@@ -1,6 +1,7 @@
 #include "books/money_book_window.h"
 
 #include "common/data/locked_write.h"
+#include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/settings/settings_files.h"
@@ -16,6 +17,7 @@
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_table_data.h"
 #include "books/balance_runs.h"
+#include "platform/clock.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -179,6 +182,26 @@ void MoneyBookWindow::setMenu(const QVector<BookMenuEntry>& entries)
         else
             a->setEnabled(false);
     }
+}
+
+xb::Status MoneyBookWindow::openTable()
+{
+    return look_.open(GetDataFolder(), table_, true, false);
+}
+
+void MoneyBookWindow::clearEntry()
+{
+    for (const BindingDef& def : look_.fields->bindings) {
+        TxEdit* edit = box(def.control);
+        if (!edit)
+            continue;
+        if (def.look.format == QLatin1String("9999.99.99"))
+            edit->setText(currentDate().toString(QStringLiteral("yyyy.MM.dd")));
+        else
+            edit->setText(edit->isNumberMode() ? QStringLiteral("0") : QString());
+    }
+    if (memo_)
+        memo_->clear();
 }
 
 TxEdit* MoneyBookWindow::box(const QString& control) const
@@ -346,15 +369,24 @@ void MoneyBookWindow::remove()
 
 void MoneyBookWindow::find()
 {
+    // The buttons this silences come back as they were: not only the entry group's,
+    // whose state restores them, but the navigator's and the book's own as well.
+    QVector<QPointer<QPushButton>> silenced;
     if (look_.findShowsState) {
         box_->setTitle(QStringLiteral("자료찾기"));
-        for (QAbstractButton* b : findChildren<QPushButton*>())
-            b->setEnabled(false);
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (b->isEnabled()) {
+                b->setEnabled(false);
+                silenced.push_back(b);
+            }
     }
     {
         FindDialog dialog(table_, look_.find, this);
         dialog.exec();
     }
+    for (const QPointer<QPushButton>& b : silenced)
+        if (b)
+            b->setEnabled(true);
     group_->setState(EntryGroup::State::Viewing);
     stateChanged();
     showRecord();
@@ -374,8 +406,12 @@ void MoneyBookWindow::filterToOne()
     if (!pickMaster(name))
         return;
     filterName_ = name;
-    if (!name.trimmed().isEmpty())
+    if (!name.trimmed().isEmpty()) {
+        // Off every record first: the grid reloads at the first move after a new
+        // filter, and around a record the filter leaves out it would go on showing it.
+        ShowTableError(table_.go(0));
         ShowTableError(table_.setFilter(OneNameFilter(look_.masterField, name)));
+    }
     ShowTableError(table_.goBottom());
     showRecord();
 }

@@ -72,7 +72,22 @@ struct BookLook {
     bool keepsOrder = false;   // SORT of section `key` in KVSTRING.INI
     QString masterField;       // the field of the one-name filter ("KVB03"), empty: none
     int masterPad = 0;         // a picked name filled to this width in its box (0: trimmed)
+    // The book's table (full commit, no rebuild), and the pick window of its master
+    // names (PickMasterWith<FormBankSeek>): true with the chosen name.
+    std::function<xb::Status(const QString& folder, QtTable& table, bool fullCommit, bool rebuild)> open;
+    std::function<bool(QWidget* parent, QString& name)> pick;
 };
+
+// A master pick window shown over `parent`: true with the chosen name.
+template <class SeekWindow>
+bool PickMasterWith(QWidget* parent, QString& name)
+{
+    SeekWindow seek(parent);
+    if (seek.exec() != QDialog::Accepted)
+        return false;
+    name = seek.ChosenName;
+    return true;
+}
 
 // Deletes the table's current record (locked, deleted, let go, committed) and stands
 // on the next one, or the last when it was the last.
@@ -100,9 +115,11 @@ protected:
     explicit MoneyBookWindow(BookLook look, QWidget* parent = nullptr);
 
     // ---- the book's steps ----
-    virtual xb::Status openTable() = 0;
-    // F2: the boxes of a new entry (the group is in its new state already).
-    virtual void clearEntry() = 0;
+    // By default the look's table.
+    virtual xb::Status openTable();
+    // F2: the boxes of a new entry (the group is in its new state already). By default
+    // today in the date box, 0 in the amounts, the other boxes and the memo empty.
+    virtual void clearEntry();
     // A book's test before the save (false: nothing is saved; the book has spoken).
     virtual bool checkEntry() { return true; }
     // What a save or delete sets off, once it is written: `before` is the row as it
@@ -127,16 +144,7 @@ protected:
     // After the boxes showed the current row (while viewing).
     virtual void recordShown() {}
     // The pick window of the one-name filter and the master box: true with the chosen name.
-    virtual bool pickMaster(QString& name) { (void)name; return false; }
-    template <class SeekWindow>
-    bool pickWith(QString& name)
-    {
-        SeekWindow seek(this);
-        if (seek.exec() != QDialog::Accepted)
-            return false;
-        name = seek.ChosenName;
-        return true;
-    }
+    bool pickMaster(QString& name) { return look_.pick && look_.pick(this, name); }
 
     // ---- what the book builds on ----
     // A command of the list row (usable while viewing, when `right` allows).

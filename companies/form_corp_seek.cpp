@@ -70,6 +70,9 @@ FormCorpSeek::FormCorpSeek(int BaseFilterOn, const QString& BaseFilter, QWidget*
     : QuickSearchDialog(makeSetup(this, BaseFilterOn > 0 ? BaseFilter : QString()), parent)
 {
     setObjectName(QStringLiteral("FormCorpSeek"));
+    // A dialog of fixed size: a place remembered without a size would otherwise give it
+    // the size of a main window, which at its place runs off the bottom of the screen.
+    setFixedSize(size());
 }
 
 void FormCorpSeek::ApplySortOrder()

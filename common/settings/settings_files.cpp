@@ -95,12 +95,18 @@ WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaul
                             QSize currentSize, QSize screenSize)
 {
     WindowPlace place{defaultTop, defaultLeft, currentSize.height(), currentSize.width()};
+    bool defaultSize = false;
     if (folderExists(settingsFolder())) {
         const IniFile ini = settingsIni(kPositionFile);
         place.top = readIntOr(ini, windowKey, QStringLiteral("TOP"), defaultTop);
         place.left = readIntOr(ini, windowKey, QStringLiteral("LEFT"), defaultLeft);
-        place.height = readIntOr(ini, windowKey, QStringLiteral("HEIGHT"), kDefaultHeight);
-        place.width = readIntOr(ini, windowKey, QStringLiteral("WIDTH"), kDefaultWidth);
+        place.height = readIntOr(ini, windowKey, QStringLiteral("HEIGHT"), -1);
+        place.width = readIntOr(ini, windowKey, QStringLiteral("WIDTH"), -1);
+        defaultSize = place.height < 0 || place.width < 0;
+        if (place.height < 0)
+            place.height = kDefaultHeight;
+        if (place.width < 0)
+            place.width = kDefaultWidth;
     }
     // A place from a larger screen (or another monitor) would hide the window.
     if (screenSize.height() < place.top + 40)
@@ -109,6 +115,14 @@ WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaul
         place.left = 10;
     place.top = std::max(place.top, 0);
     place.left = std::max(place.left, 0);
+    // The default size of a window never placed before fits the screen below and right
+    // of its place (title bar included): 640 rows at top 170 of a 768-row screen would
+    // hide the window's lower buttons. A size the user left is kept as it was.
+    if (defaultSize) {
+        constexpr int kTitleBar = 32;
+        place.height = std::min(place.height, std::max(200, screenSize.height() - place.top - kTitleBar));
+        place.width = std::min(place.width, std::max(200, screenSize.width() - place.left));
+    }
     return place;
 }
 

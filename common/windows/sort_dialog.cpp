@@ -42,7 +42,9 @@ SortDialog::SortDialog(QtTable& table, QVector<SortItem> items, const QString& p
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addWidget(close, 0, Qt::AlignRight);
-    resize(320, 170);
+    // A small dialog of fixed size: where its place is remembered without a size it
+    // would otherwise open at the size of a main window.
+    setFixedSize(320, 170);
 
     list_->setCurrentRow(currentItem());
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(list_->row(item)); });

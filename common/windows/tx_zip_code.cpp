@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +163,10 @@ FormZipSeek::FormZipSeek(QWidget* parent) : PlacedDialog(QStringLiteral("ZipSeek
     auto* find = keys->add(Qt::Key_F5, QStringLiteral(" ▷F5"), [this] { Search(); });
     auto* take = keys->add(Qt::Key_F12, QStringLiteral(" 자료선택[F12]"), [this] { confirm(); });
     auto* cancel = keys->add(Qt::Key_Escape, QStringLiteral("   취소[Esc]"), [this] { reject(); });
+    // Enter belongs to the search field and the grids (eventFilter), never to a
+    // default button: it would search again, or search instead of taking the row.
+    for (QPushButton* b : {find, take, cancel})
+        b->setAutoDefault(false);
     lot_ = new QStandardItemModel(0, static_cast<int>(kLotTitles.size()), this);
     lot_->setHorizontalHeaderLabels(kLotTitles);
     road_ = new QStandardItemModel(0, static_cast<int>(kRoadTitles.size()), this);
@@ -174,6 +179,7 @@ FormZipSeek::FormZipSeek(QWidget* parent) : PlacedDialog(QStringLiteral("ZipSeek
         (*view)->setSelectionBehavior(QAbstractItemView::SelectRows);
         (*view)->setEditTriggers(QAbstractItemView::NoEditTriggers);
         (*view)->verticalHeader()->setDefaultSectionSize(20);
+        (*view)->installEventFilter(this);
         connect(*view, &QAbstractItemView::doubleClicked, this, &FormZipSeek::confirm);
         tabs_->addTab(*view, title);
     }
@@ -224,6 +230,21 @@ void FormZipSeek::showEvent(QShowEvent* event)
         Search();
 }
 
+bool FormZipSeek::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in a grid takes its current row. Caught at the grid itself: the Enter that
+    // starts a search in the search field also reaches the window, after the search
+    // has put the focus in the grid, and must not take the first row as well.
+    if (event->type() == QEvent::KeyPress && (watched == lotGrid_ || watched == roadGrid_)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            confirm();
+            return true;
+        }
+    }
+    return PlacedDialog::eventFilter(watched, event);
+}
+
 void FormZipSeek::Search()
 {
     if (search_->text().trimmed().isEmpty()) {
@@ -270,14 +291,17 @@ void FormZipSeek::confirm()
 
 bool TxZipCode::tablesThere(bool roadName) const
 {
-    const QString zipFolder = joinPath(programFolder(), QStringLiteral("ZIPCODE"));
-    const bool road = fileExists(joinPath(zipFolder, QStringLiteral("ZIPCODE.DBF")));
-    const bool there = roadName ? road
-                                : (road ? fileExists(joinPath(zipFolder, QStringLiteral("POSTCODE.DBF")))
-                                        : fileExists(joinPath(GetDataFolder(), QStringLiteral("POSTCODE.DBF"))));
-    if (!there)
+    if (roadName) {
+        // The road-name table is the user's own download, not installed with the data.
+        if (fileExists(joinPath(joinPath(programFolder(), QStringLiteral("ZIPCODE")), QStringLiteral("ZIPCODE.DBF"))))
+            return true;
         ShowMessageOK(QString::fromUtf8(kNoRoadTable));
-    return there;
+        return false;
+    }
+    // The lot-number table comes with the data: one that will not open is said as such,
+    // before any window.
+    QtTable postcodes;
+    return ShowTableError(openZip(false, postcodes));
 }
 
 void TxZipCode::take(const ZipAddress& a)
@@ -289,23 +313,23 @@ void TxZipCode::take(const ZipAddress& a)
     AreaCode = a.areaCode;
 }
 
-bool TxZipCode::runSearch(bool roadName, const QString& text, const QString& address2, QWidget* parent)
+std::uint32_t TxZipCode::runSearch(bool roadName, const QString& text, const QString& address2, QWidget* parent)
 {
     FormZipSeek seek(parent);
     seek.RoadMode = roadName;
     seek.Address2In = address2;
     seek.SearchText = text;
     if (seek.exec() != QDialog::Accepted)
-        return false;
+        return 0;
     take(seek.Result);
-    return true;
+    return seek.Result.recNo;
 }
 
 bool TxZipCode::SeekAddress(const QString& address1, const QString& address2, bool roadName, QWidget* parent)
 {
     if (!tablesThere(roadName))
         return false;
-    return runSearch(roadName, address1.trimmed(), address2, parent);
+    return runSearch(roadName, address1.trimmed(), address2, parent) != 0;
 }
 
 bool TxZipCode::LookupZip(const QString& zip, const QString& /*address1*/, const QString& address2, bool roadName,
@@ -315,7 +339,7 @@ bool TxZipCode::LookupZip(const QString& zip, const QString& /*address1*/, const
         return false;
     const QString z = zip.trimmed();
     if (z.isEmpty() || z == QLatin1String("-") || z.size() != 7) {
-        const bool taken = runSearch(roadName, z == QLatin1String("-") ? QString() : z, address2, parent);
+        const bool taken = runSearch(roadName, z == QLatin1String("-") ? QString() : z, address2, parent) != 0;
         if (taken)
             Address2 = address2;
         return taken;
@@ -327,6 +351,13 @@ bool TxZipCode::LookupZip(const QString& zip, const QString& /*address1*/, const
     RoadName = roadName;
     Address2 = address2;
     return true;
+}
+
+std::uint32_t TxZipCode::PickAddress(bool roadName, QWidget* parent)
+{
+    if (!tablesThere(roadName))
+        return 0;
+    return runSearch(roadName, QString(), QString(), parent);
 }
 
 } // namespace nq

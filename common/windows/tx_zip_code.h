@@ -7,6 +7,7 @@
 //     TxZipCode zip;
 //     if (zip.SeekAddress(address1, address2, false)) { ... zip.Zip, zip.Address1,
 //                                                       zip.Address2, zip.AreaCode }
+//     if (std::uint32_t rec = zip.PickAddress(false)) postcodes.go(rec);   // maintenance
 #pragma once
 
 #include "common/widgets/placed_dialog.h"
@@ -63,6 +64,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void confirm() override;
 
 private:
@@ -87,10 +89,13 @@ public:
     bool SeekAddress(const QString& address1, const QString& address2, bool roadName, QWidget* parent = nullptr);
     bool LookupZip(const QString& zip, const QString& address1, const QString& address2, bool roadName,
                    QWidget* parent = nullptr);
+    // The search window without a search text: the record number of the row the user
+    // takes (the result fields filled as well), 0 when cancelled.
+    std::uint32_t PickAddress(bool roadName, QWidget* parent = nullptr);
 
 private:
     bool tablesThere(bool roadName) const;
-    bool runSearch(bool roadName, const QString& text, const QString& address2, QWidget* parent);
+    std::uint32_t runSearch(bool roadName, const QString& text, const QString& address2, QWidget* parent);
     void take(const ZipAddress& a);
 };
 

@@ -1,7 +1,8 @@
 // The company search (kinds, "/number", the continuous chain, the base filter, the
-// remembered search), the sort dialog's keys, and the company card on the canvas
-// and in a PDF.
+// remembered search), the sort dialog's keys, the all-records view driven by keys,
+// and the company card on the canvas and in a PDF.
 #include "companies/company_search.h"
+#include "companies/form_corp_all.h"
 #include "companies/form_corp_seek.h"
 #include "companies/form_corp_sort.h"
 #include "companies/kv_prt21.h"
@@ -12,6 +13,7 @@
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
+#include "common/widgets/table_grid_view.h"
 #include "platform/text.h"
 #include "print/print_canvas.h"
 #include "support/print_answer.h"
@@ -20,7 +22,9 @@
 #include "support/window_controls.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -145,6 +149,54 @@ TEST_F(CompanySearch, SortKeysChooseAnOrderAndClose)
         EXPECT_FALSE(sort.isVisible());
         EXPECT_EQ(table.order(), c.order);
     }
+}
+
+TEST_F(CompanySearch, TheAllRecordsViewByKeys)
+{
+    // In name order the quoted name comes first: 13, 12, 14.
+    ASSERT_TRUE(table.setOrder("KVM01").ok() && table.goTop().ok());
+    FormCorpAll all(table);
+    showActive(&all);
+    auto* counter = control<QLabel>(&all, "LabelRecNo");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(table.text("KVM05"), ManagementNumber("13"));
+    EXPECT_EQ(counter->text(), "2 / 3");
+    keyTo(all.grid(), Qt::Key_Down);
+    EXPECT_EQ(table.text("KVM05"), ManagementNumber("12"));
+    EXPECT_EQ(counter->text(), "1 / 3");
+
+    // F6 and "3": the number order, on the same company; the grid follows it.
+    QTimer::singleShot(0, [] { keyTo(QApplication::activeModalWidget(), Qt::Key_3); });
+    pressKey(&all, Qt::Key_F6);
+    QApplication::processEvents();   // the grid takes the table's row back in the event loop
+    EXPECT_EQ(table.order(), 3);
+    EXPECT_EQ(table.text("KVM05"), ManagementNumber("12"));
+    keyTo(all.grid(), Qt::Key_Down);
+    EXPECT_EQ(table.text("KVM05"), ManagementNumber("13"));
+    EXPECT_EQ(counter->text(), "2 / 3");
+
+    // F5: a search with one hit goes to that company; Esc in the search changes nothing.
+    QTimer::singleShot(0, [] {
+        QWidget* seek = QApplication::activeModalWidget();
+        ASSERT_NE(dynamic_cast<FormCorpSeek*>(seek), nullptr);
+        typeInto(seek, "xEditSearch", "민국");
+        keyTo(control(seek, "xEditSearch"), Qt::Key_Return);
+    });
+    pressKey(&all, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(table.text("KVM05"), ManagementNumber("14"));
+    EXPECT_EQ(counter->text(), "3 / 3");
+    EXPECT_EQ(all.grid()->currentIndex().row(), 2);
+    QTimer::singleShot(0, [] { pressKey(QApplication::activeModalWidget(), Qt::Key_Escape); });
+    pressKey(&all, Qt::Key_F5);
+    EXPECT_EQ(table.text("KVM05"), ManagementNumber("14"));
+
+    // Esc closes; the set stays on the company last shown, for the company window.
+    pressKey(&all, Qt::Key_Escape);
+    EXPECT_FALSE(all.isVisible());
+    EXPECT_EQ(all.result(), QDialog::Accepted);
+    EXPECT_EQ(table.text("KVM05"), ManagementNumber("14"));
+    EXPECT_EQ(messages.count(), 0);
 }
 
 class CompanyCard : public CompanySearch {
