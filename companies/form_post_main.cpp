@@ -169,7 +169,7 @@ FormPostMain::FormPostMain(QWidget* parent) : PlacedDialog(QStringLiteral("PostM
             change->click();
     });
 
-    OnPickAddress = [](QWidget* owner) { (void)owner; return std::uint32_t(0); /*TEMP-PICK*/ };
+    OnPickAddress = [](QWidget* owner) { return TxZipCode().PickAddress(false, owner); };
 }
 
 FormPostMain::~FormPostMain() = default;
