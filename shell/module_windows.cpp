@@ -4,6 +4,7 @@
 #include "books/form_card_main.h"
 #include "books/form_coin_main.h"
 #include "books/form_lent_main.h"
+#include "companies/form_post_main.h"
 #include "common/module_hooks.h"
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
@@ -130,10 +131,8 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         SendSms(job);
     });
 
-    // Still to join (their menu entries stay disabled until then):
-    //   dialog TFormPostMain.
-
     // Per-use dialogs.
+    joinDialog<FormPostMain>("TFormPostMain");
     joinDialog<FormLogoVer>("TFormLogoVer", [](FormLogoVer& about) { prepareAboutBox(about); });
     joinDialog<FormKVCalendar>("TFormKVCalendar");
     joinDialog<FormNQRep31>("TFormNQRep31");

@@ -33,4 +33,12 @@ xb::FieldList postcodeFields()
             charField("BUNJI", 17),  charField("DDD", 3),  charField("ETC", 70)};
 }
 
+xb::FieldList shipmentFields()
+{
+    return {charField("KVMODEL01", 22), charField("KVMODEL02", 22), charField("KVMODEL03", 10),
+            charField("KVMODEL04", 44), charField("KVMODEL05", 22), charField("KVMODEL06", 22),
+            charField("KVMODEL07", 10), charField("KVMODEL08", 40), charField("KVMODEL09", 22),
+            charField("KVMODEL66", 170)};
+}
+
 } // namespace nq

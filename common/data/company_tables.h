@@ -1,5 +1,6 @@
-// The company table KVC.DBF and the lot-number post-code table POSTCODE.DBF: their
-// field layouts (their tags and openers are in the registry and table_open.h).
+// The company table KVC.DBF, the lot-number post-code table POSTCODE.DBF and the
+// serial-number shipments KVMODEL.DBF: their field layouts (their tags and openers
+// are in the registry and table_open.h).
 //
 // KVC.DBF carries the company's share of the person fields in their order, then
 // the company-only fields. Widths left open elsewhere: KVM53, KVM55 and KVM56 N 10.
@@ -14,5 +15,6 @@ namespace nq {
 
 xb::FieldList kvcFields();
 xb::FieldList postcodeFields();
+xb::FieldList shipmentFields();
 
 } // namespace nq

@@ -138,7 +138,7 @@ std::vector<TableDef> buildRegistry()
          {tag("KVMODEL01"), tag("KVMODEL03"), tag("KVMODEL04", "KVMODEL04+KVMODEL01"),
           tag("KVMODEL05", "KVMODEL05+KVMODEL01"), tag("KVMODEL06", "KVMODEL06+KVMODEL01"), tag("KVMODEL09"),
           tag("KVMODEL07", "KVMODEL07+KVMODEL03"), tag("KVMODEL66")},
-         kIgnored, 1, "OpenTableKVMODEL"},
+         kIgnored, 1, "OpenTableKVMODEL", shipmentFields()},
         {"KVMS.DBF", false,
          {tag("KVMS00"), tag("KVMS02"), tag("KVMS06"), tag("KVMS04"), tag("KVMS08"), tag("KVDM12"), tag("KVDM05"),
           tag("KVMS02M"), tag("KVMS01", "KVMS01+KVMS04+KVMS07")},

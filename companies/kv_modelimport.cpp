@@ -1,0 +1,96 @@
+#include "companies/kv_modelimport.h"
+
+#include "companies/shipments.h"
+#include "common/data/locked_write.h"
+#include "common/data/qt_table.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/text/routines_dates.h"
+#include "common/text/routines_text.h"
+
+namespace nq {
+
+QString KVModelimport::ImportRow(const QString& policy, const ImportCells& cells)
+{
+    if (IsBlank(cells[0]))
+        return QStringLiteral("E");
+    // The rows are flushed to disk once, when the sheet is in. Begun with the first
+    // row: emptying the table ("init") opens it anew before any row comes.
+    if (!bulk_)
+        bulk_.emplace(table_.engine());
+    const QString serial = cells[0].trimmed();
+    // The whole field is sought: a shorter serial never stands for a longer one.
+    const xb::Result<bool> hit = table_.seek(PadRight(serial, 22));
+    if (!hit) {
+        failure_ = hit.status();
+        return QStringLiteral("E");
+    }
+    const bool found = *hit && table_.trimmed(QStringLiteral("KVMODEL01")) == serial;
+    if (found && policy != QLatin1String("over"))
+        return QStringLiteral("D");
+    const FieldTexts values = {
+        {QStringLiteral("KVMODEL01"), serial},
+        {QStringLiteral("KVMODEL02"), cells[1].trimmed()},
+        {QStringLiteral("KVMODEL03"), NormalizeDateText(cells[2])},
+        {QStringLiteral("KVMODEL04"), cells[3].trimmed()},
+        {QStringLiteral("KVMODEL05"), cells[4].trimmed()},
+        {QStringLiteral("KVMODEL06"), cells[5].trimmed()},
+        {QStringLiteral("KVMODEL09"), cells[6].trimmed()},
+        {QStringLiteral("KVMODEL07"), cells[7].trimmed().rightJustified(10, QLatin1Char(' '))},
+        {QStringLiteral("KVMODEL08"), cells[8].trimmed()},
+    };
+    FieldTexts withKey = values;
+    withKey.push_back({QStringLiteral("KVMODEL66"),
+                       ShipmentSearchKey({values[0].second, values[3].second, values[4].second, values[5].second,
+                                          values[8].second, values[6].second})});
+    xb::Status written;
+    if (found) {
+        written = WriteLocked(table_, withKey);
+    } else {
+        written = table_.append();
+        if (written)
+            written = WriteAndRelease(table_, withKey);
+    }
+    if (!written) {
+        failure_ = written;
+        return QStringLiteral("E");
+    }
+    return QStringLiteral("N");
+}
+
+xb::Status KVModelimport::Run(QWidget* parent)
+{
+    const int order = table_.order();
+    if (xb::Status s = table_.setOrder(QStringLiteral("KVMODEL01")); !s)
+        return s;
+    table_.disableControls();
+    xb::Status flushed;
+    {
+        FormExcel2DBF excel(parent);
+        excel.Title = QStringLiteral("표준 엑셀포맷을 지원합니다.");
+        excel.Table = &table_;
+        excel.OnImportRow = [this](const QString& policy, const ImportCells& cells, QString& result) {
+            result = ImportRow(policy, cells);
+        };
+        excel.OnAllowInit = [] {
+            if (CanDelete() && CanAdmin())
+                return true;
+            ShowMessageOK(QString::fromUtf8(kShipmentInitRefused));
+            return false;
+        };
+        excel.exec();
+    }
+    if (bulk_) {
+        flushed = bulk_->finish();
+        bulk_.reset();
+    }
+    xb::Status back;
+    if (table_.isOpen())
+        back = table_.setOrder(order);
+    table_.enableControls();
+    if (!failure_)
+        return failure_;
+    return flushed ? back : flushed;
+}
+
+} // namespace nq
