@@ -4,6 +4,11 @@
 // show 100 ms, step 10 ms, search 100 ms. The show is measured with another seat
 // holding the tables open and with the seat alone.
 //
+// Measured (8 cores under a load average of 12 to 16 from other builds and a test
+// run): show with another seat 8.3 ms, with the seat alone 11.5 ms; next or previous
+// company 0.8 ms; the search by the last eight digits of a mobile until the company
+// is shown 37 ms CPU, 40 to 64 ms real (mean of three repetitions 52 ms).
+//
 // Run by hand: build/benchmarks/bin/bench_company_window
 #include "benchmarks/customer_rows.h"
 #include "common/data/event_log.h"
@@ -70,7 +75,7 @@ struct Installation {
             must((*t)->commit(), "commit");
         }
         nq::QtTable companies, log, docs;
-        must(nq::OpenTableKVC({}, companies, false, false), "index KVC");
+        must(nq::OpenTableKVC(nq::GetDataFolder(), companies, false, false), "index KVC");
         must(nq::OpenEventLog(nq::GetDataFolder(), log, false), "index KVEVENT");
         must(nq::OpenTableKVDOC(nq::GetDataFolder(), docs, false, false), "index KVDOC");
     }
@@ -87,7 +92,7 @@ struct OtherSeat {
     nq::QtTable companies, log, docs;
     OtherSeat()
     {
-        must(nq::OpenTableKVC({}, companies, false, false), "other KVC");
+        must(nq::OpenTableKVC(nq::GetDataFolder(), companies, false, false), "other KVC");
         must(nq::OpenEventLog(nq::GetDataFolder(), log, false), "other KVEVENT");
         must(nq::OpenTableKVDOC(nq::GetDataFolder(), docs, false, false), "other KVDOC");
     }
@@ -145,7 +150,7 @@ void BM_SearchByPhoneUntilShown(benchmark::State& state)
     QApplication::processEvents();
     const QString part = QString::fromStdString(install.mobileOfOne).remove('-').right(8);
     nq::QtTable search;
-    must(nq::OpenTableKVC({}, search, false, false), "search KVC");
+    must(nq::OpenTableKVC(nq::GetDataFolder(), search, false, false), "search KVC");
     for (auto _ : state) {
         const nq::SearchOutcome r = nq::SearchCompanies(search, nq::CorpSearchKind::Names, part, QString(), false);
         if (r.outcome != nq::SearchOutcome::One) {

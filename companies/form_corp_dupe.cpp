@@ -42,14 +42,9 @@ FormCorpDupe::FormCorpDupe(const QString& value, QWidget* parent)
     grid_->installEventFilter(this);
     // The column of the order (number) yellow, the name light blue.
     grid_->setCellColor([](const QString& field, const QString&, bool selected) {
-        if (selected)
-            return QColor();
-        if (field == QLatin1String(person::Number))
-            return QColor(Qt::yellow);
-        if (field == QLatin1String(person::Name))
-            return colorFromWindowsValue(16444890);
-        return QColor();
+        return field == QLatin1String(person::Number) && !selected ? QColor(Qt::yellow) : QColor();
     });
+    highlightColumn(grid_, QString::fromLatin1(person::Name), colorFromWindowsValue(16444890));
     connect(grid_, &QAbstractItemView::doubleClicked, this, &FormCorpDupe::choose);
     auto* keys = new KeyMap(this, commandButton);
     const DialogButtons buttons = makeDialogButtons(this, *keys, QStringLiteral("해당자료로 이동[F12]"),
@@ -73,6 +68,7 @@ void FormCorpDupe::showEvent(QShowEvent* event)
     opened_ = true;
     applyFormColor(this);
     grid_->loadLayout(kLayoutKey);
+    resize(900, 360);   // the grid's many columns scroll; the buttons stay on the screen
     if (!ShowTableError(OpenTableKVC(GetDataFolder(), table_, true, false)) ||
         !ShowTableError(table_.setOrder(person::Number)))
         return;

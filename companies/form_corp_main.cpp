@@ -298,21 +298,24 @@ FormCorpMain::FormCorpMain(QWidget* parent) : PlacedDialog(QStringLiteral("KVCor
                            documents_, calls, mail, business, as_})
         sideColumn->addWidget(b);
     sideColumn->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addLayout(lastNo);
-    right->addWidget(memo_, 1);
+    // The basics on the left; the addresses, the number and the memo beside them.
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(site);
+    middle->addWidget(office);
+    middle->addLayout(lastNo);
+    middle->addWidget(memo_, 1);
     auto* navigation = new QHBoxLayout;
     navigation->addWidget(navigator);
     navigation->addWidget(counter_);
     navigation->addStretch();
-    right->addLayout(navigation);
+    base_->setMinimumWidth(480);
     auto* left = new QVBoxLayout;
     left->addWidget(base_);
-    left->addWidget(site);
-    left->addWidget(office);
+    left->addLayout(navigation);
+    left->addStretch();
     auto* pane = new QHBoxLayout;
-    pane->addLayout(left, 3);
-    pane->addLayout(right, 2);
+    pane->addLayout(left, 5);
+    pane->addLayout(middle, 5);
     pane->addLayout(sideColumn);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {new_, change, del, seek, sort, all, print, save, cancel, close})
@@ -320,7 +323,7 @@ FormCorpMain::FormCorpMain(QWidget* parent) : PlacedDialog(QStringLiteral("KVCor
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(pane, 1);
     layout->addLayout(buttons);
-    resize(1240, 700);
+    resize(1300, 600);
 
     group_ = new EntryGroup(base_, this);
     group_->setCaptions(QStringLiteral("조회"), QStringLiteral("입력"), QStringLiteral("수정"));
@@ -418,8 +421,10 @@ FormCorpMain::FormCorpMain(QWidget* parent) : PlacedDialog(QStringLiteral("KVCor
     };
     for (const char* f : kMobiles)
         phoneAid(f, 2, 12, true);
-    for (const char* f : kPhones)
+    for (const char* f : kPhones) {
         phoneAid(f, 5, 10, false);
+        edits_[f]->setMinimumWidth(110);   // the whole number readable, area code included
+    }
     TxEdit* numberBox = number.edit;
     connect(numberBox, &TxEdit::exited, this, [this, numberBox] {
         if (group_->state() == EntryGroup::State::New)

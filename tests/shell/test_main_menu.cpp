@@ -350,7 +350,8 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     const QStringList built = {"MenuNQPont",   "MenuLogo",     "MenuCalendar", "MenuPassWord",   "MenuServer",  "MenuKVCaller",
                                "MenuKVArreo", "MenuNQSureHelp", "MenuMailSend", "MenuNQGoods", "MenuNQPointRep", "MenuNQDays",
                                "MenuKVFront", "MenuSysTemNQ", "MenuBackDiskette", "MenuBackHard", "MenuNQRep31", "MenuSGMain", "MenuExit",
-                               "MenuCoinMain", "MenuBankMain", "MenuLentMain", "MenuCardMain", "MenuYearMain", "MenuYearData"};
+                               "MenuCoinMain", "MenuBankMain", "MenuLentMain", "MenuCardMain", "MenuYearMain", "MenuYearData",
+                               "MenuCorpMain"};
     for (const MenuDef& menu : mainMenus())
         for (const MenuEntryDef& entry : menu.entries)
             EXPECT_EQ(main.menuAction(entry.item)->isEnabled(), built.contains(entry.item)) << entry.item.toStdString();
@@ -358,7 +359,8 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     for (const ToolButtonDef& def : toolButtons())
         if (main.toolButton(def.name)->isEnabled())
             enabledButtons << def.caption;
-    EXPECT_EQ(enabledButtons, (QStringList{"포인트관리", "금전관리", "일정계획", "상담관리", "발신자표시", "문자메시지", "기술지원", "작업종료"}));
+    EXPECT_EQ(enabledButtons, (QStringList{"포인트관리", "업체자료", "금전관리", "일정계획", "상담관리", "발신자표시", "문자메시지",
+                                           "기술지원", "작업종료"}));
     // The record jump finds the customer window; the picture window is there for it.
     EXPECT_NE(dynamic_cast<RecordLocator*>(modules.window("FormNQPoint")), nullptr);
     EXPECT_NE(modules.window("FormKVImage"), nullptr);
@@ -470,8 +472,11 @@ TEST_F(MainMenuTest, OtherModulesJumpThroughTheHookTheShellFills)
     {
         FormMainNQ main;
         ModuleWindows modules(main);
+        // Kind "C" reaches the company window, which says why it cannot open its table here.
         EXPECT_TRUE(moduleHooks().jumpToRecord(nullptr, {}, "1", "C", {}, {}));
-        EXPECT_EQ(messages.count(), 0);   // nothing built to jump to: nothing happens, silently
+        EXPECT_TRUE(modules.window("FormCorpMain")->isVisible());
+        modules.window("FormCorpMain")->hide();
+        messages.clear();
 
         // The customer window is busy while up with its own work, not after a jump.
         auto* points = dynamic_cast<FormNQPoint*>(modules.window("FormNQPoint"));
