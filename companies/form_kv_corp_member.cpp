@@ -165,6 +165,7 @@ void FormKVCorpMember::showEvent(QShowEvent* event)
         return;
     opened_ = true;
     applyFormColor(this);
+    resize(600, 480);   // wholly on the screen at its place
     TableWalk opening(table_);
     const QString folder = GetDataFolder();
     if (!ShowTableError(OpenTableKVM(folder, persons_, false, false)) ||
