@@ -131,26 +131,44 @@ xb::Status WriteAddressPair(QtTable& t, const AddressPair& pair, bool roadName, 
 
 xb::Status WriteCompanyFields(QtTable& t, const CompanyEntry& e)
 {
-    const QString mailing = MailingChoice(e.siteMail, e.officeMail);
-    const FieldValues values = [&e](const char* name) { return e.value(name); };
+    const CompanyEntry* since = e.since;
+    auto changed = [&](const char* name) { return !since || since->value(name) != e.value(name); };
     for (const char* name : kPlainFields)
-        if (xb::Status s = t.setText(field(name), e.value(name)); !s)
-            return s;
-    const char* mailingZip = mailing == QLatin1String("1") ? "KVM21" : "KVM31";
-    if (xb::Status s = t.setText(QStringLiteral("KVM17"), e.value(mailingZip)); !s)
-        return s;
+        if (changed(name))
+            if (xb::Status s = t.setText(field(name), e.value(name)); !s)
+                return s;
     for (const char* name : kContactFields)
-        if (xb::Status s = t.setText(field(name), e.value(name)); !s)
+        if (changed(name))
+            if (xb::Status s = t.setText(field(name), e.value(name)); !s)
+                return s;
+    if (changed("KVM40"))
+        if (xb::Status s = t.setText(QStringLiteral("KVM40"), e.value("KVM40")); !s)
             return s;
-    if (xb::Status s = t.setText(person::LabelChoice, mailing); !s)
-        return s;
-    if (xb::Status s = t.setText(QStringLiteral("KVM40"), e.value("KVM40")); !s)
-        return s;
-    if (xb::Status s = t.setText(person::SmsAllowed, e.smsAllowed ? QStringLiteral("1") : QStringLiteral("0")); !s)
-        return s;
-    if (xb::Status s = WriteAddressPair(t, kSiteAddress, e.siteRoad, e); !s)
-        return s;
-    if (xb::Status s = WriteAddressPair(t, kOfficeAddress, e.officeRoad, e); !s)
+    const QString mailing = MailingChoice(e.siteMail, e.officeMail);
+    if (!since || MailingChoice(since->siteMail, since->officeMail) != mailing)
+        if (xb::Status s = t.setText(person::LabelChoice, mailing); !s)
+            return s;
+    if (!since || since->smsAllowed != e.smsAllowed)
+        if (xb::Status s = t.setText(person::SmsAllowed, e.smsAllowed ? QStringLiteral("1") : QStringLiteral("0")); !s)
+            return s;
+    const struct {
+        const AddressPair& pair;
+        bool road;
+        bool roadBefore;
+    } pairs[] = {{kSiteAddress, e.siteRoad, since && since->siteRoad},
+                 {kOfficeAddress, e.officeRoad, since && since->officeRoad}};
+    for (const auto& p : pairs) {
+        const bool pairChanged = !since || p.road != p.roadBefore || changed(p.pair.shown[0]) ||
+                                 changed(p.pair.shown[1]) || changed(p.pair.shown[2]);
+        if (pairChanged)
+            if (xb::Status s = WriteAddressPair(t, p.pair, p.road, e); !s)
+                return s;
+    }
+    // The mailing post code and the search keys follow the record as it now is,
+    // with what another seat saved in the fields this one left alone.
+    const FieldValues values = [&t](const char* name) { return t.text(field(name)); };
+    const char* mailingZip = t.trimmed(person::LabelChoice) == QLatin1String("1") ? "KVM21" : "KVM31";
+    if (xb::Status s = t.setText(QStringLiteral("KVM17"), t.text(field(mailingZip))); !s)
         return s;
     if (xb::Status s = t.setText(QStringLiteral("KVM64"), CompanyKVM64(values)); !s)
         return s;
@@ -238,7 +256,9 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
     const Owner owner{OwnerKind::Company, number};
     const QString address = entry.value("KVM22").trimmed() + QLatin1Char(' ') + entry.value("KVM23").trimmed();
     ShowTableError(AssignCallToOwner(entry.callKey, owner, entry.value("KVM01"), address));
-    ShowTableError(SaveMemoFile(entry.memo, joinPath(GetDataFolder(), owner.memoFile())));
+    // A change writes the memo only when it was changed here: another seat's memo stays.
+    if (!entry.since || entry.since->memo != entry.memo)
+        ShowTableError(SaveMemoFile(entry.memo, joinPath(GetDataFolder(), owner.memoFile())));
     // Only the proposal for the next new company: a failed write costs nothing more.
     std::ignore = WriteFoundChoice(kEventCompany, int(ValInt(MailingChoice(entry.siteMail, entry.officeMail))));
     return true;

@@ -56,6 +56,11 @@ struct CompanyEntry {
     bool officeRoad = false;   // "도로명" of the head office (CheckBoxKVM90)
     QStringList memo;          // the memo box's lines
     QString callKey;           // CIDSNUM of the call that led here, or empty
+    // A change: the entry as it was when the change began. Only what differs from
+    // it is written (with the address pair, the mailing choice and the memo as
+    // units), so what another seat saved meanwhile in the other fields stays. Null:
+    // everything is written.
+    const CompanyEntry* since = nullptr;
 
     QString value(const char* field) const { return fields.value(QString::fromLatin1(field)); }
 };
@@ -92,9 +97,9 @@ inline constexpr AddressPair kOfficeAddress{"KVM90", {"KVM31", "KVM32", "KVM33"}
 // the other fields first.
 xb::Status WriteAddressPair(QtTable& companies, const AddressPair& pair, bool roadName, const CompanyEntry& entry);
 
-// Writes every company field of the entry (not KVM05) into the current (held)
-// record: mailing choice and post code, SMS permission, both address pairs and
-// the search keys.
+// Writes the company fields of the entry (not KVM05; with `since`, those changed)
+// into the current (held) record: mailing choice and post code, SMS permission,
+// both address pairs, and the search keys rebuilt from the record as it now is.
 xb::Status WriteCompanyFields(QtTable& companies, const CompanyEntry& entry);
 
 // "저장[F12]" in the new or change state of the group. New: the uniqueness loop

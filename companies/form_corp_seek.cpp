@@ -1,5 +1,7 @@
 #include "companies/form_corp_seek.h"
 
+#include "common/module_hooks.h"
+
 #include "companies/company_search.h"
 
 #include "common/data/person_fields.h"
@@ -152,6 +154,29 @@ CorpChoice SeekCompany(const QString& baseFilter, QWidget* parent)
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.current();
+}
+
+CompanyChoice PickCompany(QWidget* parent)
+{
+    const CorpChoice c = SeekCompany(QString(), parent);
+    CompanyChoice out;
+    if (!c.chosen)
+        return out;
+    out.chosen = true;
+    out.recordNo = c.RecordNo;
+    out.number = c.CompanyNo;
+    out.name = c.CompanyName;
+    out.representative = c.Representative;
+    out.contact = c.Contact;
+    out.contactMobile = c.ContactMobile;
+    out.representativeMobile = c.RepMobile;
+    out.email = c.Email;
+    out.phone = c.Tel;
+    out.postCode = c.Zip;
+    out.address1 = c.Address1;
+    out.address2 = c.Address2;
+    out.fax = c.Fax;
+    return out;
 }
 
 } // namespace nq

@@ -65,4 +65,8 @@ private:
 
 CorpChoice SeekCompany(const QString& baseFilter, QWidget* parent = nullptr);
 
+// The search over every company as other modules get it (the pickCompany hook).
+struct CompanyChoice;
+CompanyChoice PickCompany(QWidget* parent);
+
 } // namespace nq

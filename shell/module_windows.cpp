@@ -6,6 +6,8 @@
 #include "books/form_lent_main.h"
 #include "companies/form_post_main.h"
 #include "common/module_hooks.h"
+#include "companies/form_corp_main.h"
+#include "companies/form_corp_seek.h"
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
@@ -94,6 +96,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     join<FormCardMain>("FormCardMain");
     join<FormYearData>("FormYearData");
     join<FormYearMain>("FormYearMain");
+    FormCorpMain* companies = join<FormCorpMain>("FormCorpMain");
     join<FormKVFront>("FormKVFront", [](FormKVFront& w) {
         prepareConsultations(
             w,
@@ -115,6 +118,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     join<FormKVTaxPri>("FormKVTaxPri");
     // One picture window for the run; the customer window fills and shows it.
     points->PictureWindow = join<FormKVImage>("FormKVImage");
+    companies->PictureWindow = points->PictureWindow;
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     // Shown by the tax-invoice register's "전자세금계산서" button.
     join<FormKVTaxBaro>("FormKVTaxBaro");
@@ -168,6 +172,32 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         if (auto* w = dynamic_cast<FormKVFront*>(show(QStringLiteral("FormKVFront"))))
             w->SetNewConsultation(number, name, phone);
     };
+    // The company window, as the customer window above.
+    moduleHooks().locateCompany = [this](QWidget* owner, const QString& phone, const QString& number,
+                                         const QString& callKey) {
+        if (auto* w = dynamic_cast<FormCorpMain*>(show(QStringLiteral("FormCorpMain"))))
+            w->LocateCompany(owner, phone, number, callKey);
+    };
+    moduleHooks().companyWindowBusy = [companies] { return companies->busy(); };
+    moduleHooks().newCompanyFromCall = [this](const QString& phone, const QString& callKey) {
+        if (auto* w = dynamic_cast<FormCorpMain*>(show(QStringLiteral("FormCorpMain"))))
+            w->NewFromCall(phone, callKey);
+    };
+    moduleHooks().pickCompany = [](QWidget* parent) { return PickCompany(parent); };
+    // E-mail to one person: the window is shown afresh so that it takes the request.
+    moduleHooks().sendMail = [this](const MailRequest& request) {
+        auto* mail = dynamic_cast<FormKVMailSend*>(window(QStringLiteral("FormKVMailSend")));
+        if (!mail)
+            return;
+        mail->hide();
+        mail->Mode = request.mode;
+        mail->Name = request.name;
+        mail->EMail = request.email;
+        mail->DataSet = request.dataSet;
+        mail->show();
+        mail->raise();
+        mail->activateWindow();
+    };
     filledJump_ = true;
     main.attachModules(this);
 }
@@ -181,6 +211,11 @@ ModuleWindows::~ModuleWindows()
         moduleHooks().customerWindowBusy = ModuleHooks().customerWindowBusy;
         moduleHooks().newCustomerFromCall = ModuleHooks().newCustomerFromCall;
         moduleHooks().newConsultationFromCall = ModuleHooks().newConsultationFromCall;
+        moduleHooks().locateCompany = ModuleHooks().locateCompany;
+        moduleHooks().companyWindowBusy = ModuleHooks().companyWindowBusy;
+        moduleHooks().newCompanyFromCall = ModuleHooks().newCompanyFromCall;
+        moduleHooks().pickCompany = ModuleHooks().pickCompany;
+        moduleHooks().sendMail = ModuleHooks().sendMail;
     }
 }
 

@@ -27,6 +27,27 @@ xb::FieldList kvcFields()
     };
 }
 
+xb::FieldList kvcmemFields()
+{
+    return {charField("KVCMEM01", 10), charField("KVCMEM02", 14), charField("KVCMEM03", 14),
+            charField("KVCMEM04", 10), charField("KVCMEM05", 4),  charField("KVCMEM06", 10)};
+}
+
+xb::FieldList kvmFields()
+{
+    return {
+        charField("KVM00", 10), charField("KVM01", 30), charField("KVM02", 14), charField("KVM04", 10),
+        charField("KVM05", 10), charField("KVM06", 10), charField("KVM07", 10), charField("KVM08", 10),
+        charField("KVM09", 10), charField("KVM12", 14), charField("KVM13", 14), charField("KVM17", 7),
+        charField("KVM19", 10), charField("KVM20", 10), charField("KVM21", 7),  charField("KVM22", 40),
+        charField("KVM23", 50), charField("KVM24", 30), charField("KVM25", 14), charField("KVM26", 14),
+        charField("KVM27", 14), charField("KVM28", 14), charField("KVM29", 14), charField("KVM31", 7),
+        charField("KVM32", 40), charField("KVM33", 50), charField("KVM34", 14), charField("KVM35", 14),
+        charField("KVM36", 14), charField("KVM39", 1),  charField("KVM65", 170), charField("KVM66", 100),
+        charField("KVM67", 10), memoField("KVM88"),
+    };
+}
+
 xb::FieldList postcodeFields()
 {
     return {charField("ZIPCODE", 7), charField("SIDO", 4), charField("GUGUN", 17), charField("DONG", 52),

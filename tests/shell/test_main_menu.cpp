@@ -3,11 +3,14 @@
 // tests), the start-up rerun after the server settings, the record jump and the
 // caller-ID companion. Windows that are not built yet are stand-ins joined the way
 // the real ones will join.
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
 #include "common/data/table_registry.h"
 #include "common/module_hooks.h"
 #include "common/settings/messages.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/tx_edit.h"
+#include "companies/form_corp_main.h"
 #include "customers/form_nq_point.h"
 #include "platform/clock.h"
 #include "platform/shell_service.h"
@@ -347,7 +350,8 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     const QStringList built = {"MenuNQPont",   "MenuLogo",     "MenuCalendar", "MenuPassWord",   "MenuServer",  "MenuKVCaller",
                                "MenuKVArreo", "MenuNQSureHelp", "MenuMailSend", "MenuNQGoods", "MenuNQPointRep", "MenuNQDays",
                                "MenuKVFront", "MenuSysTemNQ", "MenuBackDiskette", "MenuBackHard", "MenuNQRep31", "MenuSGMain", "MenuExit",
-                               "MenuCoinMain", "MenuBankMain", "MenuLentMain", "MenuCardMain", "MenuYearMain", "MenuYearData", "MenuPostMain"};
+                               "MenuCoinMain", "MenuBankMain", "MenuLentMain", "MenuCardMain", "MenuYearMain", "MenuYearData",
+                               "MenuPostMain", "MenuCorpMain"};
     for (const MenuDef& menu : mainMenus())
         for (const MenuEntryDef& entry : menu.entries)
             EXPECT_EQ(main.menuAction(entry.item)->isEnabled(), built.contains(entry.item)) << entry.item.toStdString();
@@ -355,7 +359,8 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     for (const ToolButtonDef& def : toolButtons())
         if (main.toolButton(def.name)->isEnabled())
             enabledButtons << def.caption;
-    EXPECT_EQ(enabledButtons, (QStringList{"포인트관리", "금전관리", "일정계획", "상담관리", "발신자표시", "문자메시지", "기술지원", "작업종료"}));
+    EXPECT_EQ(enabledButtons, (QStringList{"포인트관리", "업체자료", "금전관리", "일정계획", "상담관리", "발신자표시", "문자메시지",
+                                           "기술지원", "작업종료"}));
     // The record jump finds the customer window; the picture window is there for it.
     EXPECT_NE(dynamic_cast<RecordLocator*>(modules.window("FormNQPoint")), nullptr);
     EXPECT_NE(modules.window("FormKVImage"), nullptr);
@@ -467,8 +472,11 @@ TEST_F(MainMenuTest, OtherModulesJumpThroughTheHookTheShellFills)
     {
         FormMainNQ main;
         ModuleWindows modules(main);
+        // Kind "C" reaches the company window, which says why it cannot open its table here.
         EXPECT_TRUE(moduleHooks().jumpToRecord(nullptr, {}, "1", "C", {}, {}));
-        EXPECT_EQ(messages.count(), 0);   // nothing built to jump to: nothing happens, silently
+        EXPECT_TRUE(modules.window("FormCorpMain")->isVisible());
+        modules.window("FormCorpMain")->hide();
+        messages.clear();
 
         // The customer window is busy while up with its own work, not after a jump.
         auto* points = dynamic_cast<FormNQPoint*>(modules.window("FormNQPoint"));
@@ -520,6 +528,52 @@ TEST_F(MainMenuTest, ACallBringsUpANewCustomerOrAPrefilledConsultation)
     moduleHooks().newCustomerFromCall("01055557788", {});
     moduleHooks().newConsultationFromCall("         7", "홍길동", {});
     EXPECT_EQ(messages.texts(), QStringList({"고객관리 기능이 설치되어 있지 않습니다.", "상담관리 기능이 설치되어 있지 않습니다."}));
+}
+
+// The company window's hooks, filled while the windows live: the jump and a call
+// bring it up, its busy state is told, the mail request reaches the mail window.
+TEST_F(MainMenuTest, TheCompanyHooksReachTheCompanyWindowWhileItLives)
+{
+    for (const TableDef* def : installedTables())
+        test::createTable(root.path() + QString::fromStdString(def->file), def->fields);
+    {
+        QtTable t;
+        ASSERT_TRUE(OpenTableKVC(root.path(), t, true, false).ok());
+        ASSERT_TRUE(t.append().ok());
+        ASSERT_TRUE(t.setText("KVM05", "         4").ok());
+        ASSERT_TRUE(t.setText("KVM01", "대한상사").ok());
+        ASSERT_TRUE(t.unlockRecord().ok());
+        ASSERT_TRUE(t.commit().ok());
+    }
+    ScopedModuleHooks hooks;
+    {
+        FormMainNQ main;
+        ModuleWindows modules(main);
+        auto* corp = dynamic_cast<FormCorpMain*>(modules.window("FormCorpMain"));
+        ASSERT_NE(corp, nullptr);
+        EXPECT_FALSE(moduleHooks().companyWindowBusy());
+        EXPECT_TRUE(moduleHooks().jumpToRecord(nullptr, "025550101", "4", "C", {}, {}));
+        ASSERT_TRUE(corp->isVisible());
+        EXPECT_EQ(corp->table().trimmed("KVM01"), "대한상사");
+        EXPECT_FALSE(moduleHooks().companyWindowBusy());
+        moduleHooks().newCompanyFromCall("01055557788", "c1");
+        EXPECT_EQ(corp->group().caption(), "입력");
+        EXPECT_EQ(corp->CallKey, "c1");
+        EXPECT_TRUE(moduleHooks().companyWindowBusy());
+        moduleHooks().locateCompany(nullptr, {}, "4", "c2");   // saves the new company first
+        EXPECT_FALSE(moduleHooks().companyWindowBusy());
+        EXPECT_EQ(corp->CallKey, "c2");
+        moduleHooks().sendMail(MailRequest{QStringLiteral("P"), "대한상사", "a@b.kr", nullptr});
+        EXPECT_TRUE(modules.window("FormKVMailSend")->isVisible());
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        modules.window("FormKVMailSend")->hide();
+        corp->hide();
+    }
+    moduleHooks().locateCompany(nullptr, {}, "4", {});
+    moduleHooks().newCompanyFromCall("01055557788", {});
+    moduleHooks().sendMail(MailRequest{});
+    EXPECT_FALSE(moduleHooks().companyWindowBusy());
+    EXPECT_EQ(messages.count(), 3);
 }
 
 TEST_F(MainMenuTest, TheCallerProgramIsLookedForInTheProgramFolderOnly)

@@ -1,0 +1,177 @@
+#include "companies/company_employees.h"
+
+#include "common/data/person_fields.h"
+#include "common/data/person_keys.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/data/write_unit.h"
+#include "common/settings/data_folder.h"
+#include "common/text/routines_text.h"
+
+#include <QDate>
+
+namespace nq {
+namespace {
+
+QString f(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// The key without blanks and "-", cut at the field's width.
+QString searchKey(const QString& joined, int width)
+{
+    QString key = joined;
+    key.remove(u' ');
+    key.remove(u'-');
+    return SubStrPadded(key, 1, width).trimmed();
+}
+
+// Stands the persons on the live row of the number; false when there is none.
+xb::Result<bool> seekPerson(QtTable& persons, const QString& number)
+{
+    if (xb::Status s = persons.setOrder(person::Number); !s)
+        return s;
+    const xb::Result<bool> hit = persons.seek(number);
+    if (!hit)
+        return hit;
+    return *hit && !persons.eof() && !persons.deleted() && persons.text(person::Number) == number;
+}
+
+xb::Status writePerson(QtTable& p, const EmployeeEntry& e, const EmployeeCompany& c, bool made)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
+    const std::pair<const char*, QString> values[] = {
+        {"KVM01", e.name},       {"KVM05", ManagementNumber(e.number)}, {"KVM24", c.name},
+        {"KVM25", e.department}, {"KVM26", e.title},                     {"KVM21", c.zip},
+        {"KVM22", c.address1},   {"KVM23", c.address2},                  {"KVM27", c.tel},
+        {"KVM28", c.fax},        {"KVM39", QStringLiteral("1")}};
+    if (made)
+        if (xb::Status s = p.setText(f("KVM07"), today); !s)
+            return s;
+    for (const auto& [field, value] : values)
+        if (xb::Status s = p.setText(f(field), value); !s)
+            return s;
+    // The keys from the row as it now stands, with the fields this copy leaves alone.
+    auto v = [&p](const char* field) { return p.text(f(field)); };
+    const QString names = v("KVM07") + v("KVM01") + v("KVM02") + v("KVM24") + v("KVM04") + v("KVM27") + "," +
+                          v("KVM29") + "," + v("KVM34") + "," + v("KVM36") + "," + v("KVM12") + "," + v("KVM13") +
+                          "," + v("KVM28") + "," + v("KVM35");
+    if (xb::Status s = p.setText(person::NamesSearchKey, searchKey(names, 170)); !s)
+        return s;
+    QString address = v("KVM22") + v("KVM23") + v("KVM32") + v("KVM33");
+    address.remove(u' ');
+    return p.setText(person::AddressSearchKey, SubStrPadded(address, 1, 100).trimmed());
+}
+
+} // namespace
+
+xb::Result<NumberProposal> SuggestEmployeeNumber(QtTable& persons)
+{
+    const int order = persons.order();
+    const std::uint32_t record = persons.recNo();
+    NumberProposal p;
+    p.lastNumber = QStringLiteral("         0");
+    xb::Status s = persons.setOrder(person::Number);
+    if (s)
+        s = persons.goBottom();
+    if (s && !persons.eof())
+        p.lastNumber = persons.text(person::Number);
+    p.number = ManagementNumber(NextManagementNumber(p.lastNumber));
+    const xb::Status ordered = persons.setOrder(order);
+    const xb::Status placed = record ? persons.go(record) : xb::Status();
+    if (!s)
+        return s;
+    if (!ordered)
+        return ordered;
+    if (!placed)
+        return placed;
+    return p;
+}
+
+xb::Result<bool> PersonalNumberInUse(const QString& typed, std::uint32_t ownRecord)
+{
+    const QString number = ManagementNumber(typed);
+    QtTable persons;
+    if (xb::Status s = OpenTableKVM(GetDataFolder(), persons, false, false); !s)
+        return s;
+    const xb::Result<bool> person = seekPerson(persons, number);
+    if (!person || *person)
+        return person;
+    QtTable employees;
+    if (xb::Status s = OpenTableKVCMEM(GetDataFolder(), employees, false, false); !s)
+        return s;
+    if (xb::Status s = employees.setOrder(f("KVCMEM05")); !s)
+        return s;
+    const QString key = QString::fromUtf8(kEmployeeRegistered) + number;
+    const xb::Result<bool> hit = employees.seek(key);
+    if (!hit)
+        return hit;
+    for (bool more = *hit; more && !employees.eof(); ) {
+        if (employees.text(f("KVCMEM05")) + employees.text(f("KVCMEM01")) != key)
+            break;
+        if (!employees.deleted() && employees.recNo() != ownRecord)
+            return true;
+        if (xb::Status s = employees.skip(1); !s)
+            return s;
+    }
+    return false;
+}
+
+xb::Status SaveEmployee(QtTable& employees, QtTable& persons, bool adding, const EmployeeEntry& e,
+                        const EmployeeCompany& company, const QString& storedNumber)
+{
+    const std::uint32_t employeeRecord = employees.recNo();
+    WriteUnit unit;
+    if (e.registered()) {
+        const xb::Result<bool> there = seekPerson(persons, ManagementNumber(e.number));
+        if (!there)
+            return there.status();
+        if (xb::Status s = *there ? unit.lock(persons) : unit.append(persons); !s)
+            return s;
+        const bool made = !*there;
+        if (xb::Status s = unit.write(persons, [&](QtTable& p) { return writePerson(p, e, company, made); }); !s)
+            return s;
+    } else if (!IsBlank(storedNumber)) {
+        // The person the employee was registered as: the number the row held, since
+        // the window has cleared the one it shows.
+        const xb::Result<bool> there = seekPerson(persons, ManagementNumber(storedNumber));
+        if (!there)
+            return there.status();
+        if (*there) {
+            if (xb::Status s = unit.lock(persons); !s)
+                return s;
+            if (xb::Status s = unit.write(persons, [](QtTable& p) { return p.deleteRecord(); }); !s)
+                return s;
+        }
+    }
+    if (!adding && employeeRecord)
+        if (xb::Status s = employees.go(employeeRecord); !s)
+            return unit.undo(s);
+    if (xb::Status s = adding ? unit.append(employees) : unit.lock(employees); !s)
+        return s;
+    if (!adding)
+        if (xb::Status s = unit.check([&] {
+                // Deleted on another seat meanwhile: not written again.
+                return employees.deleted() ? xb::Status::failure(xb::ErrorKind::NotFound,
+                                                                 "다른 곳에서 삭제된 사원정보입니다. 저장하지 않았습니다.")
+                                           : xb::Status();
+            });
+            !s)
+            return s;
+    const QString number = e.registered() ? ManagementNumber(e.number) : e.number.trimmed();
+    const std::pair<const char*, QString> values[] = {{"KVCMEM01", number},      {"KVCMEM02", e.department},
+                                                      {"KVCMEM03", e.title},     {"KVCMEM04", e.name},
+                                                      {"KVCMEM05", e.choice.trimmed()}, {"KVCMEM06", company.number}};
+    if (xb::Status s = unit.write(employees, [&](QtTable& t) -> xb::Status {
+            for (const auto& [field, value] : values)
+                if (xb::Status w = t.setText(f(field), value); !w)
+                    return w;
+            return {};
+        });
+        !s)
+        return s;
+    return unit.commit();
+}
+
+} // namespace nq
