@@ -198,7 +198,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
 
     grid_ = new TableGridView(ledger_, kColumns.columns, this);
     grid_->setObjectName(QStringLiteral("DBGridNQS"));
-    grid_->setCellColor([](const QString& field, const QString&, bool selected) {
+    grid_->setCellBackground([](const QString& field, const QString&, bool selected) {
         return field == u"NQS01" && !selected ? QColor(Qt::yellow) : QColor();
     });
     auto* navigator = new TableNavigator(table_, this);
