@@ -1,6 +1,7 @@
 // The table engine on a customer-shaped table of 100,000 rows: appends with 3 and
 // with 18 tags (shared and exclusive), seeks, skips through an order, a "$" filter
-// scan over the search key, tag builds and opening the table. Run the Release build:
+// scan over the search key, tag builds, opening the table, and the size of the
+// index (bytes per key of each tag of the customer table). Run the Release build:
 //   build-release/benchmarks/bin/bench_xbase_table
 #include "xbase/environment.h"
 #include "xbase/expr.h"
@@ -244,6 +245,33 @@ void BM_RebuildAll18Tags(benchmark::State& state)
     must(t->createIndex(threeTags()));
 }
 BENCHMARK(BM_RebuildAll18Tags)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Bytes the index file takes per key for each tag of the customer table (its
+// tags as the table registry declares them), each tag built alone over the
+// 100,000 rows, and for all nine in one file: the counters are the figures (the
+// header pages are left out; they are the same for any number of rows).
+void BM_IndexBytesPerKey(benchmark::State& state)
+{
+    const TagList customerTags = { { "KVM05", "KVM05", false }, { "KVM07", "KVM07", false }, { "KVM04", "KVM04", false },
+                                   { "NQM01", "NQM01", false }, { "KVM01", "KVM01", false }, { "KVM02", "KVM02", false },
+                                   { "NQM03", "NQM03", true },  { "KVM65", "KVM65", false }, { "KVM66", "KVM66", false } };
+    settle();
+    const std::string nsx = std::filesystem::path(bigTable()).replace_extension(".NSX").string();
+    auto t = must(Table::open(bigTable(), ShareMode::Exclusive));
+    const auto perKey = [&] {
+        return double(std::filesystem::file_size(nsx) - 4 * 4096) / double(kRows);
+    };
+    for (auto _ : state) {
+        for (const TagDef& tag : customerTags) {
+            must(t->createIndex({ tag }));
+            state.counters[tag.name] = perKey();
+        }
+        must(t->createIndex(customerTags));
+        state.counters["all9"] = perKey();
+    }
+    must(t->createIndex(threeTags()));
+}
+BENCHMARK(BM_IndexBytesPerKey)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTable(benchmark::State& state)
 {

@@ -245,15 +245,7 @@ void FormNQGoods::remove()
         return;
     if (!AskYesNo(table_.trimmed(QStringLiteral("NQG01")) + QStringLiteral("\r\r확실히 삭제하겠습니까?")))
         return;
-    xb::Status s = table_.lockRecord();
-    if (s)
-        s = ReleaseRecord(table_, table_.deleteRecord());
-    if (s) {
-        s = table_.skip(1);
-        if (s && table_.eof())
-            s = table_.goBottom();
-    }
-    ShowTableError(s);
+    ShowTableError(DeleteLocked(table_));
     group_->setState(EntryGroup::State::Viewing);
     showRecord();
 }

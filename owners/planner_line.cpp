@@ -40,8 +40,27 @@ QString withoutLine(const QString& memo, const QString& entry)
     return memo;
 }
 
+// The memo without any whole line equal to the line (both trimmed, letters without
+// regard to case) and without blank lines at its end, the line appended once. The
+// other lines keep every byte.
+QString withLineOnce(const QString& memo, const QString& line)
+{
+    const QString key = line.trimmed();
+    QStringList lines = memoLines(memo);
+    lines.removeIf([&](const QString& l) { return l.trimmed().compare(key, Qt::CaseInsensitive) == 0; });
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty())
+        return line;
+    return lines.join(kLineBreak) + kLineBreak + line;
+}
 
 } // namespace
+
+QString EventLineText(const QString& text, const QString& remark, const QString& note)
+{
+    return IsBlank(remark) ? text.trimmed() : PlannerEntryText(text, note, remark);
+}
 
 QString PlannerEntryText(const QString& text, const QString& note, const QString& name)
 {
@@ -71,7 +90,6 @@ xb::Status WritePlannerLine(PlannerAction action, const QString& date, const QSt
                                    (date.trimmed() + QStringLiteral(" 은(는) 달력에 없는 날짜입니다.\r\r"
                                                                     "일정표에는 기록하지 않았습니다."))
                                        .toStdString());
-    const QString entry = PlannerEntryText(text, note, name);
     const int year = day.left(4).toInt();
     const QString folder = GetDataFolder();
     if (action == PlannerAction::Remove) {
@@ -87,32 +105,49 @@ xb::Status WritePlannerLine(PlannerAction action, const QString& date, const QSt
         return s;
     if (xb::Status s = planner.setOrder(QStringLiteral("DATE")); !s)
         return s;
+    return WritePlannerLine(action, planner, day, PlannerEntryText(text, note, name));
+}
+
+xb::Status WritePlannerLine(PlannerAction action, QtTable& planner, const QString& day, const QString& line,
+                            const QString& lunar)
+{
+    if (action != PlannerAction::Remove && line.trimmed().isEmpty())
+        return xb::Status::failure(xb::ErrorKind::BadInput, "일정표에 기록할 내용이 없습니다.");
     const xb::Result<bool> seek = planner.seek(day);
     if (!seek)
         return seek.status();
-    const bool found = *seek && planner.trimmed(QStringLiteral("DATE")) == day;
+    const bool found = *seek && !planner.eof() && planner.trimmed(QStringLiteral("DATE")) == day;
     if (!found && action == PlannerAction::Remove)
         return {};
 
-    if (!found) {
-        bool leap = false;
+    // A new day's row and its memo are written in the same hold.
+    if (found) {
+        if (xb::Status s = planner.lockRecord(); !s)
+            return s;
+    } else {
         if (xb::Status s = planner.append(); !s)
             return s;
+        bool leap = false;
         xb::Status s = planner.setText(QStringLiteral("DATE"), day);
         if (s)
-            s = planner.setText(QStringLiteral("LUNAR"), ConvertLunarDate(day, leap, QStringLiteral("N")));
-        if (xb::Status added = ReleaseRecord(planner, s); !added)
-            return added;
+            s = planner.setText(QStringLiteral("LUNAR"),
+                                lunar.isEmpty() ? ConvertLunarDate(day, leap, QStringLiteral("N")) : lunar);
+        if (!s)
+            return ReleaseRecord(planner, s);
     }
-
-    if (xb::Status s = planner.lockRecord(); !s)
-        return s;
-    const QString memo = planner.memo(QStringLiteral("MEMO1"));
+    const QString memo = found ? planner.memo(QStringLiteral("MEMO1")) : QString();
     QString changed;
-    if (action == PlannerAction::Add)
-        changed = memo.trimmed().isEmpty() ? entry : memo + kLineBreak + entry;
-    else
-        changed = withoutLine(memo, entry);
+    switch (action) {
+    case PlannerAction::Add:
+        changed = memo.trimmed().isEmpty() ? line : memo + kLineBreak + line;
+        break;
+    case PlannerAction::Remove:
+        changed = withoutLine(memo, line);
+        break;
+    case PlannerAction::Put:
+        changed = withLineOnce(memo, line);
+        break;
+    }
     if (changed.trimmed().isEmpty())
         return ReleaseRecord(planner, planner.deleteRecord());
     xb::Status s = changed == memo ? xb::Status() : planner.setMemo(QStringLiteral("MEMO1"), changed);

@@ -9,7 +9,14 @@
 // day's row whose memo becomes empty is deleted. Opens and closes the year table
 // inside each call.
 //
+// The planner itself puts a line on a day (a yearly or monthly event): every whole
+// line equal to it (trimmed, letters without regard to case) is taken out and the
+// line appended once, so copying twice leaves it once; a line that only contains
+// the text, and every other line, stays byte for byte. It works on a year table the
+// caller holds open (a long copy opens it once), or opens one itself.
+//
 //     WritePlannerLine(PlannerAction::Add, "1970.05.05", "생일기념", "", "홍길동", "양");
+//     WritePlannerLine(PlannerAction::Put, year, "2025.03.01", EventLineText("삼일절", "", ""));
 #pragma once
 
 #include "xbase/result.h"
@@ -18,10 +25,20 @@
 
 namespace nq {
 
-enum class PlannerAction { Add, Remove };
+class QtTable;
+
+enum class PlannerAction {
+    Add,      // appends the line (an equal line already there stays: twins of one name)
+    Remove,   // takes out the first whole line equal to it; an emptied day's row goes
+    Put,      // takes out every whole line equal to it, then appends it once
+};
 
 // "(" text ["/" note] ")" name, each trimmed; the note part only when it is not blank.
 QString PlannerEntryText(const QString& text, const QString& note, const QString& name);
+
+// The planner line of a yearly event: the text alone without a remark, else
+// "(" text ["/" note] ")" remark, each trimmed.
+QString EventLineText(const QString& text, const QString& remark, const QString& note);
 
 // The solar day "YYYY.MM.DD" a date of the mark ("음" lunar, anything else solar)
 // is placed on; empty when it is no real day or cannot be converted.
@@ -31,5 +48,13 @@ QString PlannerDay(const QString& date, const QString& mark);
 // cannot be converted gets no entry: BadInput with a message to show.
 xb::Status WritePlannerLine(PlannerAction action, const QString& date, const QString& text, const QString& note,
                             const QString& name, const QString& mark);
+
+// The action with a line as given, on a solar day "YYYY.MM.DD" of a year table the
+// caller holds open in the order DATE. A day's row appended here gets the lunar date
+// given (computed from the day when empty). The row is appended or locked, its MEMO1
+// and STR1 written and released in one hold: a row another seat holds is the busy
+// failure and nothing is written.
+xb::Status WritePlannerLine(PlannerAction action, QtTable& year, const QString& day, const QString& line,
+                            const QString& lunar = {});
 
 } // namespace nq

@@ -1,5 +1,6 @@
 #include "owners/received_calls.h"
 
+#include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"
@@ -109,6 +110,26 @@ xb::Result<std::vector<ReceivedCall>> LoadReceivedCalls(const Owner& owner, int 
         calls = std::move(read);
     }
     return std::vector<ReceivedCall>(calls.begin(), calls.end());
+}
+
+xb::Status AssignCallToOwner(const QString& callKey, const Owner& owner, const QString& name, const QString& address)
+{
+    if (callKey.trimmed().isEmpty() || !fileExists(joinPath(GetDataFolder(), QStringLiteral("KVCIDT.DBF"))))
+        return {};
+    QtTable calls;
+    if (xb::Status s = OpenTableKVCIDT(GetDataFolder(), calls, true, false); !s)
+        return s;
+    if (xb::Status s = calls.setOrder(QStringLiteral("CIDSNUM")); !s)
+        return s;
+    const xb::Result<bool> hit = calls.seek(callKey);
+    if (!hit)
+        return hit.status();
+    if (!*hit || calls.eof() || calls.trimmed(QStringLiteral("CIDSNUM")) != callKey.trimmed() || calls.deleted())
+        return {};
+    return WriteLocked(calls, {{QStringLiteral("CIDSERI"), owner.paddedNumber()},
+                               {QStringLiteral("CIDNAME"), name},
+                               {QStringLiteral("CIDMODE"), owner.receivedCallsKind()},
+                               {QStringLiteral("CIDADDR"), address}});
 }
 
 } // namespace nq

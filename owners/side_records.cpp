@@ -434,6 +434,71 @@ SideRecordStep pictureStep()
             }};
 }
 
+// Rows that only a company has: dealings (KVLST01) and equipment sheets (KVCOM01)
+// under the number followed by "C", employees (KVCMEM06) and serial shipments
+// (KVMODEL07) under the bare number, business details (JHDOC01 with JHDOC35 "C").
+// A customer of the same number owns none of them.
+struct CompanyRows {
+    KeyedTable table;
+    QString (*key)(const Owner&);
+    const char* kindField;   // a field that must hold "C", or nullptr
+};
+
+QString numberWithC(const Owner& o)
+{
+    return o.paddedNumber() + QStringLiteral("C");
+}
+
+QString bareNumber(const Owner& o)
+{
+    return o.paddedNumber();
+}
+
+RowTest companyRowOf(const CompanyRows& rows, const Owner& o)
+{
+    const QString key = rows.key(o);
+    const QString field = QString::fromLatin1(rows.table.field);
+    const char* kindField = rows.kindField;
+    // The key is the whole field (a longer key of another owner must not match).
+    return [key, field, kindField](const QtTable& t) {
+        if (t.text(field).trimmed() != key.trimmed())
+            return false;
+        return !kindField || t.trimmed(QString::fromLatin1(kindField)) == QLatin1String("C");
+    };
+}
+
+SideRecordStep companyStep(const CompanyRows& rows)
+{
+    const QString field = QString::fromLatin1(rows.table.field);
+    return {field,
+            [rows](const Owner& o) -> xb::Result<bool> {
+                if (isCustomer(o))
+                    return false;
+                return hasIn(rows.table, rows.key(o), companyRowOf(rows, o));
+            },
+            [rows, field](const Owner& o) -> xb::Status {
+                if (isCustomer(o))
+                    return {};
+                return withTable(rows.table, [&](QtTable& t) {
+                    return changeOwnedRows(t, rows.key(o), field, companyRowOf(rows, o), deleteRow);
+                });
+            },
+            [rows, field](const Owner& o, const QString& to) -> xb::Status {
+                if (isCustomer(o))
+                    return {};
+                return withTable(rows.table, [&](QtTable& t) {
+                    return changeOwnedRows(t, rows.key(o), field, companyRowOf(rows, o),
+                                           [&](QtTable& row) { return row.setText(field, rows.key(Owner{o.kind, to})); });
+                });
+            }};
+}
+
+const CompanyRows kDealings{{"KVLST.DBF", OpenTableKVLST, "KVLST01", "KVLST01"}, numberWithC, nullptr};
+const CompanyRows kEquipment{{"KVCOM.DBF", OpenTableKVCOM, "KVCOM01", "KVCOM01"}, numberWithC, nullptr};
+const CompanyRows kEmployees{{"KVCMEM.DBF", OpenTableKVCMEM, "KVCMEM06", "KVCMEM06"}, bareNumber, nullptr};
+const CompanyRows kShipments{{"KVMODEL.DBF", OpenTableKVMODEL, "KVMODEL07", "KVMODEL07"}, bareNumber, nullptr};
+const CompanyRows kBusinessDetails{{"JHDOC.DBF", OpenTableJHDOC, "JHDOC01", "JHDOC01"}, bareNumber, "JHDOC35"};
+
 // ---- owners and noted moves ----
 
 xb::Status openOwners(OwnerKind kind, QtTable& owners)
@@ -611,7 +676,10 @@ const std::vector<SideRecordStep>& sideRecordSteps()
 {
     static const std::vector<SideRecordStep> steps = {ledgerStep(), familyStep(), documentStep(),
                                                       relatedStep(), callStep(), consultationStep(),
-                                                      memoStep(), pictureStep()};
+                                                      memoStep(), pictureStep(),
+                                                      companyStep(kDealings), companyStep(kEquipment),
+                                                      companyStep(kEmployees), companyStep(kShipments),
+                                                      companyStep(kBusinessDetails)};
     return steps;
 }
 

@@ -1,9 +1,15 @@
 #include "shell/module_windows.h"
 
+#include "books/form_bank_main.h"
+#include "books/form_card_main.h"
+#include "books/form_coin_main.h"
+#include "books/form_lent_main.h"
 #include "common/module_hooks.h"
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
 #include "common/windows/form_kv_pass21.h"
+#include "books/form_year_data.h"
+#include "books/form_year_main.h"
 #include "customers/customer_summary.h"
 #include "customers/form_dm_make.h"
 #include "customers/form_kv_front.h"
@@ -14,6 +20,7 @@
 #include "customers/form_nq_point_rep.h"
 #include "customers/form_nq_point_seek.h"
 #include "customers/form_nq_rep31.h"
+#include "invoices/form_sg_main.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
@@ -78,6 +85,12 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         stock->activateWindow();
         stock->SelectProduct(product);
     };
+    join<FormCoinMain>("FormCoinMain");
+    join<FormBankMain>("FormBankMain");
+    join<FormLentMain>("FormLentMain");
+    join<FormCardMain>("FormCardMain");
+    join<FormYearData>("FormYearData");
+    join<FormYearMain>("FormYearMain");
     join<FormKVFront>("FormKVFront", [](FormKVFront& w) {
         prepareConsultations(
             w,
@@ -88,6 +101,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
             QuickSearchCustomer);
         w.OnGuestAddress = CustomerAddress;
     });
+    join<FormSGMain>("FormSGMain", [](FormSGMain& w) { prepareInvoiceParties(w); });
     join<FormDMMake>("FormDMMake", [](FormDMMake& w) {
         prepareAnniversaryList(w, moduleHooks().jumpToRecord, FillCustomerDMRecord);
     });

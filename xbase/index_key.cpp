@@ -3,7 +3,6 @@
 #include "xbase/cp949.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,47 +11,87 @@
 namespace xb {
 namespace {
 
-// The UTF-16 unit of every two-byte code page 949 character, made once through the
-// converter; 0 where a pair does not map to exactly one unit (those go through the
-// converter each time, so every key is what the converter says).
-class DoubleByteTable {
+// The key code of every Unicode unit code page 949 text can convert to: ASCII is
+// itself (one byte); every other unit two bytes, 0x8000 plus its rank among those
+// units in code point order. The units are found once, through the converter, from
+// every byte alone and every lead byte with every byte after it; there are about
+// 17,000, well inside the 32,768 two-byte codes. The code of each double-byte
+// character that converts to one such unit is kept by its two bytes, so that the
+// common characters need no converter.
+class KeyCodes {
 public:
-    DoubleByteTable() : units_(65536, 0)
+    KeyCodes() : pairCodes_(65536, 0), unitCodes_(65536, 0)
     {
+        std::vector<char16_t> units;
+        const auto collect = [&](std::string_view bytes) {
+            for (char16_t u : cp949::toUtf16(bytes))
+                if (u >= 0x80)
+                    units.push_back(u);
+        };
+        for (unsigned b = 0x80; b <= 0xFF; ++b) {
+            const char one = static_cast<char>(b);
+            collect(std::string_view(&one, 1));
+        }
         for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-            for (unsigned trail = 0x41; trail <= 0xFE; ++trail) {
+            for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                collect(std::string_view(pair, 2));
+            }
+        }
+        std::sort(units.begin(), units.end());
+        units.erase(std::unique(units.begin(), units.end()), units.end());
+        units.resize(std::min<std::size_t>(units.size(), 0x8000));
+        units_ = units;
+        // A unit no text gives (none does) shares the code of the next one up.
+        std::size_t rank = 0;
+        for (unsigned u = 0x80; u < 0x10000; ++u) {
+            while (rank + 1 < units.size() && units[rank] < u)
+                ++rank;
+            unitCodes_[u] = static_cast<std::uint16_t>(0x8000 + rank);
+        }
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+            for (unsigned trail = 0; trail <= 0xFF; ++trail) {
                 const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 const std::u16string u = cp949::toUtf16(std::string_view(pair, 2));
-                if (u.size() == 1 && u[0] != u'?' && u[0] != 0xFFFD && u[0] != 0x1A)
-                    units_[lead << 8 | trail] = u[0];
+                if (u.size() == 1 && u[0] >= 0x80)
+                    pairCodes_[lead << 8 | trail] = unitCodes_[u[0]];
             }
         }
     }
-    char16_t unit(unsigned char lead, unsigned char trail) const { return units_[lead << 8 | trail]; }
+    // 0: the pair goes through the converter.
+    std::uint16_t pair(unsigned char lead, unsigned char trail) const { return pairCodes_[lead << 8 | trail]; }
+    std::uint16_t unit(char16_t u) const { return unitCodes_[u]; }
+    char16_t unitOf(std::uint16_t code) const
+    {
+        const std::size_t rank = code - 0x8000u;
+        return rank < units_.size() ? units_[rank] : u'?';
+    }
 
 private:
+    std::vector<std::uint16_t> pairCodes_;
+    std::vector<std::uint16_t> unitCodes_;
     std::vector<char16_t> units_;
 };
 
-const DoubleByteTable& doubleBytes()
+const KeyCodes& keyCodes()
 {
-    static const DoubleByteTable table;
-    return table;
+    static const KeyCodes codes;
+    return codes;
 }
 
-// The UTF-16BE of code page 949 text, written to `to` up to `room` bytes (what does
+// The key code of code page 949 text, written to `to` up to `room` bytes (what does
 // not fit whole is left out, with everything after it); the bytes written. ASCII
-// and the common double-byte characters are looked up; anything else goes through
-// the converter.
-std::size_t writeUtf16Be(unsigned char* to, std::size_t room, std::string_view cp949)
+// and the double-byte characters of one unit are looked up; anything else goes
+// through the converter.
+std::size_t writeCode(unsigned char* to, std::size_t room, std::string_view cp949)
 {
-    const DoubleByteTable& table = doubleBytes();
+    const KeyCodes& codes = keyCodes();
     std::size_t at = 0;
-    const auto put = [&](char16_t unit) {
+    const auto putTwo = [&](std::uint16_t code) {
         if (at + 2 > room)
             return false;
-        to[at] = static_cast<unsigned char>(unit >> 8);
-        to[at + 1] = static_cast<unsigned char>(unit & 0xFF);
+        to[at] = static_cast<unsigned char>(code >> 8);
+        to[at + 1] = static_cast<unsigned char>(code & 0xFF);
         at += 2;
         return true;
     };
@@ -60,20 +99,27 @@ std::size_t writeUtf16Be(unsigned char* to, std::size_t room, std::string_view c
     while (pos < cp949.size()) {
         const auto b = static_cast<unsigned char>(cp949[pos]);
         if (b < 0x80) {
-            if (!put(b))
+            if (at + 1 > room)
                 break;
+            to[at++] = b;
             ++pos;
             continue;
         }
         const std::size_t n = cp949::charBytes(cp949, pos);
-        const char16_t unit = n == 2 ? table.unit(b, static_cast<unsigned char>(cp949[pos + 1])) : 0;
-        if (unit) {
-            if (!put(unit))
+        const std::uint16_t code = n == 2 ? codes.pair(b, static_cast<unsigned char>(cp949[pos + 1])) : 0;
+        if (code) {
+            if (!putTwo(code))
                 break;
         } else {
             bool fits = true;
-            for (char16_t u : cp949::toUtf16(cp949.substr(pos, n)))
-                fits = fits && put(u);
+            for (char16_t u : cp949::toUtf16(cp949.substr(pos, n))) {
+                if (u < 0x80 && at + 1 <= room)
+                    to[at++] = static_cast<unsigned char>(u);
+                else if (u < 0x80 || !putTwo(codes.unit(u)))
+                    fits = false;
+                if (!fits)
+                    break;
+            }
             if (!fits)
                 break;
         }
@@ -82,26 +128,13 @@ std::size_t writeUtf16Be(unsigned char* to, std::size_t room, std::string_view c
     return at;
 }
 
-// The blank of a key, UTF-16BE, over and over.
-constexpr std::size_t kPaddingBytes = 1024;
-const unsigned char* padding()
-{
-    static const auto blanks = [] {
-        std::array<unsigned char, kPaddingBytes> bytes {};
-        for (std::size_t i = 1; i < bytes.size(); i += 2)
-            bytes[i] = ' ';
-        return bytes;
-    }();
-    return blanks.data();
-}
-
 } // namespace
 
 std::string encodeCharacterPrefix(std::string_view cp949)
 {
-    // A byte gives at most one unit of two bytes.
+    // A byte gives at most one unit, of at most two bytes.
     std::string out(cp949.size() * 2, '\0');
-    out.resize(writeUtf16Be(reinterpret_cast<unsigned char*>(out.data()), out.size(), cp949));
+    out.resize(writeCode(reinterpret_cast<unsigned char*>(out.data()), out.size(), cp949));
     return out;
 }
 
@@ -121,16 +154,8 @@ void encodeCharacterKey(std::string_view cp949, int width, std::string& out)
     cp949 = cp949.substr(0, used);
     out.resize(length);
     auto* to = reinterpret_cast<unsigned char*>(out.data());
-    const std::size_t at = writeUtf16Be(to, length, cp949);
-    // Whole blanks to the end; an odd last byte stays zero.
-    const std::size_t end = at + ((length - at) & ~std::size_t(1));
-    for (std::size_t from = at; from < end;) {
-        const std::size_t n = std::min(end - from, kPaddingBytes);
-        std::memcpy(to + from, padding(), n);
-        from += n;
-    }
-    if (end < length)
-        to[length - 1] = 0;
+    const std::size_t at = writeCode(to, length, cp949);
+    std::memset(to + at, ' ', length - at);
 }
 
 std::string encodeCharacterKey(std::string_view cp949, int width)
@@ -174,11 +199,18 @@ double decodeNumericKey(std::string_view key)
 
 std::string decodeCharacterKey(std::string_view key)
 {
+    const KeyCodes& codes = keyCodes();
     std::u16string units;
-    units.reserve(key.size() / 2);
-    for (std::size_t i = 0; i + 1 < key.size(); i += 2)
-        units.push_back(static_cast<char16_t>((static_cast<unsigned char>(key[i]) << 8)
-                                              | static_cast<unsigned char>(key[i + 1])));
+    units.reserve(key.size());
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const auto b = static_cast<unsigned char>(key[i]);
+        if (b < 0x80 || i + 1 == key.size()) {
+            units.push_back(b < 0x80 ? char16_t(b) : u'?');
+            continue;
+        }
+        units.push_back(codes.unitOf(static_cast<std::uint16_t>(b << 8 | static_cast<unsigned char>(key[i + 1]))));
+        ++i;
+    }
     return cp949::fromUtf16(units);
 }
 

@@ -1,10 +1,15 @@
 // Index keys: the fixed-length bytes a tag stores for one record, built so that a
 // plain memcmp of two keys gives the order the users expect.
 //
-// Character keys are UTF-16BE code units padded with U+0020 to the key's width in
-// characters: memcmp then follows Unicode code point order, which is byte order for
-// ASCII and dictionary order for Hangul syllables. Code page 949 never maps outside
-// the Basic Multilingual Plane, so there are no surrogates to spoil that order.
+// Character keys take no more bytes than the field holds: a code in which every
+// single-byte character is its own byte (0x00-0x7F) and every double-byte character
+// two bytes from 0x80 00 up, numbered in Unicode code point order, padded with
+// blanks (0x20) to the field's width. memcmp then follows code point order, as the
+// UTF-16 keys of earlier index files did: byte order for ASCII, dictionary order for
+// Hangul syllables. A character of the text converts to at most one Unicode unit per
+// byte, and the code of a unit is one byte below U+0080 and two above, so the key of
+// a text holds it whole (a cut or an odd byte that converts outside ASCII is the one
+// exception: what does not fit whole is left out, as in a cut).
 // Numeric keys are the 8 bytes of an IEEE double, big-endian, with the sign bit
 // flipped for positives and every bit flipped for negatives: memcmp order is then
 // numeric order, negatives included.
@@ -15,13 +20,12 @@
 
 namespace xb {
 
-// Bytes of a character key for an expression of `width` code page 949 bytes: every
-// byte becomes at most one UTF-16 unit, so `width` units always hold the value.
-constexpr int characterKeyLength(int width) { return 2 * width; }
+// Bytes of a character key for an expression of `width` code page 949 bytes.
+constexpr int characterKeyLength(int width) { return width; }
 constexpr int numericKeyLength = 8;
 
 // The key of a character value (code page 949 bytes), exactly characterKeyLength(width)
-// bytes: cut or padded with U+0020 to `width` units.
+// bytes: cut (never inside a character's code) or padded with blanks.
 std::string encodeCharacterKey(std::string_view cp949, int width);
 // The same into out, whose buffer is reused (no allocation once it has grown).
 void encodeCharacterKey(std::string_view cp949, int width, std::string& out);

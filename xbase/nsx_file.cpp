@@ -230,7 +230,7 @@ Status NsxFile::addTag(const TagInfo& info, KeyList entries)
         probe.tags.push_back({info, 0, 0});
         if (probe.encode().size() > probe.headerBytes())
             return Status::failure(ErrorKind::BadInput, "색인 파일의 태그 목록이 너무 큽니다: " + info.name);
-        auto root = Tree::build(pager, *sorted);
+        auto root = Tree::build(pager, *sorted, nsx::keyPad(info));
         if (!root)
             return root.status();
         pager.header().tags.push_back({info, *root, static_cast<std::uint32_t>(sorted->size())});

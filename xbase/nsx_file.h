@@ -9,7 +9,7 @@
 //
 //   Header, the first kHeaderPages pages (only headerLength bytes are used):
 //     0  magic "NQ-NSX\x1A\0"         8 bytes
-//     8  version (2)                   u16     10 reserved u16
+//     8  version (3)                   u16     10 reserved u16
 //     12 page size                     u32     (4096)
 //     16 header pages                  u32     (pages before the first tree page)
 //     20 header length                 u32     (bytes used, checksum included)
@@ -33,14 +33,26 @@
 //   Tree pages (page size bytes each, numbered from 0 at the start of the file):
 //     0  type u8 (1 leaf, 2 branch, 3 free)   1 reserved u8   2 entry count u16
 //     4  entry size u16 (leaf: key length + 4, branch: key length + 8, free: 0)
-//     6  reserved u16   8 this page's number u32
+//     6  leaf: end of its packed entries u16 (branch: 0)   8 this page's number u32
 //     12 previous leaf u32    16 next leaf (or next free page) u32    (0: none)
-//     20 check value of bytes 0-19 and of the entries in use, u32
-//     24 entries, sorted:
-//          leaf:   key (key length bytes), record number u32 big-endian
-//          branch: key, record number u32 big-endian, child page u32
-//        A branch entry is the lowest entry its child's subtree may hold; the first
-//        one of a branch stands for everything below the second.
+//     20 check value of bytes 0-19 and of the bytes in use after 24, u32
+//     24 stamp u32: the low 32 bits of the change counter under which the page was
+//        last written (0: by a bulk build). A page stamped after the header's
+//        counter belongs to a change whose clean mark never reached the disk: it
+//        is damage (a power cut in the middle of a flush), found where it is read.
+//   Branch: 28 entries, sorted, each key, record number u32 big-endian, child u32.
+//     A branch entry is the lowest entry its child's subtree may hold; the first
+//     one of a branch stands for everything below the second.
+//   Leaf: 28 restart count u16   30 padding byte u8   31 record number bytes u8 (3, 4)
+//     32 entries, sorted, packed up to the end given at 6: bytes shared with the
+//        key before (u8, u16 for keys over 255 bytes), key bytes stored (the same
+//        size), those bytes, the record number big-endian in the bytes given at 27.
+//        A key is its shared bytes, its stored bytes, then the padding byte to the
+//        key length (character keys: a blank, numbers: 0; complemented for
+//        descending tags): trailing padding is never stored.
+//     At the page's end, growing down, one record per restart (an entry stored
+//     with nothing shared; the first entry is one): its offset u16, its slot u16.
+//     Restart i lies at page size - 4 * (i + 1), in slot order.
 //   A tree page left empty by removals is freed (unlinked, put on the free list);
 //   pages are never merged, so a tree stays valid but may hold underfull pages.
 //

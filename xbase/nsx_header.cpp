@@ -9,7 +9,9 @@ namespace xb::nsx {
 namespace {
 
 constexpr char kMagic[8] = {'N', 'Q', '-', 'N', 'S', 'X', '\x1A', '\0'};
-constexpr std::uint16_t kVersion = 2;   // 1: CRC-32 check values; those files are rebuilt
+// 1: CRC-32 check values; 2: keys in UTF-16, leaves unpacked. Files of those
+// versions are treated as damaged: the next opener alone builds them again.
+constexpr std::uint16_t kVersion = 3;
 
 const unsigned char* bytesOf(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
@@ -158,6 +160,8 @@ Result<Header> Header::decode(std::string_view bytes)
     if (bytes.size() < kControlSize)
         return damaged("머리말이 잘렸음");
     const unsigned char* p = bytesOf(bytes);
+    if (get16(p + 8) < kVersion)
+        return damaged("예전 버전의 색인 형식입니다. 테이블을 혼자 열 때 새로 만듭니다");
     if (get16(p + 8) != kVersion)
         return Status::failure(ErrorKind::Damaged, "지원하지 않는 색인 파일 버전입니다");
     Header h;

@@ -456,7 +456,12 @@ Status Pager::sync()
         if (Status s = writePages(); !s)
             return s;
     }
-    return file_.sync();
+    if (!pagesUnflushed_)
+        return {};
+    Status s = file_.sync();
+    if (s)
+        pagesUnflushed_ = false;
+    return s;
 }
 
 // Keeps the cache within bounds between operations; an exclusive handle writes its
@@ -540,6 +545,7 @@ Status Pager::writePages()
 {
     std::sort(dirty_.begin(), dirty_.end());
     dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+    pagesUnflushed_ = pagesUnflushed_ || !dirty_.empty();
     const std::uint32_t pageSize = header_.pageSize;
     std::size_t i = 0;
     while (i < dirty_.size()) {
@@ -547,12 +553,19 @@ Status Pager::writePages()
         if (!first)
             return damaged("바꾼 페이지 " + std::to_string(dirty_[i]) + "이(가) 캐시에 없음");
         const std::uint64_t offset = static_cast<std::uint64_t>(dirty_[i]) * pageSize;
+        first->setStamp(stampNow());
         first->seal();
         if (!first->whole()) {
-            const std::size_t to = std::max(kEntriesAt, first->changedTo());
-            const std::size_t from = std::max(kEntriesAt, first->changedFrom());
-            const Status s = from < to ? file_.writeSpans(offset, first->data(), {{0, kEntriesAt}, {from, to}})
-                                       : file_.writeSpans(offset, first->data(), {{0, kEntriesAt}});
+            const std::size_t fields = first->fieldsEnd();
+            const std::size_t to = std::max(fields, first->changedTo());
+            const std::size_t from = std::max(fields, first->changedFrom());
+            const std::size_t restarts = std::max(to, first->restartsFrom());
+            const OsFile::Span head{0, fields}, entries{from, to}, tail{restarts, pageSize};
+            const bool some = from < to, last = restarts < pageSize;
+            const Status s = some && last ? file_.writeSpans(offset, first->data(), {head, entries, tail})
+                : some                    ? file_.writeSpans(offset, first->data(), {head, entries})
+                : last                    ? file_.writeSpans(offset, first->data(), {head, tail})
+                                          : file_.writeSpans(offset, first->data(), {head});
             if (!s)
                 return s;
             first->markWritten();
@@ -573,6 +586,7 @@ Status Pager::writePages()
             runBytes_.clear();
             for (std::size_t k = i; k < end; ++k) {
                 Page* p = cache_.find(dirty_[k]);
+                p->setStamp(stampNow());
                 p->seal();
                 runBytes_.append(reinterpret_cast<const char*>(p->data()), pageSize);
             }
@@ -637,6 +651,7 @@ Status Pager::appendPages(const unsigned char* pages, std::uint32_t count)
     if (Status s = markWriting(); !s)
         return s;
     const std::uint64_t offset = static_cast<std::uint64_t>(header_.pageCount) * header_.pageSize;
+    pagesUnflushed_ = true;
     if (Status s = file_.writeAt(offset, pages, static_cast<std::size_t>(count) * header_.pageSize); !s)
         return s;
     header_.pageCount += count;
@@ -683,6 +698,12 @@ Result<Page*> Pager::page(std::uint32_t number)
         cache_.recycle(p);
         return damaged(reason + ", 페이지 " + std::to_string(number));
     }
+    // A page written by a change the header does not know: the change's clean mark
+    // never reached the disk (a power cut in the middle of its flush).
+    if (p->stamp() != 0 && static_cast<std::int32_t>(p->stamp() - stampNow()) > 0) {
+        cache_.recycle(p);
+        return damaged("머리말보다 나중에 쓴 페이지 " + std::to_string(number));
+    }
     return cache_.put(number, p);
 }
 
@@ -692,7 +713,7 @@ void Pager::touch(Page* p)
     ++generation_;
 }
 
-Result<Page*> Pager::allocate(PageType type, int entrySize)
+Result<Page*> Pager::allocate(PageType type, int entrySize, unsigned char pad)
 {
     Page* p = nullptr;
     if (header_.freeHead != 0) {
@@ -715,7 +736,7 @@ Result<Page*> Pager::allocate(PageType type, int entrySize)
         fresh->markWhole();   // new to the file: written whole, which makes the file that long
         p = cache_.put(number, fresh);
     }
-    p->format(type, entrySize, p->number());
+    p->format(type, entrySize, p->number(), pad);
     touch(p);
     headerChanged();
     return p;

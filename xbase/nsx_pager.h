@@ -102,6 +102,18 @@ public:
     // Moves whenever what was read may have changed (here or by another seat).
     std::uint64_t generation() const { return generation_; }
 
+    // The leaf entry a walk through a tag last stood on, so that the step to the next
+    // one decodes that entry alone (see Tree::entryAt); trusted while the generation holds.
+    struct LeafWalk {
+        std::uint32_t leaf = 0;
+        int tag = -1;
+        int slot = 0;
+        std::uint64_t generation = 0;
+        std::size_t next = 0;   // offset of the entry after it
+        unsigned char entry[kMaxEntrySize] = {};
+    };
+    LeafWalk& walk() { return walk_; }
+
     Header& header() { return header_; }
     const Header& header() const { return header_; }
     void headerChanged();
@@ -110,7 +122,8 @@ public:
     Result<Page*> page(std::uint32_t number);
     // Marks a page changed in this write.
     void touch(Page* page);
-    Result<Page*> allocate(PageType type, int entrySize);
+    // A new page of this type (a leaf: its keys padded with `pad`).
+    Result<Page*> allocate(PageType type, int entrySize, unsigned char pad = 0);
     void release(Page* page);
     // Writes sealed pages straight to the end of the file, past the cache (bulk builds);
     // the first gets the number header().pageCount had before.
@@ -129,7 +142,9 @@ public:
     // operation (verify reads everything anew).
     Status reloadAll();
     // Writes what waits in the cache and flushes the file to disk, leaving it marked
-    // "write in progress" where it was (see sync() in nsx_file.h).
+    // "write in progress" where it was (see sync() in nsx_file.h). Only pages need
+    // the flush: when none was written since the last one, no call is made (a change
+    // of the header alone, its counter, needs no disk).
     Status sync();
 
 private:
@@ -156,6 +171,8 @@ private:
     void discardChange();
     void noteDamage();
     void dropCache();
+    // The stamp of pages written now (see Page::stamp), never 0.
+    std::uint32_t stampNow() const { return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(header_.counter)); }
 
     OsFile file_;
     NsxAccess access_;
@@ -178,6 +195,8 @@ private:
     bool optimistic_ = false;      // this read runs on the cache without the lock
     bool stale_ = false;           // ...and found the file moved: it must start again
     std::uint64_t generation_ = 1;
+    bool pagesUnflushed_ = false;  // pages written since the last sync()
+    LeafWalk walk_;
     int controlReadsBeforeMapping_ = 8;   // 0: mapped (or tried)
     std::string headerBytes_;      // buffers kept between writes
     std::string runBytes_;

@@ -17,8 +17,15 @@ void flipKey(unsigned char* key, std::size_t length)
         key[i] = static_cast<unsigned char>(~key[i]);
 }
 
+unsigned char keyPad(const TagInfo& info)
+{
+    const unsigned char pad = info.keyType == KeyType::Character ? ' ' : 0;
+    return info.descending ? static_cast<unsigned char>(~pad) : pad;
+}
+
 Tree::Tree(Pager& pager, int tag)
-    : pager_(pager), tag_(tag), entrySize_(pager.header().tags[static_cast<std::size_t>(tag)].info.keyLength + 4)
+    : pager_(pager), tag_(tag), entrySize_(pager.header().tags[static_cast<std::size_t>(tag)].info.keyLength + 4),
+      pad_(keyPad(pager.header().tags[static_cast<std::size_t>(tag)].info))
 {
 }
 
@@ -84,15 +91,16 @@ Result<Page*> Tree::linkedLeaf(std::uint32_t number)
 Result<Position> Tree::settle(Page* leaf, int slot, bool forward)
 {
     // The entry a step leaves from: the next leaf must begin past it (end before it,
-    // going back), or the chain runs in a circle and a walk would never end.
-    unsigned char edge[NsxFile::kMaxKeyLength + 8];
-    int edgeSize = 0;
+    // going back), or the chain runs in a circle and a walk would never end. Pages
+    // of this tree (treePage) all have its entry size.
+    unsigned char edge[kMaxEntrySize], across[kMaxEntrySize];
+    bool haveEdge = false;
     for (std::uint32_t steps = 0; forward ? slot >= leaf->count() : slot < 0; ++steps) {
         if (steps > pager_.header().pageCount)
             return pager_.damaged("잎 페이지 연결이 돌고 있음");
-        if (leaf->count() > 0 && leaf->entrySize() > 0 && leaf->entrySize() <= static_cast<int>(sizeof edge)) {
-            edgeSize = leaf->entrySize();
-            std::memcpy(edge, leaf->entry(forward ? leaf->count() - 1 : 0), static_cast<std::size_t>(edgeSize));
+        if (leaf->count() > 0) {
+            leaf->leafEntry(forward ? leaf->count() - 1 : 0, edge);
+            haveEdge = true;
         }
         auto p = linkedLeaf(forward ? leaf->next() : leaf->prev());
         if (!p)
@@ -100,8 +108,9 @@ Result<Position> Tree::settle(Page* leaf, int slot, bool forward)
         if (!*p)
             return Position{};
         leaf = *p;
-        if (edgeSize > 0 && leaf->count() > 0 && leaf->entrySize() == edgeSize) {
-            const int order = std::memcmp(leaf->entry(forward ? 0 : leaf->count() - 1), edge, static_cast<std::size_t>(edgeSize));
+        if (haveEdge && leaf->count() > 0) {
+            leaf->leafEntry(forward ? 0 : leaf->count() - 1, across);
+            const int order = std::memcmp(across, edge, static_cast<std::size_t>(entrySize_));
             if (forward ? order <= 0 : order >= 0)
                 return pager_.damaged("잎 페이지 연결이 돌고 있음");
         }
@@ -115,7 +124,12 @@ Result<Position> Tree::lowerBound(const unsigned char* entry)
     auto leaf = descend(entry, nullptr);
     if (!leaf)
         return leaf.status();
-    return settle(*leaf, (*leaf)->lowerBound(entry), true);
+    const int slot = (*leaf)->leafLowerBound(entry, memo_);
+    if (slot < (*leaf)->count()) {
+        memoAt_ = Position{(*leaf)->number(), slot};
+        memoGeneration_ = pager_.generation();
+    }
+    return settle(*leaf, slot, true);
 }
 
 Result<Position> Tree::first()
@@ -161,17 +175,29 @@ Result<const unsigned char*> Tree::entryAt(Position at)
         return leaf.status();
     if (!(*leaf)->isLeaf() || at.slot < 0 || at.slot >= (*leaf)->count())
         return pager_.damaged("커서 위치가 잘못됨");
-    return static_cast<const unsigned char*>((*leaf)->entry(at.slot));
+    if (memoAt_.leaf == at.leaf && memoAt_.slot == at.slot && memoGeneration_ == pager_.generation())
+        return static_cast<const unsigned char*>(memo_);
+    // A walk steps to the next entry most of the time: that one alone is decoded.
+    Pager::LeafWalk& walk = pager_.walk();
+    const bool same = walk.leaf == at.leaf && walk.tag == tag_ && walk.generation == pager_.generation();
+    if (same && walk.slot + 1 == at.slot) {
+        walk.next = (*leaf)->leafNext(walk.next, walk.entry);
+        walk.slot = at.slot;
+    } else if (!same || walk.slot != at.slot) {
+        walk.next = (*leaf)->leafEntry(at.slot, walk.entry);
+        walk.leaf = at.leaf;
+        walk.tag = tag_;
+        walk.slot = at.slot;
+        walk.generation = pager_.generation();
+    }
+    return static_cast<const unsigned char*>(walk.entry);
 }
 
-// Splits a full page while adding an entry; returns the new right-hand page. A page
-// that grows at its end (keys arriving in order) keeps its entries and the new page
-// starts with the new entry alone, so such pages stay full.
+// Splits a full branch page while adding an entry; returns the new right-hand page.
+// A page that grows at its end (keys arriving in order) keeps its entries and the
+// new page starts with the new entry alone, so such pages stay full.
 Result<Page*> Tree::splitInsert(Page* page, int slot, const unsigned char* entry)
 {
-    auto after = page->isLeaf() ? linkedLeaf(page->next()) : Result<Page*>(nullptr);
-    if (!after)
-        return after;
     auto fresh = pager_.allocate(page->type(), page->entrySize());
     if (!fresh)
         return fresh;
@@ -182,17 +208,76 @@ Result<Page*> Tree::splitInsert(Page* page, int slot, const unsigned char* entry
         page->insertAt(slot, entry);
     else
         right->insertAt(slot - cut, entry);
-    if (page->isLeaf()) {
-        right->setPrev(page->number());
-        right->setNext(page->next());
-        if (*after) {
-            (*after)->setPrev(right->number());
-            pager_.touch(*after);
-        }
-        page->setNext(right->number());
-    }
     pager_.touch(page);
     return right;
+}
+
+// Lays a leaf's entries (whole, sorted) over it again when a change did not fit in
+// place: in the leaf alone when they fit there, else over the leaf and a new leaf to
+// its right, cut where half their bytes are, or (atEnd: keys arriving in order) with
+// the old entries left where they are and the last one alone in the new leaf, so
+// that such leaves stay full. The parents learn of a new leaf.
+Status Tree::rewriteLeaf(Page* leaf, const std::vector<unsigned char>& entries, std::vector<Step>& path, bool atEnd)
+{
+    const auto size = static_cast<std::size_t>(entrySize_);
+    const auto keyLength = size - 4;
+    const int count = static_cast<int>(entries.size() / size);
+    std::uint32_t largest = 0;
+    for (int i = 0; i < count; ++i)
+        largest = std::max(largest, getBe32(entries.data() + size * static_cast<std::size_t>(i) + keyLength));
+    const int recordBytes = largest >= (1u << 24) ? 4 : 3;
+    if (!atEnd && leaf->leafFill(entries.data(), count, recordBytes)) {
+        pager_.touch(leaf);
+        return {};
+    }
+    // The cut: by the bytes each entry takes after the one before it.
+    int cut = count - 1;
+    if (!atEnd) {
+        std::vector<std::size_t> bytes(static_cast<std::size_t>(count));
+        std::size_t total = 0;
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* e = entries.data() + size * static_cast<std::size_t>(i);
+            const std::size_t shared = i == 0 ? 0 : sharedBytes(e - size, e, keyLength);
+            std::size_t end = keyLength;
+            while (end > shared && e[end - 1] == pad_)
+                --end;
+            bytes[static_cast<std::size_t>(i)] = 8 + end - shared;
+            total += bytes[static_cast<std::size_t>(i)];
+        }
+        std::size_t left = 0;
+        for (cut = 0; cut < count - 1 && left + bytes[static_cast<std::size_t>(cut)] <= total / 2; ++cut)
+            left += bytes[static_cast<std::size_t>(cut)];
+        cut = std::max(cut, 1);
+    }
+    auto after = linkedLeaf(leaf->next());
+    if (!after)
+        return after.status();
+    auto fresh = pager_.allocate(PageType::Leaf, entrySize_, pad_);
+    if (!fresh)
+        return fresh.status();
+    Page* right = *fresh;
+    // Keys arriving in order leave the old leaf as it is (its entries fitted there).
+    if ((!atEnd && !leaf->leafFill(entries.data(), cut, recordBytes))
+        || !right->leafFill(entries.data() + size * static_cast<std::size_t>(cut), count - cut, recordBytes))
+        return Status::failure(ErrorKind::BadInput, "색인 항목이 페이지에 들어가지 않습니다 (태그 " + record().info.name + ")");
+    right->setPrev(leaf->number());
+    right->setNext(leaf->next());
+    if (*after) {
+        (*after)->setPrev(right->number());
+        pager_.touch(*after);
+    }
+    leaf->setNext(right->number());
+    pager_.touch(leaf);
+    pager_.touch(right);
+    return insertIntoParents(path, leaf, right);
+}
+
+void Tree::firstEntry(const Page* page, unsigned char* out) const
+{
+    if (page->isLeaf())
+        page->leafEntry(0, out);
+    else
+        std::memcpy(out, page->entry(0), static_cast<std::size_t>(entrySize_));
 }
 
 // After `left` split off `right`, enters right's first entry in the parents,
@@ -201,7 +286,7 @@ Status Tree::insertIntoParents(std::vector<Step>& path, Page* left, Page* right)
 {
     std::vector<unsigned char> branchEntry(static_cast<std::size_t>(entrySize_) + 4);
     for (;;) {
-        std::memcpy(branchEntry.data(), right->entry(0), static_cast<std::size_t>(entrySize_));
+        firstEntry(right, branchEntry.data());
         put32(branchEntry.data() + entrySize_, right->number());
         if (path.empty())
             break;
@@ -223,7 +308,7 @@ Status Tree::insertIntoParents(std::vector<Step>& path, Page* left, Page* right)
         return root.status();
     std::vector<unsigned char> lowest(branchEntry.size(), 0);
     if (left->count() > 0)
-        std::memcpy(lowest.data(), left->entry(0), static_cast<std::size_t>(entrySize_));
+        firstEntry(left, lowest.data());
     put32(lowest.data() + entrySize_, left->number());
     (*root)->insertAt(0, lowest.data());
     (*root)->insertAt(1, branchEntry.data());
@@ -240,9 +325,9 @@ Result<Tree::Step> Tree::find(const unsigned char* entry, std::vector<Step>* pat
     if (!found)
         return found.status();
     Page* leaf = *found;
-    const int slot = leaf->lowerBound(entry);
-    const bool there =
-        slot < leaf->count() && std::memcmp(leaf->entry(slot), entry, static_cast<std::size_t>(entrySize_)) == 0;
+    unsigned char at[kMaxEntrySize];
+    const int slot = leaf->leafLowerBound(entry, at);
+    const bool there = slot < leaf->count() && std::memcmp(at, entry, static_cast<std::size_t>(entrySize_)) == 0;
     if (there != present)
         return Status::failure(ErrorKind::Damaged, (present ? "색인에 없는 항목입니다 (태그 " : "색인에 이미 있는 항목입니다 (태그 ")
                                + record().info.name + ")");
@@ -259,15 +344,14 @@ Status Tree::insert(const unsigned char* entry)
     const int slot = found->slot;
     ++record().entries;
     pager_.headerChanged();
-    if (!leaf->full()) {
-        leaf->insertAt(slot, entry);
+    if (leaf->leafInsert(slot, entry)) {
         pager_.touch(leaf);
         return {};
     }
-    auto right = splitInsert(leaf, slot, entry);
-    if (!right)
-        return right.status();
-    return insertIntoParents(path, leaf, *right);
+    const auto size = static_cast<std::size_t>(entrySize_);
+    std::vector<unsigned char> entries = leaf->leafEntries();
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(size * static_cast<std::size_t>(slot)), entry, entry + size);
+    return rewriteLeaf(leaf, entries, path, slot == leaf->count());
 }
 
 Status Tree::unlinkLeaf(Page* leaf)
@@ -299,10 +383,17 @@ Status Tree::remove(const unsigned char* entry)
     if (!found)
         return found.status();
     Page* leaf = found->page;
-    leaf->removeAt(found->slot);
-    pager_.touch(leaf);
     --record().entries;
     pager_.headerChanged();
+    if (!leaf->leafRemove(found->slot)) {
+        // The entry after it grew by more than it took: the leaf is laid out again.
+        const auto size = static_cast<std::size_t>(entrySize_);
+        std::vector<unsigned char> entries = leaf->leafEntries();
+        const auto from = entries.begin() + static_cast<std::ptrdiff_t>(size * static_cast<std::size_t>(found->slot));
+        entries.erase(from, from + static_cast<std::ptrdiff_t>(size));
+        return rewriteLeaf(leaf, entries, path, false);
+    }
+    pager_.touch(leaf);
     if (leaf->count() > 0 || path.empty())
         return {};
     if (Status s = unlinkLeaf(leaf); !s)
@@ -315,7 +406,7 @@ Status Tree::remove(const unsigned char* entry)
         if (step.page->count() > 0)
             break;
         if (path.empty()) { // the root lost its last child: it becomes an empty leaf
-            step.page->format(PageType::Leaf, entrySize_, step.page->number());
+            step.page->format(PageType::Leaf, entrySize_, step.page->number(), pad_);
             return {};
         }
         pager_.release(step.page);
@@ -333,21 +424,19 @@ Status Tree::remove(const unsigned char* entry)
 
 namespace {
 
-// Writes one level of a bulk build: `count` entries, given one at a time by
-// fill(i, destination), into pages appended to the file in runs. Pages keep a
-// part of their room free (1/`spare`), so that the first keys that arrive later
-// do not split every page they land in. Returns the branch entries of the level
-// above: each page's first entry and its number.
-template <class Fill>
-Result<std::string> writeLevel(Pager& pager, PageType type, int entrySize, std::size_t count, std::size_t spare, Fill fill)
+constexpr std::uint32_t kRun = 64;   // pages appended to the file in one write
+
+// Writes the branch level of a bulk build over `below` (the level under it: each
+// page's first entry, then its number), into pages appended to the file in runs,
+// each with an eighth of its room free. Returns the entries of the level above.
+Result<std::string> writeBranches(Pager& pager, int entrySize, const std::string& below)
 {
-    constexpr std::uint32_t kRun = 64;
     const std::uint32_t pageSize = pager.header().pageSize;
     const std::uint32_t first = pager.header().pageCount;
     const auto size = static_cast<std::size_t>(entrySize);
-    const std::size_t order = type == PageType::Leaf ? size : size - 4;
+    const std::size_t count = below.size() / size;
     const std::size_t capacity = (pageSize - kEntriesAt) / size;
-    const std::size_t perPage = capacity >= 4 ? capacity - std::max<std::size_t>(1, capacity / spare) : capacity;
+    const std::size_t perPage = capacity >= 4 ? capacity - std::max<std::size_t>(1, capacity / 8) : capacity;
     const std::size_t pages = std::max<std::size_t>(1, (count + perPage - 1) / perPage);
     std::vector<unsigned char> run(static_cast<std::size_t>(std::min<std::size_t>(pages, kRun)) * pageSize);
     std::string upper;
@@ -355,16 +444,11 @@ Result<std::string> writeLevel(Pager& pager, PageType type, int entrySize, std::
     for (std::size_t p = 0; p < pages; ++p) {
         const auto number = static_cast<std::uint32_t>(first + p);
         Page page(run.data() + (p % kRun) * pageSize, pageSize);
-        page.format(type, entrySize, number);
-        if (type == PageType::Leaf) {
-            page.setPrev(p > 0 ? number - 1 : 0);
-            page.setNext(p + 1 < pages ? number + 1 : 0);
-        }
+        page.format(PageType::Branch, entrySize, number);
         const std::size_t take = std::min(perPage, count - done);
-        for (std::size_t j = 0; j < take; ++j)
-            fill(done + j, page.entry(static_cast<int>(j)));
+        std::memcpy(page.entry(0), below.data() + done * size, take * size);
         page.setCount(static_cast<int>(take));
-        upper.append(reinterpret_cast<const char*>(page.entry(0)), order);
+        upper.append(reinterpret_cast<const char*>(page.entry(0)), size - 4);
         unsigned char child[4];
         put32(child, number);
         upper.append(reinterpret_cast<const char*>(child), 4);
@@ -378,6 +462,61 @@ Result<std::string> writeLevel(Pager& pager, PageType type, int entrySize, std::
     return upper;
 }
 
+// Writes the leaves of a bulk build, packed, into pages appended to the file in
+// runs. Leaves keep a part of their room free (1/`spare`), so that the first keys
+// that arrive later do not split every leaf they land in. Returns the entries of
+// the level above: each leaf's first entry and its number.
+Result<std::string> writeLeaves(Pager& pager, const SortedEntries& entries, std::size_t spare, unsigned char pad)
+{
+    const std::uint32_t pageSize = pager.header().pageSize;
+    const std::uint32_t first = pager.header().pageCount;
+    const auto size = static_cast<std::size_t>(entries.keyLength) + 4;
+    const int recordBytes = entries.largestRecord() >= (1u << 24) ? 4 : 3;
+    const std::size_t limit = pageSize - (pageSize - kLeafEntriesAt) / spare;
+    std::vector<unsigned char> run(static_cast<std::size_t>(kRun) * pageSize);
+    std::string upper;
+    unsigned char entry[kMaxEntrySize];
+    std::size_t done = 0;
+    bool pending = entries.size() > 0;   // `entry` holds the next entry, not yet placed
+    if (pending)
+        entries.write(0, entry);
+    std::uint32_t inRun = 0;
+    for (std::uint32_t p = 0;; ++p) {
+        const std::uint32_t number = first + p;
+        Page page(run.data() + static_cast<std::size_t>(inRun) * pageSize, pageSize);
+        page.format(PageType::Leaf, static_cast<int>(size), number, pad, recordBytes);
+        page.setPrev(p > 0 ? number - 1 : 0);
+        LeafWriter writer(page);
+        while (pending && (writer.add(entry, page.count() == 0 ? pageSize : limit))) {
+            if (page.count() == 1) {
+                upper.append(reinterpret_cast<const char*>(entry), size);
+                unsigned char child[4];
+                put32(child, number);
+                upper.append(reinterpret_cast<const char*>(child), 4);
+            }
+            pending = ++done < entries.size();
+            if (pending)
+                entries.write(done, entry);
+        }
+        if (page.count() == 0) {   // an empty tree: one empty leaf
+            unsigned char child[4] = {};
+            upper.assign(size, '\0');
+            put32(child, number);
+            upper.append(reinterpret_cast<const char*>(child), 4);
+        }
+        page.setNext(pending ? number + 1 : 0);
+        page.seal();
+        ++inRun;
+        if (inRun == kRun || !pending) {
+            if (Status s = pager.appendPages(run.data(), inRun); !s)
+                return s;
+            inRun = 0;
+        }
+        if (!pending)
+            return upper;
+    }
+}
+
 } // namespace
 
 void SortedEntries::write(std::size_t i, unsigned char* entry) const
@@ -386,6 +525,14 @@ void SortedEntries::write(std::size_t i, unsigned char* entry) const
     const std::uint32_t index = order[i].index;
     std::memcpy(entry, keys + index * length, length);
     putBe32(entry + length, recNos[index]);
+}
+
+std::uint32_t SortedEntries::largestRecord() const
+{
+    std::uint32_t largest = 0;
+    for (const Item& item : order)
+        largest = std::max(largest, recNos[item.index]);
+    return largest;
 }
 
 // True when the keys in tag order mostly belong to records in the order they were
@@ -398,20 +545,18 @@ bool SortedEntries::followRecords() const
     return rising >= (order.size() - std::min<std::size_t>(order.size(), 1)) / 10 * 9;
 }
 
-Result<std::uint32_t> Tree::build(Pager& pager, const SortedEntries& entries)
+Result<std::uint32_t> Tree::build(Pager& pager, const SortedEntries& entries, unsigned char pad)
 {
     // Leaves keep a quarter free where later keys land anywhere (names, phone
     // numbers), about what pages keep in a tree grown by such keys, so the first
     // thousands of additions after a build do not split nearly every leaf; where
     // they arrive at the end, pages that will not grow again keep only an eighth.
     const int entrySize = entries.keyLength + 4;
-    auto level = writeLevel(pager, PageType::Leaf, entrySize, entries.size(), entries.followRecords() ? 8 : 4,
-                            [&](std::size_t i, unsigned char* to) { entries.write(i, to); });
+    auto level = writeLeaves(pager, entries, entries.followRecords() ? 8 : 4, pad);
     const auto branchSize = static_cast<std::size_t>(entrySize) + 4;
     while (level && level->size() > branchSize) {
         const std::string below = std::move(*level);
-        level = writeLevel(pager, PageType::Branch, entrySize + 4, below.size() / branchSize, 8,
-                           [&](std::size_t i, unsigned char* to) { std::memcpy(to, below.data() + i * branchSize, branchSize); });
+        level = writeBranches(pager, entrySize + 4, below);
     }
     if (!level)
         return level.status();
@@ -442,9 +587,13 @@ Status Tree::verifyPage(std::uint32_t number, int depth, const unsigned char* lo
     const auto order = static_cast<std::size_t>(entrySize_);
     if (page->count() == 0 && number != record().root)
         return pager_.damaged(where + ": 빈 페이지");
+    const std::vector<unsigned char> leafEntries = page->isLeaf() ? page->leafEntries() : std::vector<unsigned char>();
+    const auto entryOf = [&](int i) {
+        return page->isLeaf() ? leafEntries.data() + order * static_cast<std::size_t>(i) : page->entry(i);
+    };
     for (int i = page->isLeaf() ? 0 : 1; i < page->count(); ++i) {
-        const unsigned char* e = page->entry(i);
-        if ((i > 0 && (page->isLeaf() || i > 1) && std::memcmp(page->entry(i - 1), e, order) >= 0)
+        const unsigned char* e = entryOf(i);
+        if ((i > 0 && (page->isLeaf() || i > 1) && std::memcmp(entryOf(i - 1), e, order) >= 0)
             || (low && std::memcmp(e, low, order) < 0) || (high && std::memcmp(e, high, order) >= 0))
             return pager_.damaged(where + ": 키 순서가 어긋남");
     }

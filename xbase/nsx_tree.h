@@ -41,7 +41,7 @@ public:
     Status verify(std::vector<char>& used);
 
     // Builds a tree from sorted, distinct entries (see SortedEntries) and returns its root page.
-    static Result<std::uint32_t> build(Pager& pager, const struct SortedEntries& entries);
+    static Result<std::uint32_t> build(Pager& pager, const struct SortedEntries& entries, unsigned char pad);
 
 private:
     struct Step {
@@ -58,6 +58,8 @@ private:
     Result<Position> settle(Page* leaf, int slot, bool forward);
     Result<Step> find(const unsigned char* entry, std::vector<Step>* path, bool present);
     Result<Page*> splitInsert(Page* page, int slot, const unsigned char* entry);
+    Status rewriteLeaf(Page* leaf, const std::vector<unsigned char>& entries, std::vector<Step>& path, bool atEnd);
+    void firstEntry(const Page* page, unsigned char* out) const;
     Status insertIntoParents(std::vector<Step>& path, Page* left, Page* right);
     Status unlinkLeaf(Page* leaf);
     Status verifyPage(std::uint32_t number, int depth, const unsigned char* low, const unsigned char* high,
@@ -66,7 +68,17 @@ private:
     Pager& pager_;
     int tag_;
     int entrySize_;
+    unsigned char pad_;
+    // The whole entry last decoded from a leaf, and where: a search leaves it for
+    // the read of the entry it stands on.
+    Position memoAt_;
+    std::uint64_t memoGeneration_ = 0;
+    unsigned char memo_[kMaxEntrySize];   // read only where memoAt_ says it holds an entry
 };
+
+// The byte a tag's keys are padded with, as stored: a blank for character keys,
+// zero for numbers (complemented for descending tags). Leaves leave it out.
+unsigned char keyPad(const TagInfo& info);
 
 // The entries of a bulk build in order: keys as stored (complemented when descending)
 // back to back, their record numbers, and the order to take them in.
@@ -82,6 +94,7 @@ struct SortedEntries {
     std::size_t size() const { return order.size(); }
     void write(std::size_t i, unsigned char* entry) const;   // keyLength + 4 bytes
     bool followRecords() const;
+    std::uint32_t largestRecord() const;
 };
 
 // Sorts the keys (stored form, keyLength bytes each) with their record numbers. Fails

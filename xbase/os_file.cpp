@@ -108,6 +108,7 @@ Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t n)
 {
     if (faultHits(path_, offset, n, FaultOn::Write))
         return injectedFailure("쓰기 실패", path_);
+    written_ = true;
     // Only the header goes through the mapping: a copy stopped by a killed process
     // can leave any byte unwritten, where a write call leaves whole pages, and the
     // records' safety rests on that (record_journal.h). Its page stays dirty, so the
@@ -138,6 +139,7 @@ Status OsFile::writeSpans(std::uint64_t offset, const void* buffer, std::initial
     const std::size_t first = spans.begin()->from, last = (spans.end() - 1)->to;
     const auto* bytes = static_cast<const char*>(buffer);
     if (writable_ && viewHolds(offset + first, last - first) && !faultHits(path_, offset + first, last - first, FaultOn::Write)) {
+        written_ = true;
         std::atomic_thread_fence(std::memory_order_release);
         bool copied = true;
         for (const Span& span : spans)
@@ -155,6 +157,7 @@ Status OsFile::truncate(std::uint64_t length)
     // refuses to cut a file under a view): the mapping goes first and comes back
     // over what the file then holds.
     const bool wasMapped = view_ != nullptr;
+    written_ = true;
     unmapFile();
     Status s;
     if (!setLength(length))
@@ -200,9 +203,20 @@ void OsFile::fileReaches(std::uint64_t end)
     viewEnd_ = std::min<std::uint64_t>(viewSize_, fileSize_);
 }
 
+Status OsFile::syncWritten()
+{
+    if (!written_)
+        return {};
+    Status s = sync();
+    if (s)
+        written_ = false;
+    return s;
+}
+
 void OsFile::takeView(OsFile& other)
 {
     writable_ = other.writable_;
+    written_ = std::exchange(other.written_, false);
     view_ = std::exchange(other.view_, nullptr);
     viewSize_ = std::exchange(other.viewSize_, 0);
     fileSize_ = std::exchange(other.fileSize_, 0);

@@ -66,6 +66,9 @@ public:
     Result<std::uint64_t> size() const;
     Status truncate(std::uint64_t length);
     Status sync();
+    // Flushes the file to disk when this handle wrote to it since its last flush
+    // through here; else nothing is left of this handle's to flush, and no call is made.
+    Status syncWritten();
 
     // Locks bytes [offset, offset+length). Waits up to timeoutMs milliseconds for a
     // conflicting lock held by another handle to go (0: try once); then the failure
@@ -114,6 +117,7 @@ private:
 
     std::string path_;
     bool writable_ = false;        // opened for writing
+    bool written_ = false;         // written since the last syncWritten()
     char* view_ = nullptr;         // the mapping (none: nullptr)
     std::size_t viewSize_ = 0;     // bytes mapped, past the end of the file too
     std::uint64_t fileSize_ = 0;   // bytes the file is known to hold

@@ -140,11 +140,16 @@ const FieldDef& Table::field(int index) const { return d->layout().fields.at(sta
 
 int Table::fieldIndex(std::string_view name) const
 {
-    const std::string wanted = upper(name);
+    // Names are kept in capitals (see upper()); the name asked for is compared as
+    // upper() would have made it, without making it (a call per field put or read).
+    const auto capital = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
     const FieldList& f = d->layout().fields;
-    for (std::size_t i = 0; i < f.size(); ++i)
-        if (f[i].name == wanted)
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const std::string& have = f[i].name;
+        if (have.size() == name.size()
+            && std::equal(name.begin(), name.end(), have.begin(), [&](char a, char b) { return capital(a) == b; }))
             return static_cast<int>(i);
+    }
     return -1;
 }
 

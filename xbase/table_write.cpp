@@ -122,14 +122,17 @@ Status Table::Impl::flushIfFull()
 // only after the flush: a power cut in the middle leaves an index that says it is
 // damaged (and is built again), never a clean-marked one with pages of before.
 // Inside a commit this is part of its change; at the end of a run, a change of
-// its own that only moves the counter.
+// its own that only moves the counter. Only files written since their last flush
+// are flushed: the memo file when a value was put, the index when pages changed
+// (an append, a key that moved), the table always after a commit, so an append or a
+// change of keys costs two flushes and a change of other fields one.
 Status Table::Impl::flushFiles()
 {
     if (smt)
-        if (Status s = smt->file().sync(); !s)
+        if (Status s = smt->file().syncWritten(); !s)
             return s;
     if (!nsx)
-        return dbf.file().sync();
+        return dbf.file().syncWritten();
     if (Status s = nsx->beginChange(); !s)
         return s;
     Status s = nsx->noteChange();
@@ -140,7 +143,7 @@ Status Table::Impl::flushFiles()
     if (s)
         s = nsx->sync();
     if (s)
-        s = dbf.file().sync();
+        s = dbf.file().syncWritten();
     Status end = nsx->endChange();
     return s ? end : s;
 }

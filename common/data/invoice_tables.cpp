@@ -15,4 +15,14 @@ xb::FieldList invoicePartyFields()
     };
 }
 
+xb::FieldList invoiceLineFields()
+{
+    return {
+        charField("LST01", 10), charField("LST02", 10), charField("LST10", 4), charField("LST11", 2),
+        charField("LST12", 2),  charField("LST13", 20), charField("LST14", 12), numField("LST15", 11),
+        numField("LST16", 11),  numField("LST17", 11),  numField("LST18", 3),  numField("LST19", 11),
+        charField("LST20", 1),
+    };
+}
+
 } // namespace nq

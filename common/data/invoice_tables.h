@@ -1,5 +1,5 @@
-// The party table of the paper tax invoices and statements, JHDOC.DBF: its field
-// layout. The same table keeps the business details of companies (kind letter "C"
+// The tables of the paper tax invoices and statements: the parties, JHDOC.DBF, and
+// their item lines, JHDOCLST.DBF: their field layouts. The same table keeps the business details of companies (kind letter "C"
 // in JHDOC35, the company's number in JHDOC01); its tags and opener are in the
 // registry (table_registry.cpp, OpenTableJHDOC).
 #pragma once
@@ -9,5 +9,10 @@
 namespace nq {
 
 xb::FieldList invoicePartyFields();
+
+// The item lines of the paper documents, JHDOCLST.DBF: party number, document number,
+// trade date (year, month, day), item, specification, unit price, quantity, supply
+// amount, rate, VAT and the VAT-included mark. The amounts hold ten digits and a sign.
+xb::FieldList invoiceLineFields();
 
 } // namespace nq

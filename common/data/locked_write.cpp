@@ -39,4 +39,20 @@ xb::Status ReleaseRecord(QtTable& table, const xb::Status& status)
     return table.commit();
 }
 
+xb::Status DeleteLocked(QtTable& table, const std::function<xb::Status(QtTable&)>& check)
+{
+    xb::Status s = table.lockRecord();
+    if (!s)
+        return s;
+    s = check ? check(table) : xb::Status();
+    if (s)
+        s = table.deleteRecord();
+    if (s = ReleaseRecord(table, s); !s)
+        return s;
+    s = table.skip(1);
+    if (s && table.eof())
+        s = table.goBottom();
+    return s;
+}
+
 } // namespace nq

@@ -9,6 +9,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <utility>
 
 namespace nq {
@@ -31,5 +32,10 @@ xb::Status ReleaseRecord(QtTable& table, const xb::Status& status);
 
 // The same for a record the caller has locked already: writes, unlocks, commits.
 xb::Status WriteAndRelease(QtTable& table, const FieldTexts& values);
+
+// Deletes the current record of a list: locks it (a check, when given, runs on the
+// record read again under the lock and may refuse), deletes, unlocks and commits,
+// then stands on the next record, or on the last when it was the last.
+xb::Status DeleteLocked(QtTable& table, const std::function<xb::Status(QtTable&)>& check = {});
 
 } // namespace nq

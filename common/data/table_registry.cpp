@@ -3,11 +3,13 @@
 #include "common/data/anniversary_tables.h"
 #include "common/data/backup_tables.h"
 #include "common/data/code_table.h"
+#include "common/data/company_tables.h"
 #include "common/data/consultation_tables.h"
 #include "common/data/customer_tables.h"
 #include "common/data/invoice_tables.h"
 #include "common/data/login_users.h"
 #include "common/data/mail_tables.h"
+#include "common/data/money_book_tables.h"
 #include "common/data/period_tables.h"
 #include "common/data/side_record_tables.h"
 #include "common/data/sms_tables.h"
@@ -76,16 +78,17 @@ std::vector<TableDef> buildRegistry()
         {"JHDOC.DBF", kMemo, {tag("JHDOC01", "JHDOC01+JHDOC35"), tag("JHDOC03")}, kHonoured, 1, "OpenTableJHDOC",
          invoicePartyFields()},
         {"JHDOCLST.DBF", false, {tag("LST01", "LST01+LST02"), tag("LST02", "LST02+LST10+LST11+LST12")}, kIgnored, 1,
-         "OpenTableJHDOCLST"},
+         "OpenTableJHDOCLST", invoiceLineFields()},
         {"KVBACK.DBF", false, {descending(tag("KVBACK01", "KVBACK01+KVBACK02"))}, kIgnored, 1, "OpenTableKVBACK",
          backupHistoryFields()},
         {"KVBANK.DBF", kMemo, {tag("KVB01"), tag("KVB02", "KVB02+KVB01"), tag("KVB03")}, kHonoured, 1,
-         "OpenTableKVBANK"},
-        {"KVCARD.DBF", kMemo, {tag("KVB01"), tag("KVB03")}, kHonoured, 1, "OpenTableKVCARD"},
+         "OpenTableKVBANK", bankBookFields()},
+        {"KVCARD.DBF", kMemo, {tag("KVB01"), tag("KVB03")}, kHonoured, 1, "OpenTableKVCARD",
+         cardBookFields()},
         {"KVC.DBF", kMemo,
          {tag("KVM01"), tag("KVM04"), tag("KVM05"), tag("KVC06"), tag("KVM07"), tag("KVM17"), tag("KVM21"),
           tag("KVM31"), tag("KVC41", "KVM64"), tag("KVM65"), tag("KVM66")},
-         kHonoured, 3, "OpenTableKVC"},
+         kHonoured, 3, "OpenTableKVC", kvcFields()},
         {"KVCCM.DBF", kMemo, {tag("KVCCM01")}, kIgnored, 1, "OpenTableKVCCM"},
         {"KVCID.DBF", false, callLogTags(), kIgnored, 1, "OpenTableKVCID", callLogFields(false)},
         {"KVCIDT.DBF", kMemo, callLogTags(), kIgnored, 1, "OpenTableKVCIDT", callLogFields(true)},
@@ -105,7 +108,7 @@ std::vector<TableDef> buildRegistry()
         {"KVCMSBK.DBF", false, {tag("CMSBK01")}, kHonoured, 1, "OpenTableKVCMSBK"},
         {"KVCOM.DBF", false, {tag("KVCOM01")}, kHonoured, 1, "OpenTableKVCOM"},
         {"KVCOMT.DBF", false, {}, kIgnored, 1, "OpenTableKVCOMT"},
-        {"KVD.DBF", false, {tag("KVD01")}, kHonoured, 1, "OpenTableKVD"},
+        {"KVD.DBF", false, {tag("KVD01")}, kHonoured, 1, "OpenTableKVD", cardFields()},
         {"KVDOC.DBF", false, {tag("KVDOC01")}, kIgnored, 1, "OpenTableKVDOC", documentFields()},
         {"KVECASH.DBF", false, {tag("KVEC18"), tag("KVEC01"), tag("KVEC04"), tag("KVEC65")}, kIgnored, 1,
          "OpenTableKVECASH"},
@@ -115,11 +118,12 @@ std::vector<TableDef> buildRegistry()
          {tag("KVFRONT01", "KVFRONT01+KVFRONT02+KVFRONT03"), tag("KVFRONT03", "KVFRONT03+KVFRONT01+KVFRONT02"),
           tag("KVFRONT10"), tag("KVFRONT04"), tag("KVFRONT09", "KVFRONT09+KVFRONT07+KVFRONT08"), tag("KVFRONT77")},
          kIgnored, 1, "OpenTableKVFRONT", consultationFields()},
-        {"KVG.DBF", false, {tag("KVG01")}, kHonoured, 1, "OpenTableKVG"},
+        {"KVG.DBF", false, {tag("KVG01")}, kHonoured, 1, "OpenTableKVG", bankAccountFields()},
         {"KVGJ.DBF", kMemo, {tag("KVGJ01"), tag("KVGJ02"), tag("KVGJ04")}, kIgnored, 1, "OpenTableKVGJ"},
         {"KVGJS.DBF", false, {tag("KVGJS01", "KVGJS01+KVGJS07")}, kIgnored, 1, "OpenTableKVGJS"},
-        {"KVL.DBF", false, {tag("KVL01")}, kHonoured, 1, "OpenTableKVL"},
-        {"KVLENT.DBF", kMemo, {tag("KVB01"), tag("KVB03")}, kHonoured, 1, "OpenTableKVLENT"},
+        {"KVL.DBF", false, {tag("KVL01")}, kHonoured, 1, "OpenTableKVL", loanFields()},
+        {"KVLENT.DBF", kMemo, {tag("KVB01"), tag("KVB03")}, kHonoured, 1, "OpenTableKVLENT",
+         loanBookFields()},
         {"KVLST.DBF", kMemo,
          {tag("KVLST01", "KVLST01+KVLST02+KVLST08"), tag("KVLST02", "KVLST02+KVLST08"),
           tag("KVLST03", "KVLST03+KVLST09+KVLST01+KVLST02+KVLST08")},
@@ -163,7 +167,7 @@ std::vector<TableDef> buildRegistry()
         // Data folder tables that the system check leaves alone.
         {"KVPASS21.DBF", false, {}, kIgnored, 1, "OpenTableInDataFolder", loginUserFields(), false},
         // Read-only reference tables of the post-code lookup (program folder's ZIPCODE).
-        {"POSTCODE.DBF", false, {tag("ZIPCODE"), tag("ETC")}, kIgnored, 1, "OpenTablePOSTCODE", {}, false},
+        {"POSTCODE.DBF", false, {tag("ZIPCODE"), tag("ETC")}, kIgnored, 1, "OpenTablePOSTCODE", postcodeFields(), false},
         {"ZIPCODE.DBF", false, {tag("ZIPCODE"), tag("ETC")}, kIgnored, 1, "OpenTableZIPCODE", {}, false},
     };
 }

@@ -155,7 +155,7 @@ TableGridModel::Row TableGridModel::readCurrent() const
     row.recNo = table_->recNo();
     row.values.reserve(columns_.size());
     for (const GridColumnDef& column : columns_)
-        row.values.append(withoutPadding(table_->text(column.field)));
+        row.values.append(column.compute ? column.compute(*table_) : withoutPadding(table_->text(column.field)));
     return row;
 }
 

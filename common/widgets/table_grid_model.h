@@ -36,7 +36,8 @@ class QtTable;
 
 // One designed column: the field it shows, its title, width in pixels, alignment,
 // optionally how the stored text is shown (amounts with separators, ...), and
-// whether it is computed by the window (a delegate paints it) rather than a field.
+// whether it is computed by the window (a delegate paints it, or `compute` gives its
+// text from the record the row is read from) rather than a field.
 struct GridColumnDef {
     QString field;
     QString caption;
@@ -44,6 +45,7 @@ struct GridColumnDef {
     ColumnAlign align = ColumnAlign::Left;
     std::function<QString(const QString& stored)> format = {};
     bool computed = false;
+    std::function<QString(const QtTable& record)> compute = {};
 };
 
 class TableGridModel : public QAbstractTableModel {

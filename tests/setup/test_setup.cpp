@@ -61,11 +61,13 @@ TEST(NQSetup, MakesTheDataFolderWithEveryInstalledTableEmptyAndExact)
     // The anniversary, family and side-record tables are installed, not made by their
     // windows; so is the customer card's template.
     for (const char* file : {"KVMS.DBF", "KVFAM.DBF", "KVREL.DBF", "KVDOC.DBF", "KVCID.DBF", "KVCIDT.DBF",
-                             "KVCIDT.SMT", "KVMOVE.DBF", "KVFRONT.DBF", "KVFRONT.SMT", "sys/NQPRT#01.txt"})
+                             "KVCIDT.SMT", "KVMOVE.DBF", "KVFRONT.DBF", "KVFRONT.SMT", "sys/NQPRT#01.txt",
+                             // the money books and their masters
+                             "KVBANK.DBF", "KVBANK.SMT", "KVG.DBF", "KVLENT.DBF", "KVL.DBF", "KVCARD.DBF", "KVD.DBF"})
         EXPECT_TRUE(QFileInfo::exists(data + "/" + file)) << file;
     // The report templates, byte for byte as they are shipped.
     for (const char* name : {"NQPRT#02.txt", "NQPrt#20.txt", "NQPRT#31.txt", "NQprt#40.txt", "KVPRT#F1.txt",
-                             "KVPRT#F2.txt", "KVPRT#L1.TXT", "kvprt#04.txt", "kvprt#05.txt"}) {
+                             "KVPRT#F2.txt", "KVPRT#L1.TXT", "kvprt#04.txt", "kvprt#05.txt", "kvprt#31.txt"}) {
         const QByteArray shipped = readFile(QStringLiteral(NQ_SOURCE_DIR "/setup/templates/") + name);
         EXPECT_FALSE(shipped.isEmpty()) << name;
         EXPECT_EQ(readFile(data + "/sys/" + name), shipped) << name;

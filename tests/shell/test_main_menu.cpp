@@ -346,7 +346,8 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     ModuleWindows modules(main);   // the program's own windows
     const QStringList built = {"MenuNQPont",   "MenuLogo",     "MenuCalendar", "MenuPassWord",   "MenuServer",  "MenuKVCaller",
                                "MenuKVArreo", "MenuNQSureHelp", "MenuMailSend", "MenuNQGoods", "MenuNQPointRep", "MenuNQDays",
-                               "MenuKVFront", "MenuSysTemNQ", "MenuBackDiskette", "MenuBackHard", "MenuNQRep31", "MenuExit"};
+                               "MenuKVFront", "MenuSysTemNQ", "MenuBackDiskette", "MenuBackHard", "MenuNQRep31", "MenuSGMain", "MenuExit",
+                               "MenuCoinMain", "MenuBankMain", "MenuLentMain", "MenuCardMain", "MenuYearMain", "MenuYearData"};
     for (const MenuDef& menu : mainMenus())
         for (const MenuEntryDef& entry : menu.entries)
             EXPECT_EQ(main.menuAction(entry.item)->isEnabled(), built.contains(entry.item)) << entry.item.toStdString();
@@ -354,7 +355,7 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     for (const ToolButtonDef& def : toolButtons())
         if (main.toolButton(def.name)->isEnabled())
             enabledButtons << def.caption;
-    EXPECT_EQ(enabledButtons, (QStringList{"포인트관리", "상담관리", "발신자표시", "문자메시지", "기술지원", "작업종료"}));
+    EXPECT_EQ(enabledButtons, (QStringList{"포인트관리", "금전관리", "일정계획", "상담관리", "발신자표시", "문자메시지", "기술지원", "작업종료"}));
     // The record jump finds the customer window; the picture window is there for it.
     EXPECT_NE(dynamic_cast<RecordLocator*>(modules.window("FormNQPoint")), nullptr);
     EXPECT_NE(modules.window("FormKVImage"), nullptr);

@@ -1,6 +1,7 @@
 // Shared by the index file tests: a temporary folder, and walks of a tag.
 #pragma once
 
+#include "xbase/index_key.h"
 #include "xbase/nsx_file.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ inline std::vector<Entry> walk(xb::NsxFile& file, int tag, bool backwards = fals
 
 inline xb::TagInfo characterTag(const std::string& name, int width, bool descending = false)
 {
-    return {name, name, descending, xb::KeyType::Character, 2 * width};
+    return {name, name, descending, xb::KeyType::Character, xb::characterKeyLength(width)};
 }
 
 } // namespace nsxtest

@@ -83,6 +83,8 @@ struct ModelCase {
     // Shared: every change goes to the file at once, only its changed entries
     // (through the file's mapping), and each check reads the pages back from the file.
     NsxAccess access = NsxAccess::Exclusive;
+    // Record numbers drawn from 1 to this: past 2^24 a leaf needs four bytes for them.
+    std::uint32_t records = 2000;
 };
 
 class NsxModel : public ::testing::TestWithParam<ModelCase> {};
@@ -100,15 +102,15 @@ TEST(Nsx, CreateAddTagsAndReopen)
         names.add(charKey("홍길동", 10), 1);
         names.add(charKey("김철수", 10), 2);
         names.add(charKey("강감찬", 10), 3);
-        ASSERT_TRUE(file->addTag({"NAME", "NQM05", false, KeyType::Character, 20}, std::move(names)).ok());
+        ASSERT_TRUE(file->addTag({"NAME", "NQM05", false, KeyType::Character, characterKeyLength(10)}, std::move(names)).ok());
         KeyList amounts(numericKeyLength);
         for (std::uint32_t r = 1; r <= 3; ++r)
             amounts.add(encodeNumericKey(100.0 - 60 * r), r);
         ASSERT_TRUE(file->addTag({"AMOUNT", "NQM07", true, KeyType::Numeric, 8}, std::move(amounts)).ok());
-        EXPECT_FALSE(file->addTag({"name", "X", false, KeyType::Character, 20}, KeyList(20)).ok());
-        KeyList wrong(20);
+        EXPECT_FALSE(file->addTag({"name", "X", false, KeyType::Character, 10}, KeyList(10)).ok());
+        KeyList wrong(10);
         wrong.add("short", 1);
-        EXPECT_FALSE(file->addTag({"OTHER", "X", false, KeyType::Character, 20}, std::move(wrong)).ok());
+        EXPECT_FALSE(file->addTag({"OTHER", "X", false, KeyType::Character, 10}, std::move(wrong)).ok());
     }
     auto file = NsxFile::open(path, NsxAccess::Shared);
     ASSERT_TRUE(file.ok()) << file.message();
@@ -180,7 +182,7 @@ TEST(Nsx, ChangesAndCountsInOneBatch)
 {
     TempDir dir;
     auto file = createFile(dir.file("B.NSX"), NsxAccess::Shared);
-    ASSERT_TRUE(file->addTag(characterTag("A", 4), KeyList(8)).ok());
+    ASSERT_TRUE(file->addTag(characterTag("A", 4), KeyList(characterKeyLength(4))).ok());
     ASSERT_TRUE(file->beginChange().ok());
     for (std::uint32_t r = 1; r <= 2000; ++r)
         ASSERT_TRUE(file->insert(0, charKey(std::to_string(r % 7).c_str(), 4), r).ok());
@@ -256,7 +258,7 @@ TEST(Nsx, ExclusiveHandleKeepsOthersOut)
     TempDir dir;
     const std::string path = dir.file("X.NSX");
     auto owner = createFile(path, NsxAccess::Exclusive);
-    ASSERT_TRUE(owner->addTag(characterTag("A", 2), KeyList(4)).ok());
+    ASSERT_TRUE(owner->addTag(characterTag("A", 2), KeyList(characterKeyLength(2))).ok());
     auto other = NsxFile::open(path, NsxAccess::Shared, 50);
     EXPECT_FALSE(other.ok());
     owner.reset();
@@ -286,7 +288,7 @@ TEST_P(NsxModel, MatchesAnOrderedSetThroughInsertsAndRemoves)
     auto file = createFile(path, param.access);
     KeyList initial(characterKeyLength(param.width));
     while (model.size() < 300) {
-        Entry e(encodeCharacterKey(randomText(), param.width), random() % 2000 + 1);
+        Entry e(encodeCharacterKey(randomText(), param.width), random() % param.records + 1);
         if (model.insert(e).second)
             initial.add(e.first, e.second);
     }
@@ -297,7 +299,7 @@ TEST_P(NsxModel, MatchesAnOrderedSetThroughInsertsAndRemoves)
     for (int op = 1; op <= param.operations; ++op) {
         const bool grow = op < param.operations * 2 / 3;
         if (random() % 100 < (grow ? 65u : 30u)) {
-            Entry e(encodeCharacterKey(randomText(), param.width), random() % 2000 + 1);
+            Entry e(encodeCharacterKey(randomText(), param.width), random() % param.records + 1);
             const bool fresh = model.insert(e).second;
             ASSERT_EQ(file->insert(0, e.first, e.second).ok(), fresh);
             ASSERT_TRUE(file->insert(1, e.first, e.second).ok() || !fresh);
@@ -328,4 +330,6 @@ TEST_P(NsxModel, MatchesAnOrderedSetThroughInsertsAndRemoves)
 INSTANTIATE_TEST_SUITE_P(Shapes, NsxModel,
                          ::testing::Values(ModelCase{100, false, 6000}, ModelCase{100, true, 6000},
                                            ModelCase{4, false, 6000}, ModelCase{4, true, 3000},
-                                           ModelCase{100, false, 3000, NsxAccess::Shared}));
+                                           ModelCase{100, false, 3000, NsxAccess::Shared},
+                                           ModelCase{300, false, 6000}, ModelCase{300, true, 3000, NsxAccess::Shared},
+                                           ModelCase{4, false, 6000, NsxAccess::Exclusive, 40000000u}));

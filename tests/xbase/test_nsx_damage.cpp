@@ -69,9 +69,15 @@ void resealHeader(std::string& bytes)
 void resealPage(std::string& bytes, std::size_t page)
 {
     unsigned char* p = at(bytes, page * kPage);
+    if (p[0] == 1) {   // a leaf: its packed entries up to their end, its restarts at the page's end
+        const std::size_t end = nsx::get16(p + 6), restarts = 4u * nsx::get16(p + 28);
+        if (end >= 24 && end <= kPage && restarts <= kPage - end)
+            nsx::put32(p + 20, checksum(p + kPage - restarts, restarts, checksum(p + 24, end - 24, checksum(p, 20))));
+        return;
+    }
     const std::size_t used = static_cast<std::size_t>(nsx::get16(p + 2)) * nsx::get16(p + 4);
-    if (24 + used <= kPage)
-        nsx::put32(p + 20, checksum(p + 24, used, checksum(p, 20)));
+    if (28 + used <= kPage)
+        nsx::put32(p + 20, checksum(p + 24, 4 + used, checksum(p, 20)));
 }
 
 } // namespace

@@ -433,8 +433,9 @@ TEST_F(TableTest, BulkRunFlushesOnceAtItsEnd)
         SCOPED_TRACE(file);
         ScopedFileFault noFlush(file, 0, FaultOn::Sync);
         ASSERT_TRUE(table.go(1));
-        ASSERT_TRUE(table.putString("NAME", "c"));
-        EXPECT_FALSE(table.commit()) << "a plain commit at the full level flushes";
+        ASSERT_TRUE(table.putString("NAME", std::string("c") + file));   // a key that moves
+        ASSERT_TRUE(table.putMemo("NOTE", file));
+        EXPECT_FALSE(table.commit()) << "a plain commit at the full level flushes what it wrote";
 
         BulkCommit outer(table);
         {

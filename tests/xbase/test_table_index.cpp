@@ -253,6 +253,36 @@ TEST_F(IndexTest, DamagedOrForeignIndexIsRebuiltWhenAlone)
     EXPECT_EQ(all(*rebuilt), "365421");
 }
 
+// An index file of the earlier layout (keys in UTF-16, leaves unpacked: version 2
+// in its header) is damaged to a seat that shares the table, and built again in the
+// new layout, in place, at the first open alone.
+TEST_F(IndexTest, IndexOfTheEarlierLayoutIsRebuiltAlone)
+{
+    table.reset();
+    const std::string nsx = dir.file("PEOPLE.NSX");
+    std::string bytes = xbtest::readAll(nsx);
+    const std::string current = bytes.substr(8, 2);
+    bytes[8] = 2;
+    bytes[9] = 0;
+    xbtest::writeAll(nsx, bytes);
+
+    auto other = Table::open(path);   // another seat: nobody can rebuild now
+    ASSERT_TRUE(other);
+    auto shared = Table::openIndexed(path, xbtest::sampleTags(), false);
+    ASSERT_FALSE(shared);
+    EXPECT_NE(shared.message().find("색인 파일이 손상되었습니다"), std::string::npos) << shared.message();
+    EXPECT_FALSE((*other)->hasIndex());
+    EXPECT_NE((*other)->indexProblem().find("색인 파일이 손상되었습니다"), std::string::npos) << (*other)->indexProblem();
+    other->reset();
+
+    auto alone = openIndexed();
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(all(*alone), "365421");
+    alone.reset();
+    EXPECT_EQ(xbtest::readAll(nsx).substr(8, 2), current);
+    EXPECT_FALSE(fileExists(nsx + ".OLD")) << "our own file, not another program's";
+}
+
 // Another program's index file of the same name gives way to ours, but is kept
 // beside it under a name of its own, once, and the engine says so.
 TEST_F(IndexTest, ForeignIndexIsKeptBesideOurs)
@@ -400,16 +430,19 @@ TEST_F(IndexTest, ForeignAppendIsNoticedAndRebuiltWhenAlone)
 // At the full level the index reaches the disk marked "write in progress", and its
 // clean mark is written only after the flush: a power cut during any flush leaves
 // an index that says it is damaged, never a clean one with pages of before. After
-// the commit other seats find it clean.
+// the commit other seats find it clean. A commit flushes only the files it wrote:
+// an append or a change of keys the index and the table, a change of other fields
+// the table alone, a memo value the memo file too.
 TEST_F(IndexTest, FullCommitFlushesTheIndexBeforeItsCleanMark)
 {
-    const std::string nsxPath = dir.file("PEOPLE.NSX");
+    const std::string nsxPath = dir.file("PEOPLE.NSX"), dbfPath = path, smtPath = dir.file("PEOPLE.SMT");
     const auto marked = [&] { return xbtest::readAll(nsxPath).substr(32, 4) != std::string(4, '\0'); };
     struct Case {
         const char* what;
         ShareMode mode;
         bool bulk;
     };
+    double points = 900;
     for (const Case& c : { Case { "shared", ShareMode::Shared, false }, Case { "exclusive", ShareMode::Exclusive, false },
                            Case { "a run", ShareMode::Shared, true } }) {
         SCOPED_TRACE(c.what);
@@ -418,13 +451,16 @@ TEST_F(IndexTest, FullCommitFlushesTheIndexBeforeItsCleanMark)
         ASSERT_TRUE(opened && (*opened)->hasIndex()) << opened.message();
         Table& t = **opened;
         t.setCommitLevel(CommitLevel::Full);
-        int flushes = 0, cleanFlushes = 0;
+        ++points;
+        int cleanFlushes = 0;
+        std::string flushed;   // per commit: i(ndex), t(able), m(emo)
         {
             ScopedSyncWatch watch([&](const std::string& p) {
-                if (p != nsxPath)
-                    return;
-                ++flushes;
-                cleanFlushes += marked() ? 0 : 1;
+                if (p == nsxPath) {
+                    flushed += 'i';
+                    cleanFlushes += marked() ? 0 : 1;
+                }
+                flushed += p == dbfPath ? "t" : p == smtPath ? "m" : "";
             });
             std::optional<BulkCommit> run;
             if (c.bulk)
@@ -432,17 +468,23 @@ TEST_F(IndexTest, FullCommitFlushesTheIndexBeforeItsCleanMark)
             ASSERT_TRUE(t.append());                        // new keys
             ASSERT_TRUE(t.putString("NAME", "신규"));
             ASSERT_TRUE(t.commit());
+            flushed += ' ';
             ASSERT_TRUE(t.go(2));                           // a key moves
-            ASSERT_TRUE(t.putInt64("POINTS", 901));
+            ASSERT_TRUE(t.putNumber("POINTS", points));
             ASSERT_TRUE(t.commit());
+            flushed += ' ';
             ASSERT_TRUE(t.go(3));                           // no key moves
             ASSERT_TRUE(t.putLogical("OK", true));
+            ASSERT_TRUE(t.commit());
+            flushed += ' ';
+            ASSERT_TRUE(t.go(4));                           // a memo value, no key moves
+            ASSERT_TRUE(t.putMemo("NOTE", "메모"));
             ASSERT_TRUE(t.commit());
             if (run) {
                 ASSERT_TRUE(run->finish());
             }
         }
-        EXPECT_EQ(flushes, c.bulk ? 1 : 3);
+        EXPECT_EQ(flushed, c.bulk ? "   mit" : "it it t mt");
         EXPECT_EQ(cleanFlushes, 0);
         if (c.mode == ShareMode::Shared) {
             EXPECT_FALSE(marked()) << "left marked after the commit";
@@ -452,16 +494,54 @@ TEST_F(IndexTest, FullCommitFlushesTheIndexBeforeItsCleanMark)
         table = openIndexed();
         ASSERT_TRUE(table && table->hasIndex());
         ASSERT_TRUE(table->setOrder("POINTS"));
-        auto found = table->seek(901.0);
+        auto found = table->seek(points);
         EXPECT_TRUE(found && *found) << "the index kept the change";
     }
+}
+
+// A power cut in the middle of a full commit's flush may keep the commit's index
+// pages and lose its header (the file then holds the clean mark of before): such
+// pages are newer than the mark, which a seat reading them says is damage; the next
+// open alone builds the index again.
+TEST_F(IndexTest, IndexPagesNewerThanTheCleanMarkAreDamage)
+{
+    table.reset();
+    const std::string nsx = dir.file("PEOPLE.NSX");
+    const std::size_t headerBytes = NsxFile::kPageSize * NsxFile::kHeaderPages;
+    const std::string before = xbtest::readAll(nsx);
+    {
+        auto seat = openIndexed();
+        ASSERT_TRUE(seat);
+        seat->setCommitLevel(CommitLevel::Full);
+        ASSERT_TRUE(seat->go(2));
+        ASSERT_TRUE(seat->putInt64("POINTS", 777));
+        ASSERT_TRUE(seat->commit());
+    }
+    std::string cut = xbtest::readAll(nsx);
+    cut.replace(0, headerBytes, before.substr(0, headerBytes));
+    xbtest::writeAll(nsx, cut);
+
+    auto other = openIndexed();   // holds the table, so that the next seat cannot rebuild
+    ASSERT_TRUE(other && other->hasIndex());
+    ASSERT_TRUE(other->setOrder("POINTS"));
+    auto found = other->seek(777.0);
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.status().kind(), ErrorKind::Damaged);
+    EXPECT_NE(found.message().find("색인 파일이 손상되었습니다"), std::string::npos) << found.message();
+    other.reset();
+
+    auto alone = openIndexed();
+    ASSERT_TRUE(alone && alone->hasIndex());
+    ASSERT_TRUE(alone->setOrder("POINTS"));
+    found = alone->seek(777.0);
+    EXPECT_TRUE(found && *found) << "built again from the records";
 }
 
 // Opening checks the index header only; a damaged page is found where a seat reads
 // it, said, and noted in the file, so that the next open alone builds the index again.
 TEST_F(IndexTest, DamageFoundInUseIsRebuiltAtTheNextOpenAlone)
 {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         ASSERT_TRUE(table->append());
         ASSERT_TRUE(table->putString("NAME", "이름" + std::to_string(i)));
         ASSERT_TRUE(table->putInt64("POINTS", i));
@@ -505,6 +585,6 @@ TEST_F(IndexTest, DamageFoundInUseIsRebuiltAtTheNextOpenAlone)
         for (s = table->goTop(); s && !table->eof(); s = table->skip())
             ++n;
         EXPECT_TRUE(s) << s.message();
-        EXPECT_EQ(n, 406u) << "order " << order;
+        EXPECT_EQ(n, 3006u) << "order " << order;
     }
 }

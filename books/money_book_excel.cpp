@@ -1,0 +1,103 @@
+#include "books/money_book_excel.h"
+
+#include "books/balance_runs.h"
+#include "common/data/qt_table.h"
+#include "common/text/routines_numbers.h"
+#include "xbase/table.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/windows/form_dbf2_excel.h"
+
+namespace nq {
+
+QList<ColumnPair> CashExportColumns()
+{
+    return {{"KVB01", "일자"}, {"KVB02", "적요"},   {"KVB03", "비고"},     {"KVB12", "지출"},    {"KVB11", "수입"},
+            {"KVB13", "잔액"}, {"KVB14", "부가세"}, {"KVB04", "기타사항"}, {"KVB09", "메 모 장"}};
+}
+
+QList<ColumnPair> BankExportColumns()
+{
+    return {{"KVB01", "적요일"}, {"KVB02", "적요"}, {"KVB03", "거래은행"}, {"KVB12", "출금액"},  {"KVB11", "입금액"},
+            {"KVB13", "잔액"},   {"KVB04", "비고"}, {"KVB05", "기타사항"}, {"KVB09", "참고사항"}};
+}
+
+void ExportBookToExcel(QtTable& table, const QList<ColumnPair>& columns, const QString& formKey, QWidget* parent)
+{
+    if (!table.isOpen())
+        return;
+    FormDBF2Excel excel(parent);
+    excel.Mode = QStringLiteral("DBF");
+    excel.DataSet = &table;
+    excel.ColumnPairs = columns;
+    excel.FormKey = formKey;
+    excel.exec();
+}
+
+QString MemoLineEnds(const QString& cell)
+{
+    QString text = cell;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const QString& what)
+{
+    for (const auto& [field, cell] : row.amounts) {
+        const int index = table.engine().fieldIndex(field.toStdString());
+        if (index >= 0 && !FitsNumericWidth(ValInt(cell), table.engine().field(index).width))
+            return xb::Status::failure(xb::ErrorKind::BadInput,
+                                       (what + QStringLiteral(" 자료의 금액 ") + cell.trimmed() +
+                                        QStringLiteral("은(는) 항목의 자릿수를 넘으므로 가져오지 않았습니다."))
+                                           .toStdString());
+    }
+    xb::Status s = over ? table.lockRecord() : table.append();
+    for (const auto& [field, text] : row.texts)
+        if (s)
+            s = table.setText(field, text);
+    for (const auto& [field, cell] : row.amounts)
+        if (s)
+            s = table.setInteger(field, ValInt(cell));
+    if (s)
+        s = table.setMemo(QStringLiteral("KVB09"), MemoLineEnds(row.memo));
+    const xb::Status released = table.unlockRecord();
+    if (s)
+        s = released;
+    return s ? table.commit() : s;
+}
+
+xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, const ImportRowHook& hook,
+                         QWidget* parent)
+{
+    if (!table.isOpen())
+        return {};
+    const int order = table.order();
+    if (xb::Status s = table.setOrder(importOrder); !s)
+        return s;
+    table.disableControls();
+    {
+        FormExcel2DBF excel(parent);
+        excel.Title = title;
+        excel.Table = &table;
+        excel.OnImportRow = hook;
+        // Emptying the table is a deletion: only for a user who may delete.
+        excel.OnAllowInit = [] {
+            if (CanDelete())
+                return true;
+            ShowMessageOK(QStringLiteral("자료삭제 권한이 없으므로 기존 자료를 지우고 가져올 수 없습니다.\r"
+                                         "전산관리자에게 문의하여 권한여부를 확인하십시오."));
+            return false;
+        };
+        excel.exec();
+    }
+    table.enableControls();
+    if (!table.isOpen())
+        return {};
+    if (xb::Status s = table.setOrder(order); !s)
+        return s;
+    return table.goBottom();
+}
+
+} // namespace nq

@@ -1,0 +1,110 @@
+#include "books/yearly_events.h"
+
+#include "owners/planner_line.h"
+
+#include "common/data/qt_table.h"
+#include "common/text/lunar.h"
+
+#include <QDate>
+
+namespace nq {
+namespace {
+
+QString yearText(int year)
+{
+    return QString::asprintf("%04d", year);
+}
+
+QString convert(const QString& date, const char* direction)
+{
+    bool leap = false;
+    return ConvertLunarDate(date, leap, QString::fromLatin1(direction));
+}
+
+bool isDay(const QString& date)
+{
+    return QDate::fromString(date, QStringLiteral("yyyy.MM.dd")).isValid();
+}
+
+} // namespace
+
+bool IsMonthDay(const QString& text)
+{
+    if (text.size() != 5 || text[2] != u'.')
+        return false;
+    for (int i : {0, 1, 3, 4})
+        if (!text[i].isDigit() || text[i].unicode() > 0x7f)
+            return false;
+    const int month = text.left(2).toInt();
+    const int day = text.mid(3, 2).toInt();
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+bool IsCustomerAnniversary(const QtTable& events)
+{
+    return !events.trimmed(QStringLiteral("KVMS01")).isEmpty();
+}
+
+xb::Status CopyYearlyEvent(const QtTable& events, QtTable& year, int yearNumber, YearlyCopyCount& count)
+{
+    if (events.text(QStringLiteral("KVMS05")) != QStringLiteral("Y"))
+        return {};
+    const QString line = EventLineText(events.text(QStringLiteral("KVMS04")), events.text(QStringLiteral("KVMS06")),
+                                       events.text(QStringLiteral("KVMS08")));
+    if (line.trimmed().isEmpty())
+        return {};
+    const QString monthDay = events.text(QStringLiteral("KVMS02M")).trimmed();
+    const QString y = yearText(yearNumber);
+    const QString before = yearText(yearNumber - 1);
+    auto put = [&](const QString& solar, const QString& lunar) {
+        return WritePlannerLine(PlannerAction::Put, year, solar, line, lunar);
+    };
+
+    if (!IsMonthDay(monthDay)) {
+        ++count.skipped;
+        return {};
+    }
+    if (events.trimmed(QStringLiteral("KVMS03")) == QStringLiteral("양")) {
+        const QString solar = y + u'.' + monthDay;
+        if (!isDay(solar)) {   // 02.29 of a common year, 04.31, ...
+            ++count.skipped;
+            return {};
+        }
+        ++count.placed;
+        return put(solar, convert(solar, "N"));
+    }
+
+    // Lunar: the solar days of this lunar year's date and of the previous one's that
+    // lie in this solar year (a late date can have both: January and December; one
+    // whose solar day falls into another year is not placed here).
+    const QString thisLunar = y + u'.' + monthDay;
+    const QString lastLunar = before + u'.' + monthDay;
+    const QString thisSolar = convert(thisLunar, "R");
+    const QString lastSolar = convert(lastLunar, "R");
+    if (!isDay(thisSolar) && !isDay(lastSolar)) {
+        ++count.skipped;
+        return {};
+    }
+    bool placed = false;
+    for (const auto& [solar, lunar] : {std::pair{lastSolar, lastLunar}, std::pair{thisSolar, thisLunar}}) {
+        if (!isDay(solar) || solar.left(4) != y)
+            continue;
+        if (xb::Status s = put(solar, lunar); !s)
+            return s;
+        placed = true;
+    }
+    if (placed)
+        ++count.placed;
+    return {};
+}
+
+QString YearlyCopyMessage(const YearlyCopyCount& count, bool stopped)
+{
+    QString message = stopped ? QStringLiteral("연중행사 가져오기를 중단하였습니다.")
+                              : QStringLiteral("연중행사에 등록된 행사를 가져왔습니다.");
+    if (count.skipped > 0)
+        message += QStringLiteral("\r\r날짜가 올바르지 않아 가져오지 못한 행사: %1건").arg(count.skipped);
+    return message;
+}
+
+} // namespace nq

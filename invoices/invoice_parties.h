@@ -1,0 +1,59 @@
+// The parties of the paper tax invoices and their item lines, without a screen: the
+// party number as stored, the duplicate test, the save that carries a changed number
+// into the party's lines, and the delete of a party with its lines.
+//
+// JHDOC.DBF also keeps the business details of customers and companies (the owner's
+// number in JHDOC01 and its kind letter in JHDOC35). A party is a row with a blank
+// JHDOC35; every routine here sees only such rows and seeks the whole key (number
+// and blank kind letter), so a business-details row of the same number is neither
+// found, nor changed, nor deleted here.
+//
+//     group_->setCheck([this](QtTable& t) { return CheckPartyNumber(number, t); });
+//     group_->saveWith(parties, [&](QtTable& t) { return WritePartyWithLines(t, writeBoxes); });
+#pragma once
+
+#include "xbase/result.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace nq {
+
+class QtTable;
+
+inline constexpr const char* kPartyNumberBlank =
+    "관리번호를 공백으로 입력하면 안됩니다.\r관리번호를 부여한 후 저장버튼을 누르시면 됩니다.";
+inline constexpr const char* kPartyNumberTaken = "이미 존재하는 관리번호입니다.\r관리번호는 중복해서 입력이 불가능합니다.\r"
+                                                 "관리번호를 변경한 후 저장버튼을 누르면 됩니다.";
+
+// The filter of the party rows of JHDOC.DBF.
+QString partyRowsFilter();
+
+// A typed number as stored: trimmed, right-aligned in ten characters (a longer one
+// keeps its first ten).
+QString PartyNumber(const QString& typed);
+
+// The key of a party in the tag JHDOC01 ("JHDOC01+JHDOC35"): number and blank kind.
+QString PartyKey(const QString& number);
+
+// Seeks the party of this number (as stored) in a table ordered by JHDOC01: true
+// when a live party row of exactly this number is current.
+xb::Result<bool> SeekParty(QtTable& parties, const QString& number);
+
+// The duplicate test of a save, run on the record being saved (`saving`, appended
+// or locked): fails with kPartyNumberTaken when another party row holds the number,
+// without moving `saving`.
+xb::Status CheckPartyNumber(const QString& number, const QtTable& saving);
+
+// Writes the party `parties` stands on (locked by the caller) with `write`; when that
+// changes its number, the party's lines in JHDOCLST.DBF take the new number in the
+// same unit: a line that cannot be locked undoes the whole save.
+xb::Status WritePartyWithLines(QtTable& parties, const std::function<xb::Status(QtTable&)>& write);
+
+// Deletes the party `parties` stands on: its lines first, one by one, then the party.
+// A line that cannot be locked stops the delete there, with the party and its other
+// lines kept, so that deleting again finishes it.
+xb::Status DeletePartyWithLines(QtTable& parties);
+
+} // namespace nq
