@@ -123,6 +123,7 @@ void TxEdit::setText(const QString& value)
     }
     textOnEntry_ = QLineEdit::text();
     modified_ = false;
+    reEnter_ = false;   // the program's value: no typed text waits to be corrected
 }
 
 void TxEdit::clear()
