@@ -77,7 +77,7 @@ void BM_SystemCheck(benchmark::State& state)
         for (const nq::SystemCheckItem& item : nq::systemCheckItems(install.data()))
             if (item.file == "NQM.DBF")
                 items.push_back(item);
-        const QStringList failures = nq::runSystemCheck(items, {});
+        const QStringList failures = nq::runSystemCheck(items, {}).failures;
         if (!failures.isEmpty())
             state.SkipWithError(failures.join(' ').toStdString().c_str());
     }

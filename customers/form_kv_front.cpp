@@ -712,7 +712,7 @@ void FormKVFront::markSortColumn()
                                                "KVFRONT77"};
     const int order = table_.isOpen() ? table_.order() : 1;
     const QString field = order >= 1 && order <= 6 ? QString::fromLatin1(kOrderFields[order - 1]) : QString();
-    grid_->setCellColor([field](const QString& f, const QString&, bool selected) {
+    grid_->setCellBackground([field](const QString& f, const QString&, bool selected) {
         if (selected)
             return QColor();
         return f == field ? QColor(Qt::yellow) : QColor(Qt::white);

@@ -198,7 +198,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
 
     grid_ = new TableGridView(ledger_, kColumns.columns, this);
     grid_->setObjectName(QStringLiteral("DBGridNQS"));
-    grid_->setCellColor([](const QString& field, const QString&, bool selected) {
+    grid_->setCellBackground([](const QString& field, const QString&, bool selected) {
         return field == u"NQS01" && !selected ? QColor(Qt::yellow) : QColor();
     });
     auto* navigator = new TableNavigator(table_, this);
@@ -264,6 +264,23 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     layout->addLayout(navigation);
     layout->addLayout(buttons);
     resize(1000, 720);
+
+    // Enter and Tab walk the pane in its order from the number (where a new customer
+    // starts) through the basics, the check boxes, the points and the work place;
+    // the memo comes last, so that nothing typed field after field lands in it.
+    QWidget* previous = number;
+    const auto chain = [&previous](QWidget* next) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (const BindingDef& def : kFields.bindings) {
+        if (def.field == QLatin1String("NQM02"))   // the check boxes close the basics
+            for (QWidget* check : {static_cast<QWidget*>(dm_), static_cast<QWidget*>(sms_)})
+                chain(check);
+        if (TxEdit* e = edits_.value(def.field); e && e != number)
+            chain(e);
+    }
+    chain(memo_);
 
     group_ = new EntryGroup(basics_, this);
     group_->setCaptions(QStringLiteral("조회"), QStringLiteral("입력"), QStringLiteral("수정"));

@@ -4,6 +4,8 @@
 
 #include "common/data/customer_tables.h"
 #include "common/data/locked_write.h"
+#include "common/data/person_fields.h"
+#include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/data/write_unit.h"
 
@@ -129,6 +131,24 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
     // committed before it is counted, one that comes after waits for it.
     if (xb::Status locked = unit.lock(customers); !locked)
         return locked.kind() == xb::ErrorKind::Busy ? busy(locked) : locked;
+    // The window read the number when it opened; another seat may have renumbered or
+    // deleted the customer since (a renumbering holds this lock while it writes). A
+    // row under the old number would belong to no customer, or to the next one given
+    // it, and this window's ledger no longer holds the customer's rows: refuse.
+    if (customers.eof() || customers.deleted()
+        || ManagementNumber(customers.text(QString::fromLatin1(person::Number))) != ManagementNumber(number)) {
+        const QString now = customers.eof() || customers.deleted()
+                                ? QString()
+                                : customers.trimmed(QString::fromLatin1(person::Number));
+        const QString why =
+            now.isEmpty()
+                ? QStringLiteral("이 고객(관리번호 %1)은 다른 곳에서 삭제되었습니다.\r\r저장하지 않았습니다.")
+                      .arg(number.trimmed())
+                : QStringLiteral("이 고객의 관리번호가 다른 곳에서 %1에서 %2(으)로 바뀌었습니다.\r"
+                                 "창을 닫고 고객을 다시 찾아 입력하십시오.\r\r저장하지 않았습니다.")
+                      .arg(number.trimmed(), now);
+        return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, why.toStdString()));
+    }
     PointTotals totals = totalsOf(customers);
 
     PointEntry old;

@@ -55,7 +55,8 @@ struct PointBooking {
 };
 
 // Books the entry for the customer the customer table stands on (its KVM05 is
-// `number`). Change: the ledger stands on the row being changed, whose old values
+// `number`; when another seat has renumbered or deleted it since, NotFound with a
+// message saying so, and nothing is written). Change: the ledger stands on the row being changed, whose old values
 // are taken back out of the totals first. The row and the totals are written as
 // one unit: when either cannot be written, both stay as they were. A row naming a
 // product is marked for the stock recalculation and the product (and, for a

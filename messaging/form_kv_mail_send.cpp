@@ -251,7 +251,13 @@ void FormKVMailSend::sendSmtp()
         if (mailDown_->isChecked())
             reject();
     } else {
-        std::ignore = shellService().openDocument(result.logPath);   // nothing more to tell the user
+        // The failed addresses are in the log, opened for the user; the summary is said
+        // as well, and where the log is when no program opens it.
+        QString text = result.summary;
+        if (result.logStatus && !shellService().openDocument(result.logPath))
+            text += QStringLiteral("\r\r실패한 주소는 %1 파일에 적었습니다.\r(이 파일을 열 프로그램이 없습니다)")
+                        .arg(QDir::toNativeSeparators(result.logPath));
+        ShowMessageOK(text);
     }
 }
 

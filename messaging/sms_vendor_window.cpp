@@ -39,6 +39,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <tuple>
 
 namespace nq {
@@ -93,12 +94,24 @@ SmsVendorWindow::SmsVendorWindow(QWidget* parent, const SmsPolicy& policy, std::
     setWindowTitle(look_.caption);
     auto* grid = new QGridLayout(this);
 
+    // The account buttons in one row; a window that opens on its message pane alone
+    // is too narrow for that row: it takes two, so that every caption shows whole.
+    auto* topRow = new QGridLayout;
+    grid->addLayout(topRow, 0, 0, 1, 7);
+    const auto topCount = std::count_if(look_.buttons.begin(), look_.buttons.end(),
+                                        [](const VendorButtonSpec& spec) { return !spec.bottom; });
+    const int perRow = look_.onePaneWidth > 0 ? int(topCount + 1) / 2 : std::max(1, int(topCount));
     int top = 0, bottom = 0;
     for (const VendorButtonSpec& spec : look_.buttons) {
         auto* b = named(new QPushButton(spec.caption, this), spec.objectName);
         b->setToolTip(spec.hint);
         buttons_.insert(spec.role, b);
-        grid->addWidget(b, spec.bottom ? 9 : 0, spec.bottom ? bottom++ : top++);
+        if (spec.bottom) {
+            grid->addWidget(b, 9, bottom++);
+        } else {
+            topRow->addWidget(b, top / perRow, top % perRow);
+            ++top;
+        }
         connect(b, &QPushButton::clicked, this, [this, role = spec.role] { pressed(role); });
     }
 
@@ -301,7 +314,12 @@ void SmsVendorWindow::fill(TxSMS& job, const QString& defaultSender)
     if (look_.onePaneWidth > 0) {
         // The window opens on its message pane; the user widens it to see the list.
         layout()->setSizeConstraint(QLayout::SetNoConstraint);
-        resize(look_.onePaneWidth, height());
+        // Narrower than the layout would have it, the window grows in height instead,
+        // so that no box, button or message line is squeezed below its font.
+        layout()->activate();
+        const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(look_.onePaneWidth)
+                                                         : layout()->totalMinimumSize().height();
+        resize(look_.onePaneWidth, std::max({height(), needed, sizeHint().height()}));
     }
     names_->clear();
     message_->setPlainText(job.Message);
@@ -442,7 +460,7 @@ bool SmsVendorWindow::login(bool announce)
     if (!componentOrNotice())
         return false; // no component: no login is tried
     const bool ok = engine_.login(announce);
-    base_->setTitle(QStringLiteral(" 전송정보 / ") + engine_.accountId());
+    base_->setTitle(QStringLiteral(" 전송정보 / ") + CaptionText(engine_.accountId()));
     setAccountButtons(ok);
     loggedIn(ok);
     return ok;
@@ -494,7 +512,7 @@ void SmsVendorWindow::send()
     const bool ready = engine_.readyToSend();
     if (engine_.loginAttempts() != attempts) {
         // The send logged in: the window shows that login as its own.
-        base_->setTitle(QStringLiteral(" 전송정보 / ") + engine_.accountId());
+        base_->setTitle(QStringLiteral(" 전송정보 / ") + CaptionText(engine_.accountId()));
         setAccountButtons(engine_.loggedIn());
         loggedIn(engine_.loggedIn());
     }

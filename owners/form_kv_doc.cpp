@@ -32,8 +32,10 @@
 namespace nq {
 namespace {
 
-const QString kFilter = QStringLiteral(
-    "엑셀문서 (*.xls);;파워포인트문서 (*.ppt);;한글워드문서 (*.hwp);;MS워드문서 (*.doc);;텍스트문서 (*.txt);;모든문서 (*)");
+const QString kAllDocuments = QStringLiteral("모든문서 (*)");
+const QString kFilter =
+    QStringLiteral("엑셀문서 (*.xls);;파워포인트문서 (*.ppt);;한글워드문서 (*.hwp);;MS워드문서 (*.doc);;텍스트문서 (*.txt);;")
+    + kAllDocuments;
 
 QString slotField(int slot, int part)
 {
@@ -185,6 +187,7 @@ void FormKVDoc::attach(int n)
     FileRequest request;
     request.proposal = startFolder_;
     request.filter = kFilter;
+    request.openFilter = kAllDocuments;   // a document may be of any kind
     const QString chosen = PickFile(this, request);
     if (chosen.isEmpty())
         return;

@@ -74,7 +74,7 @@ FormKVRelMain::FormKVRelMain(QWidget* parent) : PlacedDialog(QStringLiteral("Rel
     setWindowTitle(QStringLiteral(" 관계인 자료"));
     grid_ = new TableGridView(table_, kColumns.columns, this);
     grid_->setObjectName(QStringLiteral("DBGridKVREL"));
-    grid_->setCellColor([](const QString& field, const QString&, bool selected) {
+    grid_->setCellBackground([](const QString& field, const QString&, bool selected) {
         return field == QLatin1String("KVREL03") && !selected ? QColor(Qt::yellow) : QColor();
     });
 

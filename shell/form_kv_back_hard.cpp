@@ -26,6 +26,23 @@
 
 namespace nq {
 
+namespace {
+
+// The engine's words for a damaged file or a busy table speak of tables and other
+// users; here the damaged file is the archive, and the restore's own message says
+// which table is held and that a window of this PC may be the one holding it.
+QString archiveMessage(const xb::Status& why)
+{
+    if (why.kind() == xb::ErrorKind::Damaged)
+        return QStringLiteral("백업파일이 손상되었습니다.\r\r") + QString::fromStdString(why.message());
+    if (why.kind() == xb::ErrorKind::Busy)
+        return QString::fromStdString(why.message());
+    return messageOf(why);
+}
+
+} // namespace
+
+
 FormKVBackHard::FormKVBackHard(QWidget* parent) : PlacedDialog(QStringLiteral("uBackHard"), 200, 200, parent)
 {
     setObjectName(QStringLiteral("FormKVBackHard"));
@@ -90,7 +107,8 @@ void FormKVBackHard::openArchive()
     archive_ = chosen;
     fileName_->setText(chosen);
     restore_->setEnabled(false);
-    if (!ShowTableError(zip_.open(chosen))) {
+    if (xb::Status opened = zip_.open(chosen); !opened) {
+        ShowMessageOK(archiveMessage(opened));
         archive_.clear();
         return;
     }
@@ -124,7 +142,7 @@ void FormKVBackHard::runRestore()
         });
     });
     if (!restored) {
-        ShowMessageOK(messageOf(restored.status()) + QStringLiteral("\r\r복구하지 않았습니다. 자료는 그대로입니다."));
+        ShowMessageOK(archiveMessage(restored.status()) + QStringLiteral("\r\r복구하지 않았습니다. 자료는 그대로입니다."));
         return;
     }
     const QString name = QFileInfo(archive_).fileName();

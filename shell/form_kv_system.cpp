@@ -128,14 +128,15 @@ void FormKVSystem::runCheck()
         ShowMessageOK(ServerOnlyMessage(QStringLiteral("시스템점검을"), folder));
         return;
     }
-    QStringList failures;
+    SystemCheckResult result;
+    const QStringList& failures = result.failures;
     runBusy({checkButton_, eventButton_, closeButton_}, [&] {
         WaitCursor wait;
         started_.start();
         timer_->start();
         const std::vector<SystemCheckItem> items = systemCheckItems(folder);
         checkBar_->setRange(0, int(items.size()));
-        failures = runSystemCheck(items, [&](int index, const QString& shown) {
+        result = runSystemCheck(items, [&](int index, const QString& shown) {
             checkBar_->setValue(index + 1);
             checkStatus_->setText(shown);
             QApplication::processEvents();
@@ -143,11 +144,19 @@ void FormKVSystem::runCheck()
         timer_->stop();
         showElapsed();
     });
+    // The tables the folder lacks are said apart, a few to a line (a folder may lack
+    // half the registry): they are no fault of other users.
+    QString missing;
+    for (int i = 0; i < result.missing.size(); ++i)
+        missing += (i == 0 ? QStringLiteral("\r\r자료폴더에 없어서 건너뛴 테이블 (not exists):\r")
+                    : i % 5 == 0 ? QStringLiteral(",\r")
+                                 : QStringLiteral(", ")) +
+                   result.missing[i];
     if (failures.isEmpty()) {
         ShowMessageOK(QStringLiteral("시스템점검을 완료하였습니다.\r\r"
                                      "만약, 문제가 계속 발생한다면 더 이상 다른 작업을 하지 마시고\r"
                                      "현재 프로그램이 설치된 ") +
-                      folder + QStringLiteral(" 폴더를 압축하여\r") + kSupportLine);
+                      folder + QStringLiteral(" 폴더를 압축하여\r") + kSupportLine + missing);
         return;
     }
     ShowMessageOK(QStringLiteral("시스템점검을 중지하였습니다.\r\r"
@@ -162,7 +171,7 @@ void FormKVSystem::runCheck()
                                  "      현재 프로그램이 설치된 ") +
                   folder + QStringLiteral(" 폴더를 압축하여\r") + kSupportLine +
                   QStringLiteral("\r\r\r다음과 같은 파일들에서 문제가 발견되었습니다.\r") + QString(63, QLatin1Char('-')) +
-                  QLatin1Char('\r') + failures.join(QLatin1Char('\r')));
+                  QLatin1Char('\r') + failures.join(QLatin1Char('\r')) + missing);
 }
 
 void FormKVSystem::runDeleteAll()

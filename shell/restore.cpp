@@ -83,6 +83,22 @@ xb::Result<int> RestoreArchive(const QString& dataFolder, ZipReader& zip, const 
     for (const QString& relative : allFiles(fresh))
         moves.push_back({relative, resolvePath(joinPath(root, relative))});
 
+    // An entry replaces a file only: one named like a folder of the data folder, or
+    // one whose path runs through a file there, refuses the whole archive before
+    // anything moves; a folder is never moved aside (it would go with the work folder).
+    for (const Move& m : moves) {
+        const QFileInfo target(m.target);
+        bool clash = target.isSymLink() || (target.exists() && !target.isFile());
+        for (QString folder = target.path(); !clash && folder.size() > root.size(); folder = QFileInfo(folder).path()) {
+            const QFileInfo step(folder);
+            clash = step.isSymLink() || (step.exists() && !step.isDir());
+        }
+        if (clash)
+            return xb::Status::failure(
+                xb::ErrorKind::BadInput,
+                QStringLiteral("백업파일의 %1 항목이 자료폴더의 폴더나 파일과 종류가 달라 복구할 수 없습니다").arg(m.relative).toStdString());
+    }
+
     // Every table to be replaced is held alone first; one in use refuses the restore.
     std::vector<std::unique_ptr<xb::Table>> held;
     for (const Move& m : moves) {
@@ -107,7 +123,10 @@ xb::Result<int> RestoreArchive(const QString& dataFolder, ZipReader& zip, const 
         if (!table)
             return xb::Status::failure(
                 xb::ErrorKind::Busy,
-                QStringLiteral("다른 사용자가 사용 중인 테이블이 있어 복구할 수 없습니다: %1").arg(m.relative).toStdString());
+                QStringLiteral("%1 테이블을 사용 중인 창이 있어 복구할 수 없습니다.\r"
+                               "이 PC의 열린 창과 다른 PC의 관리프로그램을 모두 닫은 뒤 다시 하십시오.")
+                    .arg(m.relative)
+                    .toStdString());
         held.push_back(std::move(*table));
     }
 

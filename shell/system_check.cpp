@@ -97,10 +97,11 @@ std::vector<SystemCheckItem> systemCheckItems(const QString& dataFolder)
     return items;
 }
 
-QStringList runSystemCheck(const std::vector<SystemCheckItem>& items, const CheckStep& step)
+SystemCheckResult runSystemCheck(const std::vector<SystemCheckItem>& items, const CheckStep& step)
 {
     const QString prefix = QStringLiteral("인덱스검사 : ");
-    QStringList failures;
+    SystemCheckResult result;
+    QStringList& failures = result.failures;
     for (int i = 0; i < int(items.size()); ++i) {
         const SystemCheckItem& item = items[size_t(i)];
         if (step)
@@ -109,7 +110,7 @@ QStringList runSystemCheck(const std::vector<SystemCheckItem>& items, const Chec
         const QString dbf = resolvePath(joinPath(item.folder, item.file));
         if (!QFileInfo(dbf).isFile()) {
             std::ignore = removeIndexFile(dbf); // a leftover of no table: failing leaves it unused
-            failures << prefix + item.label + QStringLiteral(" (not exists)");
+            result.missing << item.label;
             continue;
         }
         // The table is held exclusively before its index is touched: a table another
@@ -119,18 +120,18 @@ QStringList runSystemCheck(const std::vector<SystemCheckItem>& items, const Chec
             failures << prefix + item.label;
             continue;
         }
+        // Packing stops at the first failure (the user is to close the other seats and
+        // run the check again); an index deleted here is built again all the same, so
+        // that no table is left without one.
         xb::Status s;
-        if (failures.isEmpty() && item.repack) {
+        if (failures.isEmpty() && item.repack)
             s = (*table)->pack();
-            if (s)
-                s = item.tags.empty() ? removeIndexFile(dbf) : (*table)->createIndex(item.tags);
-        } else {
-            s = removeIndexFile(dbf);
-        }
+        if (s)
+            s = item.tags.empty() || !item.repack ? removeIndexFile(dbf) : (*table)->createIndex(item.tags);
         if (!s)
             failures << prefix + item.label;
     }
-    return failures;
+    return result;
 }
 
 QStringList DeleteIndexFiles(const QString& dataFolder)

@@ -42,10 +42,17 @@ std::vector<SystemCheckItem> systemCheckItems(const QString& dataFolder);
 // Called before each item with its index and the text to show.
 using CheckStep = std::function<void(int index, const QString& shown)>;
 
-// Runs the check; the failure texts, empty when every table was packed and indexed.
-// After the first failure the remaining tables are not packed: each still loses its
-// index file (to be rebuilt when next opened) if it can be held exclusively.
-QStringList runSystemCheck(const std::vector<SystemCheckItem>& items, const CheckStep& step);
+struct SystemCheckResult {
+    QStringList failures;   // tables that could not be held alone or packed or indexed
+    QStringList missing;    // labels of the tables the data folder lacks: passed over
+};
+
+// Runs the check; no failure when every table there was packed and indexed. A table
+// the data folder lacks is noted and passed over (a folder holds only the tables its
+// programs installed). After the first failure the remaining tables are not packed,
+// but each that can be held exclusively gets its index built again (or, without tags
+// known, loses it, to be rebuilt when next opened).
+SystemCheckResult runSystemCheck(const std::vector<SystemCheckItem>& items, const CheckStep& step);
 
 // After a restore: the index files of the data folder and its COIN, TIME and DATA
 // folders are deleted, each while its table is held exclusively. The tables that

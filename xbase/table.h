@@ -140,6 +140,12 @@ public:
     Status deleteRecord();
     Status recall();
     Status commit();                           // writes the pending change of the current record
+    // Drops the pending change of the current record, so that a write that failed
+    // part-way leaves nothing: the record is as on disk again, and a record appended
+    // and not yet committed is gone as if never appended (the table then stands on
+    // no record). The lock a change took goes; one taken by lockRecord() stays.
+    Status discardChange();
+    bool changePending() const;                // a change of the current record not yet committed
     void setCommitLevel(CommitLevel level);
     CommitLevel commitLevel() const;
 

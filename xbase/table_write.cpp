@@ -410,6 +410,43 @@ Status Table::recall()
 
 Status Table::commit() { return d->commit(); }
 
+Status Table::discardChange()
+{
+    if (!d->dirty)
+        return {};
+    // Memo values put since the commit were written to rooms no record references:
+    // they are free for the field's next value again.
+    if (d->smt && d->layout().hasMemo())
+        for (int i = 0; i < fieldCount(); ++i) {
+            const auto found = d->memoRooms.find({ d->recNo, i });
+            if (found == d->memoRooms.end() || found->second.pending.empty())
+                continue;
+            if (found->second.spare.empty())
+                found->second.spare = found->second.pending;
+            found->second.pending = {};
+        }
+    d->dirty = false;
+    if (d->fresh) {
+        // The record never reached the file: its slot is taken by the next append.
+        const std::uint32_t n = d->recNo;
+        d->fresh = false;
+        d->abandonAppend();
+        d->locked = 0;
+        d->osLocked = false;
+        d->lockedByCaller = false;
+        if (d->exclusive() && d->knownCount == n)
+            d->knownCount = n - 1;
+        d->memoRooms.erase(d->memoRooms.lower_bound({ n, 0 }), d->memoRooms.upper_bound({ n, fieldCount() }));
+        d->standOnNothing();
+        d->placeCursor();
+        return {};
+    }
+    d->record = d->onDisk;
+    return d->lockedByCaller ? Status() : d->releaseLock();
+}
+
+bool Table::changePending() const { return d->dirty; }
+
 namespace table_detail {
 namespace {
 std::atomic<int> openRuns { 0 };   // no run open anywhere: no look-up per commit

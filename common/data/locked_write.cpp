@@ -24,9 +24,16 @@ xb::Status WriteAndRelease(QtTable& table, const FieldTexts& values)
 
 xb::Status ReleaseRecord(QtTable& table, const xb::Status& status)
 {
-    const xb::Status unlocked = table.unlockRecord();
-    if (!status)
+    // A write that failed part-way is dropped whole before the unlock, which would
+    // otherwise commit the fields written before the failure (or a half-made record).
+    if (!status) {
+        const xb::Status dropped = table.discardChange();
+        const xb::Status unlocked = table.unlockRecord();
+        if (!dropped || !unlocked)
+            return xb::Status::failure(status.kind(), status.message() + "\r\r" + (!dropped ? dropped : unlocked).message());
         return status;
+    }
+    const xb::Status unlocked = table.unlockRecord();
     if (!unlocked)
         return unlocked;
     return table.commit();

@@ -27,7 +27,9 @@ xb::Status WriteLocked(QtTable& table, const FieldTexts& values);
 
 // Ends the write on a record the caller locked: unlocks it whatever `status` says
 // (so a failed write never leaves it locked for the other seats), then reports
-// `status` when it failed, else the unlock's failure, else commits.
+// `status` when it failed, else the unlock's failure, else commits. A failed write
+// is dropped whole first: nothing of it is committed, and a record appended for it
+// is gone.
 xb::Status ReleaseRecord(QtTable& table, const xb::Status& status);
 
 // The same for a record the caller has locked already: writes, unlocks, commits.

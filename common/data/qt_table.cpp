@@ -346,6 +346,18 @@ xb::Status QtTable::commit()
     return told(onTable(table_, [](xb::Table& t) { return t.commit(); }), Change::Written);
 }
 
+xb::Status QtTable::discardChange()
+{
+    // Told as a write: a view that showed the appended row or the changed values
+    // reads again what is on disk.
+    return told(onTable(table_, [](xb::Table& t) { return t.discardChange(); }), Change::Written);
+}
+
+bool QtTable::changePending() const
+{
+    return table_ && table_->changePending();
+}
+
 xb::Status QtTable::pack()
 {
     aboutToUse();

@@ -93,6 +93,10 @@ public:
     xb::Status deleteRecord();
     xb::Status recall();
     xb::Status commit();
+    // Drops the current record's pending change (an appended record not yet
+    // committed is gone, the table on no record); see xb::Table::discardChange.
+    xb::Status discardChange();
+    bool changePending() const;
     xb::Status pack();
     xb::Status zap();
     // Reads the current record again, after another data set (another window, another

@@ -93,8 +93,9 @@ struct WriteUnit::Step {
         deletedAfter = after.deleted;
     }
 
-    // Puts the record back: an appended one blank and deleted, a changed one with
-    // the values the unit replaced, where the fields still hold what it wrote.
+    // Puts the record back: an appended one gone (blank and deleted once committed),
+    // a changed one with the values the unit replaced, where the fields still hold
+    // what it wrote.
     xb::Status undo()
     {
         // A record only locked (read for a check, written by no step) has nothing
@@ -102,6 +103,10 @@ struct WriteUnit::Step {
         if (!appended && fields.empty() && !deletionChanged)
             return {};
         QtTable& t = *table;
+        // A record appended and not committed yet is dropped whole: nothing of it
+        // reaches the file, not even a deleted blank record.
+        if (appended && t.recNo() == recNo && t.changePending())
+            return t.discardChange();
         if (t.recNo() != recNo)
             if (xb::Status moved = t.go(recNo); !moved)
                 return moved;

@@ -55,8 +55,9 @@ public:
     // Locks the record the table stands on (waiting up to the engine's time-out)
     // and reads it again, so what the caller reads next is what the unit holds.
     xb::Status lock(QtTable& table);
-    // Appends a blank record, on which the table then stands. Undone, it is blanked
-    // and deleted, so nothing of a half-made record stays live or can be recalled.
+    // Appends a blank record, on which the table then stands. Undone, it is dropped
+    // before it reaches the file, or (once the unit moved on from it, committing it)
+    // blanked and deleted, so nothing of a half-made record stays live or can be recalled.
     xb::Status append(QtTable& table);
     // The caller's test while the unit holds its records (a number still free, a
     // balance still as read); its failure undoes the unit and comes back.

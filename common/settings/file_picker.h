@@ -20,6 +20,7 @@ struct FileRequest {
     QString caption;
     QString proposal;       // a folder, or a full file name to propose
     QString filter;         // "Excel Files (*.xlsx)"
+    QString openFilter;     // the one of `filter` the dialog opens on; empty: the first
     QString defaultSuffix;  // added to a saved name typed without one
 };
 

@@ -27,6 +27,7 @@ const QString kColorFile = QStringLiteral("KVCOLOR.INI");
 
 constexpr int kDefaultHeight = 640;
 constexpr int kDefaultWidth = 1022;
+constexpr int kTitleAllowance = 32;   // a title bar, as the frame adds it
 constexpr quint32 kGrey = 0xEBEBEB;
 
 // The twelve colours handed out in turn in rotation mode, as Windows colour values.
@@ -95,18 +96,16 @@ WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaul
                             QSize currentSize, QSize screenSize)
 {
     WindowPlace place{defaultTop, defaultLeft, currentSize.height(), currentSize.width()};
-    bool defaultSize = false;
     if (folderExists(settingsFolder())) {
         const IniFile ini = settingsIni(kPositionFile);
         place.top = readIntOr(ini, windowKey, QStringLiteral("TOP"), defaultTop);
         place.left = readIntOr(ini, windowKey, QStringLiteral("LEFT"), defaultLeft);
-        place.height = readIntOr(ini, windowKey, QStringLiteral("HEIGHT"), -1);
-        place.width = readIntOr(ini, windowKey, QStringLiteral("WIDTH"), -1);
-        defaultSize = place.height < 0 || place.width < 0;
-        if (place.height < 0)
-            place.height = kDefaultHeight;
-        if (place.width < 0)
-            place.width = kDefaultWidth;
+        // A window not placed before keeps the size it was laid out for: one default
+        // size for all would stretch small dialogs and squeeze large windows.
+        place.height = readIntOr(ini, windowKey, QStringLiteral("HEIGHT"),
+                                 currentSize.isValid() ? currentSize.height() : kDefaultHeight);
+        place.width = readIntOr(ini, windowKey, QStringLiteral("WIDTH"),
+                                currentSize.isValid() ? currentSize.width() : kDefaultWidth);
     }
     // A place from a larger screen (or another monitor) would hide the window.
     if (screenSize.height() < place.top + 40)
@@ -115,14 +114,6 @@ WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaul
         place.left = 10;
     place.top = std::max(place.top, 0);
     place.left = std::max(place.left, 0);
-    // The default size of a window never placed before fits the screen below and right
-    // of its place (title bar included): 640 rows at top 170 of a 768-row screen would
-    // hide the window's lower buttons. A size the user left is kept as it was.
-    if (defaultSize) {
-        constexpr int kTitleBar = 32;
-        place.height = std::min(place.height, std::max(200, screenSize.height() - place.top - kTitleBar));
-        place.width = std::min(place.width, std::max(200, screenSize.width() - place.left));
-    }
     return place;
 }
 
@@ -135,10 +126,25 @@ bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, in
         ShowMessageOK(QStringLiteral("화면크기 설정에 문제가 발생하였습니다 [ xReadPosition ]"));
         return true;
     }
-    const WindowPlace place = readWindowPlace(windowKey, defaultTop, defaultLeft, window->size(), screen->size());
-    window->move(place.left, place.top);
-    if (isSizeable(window))
-        window->resize(place.width, place.height);
+    // The designed size: what the window was resized to, else what its layout asks.
+    const QSize designed = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    const WindowPlace place = readWindowPlace(windowKey, defaultTop, defaultLeft, designed, screen->size());
+    const QRect room = screen->availableGeometry();
+    // The frame's title bar is not part of the size; before the window is shown the
+    // frame is not known, so a usual one is allowed for.
+    const int title = window->isVisible() ? window->frameGeometry().height() - window->height() : kTitleAllowance;
+    QSize size = designed;
+    if (isSizeable(window)) {
+        // At least the designed size, and no larger than the screen can show whole.
+        size = QSize(place.width, place.height).expandedTo(designed);
+        size = size.boundedTo(QSize(room.width(), room.height() - title)).expandedTo(window->minimumSize());
+        window->resize(size);
+    }
+    // The whole window on the available screen, not only its top: a window placed
+    // low (or laid out tall) would hide its buttons below the screen's edge.
+    const int left = std::max(room.left(), std::min(place.left, room.right() + 1 - size.width()));
+    const int top = std::max(room.top(), std::min(place.top, room.bottom() + 1 - size.height() - title));
+    window->move(left, top);
     return true;
 }
 

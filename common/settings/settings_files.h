@@ -31,13 +31,17 @@ struct WindowPlace {
 };
 
 // The place a window gets: the stored one (missing TOP/LEFT keep the defaults,
-// missing HEIGHT/WIDTH take 640/1022; when the settings folder is missing, the
-// defaults and currentSize), moved back on a screen of screenSize.
+// missing HEIGHT/WIDTH keep currentSize, 640/1022 without one; when the settings
+// folder is missing, the defaults and currentSize), moved back on a screen of
+// screenSize.
 WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaultLeft,
                             QSize currentSize, QSize screenSize);
 
 // Places the window as readWindowPlace says; only a window with a sizeable border
-// takes the height and width. Always returns true.
+// takes the height and width, and never less than its designed size (what it was
+// resized to, else its size hint). The whole window (a title bar allowed for) then
+// lies on the screen's available area: it is moved up or left, and a sizeable one
+// made smaller, as far as needed. Always returns true.
 bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, int defaultLeft);
 
 // Writes TOP and LEFT from the arguments and HEIGHT, WIDTH of the window.

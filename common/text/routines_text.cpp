@@ -70,6 +70,12 @@ QString Spaces(int n)
     return n > 0 ? QString(n, u' ') : QString();
 }
 
+QString CaptionText(const QString& data)
+{
+    QString text = data;
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
 QString RepeatString(const QString& text, int n)
 {
     return n > 0 ? text.repeated(n) : QString();

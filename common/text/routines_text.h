@@ -35,6 +35,10 @@ QString Spaces(int n);
 // The text n times.
 QString RepeatString(const QString& text, int n);
 
+// Data (an account id, a name) for a caption of a button, group box or tab, where a
+// lone "&" would mark the next character as a shortcut and vanish: every "&" doubled.
+QString CaptionText(const QString& data);
+
 // k = (width - bytes) / 2 blanks on each side when k > 0, else the text.
 QString CenterText(const QString& text, int width);
 

@@ -133,6 +133,7 @@ bool EntryGroup::saveRecord(QtTable& table, const FieldWriter& write, const Even
     if (!editing())
         return false;
     const bool adding = state_ == State::New && appendsOnNew_;
+    const std::uint32_t stoodOn = table.recNo();
     if (xb::Status placed = adding ? table.append() : table.lockRecord(); !placed) {
         // Only another seat's hold is "in use elsewhere"; a failing file says what failed.
         ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
@@ -143,9 +144,15 @@ bool EntryGroup::saveRecord(QtTable& table, const FieldWriter& write, const Even
     xb::Status written;
     if (checked)
         written = write ? write(table) : xb::Status();
+    // A refused or failed write leaves nothing: the fields written before the failure
+    // are dropped, and a record appended for it is gone (the table goes back to the
+    // record it stood on).
     xb::Status removed;
-    if ((!checked || !written) && adding)
-        removed = table.deleteRecord();   // no half-filled blank record is left behind
+    if (!checked || !written) {
+        removed = table.discardChange();
+        if (removed && adding && table.eof() && stoodOn != 0)
+            removed = table.go(stoodOn);
+    }
     const xb::Status unlocked = table.unlockRecord();
     const xb::Status committed = table.commit();
     // Every failure is told once, the first one first: a failed unlock or removal

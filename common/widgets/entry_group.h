@@ -20,8 +20,10 @@
 // fields are written (with the option below, only those this seat changed) and
 // whatever the window computes (search keys); the record is unlocked and
 // committed, the audit row written when asked, and the group returns to viewing.
-// Whatever fails is a message worded by its kind; an appended record is removed
-// again and the group stays in its state, so the user can try again.
+// Whatever fails is a message worded by its kind; nothing of a failed save is
+// committed (the fields written before the failure are dropped, an appended record
+// is gone and the table back on the record it stood on) and the group stays in its
+// state, so the user can try again.
 //
 // Never here: opening tables, moving the record, the window's own questions.
 //

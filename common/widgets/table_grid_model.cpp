@@ -80,6 +80,8 @@ QVariant TableGridModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignmentOf(column.align));
     case Qt::BackgroundRole:
+        if (const QColor background = cellBackground(index.row(), index.column(), false); background.isValid())
+            return background;
         return QColor(!orderTag_.isEmpty() && column.field.compare(orderTag_, Qt::CaseInsensitive) == 0 ? Qt::yellow
                                                                                                       : Qt::white);
     case Qt::ForegroundRole: {
@@ -117,6 +119,13 @@ QColor TableGridModel::cellColor(int row, int column, bool selected) const
     if (!cellColor_ || column < 0 || column >= columnCount())
         return {};
     return cellColor_(columns_.at(column).field, cellText(row, column), selected);
+}
+
+QColor TableGridModel::cellBackground(int row, int column, bool selected) const
+{
+    if (!cellBackground_ || column < 0 || column >= columnCount())
+        return {};
+    return cellBackground_(columns_.at(column).field, cellText(row, column), selected);
 }
 
 int TableGridModel::rowOf(std::uint32_t recNo) const

@@ -110,6 +110,11 @@ public:
     using CellColor = std::function<QColor(const QString& field, const QString& text, bool selected)>;
     void setCellColor(CellColor hook) { cellColor_ = std::move(hook); }
     QColor cellColor(int row, int column, bool selected) const;
+    // Background of a cell from its field and shown text (selected as above); an
+    // invalid colour keeps the order column's yellow and the others' white. The
+    // text keeps the grid's colour, so it stays readable on any background.
+    void setCellBackground(CellColor hook) { cellBackground_ = std::move(hook); }
+    QColor cellBackground(int row, int column, bool selected) const;
 
     // Every record the model positioned the table on (to read a row or move to it):
     // what showing the grid cost.
@@ -164,6 +169,7 @@ private:
     bool scheduled_ = false;
     QString orderTag_;
     CellColor cellColor_;
+    CellColor cellBackground_;
     std::uint64_t recordsRead_ = 0;
     xb::Status failure_;
 };

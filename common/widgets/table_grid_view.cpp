@@ -80,6 +80,12 @@ void TableGridView::setCellColor(TableGridModel::CellColor hook)
     viewport()->update();
 }
 
+void TableGridView::setCellBackground(TableGridModel::CellColor hook)
+{
+    model_->setCellBackground(std::move(hook));
+    viewport()->update();
+}
+
 // The table moved (or the window was read again): select its record's row without
 // moving the table back.
 void TableGridView::showTableRow(int row)

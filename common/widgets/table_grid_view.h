@@ -40,6 +40,8 @@ public:
     // See TableGridModel::setCellColor; selected cells use the colour asked for with
     // selected = true.
     void setCellColor(TableGridModel::CellColor hook);
+    // See TableGridModel::setCellBackground.
+    void setCellBackground(TableGridModel::CellColor hook);
 
     // The saved layout of the window key: columns (order, widths, alignment) when it
     // is to be applied, and the font in every case. Saving writes what is shown now; a

@@ -123,6 +123,7 @@ void TxEdit::setText(const QString& value)
     }
     textOnEntry_ = QLineEdit::text();
     modified_ = false;
+    reEnter_ = false;   // the program's value: no typed text waits to be corrected
 }
 
 void TxEdit::clear()
@@ -188,8 +189,15 @@ bool TxEdit::ValidateEdit()
         return true;
     reEnter_ = true;
     caret_ = mask_.caretAt(errorPosition);
-    // The focus is still moving away: bring it back once the move is done.
+    // The focus is still moving away: bring it back once the move is done, unless
+    // the program has mended or cleared the box meanwhile.
     QTimer::singleShot(0, this, [this] {
+        int stillInvalid = -1;
+        if (!reEnter_ || !modified_ || Validate(stillInvalid)) {
+            reEnter_ = false;
+            return;
+        }
+        caret_ = mask_.caretAt(stillInvalid);
         setFocus(Qt::OtherFocusReason);
         showCaret();
         QApplication::beep();
@@ -537,8 +545,10 @@ void TxEdit::focusInEvent(QFocusEvent* e)
     QLineEdit::focusInEvent(e);
     const bool nothingSelected = !hasSelectedText();
     if (isMasked() && nothingSelected) {
+        // A caret left behind blanks (the box was set while it had no focus) would
+        // take no character: it starts on the first free position then.
         if (!forcedBack)
-            caret_ = mask_.caretAt(mask_.positionOf(cursorPosition()));
+            caret_ = std::min(mask_.caretAt(mask_.positionOf(cursorPosition())), mask_.caretAt(mask_.firstFree()));
         showCaret();
     }
     const QColor c = color();

@@ -408,6 +408,14 @@ bool MaskedText::isFilled(int pos) const
     return ch != mask_.blank() && ch != QLatin1Char(' ');
 }
 
+int MaskedText::firstFree() const
+{
+    for (int pos = 0; pos < mask_.size(); ++pos)
+        if (mask_.isInput(pos) && !isFilled(pos))
+            return characterStart(pos);
+    return mask_.size();
+}
+
 bool MaskedText::padRun(int& caret)
 {
     if (!mask_.isInput(caret) || !mask_.isInput(caret - 1))

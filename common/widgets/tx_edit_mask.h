@@ -102,6 +102,8 @@ public:
 
     // Whether an input position holds a character (not the blank character, not a space).
     bool isFilled(int pos) const;
+    // The first input position that holds no character, or size() when every one does.
+    int firstFree() const;
     // Right-aligns what was typed into the run of input positions the caret is in and
     // fills the positions in front of it with '0' ("5" in a run of two becomes "05"),
     // then moves the caret behind the literal that closes the run. Only when the run

@@ -33,18 +33,30 @@ SortDialog::SortDialog(QtTable& table, QVector<SortItem> items, const QString& p
     list_->setFlow(QListView::TopToBottom);
     list_->setWrapping(true);
     list_->setResizeMode(QListView::Adjust);
-    for (const SortItem& item : items_)
+    list_->setUniformItemSizes(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int widest = 0;
+    for (const SortItem& item : items_) {
         list_->addItem(item.caption);
+        widest = std::max(widest, list_->fontMetrics().horizontalAdvance(item.caption));
+    }
+    // Two columns whatever the dialog's height: a column holds half the items
+    // (the first column the odd one), and the list is just that high.
+    const int rows = (int(items_.size()) + 1) / 2;
+    const int rowHeight = items_.isEmpty() ? list_->fontMetrics().height() : list_->sizeHintForRow(0);
+    const int column = widest + 3 * list_->fontMetrics().averageCharWidth();
+    list_->setGridSize(QSize(column, rowHeight));
+    list_->setFixedHeight(rows * rowHeight + 2 * list_->frameWidth() + 2);
+    list_->setMinimumWidth(2 * column + 2 * list_->frameWidth() + 2);
     list_->installEventFilter(this);
     auto* close = new QPushButton(closeCaption, this);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(list_, 1);
+    layout->addWidget(list_);
     layout->addWidget(close, 0, Qt::AlignRight);
-    // A small dialog of fixed size: where its place is remembered without a size it
-    // would otherwise open at the size of a main window.
-    setFixedSize(320, 170);
+    resize(std::max(320, layout->minimumSize().width()), layout->minimumSize().height());
 
     list_->setCurrentRow(currentItem());
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(list_->row(item)); });

@@ -28,6 +28,7 @@ TEST(RoutinesText, PadsAndCutsCountBytesAndKeepWholeCharacters)
         {Spaces(3), "   "},
         {Spaces(-2), ""},
         {RepeatString("가", 3), "가가가"},
+        {CaptionText("shop&spw=x && y"), "shop&&spw=x &&&& y"},
         {SubStrPadded("abc", 2, 4), "bc  "},
         {SubStrPadded("abc", 1, 0), "abc"},
         {SubStrPadded("a가b", 3, 2), " b"},             // starts inside 가: the half becomes a blank

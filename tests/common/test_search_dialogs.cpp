@@ -210,7 +210,17 @@ TEST_F(SortDialogTest, KeysPickByPositionAndClicksSwitchAtOnce)
 
     SortDialog d(customers, items(), "SortTry", 300, 390);
     d.show();
+    d.resize(d.width() + 200, d.height() + 300);   // a taller dialog keeps its two columns
+    QApplication::processEvents();
     auto* list = control<QListWidget>(&d, "ListBoxSort");
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect cell = list->visualItemRect(list->item(i));
+        const QRect beside = list->visualItemRect(list->item(i < 4 ? 0 : 4));
+        EXPECT_EQ(cell.left(), beside.left()) << i;   // 1-4 in the first column, 5-7 in the second
+        EXPECT_EQ(cell.top(), list->visualItemRect(list->item(i % 4)).top()) << i;
+        EXPECT_TRUE(list->viewport()->rect().contains(cell)) << i;
+    }
+    EXPECT_GT(list->visualItemRect(list->item(4)).left(), list->visualItemRect(list->item(0)).right() - 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
     EXPECT_EQ(customers.order(), 5);
     EXPECT_TRUE(d.isVisible());   // a click switches, the dialog stays

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -36,11 +38,15 @@ TEST_F(SettingsFilesTest, WindowPlaceDefaults)
     EXPECT_EQ(p.height, 500);
     EXPECT_FALSE(QDir(settingsFolder()).exists());
 
-    // A settings folder without the keys: the caller's place, 1022 x 640.
+    // A settings folder without the keys: the caller's place, the window's own size
+    // (1022 x 640 only for a window that has none).
     writeLog("KVPOSITION.INI", "[coinmain]\r\nTOP=abc\r\n");
     p = readWindowPlace("CoinMain", 30, 40, QSize(800, 500), screen);
     EXPECT_EQ(p.top, 0);   // present but not a number
     EXPECT_EQ(p.left, 40);
+    EXPECT_EQ(p.width, 800);
+    EXPECT_EQ(p.height, 500);
+    p = readWindowPlace("CoinMain", 30, 40, QSize(), screen);
     EXPECT_EQ(p.width, 1022);
     EXPECT_EQ(p.height, 640);
 
@@ -85,6 +91,21 @@ TEST_F(SettingsFilesTest, PlacesWindowsAndResizesOnlySizeableOnes)
     EXPECT_TRUE(xReadPosition(&dialog, "xChangeNo", 0, 0));
     EXPECT_EQ(dialog.pos(), QPoint(35, 25));
     EXPECT_EQ(dialog.size(), QSize(200, 100));
+
+    // Placed low on the screen, or stored smaller than designed: the whole window
+    // shows, at no less than its designed size.
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    writeLog("KVPOSITION.INI", QStringLiteral("[Low]\r\nTOP=%1\r\nLEFT=%2\r\nHEIGHT=50\r\nWIDTH=60\r\n")
+                                   .arg(room.height() - 100)
+                                   .arg(room.width() - 100));
+    for (QWidget* w : std::initializer_list<QWidget*>{&window, &dialog}) {
+        const QSize designed = w->size();
+        EXPECT_TRUE(xReadPosition(w, "Low", 0, 0));
+        EXPECT_EQ(w->size(), designed);
+        EXPECT_LE(w->x() + w->width(), room.right() + 1);
+        EXPECT_LE(w->y() + w->height(), room.bottom() + 1);
+        EXPECT_GE(w->y(), room.top());
+    }
 
     window.resize(500, 250);
     EXPECT_TRUE(xWritePosition(&window, "CoinMain", 11, 12));

@@ -266,6 +266,13 @@ TEST_F(TableGrid, PaintsTheOrderColumnAndTheHookColoursAndKeepsItsLayout)
     EXPECT_EQ(model.index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
     EXPECT_EQ(model.cellColor(0, 2, true), QColor(Qt::yellow));
     EXPECT_FALSE(model.index(0, 1).data(Qt::ForegroundRole).isValid());
+    // A background hook paints the cell and leaves the text its colour.
+    grid->setCellBackground([](const QString& field, const QString&, bool) {
+        return field == "KIND" ? QColor(Qt::cyan) : QColor();
+    });
+    EXPECT_EQ(model.index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::cyan));
+    EXPECT_EQ(background(1), QColor(Qt::yellow)) << "the hook's invalid colour keeps the order column";
+    grid->setCellBackground({});
 
     // The user's column order, widths and font come back at the next opening.
     grid->horizontalHeader()->moveSection(2, 0);

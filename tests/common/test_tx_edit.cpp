@@ -479,6 +479,53 @@ TEST_F(TxEditTest, InvalidMaskedInputReturnsTheFocus)
     EXPECT_EQ(messages.count(), 1);
 }
 
+TEST_F(TxEditTest, AHalfDateClearedBeforeItsMessageIsShownIsForgotten)
+{
+    nq::MessageRecorder messages;
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    type(QStringLiteral("2024.5"));
+    after->setFocus(Qt::TabFocusReason);
+    edit->clear();   // the window clears the box before the deferred message is due
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(messages.count(), 0);
+
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, Qt::Key_Home);
+    type(QStringLiteral("2024.5"));
+    after->setFocus(Qt::TabFocusReason);
+    edit->setText(QStringLiteral("2024.05.01"));   // or puts a whole date in it
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(TxEditTest, AMaskedBoxTakingTheFocusStartsOnItsFirstFreePosition)
+{
+    struct Case {
+        const char* initial;
+        Qt::FocusReason reason;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {"", Qt::OtherFocusReason, "2024", "2024.  .  "},          // the window gives the focus
+        {"", Qt::ActiveWindowFocusReason, "2024", "2024.  .  "},
+        {"2024.05", Qt::OtherFocusReason, "01", "2024.05.01"},     // behind what is there
+        {"", Qt::TabFocusReason, "2024", "2024.  .  "},
+    };
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initial);
+        after->setFocus(Qt::TabFocusReason);
+        edit->setText(QString::fromLatin1(c.initial));
+        edit->setCursorPosition(10);   // where setting the text leaves the cursor of a plain edit
+        edit->setFocus(c.reason);
+        type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+    }
+}
+
 TEST(TxEditMask, ParsingAndValidation)
 {
     const nq::EditMask date(QStringLiteral("9999.99.99;0;*"));

@@ -254,7 +254,8 @@ TEST_F(WindowBlocks, TheCheckRunsUnderTheHoldAndItsFailureWritesNothing)
         group.setState(c.state);
         EXPECT_FALSE(group.saveWith(table, write)) << c.what;
         EXPECT_TRUE(held) << c.what;
-        EXPECT_EQ(checkedRecord, c.state == EntryGroup::State::New ? table.recordCount() : 1u) << c.what;
+        // A new record is checked as appended, then gone again.
+        EXPECT_EQ(checkedRecord, c.state == EntryGroup::State::New ? table.recordCount() + 1 : 1u) << c.what;
         EXPECT_EQ(group.state(), c.state) << c.what;   // the user may try again
         EXPECT_EQ(messages.count(), c.messages) << c.what;
         EXPECT_EQ(namedCount("검사대상"), 0) << c.what;
@@ -266,6 +267,43 @@ TEST_F(WindowBlocks, TheCheckRunsUnderTheHoldAndItsFailureWritesNothing)
     EXPECT_TRUE(group.saveWith(table, write));
     EXPECT_EQ(namedCount("검사대상"), 1);
     EXPECT_EQ(namedCount(""), 0);   // the refused appends left no blank record behind
+}
+
+// A write that fails after its first fields: nothing of it is committed, and a new
+// record appended for it is gone, the table back on the record it stood on.
+TEST_F(WindowBlocks, ASaveThatFailsHalfWayWritesNothing)
+{
+    nq::test::createTable(dataFile(QStringLiteral("NQG.DBF")), nqgFields());
+    QtTable goods;
+    ASSERT_TRUE(OpenTableNQG(dataDir(), goods, false, false).ok());
+    for (const char* name : {"볼펜", "연필"}) {
+        ASSERT_TRUE(goods.append().ok());
+        ASSERT_TRUE(goods.setText("NQG01", name).ok());
+        ASSERT_TRUE(goods.setInteger("NQG02", 5).ok());
+        ASSERT_TRUE(goods.unlockRecord().ok());
+    }
+    QGroupBox box;
+    EntryGroup group(&box);
+    const auto halfWay = [](QtTable& t) -> xb::Status {
+        if (xb::Status s = t.setText("NQG01", "반쯤"); !s)
+            return s;
+        return t.setInteger("NQG02", 999'999'999'999'999LL);   // wider than the field
+    };
+    for (const EntryGroup::State state : {EntryGroup::State::Change, EntryGroup::State::New}) {
+        messages.clear();
+        ASSERT_TRUE(goods.go(2).ok());
+        group.setState(state);
+        EXPECT_FALSE(group.saveWith(goods, halfWay));
+        EXPECT_EQ(messages.count(), 1);
+        EXPECT_EQ(goods.recNo(), 2u);
+        EXPECT_FALSE(goods.engine().recordLocked());
+        QtTable fresh;
+        ASSERT_TRUE(OpenTableNQG(dataDir(), fresh, false, false).ok());
+        EXPECT_EQ(fresh.recordCount(), 2u);
+        ASSERT_TRUE(fresh.go(2).ok());
+        EXPECT_EQ(fresh.trimmed("NQG01"), "연필");
+        EXPECT_EQ(fresh.integer("NQG02"), 5);
+    }
 }
 
 // Two seats change one record: with the option a save writes only the boxes this

@@ -146,6 +146,7 @@ TEST_F(WriteUnitTest, TheThirdChangeFailingPutsTheFirstTwoBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
+        const std::uint32_t rowsOfB = seatB_.recordCount();
         WriteUnit unit;
         firstTwo(unit);
         const xb::Status failed = c.third(unit, a_, seat_);
@@ -155,13 +156,10 @@ TEST_F(WriteUnitTest, TheThirdChangeFailingPutsTheFirstTwoBack)
         EXPECT_FALSE(unit.active());
 
         expectAAsItWas();
-        // The appended row is neither live nor half there when recalled.
+        // The appended row never reached the file: not live, not there to recall.
         ASSERT_TRUE(seatB_.goTop().ok());
         EXPECT_TRUE(seatB_.eof());
-        const std::uint32_t appended = b_.recNo();
-        ASSERT_TRUE(seatB_.go(appended).ok());
-        EXPECT_TRUE(seatB_.deleted());
-        EXPECT_EQ(seatB_.trimmed("NAME"), "");
+        EXPECT_EQ(seatB_.recordCount(), rowsOfB);
         expectNoLockHeld();
     }
     EXPECT_TRUE(notices_.empty());

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -50,7 +51,7 @@ protected:
         ASSERT_TRUE(WritePassNoUse("Y"));   // every right granted
         ASSERT_TRUE(QDir().mkpath(dataFile("sys")));
         ASSERT_TRUE(QFile::copy(NQ_SOURCE_DIR "/setup/templates/NQPRT#01.txt", dataFile("sys/NQPRT#01.txt")));
-        addRecord("NQM.DBF", {{"KVM05", N7}, {"KVM01", "홍길동"}, {"NQM02", "1500"}});
+        addRecord("NQM.DBF", {{"KVM05", N7}, {"KVM01", "홍길동"}, {"NQM09", "HONG GILDONG"}, {"NQM02", "1500"}});
         for (const char* date : {"2024.01.01", "2024.02.01", "2024.03.01"})
             addRecord("NQS.DBF", {{"NQS01", date}, {"NQS03", N7}, {"NQS04", "적립"}, {"NQS05", "500"}});
         ASSERT_TRUE(OpenTableNQM(dataDir(), customers, true, false).ok());
@@ -89,8 +90,9 @@ TEST_F(Cards, LinesOfACardWithAndWithoutMemo)
     ASSERT_EQ(lines.size(), 25 + 1 + 2 + 3 + 2);
     EXPECT_TRUE(lines.join('\n').contains("홍길동"));
     EXPECT_TRUE(lines.join('\n').contains("1,500"));
+    EXPECT_TRUE(lines.join('\n').contains("영문성명 : HONG GILDONG"));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(lines[28 + i].startsWith("      " + QString::number(i + 1) + "  2024.0" + QString::number(i + 1)))
+        EXPECT_TRUE(lines[28 + i].startsWith("      " + QString::number(i + 1) + "    2024.0" + QString::number(i + 1)))
             << lines[28 + i].toStdString();
     }
 
@@ -133,6 +135,20 @@ TEST_F(Cards, CardOnTheCanvasAndInAPdf)
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(out.contains("홍길동")) << out.toStdString();
     EXPECT_TRUE(out.contains("포인트 적립,공제 내역")) << out.toStdString();
+    EXPECT_TRUE(out.contains("HONG GILDONG")) << out.toStdString();
+
+    // The card is laid out for the line the page holds: its rules reach across it.
+    QProcess boxes;
+    boxes.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    ASSERT_TRUE(boxes.waitForFinished(30000));
+    const QString xml = QString::fromUtf8(boxes.readAllStandardOutput());
+    const QRegularExpression pageWidth(R"re(<page width="([0-9.]+)")re"), right(R"re(xMax="([0-9.]+)")re");
+    const double width = pageWidth.match(xml).captured(1).toDouble();
+    double rightmost = 0;
+    for (auto it = right.globalMatch(xml); it.hasNext();)
+        rightmost = std::max(rightmost, it.next().captured(1).toDouble());
+    ASSERT_GT(width, 0);
+    EXPECT_GT(rightmost / width, 0.85) << rightmost << " of " << width;
 }
 
 TEST_F(Cards, GridDeletesThroughTheCascadeAndKnowsItsKeys)

@@ -209,6 +209,28 @@ TEST_F(CustomerImport, OverwritingKeepsWhatTheRowDoesNotCover)
     EXPECT_EQ(customers.order(), 5);   // the caller's order (KVM01) comes back
 }
 
+TEST_F(CustomerImport, ARowRefusedHalfWayLeavesNoRecordAndChangesNoCustomer)
+{
+    addRecord("NQM.DBF", {{"KVM05", ManagementNumber("7")}, {"KVM01", "KIM OLD"}, {"NQM02", "10"}, {"NQM03", "20"}});
+    // The deductions (six digits) cannot take the last cell, after the points went in.
+    for (const int policy : {0, 1}) {
+        SCOPED_TRACE(policy);
+        messages.clear();
+        runImport(workbook({row({{1, policy == 0 ? "8" : "7"}, {6, "KIM NEW"}, {19, "999"}, {20, "888"}, {21, "12345678"}})}),
+                  policy);
+        ASSERT_EQ(messages.count(), 3) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(messages.at(1).text, summary(1, 1, 0));
+        EXPECT_TRUE(messages.at(2).text.startsWith("저장하지 못한 자료가 1개 있습니다.")) << messages.at(2).text.toStdString();
+        EXPECT_EQ(numbers(), QStringList{"7:KIM OLD"});
+        QtTable t;
+        ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
+        EXPECT_EQ(t.recordCount(), 1u) << "no record, live or deleted, is left of the row";
+        ASSERT_TRUE(*t.seek(ManagementNumber("7")));
+        EXPECT_EQ(t.integer("NQM02"), 10);
+        EXPECT_EQ(t.integer("NQM03"), 20);
+    }
+}
+
 TEST_F(CustomerImport, EmptyingTheTableNeedsBothRightsAndNoSideRecords)
 {
     addRecord("NQM.DBF", {{"KVM05", ManagementNumber("1")}, {"KVM01", "기존"}});

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
@@ -168,6 +169,16 @@ TEST_F(CustomerWindow, ANewCustomerIsSavedUnderAFreeNumberOrNotAtAll)
     EXPECT_EQ(control<QLabel>(&w, "LabelSortName")->text(), "7");
     EXPECT_EQ(edit(&w, "KVM12")->text().trimmed().left(2), "01");
     EXPECT_TRUE(control<QCheckBox>(&w, "CheckBoxKVM49")->isChecked());
+
+    // Enter walks the pane from the number: the date, then the name.
+    ASSERT_TRUE(edit(&w, "KVM05")->hasFocus());
+    for (const char* next : {"xEditKVM07", "xEditKVM01"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), next);
+    }
+    QTest::keyClicks(QApplication::focusWidget(), "KIM");
+    EXPECT_EQ(edit(&w, "KVM01")->text(), "KIM");
+    EXPECT_TRUE(control<QPlainTextEdit>(&w, "MemoNQM")->toPlainText().isEmpty());
 
     // Typing a taken number: the question; "no" keeps the pane and writes nothing.
     edit(&w, "KVM05")->setText("7");

@@ -2,6 +2,7 @@
 // actions exactly (and the whole view when none is marked), marks taken over by
 // another process asking first, renumbering and deleting through the customer
 // cascade, the registration-date filters, the rights and the jump.
+#include "customers/form_nq_books.h"
 #include "customers/form_nq_point_all.h"
 #include "customers/form_nq_point_rep.h"
 
@@ -11,6 +12,7 @@
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/data/selection_marks.h"
+#include "common/settings/app_folders.h"
 #include "common/data/table_open.h"
 #include "common/data/table_registry.h"
 #include "common/data/tx_sms.h"
@@ -377,6 +379,67 @@ TEST_F(LedgerList, RenumberingMovesEveryDependant)
         EXPECT_TRUE(QFile::exists(dataFile(file))) << file;
     for (const char* file : {"MEMO/NQM-7.TXT", "IMAGE/MP7.OLE"})
         EXPECT_FALSE(QFile::exists(dataFile(file))) << file;
+}
+
+// A second PC: renumbers customer 7 to 12 in its ledger list.
+TEST(LedgerSeat, RenumbersSevenToTwelve)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("NQ_LEDGER_PROGRAM"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by APointEntrySavedAcrossARenumberingIsRefused";
+    setProgramFolder(dir);
+    MessageRecorder messages;
+    ScopedModuleHooks hooks;
+    FormNQPointRep w;
+    ASSERT_TRUE(WriteStringSetting("NQPointRep", "SORT", "1"));
+    showActive(&w);
+    ASSERT_TRUE(w.customers().setOrder("KVM05").ok());
+    ASSERT_TRUE(*w.customers().seek(number(7)));
+    NumberDialogScript dialogs;
+    dialogs.queueNewNumber("12");
+    pressKey(&w, Qt::Key_F2);
+    EXPECT_EQ(w.customers().text("KVM05"), number(12));
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join('|').toStdString();
+}
+
+TEST_F(LedgerList, APointEntrySavedAcrossARenumberingIsRefused)
+{
+    const QString n7 = number(7), n12 = number(12);
+    addRecord("NQM.DBF", {{"KVM05", n7}, {"KVM01", "홍길동"}, {"NQM02", "100"}, {"NQM03", "100"}});
+    addRecord("NQS.DBF", {{"NQS01", "2024.02.01"}, {"NQS03", n7}, {"NQS04", "적립"}, {"NQS05", "100"}});
+    // PC A: the point entries of customer 7 are open.
+    QtTable customers;
+    ASSERT_TRUE(OpenTableNQM(QString(), customers, true, false).ok());
+    ASSERT_TRUE(customers.setOrder("KVM05").ok());
+    ASSERT_TRUE(*customers.seek(n7));
+    FormNQBooks books;
+    books.Number = n7;
+    books.CustomerTable = &customers;
+    showActive(&books);
+
+    auto seat = startSeat("LedgerSeat.RenumbersSevenToTwelve", {{"NQ_LEDGER_PROGRAM", programDir()}});
+    ASSERT_TRUE(seat->waitForFinished(60000));
+    ASSERT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+
+    pressKey(&books, Qt::Key_F2);
+    typeInto(&books, "xEditNQS05", "500");
+    pressKey(&books, Qt::Key_F12);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().contains("7에서 12(으)로 바뀌었습니다")) << messages.lastText().toStdString();
+
+    // No row under a number no customer has; customer 12 keeps its totals and row.
+    QtTable ledger;
+    ASSERT_TRUE(OpenRegisteredTable(*findTable("NQS.DBF"), dataDir(), ledger, false, false).ok());
+    QStringList owners;
+    xb::Status s;
+    for (s = ledger.goTop(); s && !ledger.eof(); s = ledger.skip())
+        owners << ledger.trimmed("NQS03");
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(owners, QStringList{"12"});
+    ASSERT_TRUE(customers.reread().ok());
+    EXPECT_EQ(customers.text("KVM05"), n12);
+    EXPECT_EQ(customers.integer("NQM02"), 100);
+    EXPECT_EQ(customers.integer("NQM03"), 100);
 }
 
 TEST_F(LedgerList, DeleteNeedsTheRightAndTakesTheLedgerRows)

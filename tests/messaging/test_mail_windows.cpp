@@ -21,6 +21,7 @@
 #include "support/temp_program_folder.h"
 #include "support/window_controls.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -122,8 +123,15 @@ TEST_F(MailSendWindow, ThreeRecipientsOneRefusedOpensTheLog)
     const QString log = fromCp949(file.readAll());
     EXPECT_EQ(log.count("[실패] "), 1);
     EXPECT_TRUE(log.contains("2명에게 성공적으로 메일을 보냈습니다\r\n실패 : 1\r\n공백 : 995"));
-    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{"2명에게 성공적으로 메일을 보냈습니다\r\n실패 : 1\r\n공백 : 995"});
+
+    // No program opens the log: the summary says where it is.
+    shell.result = false;
+    messages.clear();
     EXPECT_TRUE(click(&window, "SMTP 메일전송"));   // the buttons are back
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("2명에게 성공적으로 메일을 보냈습니다\r\n실패 : 1")) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().contains(QDir::toNativeSeparators(mailFailureLogPath())));
 }
 
 TEST_F(MailSendWindow, DataSetRowsWithoutAddressLeaveNoGap)

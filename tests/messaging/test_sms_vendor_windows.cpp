@@ -19,8 +19,11 @@
 #include "support/window_controls.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,7 +73,7 @@ TEST(FormKVSmsMSoftCall, AJobOpensTheWindowWhichSendsAReservedPhotoWithoutLoggin
     server.reply("/member/price_proc.asp", "20|50|200");
     server.reply("/sendmsg/SendMMS_Proc.asp", "1");
     root.writeFile("LOG/KVUSER.INI",
-                   "[SMS]\r\nSMS=4\r\nUser4ID=me\r\nUser4Pass=pw\r\n[WEB]\r\nMSoftSite=" + server.base().toLatin1() +
+                   "[SMS]\r\nSMS=4\r\nUser4ID=me&x\r\nUser4Pass=pw\r\n[WEB]\r\nMSoftSite=" + server.base().toLatin1() +
                        "\r\nMSoftFtpPort=" + QByteArray::number(ftp.port()) +
                        "\r\nMSoftFtpUser=uploader\r\nMSoftFtpPass=secret\r\n");
     const QString photo = root.path() + QStringLiteral("photo.jpg");
@@ -91,6 +94,19 @@ TEST(FormKVSmsMSoftCall, AJobOpensTheWindowWhichSendsAReservedPhotoWithoutLoggin
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), QStringLiteral(" 문자메시지-엠소프트"));
     EXPECT_EQ(window.width(), 558);
+    // So narrow, the window is taller instead: no box or button lower than its font,
+    // no caption cut.
+    QApplication::processEvents();
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w)) && w->isVisible()) {
+            EXPECT_GE(w->height(), w->fontMetrics().height()) << w->objectName().toStdString();
+        }
+        if (auto* b = qobject_cast<QPushButton*>(w); b && b->isVisible()) {
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width()) << b->text().toStdString();
+        }
+    }
+    // The account id is data: its "&" is shown, not taken for a shortcut mark.
+    EXPECT_EQ(control<QGroupBox>(&window, "GroupBoxBase")->title(), QStringLiteral(" 전송정보 / me&&x"));
     EXPECT_EQ(server.requestsTo("/member/Login_proc.asp").size(), 1);
     EXPECT_EQ(control<QLabel>(&window, "LabelCount")->text(), "500");
 
@@ -119,7 +135,7 @@ TEST(FormKVSmsMSoftCall, AJobOpensTheWindowWhichSendsAReservedPhotoWithoutLoggin
     // The pages open for the account without a login of their own.
     ASSERT_TRUE(click(&window, "잔액충전"));
     ASSERT_EQ(shell.requests.size(), 1);
-    EXPECT_EQ(shell.requests[0].target, server.base() + "/payment/pay1.asp?sId=me");
+    EXPECT_EQ(shell.requests[0].target, server.base() + "/payment/pay1.asp?sId=me%26x");
     EXPECT_EQ(server.requestsTo("/member/Login_proc.asp").size(), 1);
 }
 

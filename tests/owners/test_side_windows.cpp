@@ -252,7 +252,11 @@ TEST_F(SideWindows, DocumentsAttachCloseUpAndRefuseStrangeNames)
                       {"KVDOC21", "b"}, {"KVDOC22", "a/b"}});
     RecordingShellService shell;
     ScopedShellService useShell(shell);
-    ScopedFilePicker picker([&](const FileRequest&) { return source; });
+    FileRequest asked;
+    ScopedFilePicker picker([&](const FileRequest& request) {
+        asked = request;
+        return source;
+    });
     FormKVDoc w;
     w.RecordOwner = {OwnerKind::Customer, "7"};
     w.OwnerName = "홍 길동";
@@ -268,6 +272,8 @@ TEST_F(SideWindows, DocumentsAttachCloseUpAndRefuseStrangeNames)
     w.row(3).attach->click();
     EXPECT_EQ(w.row(3).fileName->text(), "홍길동_계약서.hwp");
     EXPECT_EQ(w.row(3).description->text(), "계약서");
+    EXPECT_TRUE(asked.filter.endsWith(";;" + asked.openFilter)) << asked.filter.toStdString();
+    EXPECT_EQ(asked.openFilter, "모든문서 (*)");
     w.row(3).open->click();
     ASSERT_EQ(shell.requests.size(), 1);
     EXPECT_TRUE(shell.requests[0].target.endsWith("/DOCRUN/홍길동_계약서.hwp"));

@@ -298,6 +298,35 @@ TEST_F(BackupRestore, ABadArchiveOrATableInUseChangesNothing)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(BackupRestore, AnEntryOfAnotherKindThanTheFileItReplacesIsRefusedByNameAndMovesNothing)
+{
+    const QString good = makeArchive("good.zip");
+    const auto before = snapshot();
+    QTemporaryDir src;
+    QFile f(src.path() + "/x");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    // A file where the data folder has a folder (in any case), and a path through a file.
+    for (const QString& entry : {QStringLiteral("DOCRUN"), QStringLiteral("SYS"), QStringLiteral("image"),
+                                QStringLiteral("KVSONG.DBF/x.DBF")}) {
+        const QString archive = root.path() + "/hostile.zip";
+        QFile::remove(archive);
+        ASSERT_TRUE(writeZipArchive(archive, {{"NQM.DBF", src.path() + "/x"}, {entry, src.path() + "/x"}}, kPassword, {}));
+        ZipReader zip;
+        ASSERT_TRUE(zip.open(archive));
+        auto restored = RestoreArchive(dataDir(), zip, kPassword, {});
+        ASSERT_FALSE(restored) << entry.toStdString();
+        EXPECT_TRUE(restored.message().find(entry.toStdString()) != std::string::npos) << restored.message();
+        EXPECT_EQ(snapshot(), before) << entry.toStdString();
+    }
+    ZipReader zip;
+    ASSERT_TRUE(zip.open(good));
+    auto restored = RestoreArchive(dataDir(), zip, kPassword, {});
+    ASSERT_TRUE(restored) << restored.message();
+    EXPECT_EQ(read(dataFile("DOCRUN/홍길동_계약서.pdf")), "pdf");
+}
+
 TEST_F(BackupRestore, TheRestoreWindowListsRefusesOnAClientAndClosesWithOkOnlyAfterARestore)
 {
     MessageRecorder messages;
@@ -325,6 +354,40 @@ TEST_F(BackupRestore, TheRestoreWindowListsRefusesOnAClientAndClosesWithOkOnlyAf
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.lastText().startsWith("good.zip으로부터 ")) << messages.lastText().toStdString();
     EXPECT_FALSE(QFile::exists(dataFile("NQM.NSX")));
+}
+
+TEST_F(BackupRestore, TheRestoreWindowBlamesADamagedArchiveAndNamesAHeldTable)
+{
+    MessageRecorder messages;
+    const QString good = makeArchive("good.zip");
+    QByteArray damaged = read(good);
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5A);
+    QFile d(root.path() + "/damaged.zip");
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.write(damaged);
+    d.close();
+
+    QString archive = d.fileName();
+    ScopedFilePicker picker([&](const FileRequest&) { return archive; });
+    const auto restoreWith = [&] {
+        messages.clear();
+        FormKVBackHard window;
+        window.show();
+        EXPECT_TRUE(test::click(&window, "백업파일 열기[F5]"));
+        test::pressKey(&window, Qt::Key_F12);
+        return messages.lastText();
+    };
+    QString text = restoreWith();
+    EXPECT_TRUE(text.contains("손상")) << text.toStdString();
+    EXPECT_FALSE(text.contains("테이블")) << text.toStdString();
+    EXPECT_FALSE(text.contains("시스템점검")) << text.toStdString();
+
+    archive = good;
+    QtTable held;   // a window of this PC
+    ASSERT_TRUE(OpenTableNQM(dataDir(), held, false, false));
+    text = restoreWith();
+    EXPECT_TRUE(text.contains("NQM.DBF")) << text.toStdString();
+    EXPECT_TRUE(text.contains("이 PC")) << text.toStdString();
 }
 
 TEST_F(BackupRestore, ALocalBackupWithSkipGoesIntoTheDataFolderAndIsRecorded)

@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTabWidget>
 
 using namespace nq;
@@ -83,7 +85,7 @@ protected:
         return t ? std::move(*t) : nullptr;
     }
     bool has(const QString& relative) const { return QFile::exists(dataFile(relative)); }
-    QStringList check() { return runSystemCheck(systemCheckItems(dataDir()), {}); }
+    QStringList check() { return runSystemCheck(systemCheckItems(dataDir()), {}).failures; }
 };
 
 } // namespace
@@ -123,11 +125,13 @@ TEST_F(SystemCheck, ATableInUseKeepsItsIndexIsListedAndStopsThePacking)
     auto other = holdShared(dataFile("KVC.DBF"));
     ASSERT_TRUE(has("KVC.NSX"));
 
-    const QStringList failures = check();
-    EXPECT_EQ(failures, QStringList({"인덱스검사 : KVC.DBF/SMT", "인덱스검사 : KVREL.DBF (not exists)"}));
+    const SystemCheckResult result = runSystemCheck(systemCheckItems(dataDir()), {});
+    EXPECT_EQ(result.failures, QStringList({"인덱스검사 : KVC.DBF/SMT"}));
+    EXPECT_EQ(result.missing, QStringList({"KVREL.DBF"})) << "a missing table is passed over, no failure";
     EXPECT_TRUE(has("KVC.NSX")) << "the index of a table another seat has open stays";
-    EXPECT_FALSE(has("KVM.NSX")) << "later tables lose their index, to be rebuilt when opened";
+    EXPECT_TRUE(has("KVM.NSX")) << "later tables get their index built again";
     EXPECT_EQ(records(dataFile("NQM.DBF")), 3u) << "nothing is packed after the first failure";
+    ASSERT_TRUE(QFile::remove(dataFile("KVM.NSX")));
     ASSERT_TRUE(other->goTop());
 
     // After a restore: every index goes but that of the table in use.
@@ -137,6 +141,38 @@ TEST_F(SystemCheck, ATableInUseKeepsItsIndexIsListedAndStopsThePacking)
     EXPECT_TRUE(has("KVC.NSX"));
     EXPECT_FALSE(has("KVM.NSX"));
     EXPECT_FALSE(has("COIN/DB201403.NSX"));
+}
+
+// A folder made by NQSetup holds only the tables it installs: the check passes over
+// the others, and a deleted and a damaged index both come back built.
+TEST(SystemCheckOnSetup, CompletesOnAFreshFolderAndBuildsADeletedAndADamagedIndex)
+{
+    QTemporaryDir root;
+    const QString data = root.path() + "/DATA";
+    QProcess setup;
+    setup.start(QStringLiteral(NQ_BINARY_DIR "/bin/NQSetup"), {data});
+    ASSERT_TRUE(setup.waitForFinished(30000));
+    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+    for (const char* table : {"NQM.DBF", "NQS.DBF"}) {
+        QtTable t;   // as the programs first open them: with their indexes
+        ASSERT_TRUE(OpenRegisteredTable(*findTable(table), data, t, false, false));
+    }
+    ASSERT_TRUE(QFile::remove(data + "/NQS.NSX"));
+    QFile nsx(data + "/NQM.NSX");
+    ASSERT_TRUE(nsx.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(nsx.seek(600));
+    nsx.write(QByteArray(2000, 'x'));
+    nsx.close();
+
+    const SystemCheckResult result = runSystemCheck(systemCheckItems(data), {});
+    EXPECT_EQ(result.failures, QStringList());
+    EXPECT_FALSE(result.missing.isEmpty());
+    EXPECT_FALSE(result.missing.contains("NQM.DBF/SMT"));
+    for (const char* table : {"NQM.DBF", "NQS.DBF"}) {
+        auto t = xb::Table::open((data + "/" + table).toStdString());
+        ASSERT_TRUE(t) << t.message();
+        EXPECT_EQ(test::describeTags((*t)->tags()), test::describeTags(findTable(table)->tags)) << table;
+    }
 }
 
 TEST_F(SystemCheck, DeleteAllEmptiesTheLogBeforeItsRowAndKeepsTheKeptTables)

@@ -177,6 +177,56 @@ TEST_F(TableTest, RecordLocksBetweenHandles)
     EXPECT_EQ(first->getInt64("POINTS"), 5);
 }
 
+TEST_F(TableTest, ADiscardedChangeLeavesNothingAndAnAppendedRecordIsGone)
+{
+    for (ShareMode mode : { ShareMode::Shared, ShareMode::Exclusive }) {
+        SCOPED_TRACE(mode == ShareMode::Shared ? "shared" : "exclusive");
+        ASSERT_TRUE(xb::removeFile(path));
+        ASSERT_TRUE(xb::removeFile(dir.file("T.SMT")));
+        ASSERT_TRUE(*Table::create(path, xbtest::sampleFields()));
+        auto t = open(mode);
+        fill(*t, "AB");
+        // A change failing part-way: the name and memo went in, the points did not fit.
+        ASSERT_TRUE(t->go(1));
+        ASSERT_TRUE(t->putString("NAME", "X"));
+        ASSERT_TRUE(t->putMemo("NOTE", "half"));
+        ASSERT_FALSE(t->putInt64("POINTS", 12345678901LL));
+        EXPECT_TRUE(t->changePending());
+        ASSERT_TRUE(t->discardChange());
+        EXPECT_FALSE(t->changePending());
+        EXPECT_EQ(t->getString("NAME").substr(0, 1), "A");
+        EXPECT_FALSE(t->recordLocked()) << "the lock the change took goes with it";
+        ASSERT_TRUE(t->commit());
+        ASSERT_TRUE(t->go(1));
+        EXPECT_EQ(t->getString("NAME").substr(0, 1), "A");
+        EXPECT_EQ(*t->getMemo("NOTE"), "");
+        // A record the caller locked stays locked.
+        ASSERT_TRUE(t->lockRecord());
+        ASSERT_TRUE(t->putString("NAME", "Y"));
+        ASSERT_TRUE(t->discardChange());
+        EXPECT_TRUE(t->recordLocked());
+        ASSERT_TRUE(t->unlockRecord());
+
+        // An appended record is gone; the next append takes its place.
+        ASSERT_TRUE(t->append());
+        ASSERT_TRUE(t->putString("NAME", "C"));
+        ASSERT_TRUE(t->discardChange());
+        EXPECT_TRUE(t->eof());
+        ASSERT_TRUE(t->unlockRecord());
+        EXPECT_EQ(t->recordCount(), 2u);
+        EXPECT_EQ(walk(*t), "AB");
+        fill(*t, "D");
+        EXPECT_EQ(t->recNo(), 3u);
+        EXPECT_EQ(walk(*t), "ABD");
+        if (mode == ShareMode::Shared) {
+            auto other = open();
+            EXPECT_EQ(walk(*other), "ABD");
+            EXPECT_TRUE(other->append()) << "no append lock is left behind";
+            ASSERT_TRUE(other->discardChange());
+        }
+    }
+}
+
 TEST_F(TableTest, TableLockStopsOtherSeatsWritingAndWaitsForTheirLocks)
 {
     auto other = open();

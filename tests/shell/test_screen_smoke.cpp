@@ -1,0 +1,291 @@
+// NQRun's windows on a real screen: an X server (Xvfb) of 1366 x 768 pixels, the
+// program's own main window and module windows over a small data folder made by
+// NQSetup, every main-menu entry opened in turn. A window fails when it does not lie
+// wholly on the available screen, when one of its buttons is hidden or cut, when a
+// box or button is lower than its font, or when a grid cell's text can hardly be told
+// from the cell's background. The offscreen platform of the other tests sees none
+// of this: it has no screen edge and paints nothing.
+//
+// The test starts Xvfb and runs its second half in a child process on that display;
+// without Xvfb, or when the server does not come up, it is skipped with the reason.
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/data/table_registry.h"
+#include "common/settings/app_folders.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
+#include "platform/shell_service.h"
+#include "shell/form_main_nq.h"
+#include "shell/main_menu.h"
+#include "shell/module_windows.h"
+#include "support/seats.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+
+using namespace nq;
+
+namespace {
+
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+
+QString describe(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QString nameOf(const QWidget* w)
+{
+    QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+        name += QStringLiteral(" \"") + b->text() + QLatin1Char('"');
+    return name;
+}
+
+// Relative luminance and contrast ratio of two colours (1 = the same, 21 = black on white).
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor colourOf(const QVariant& value, const QColor& otherwise)
+{
+    if (value.canConvert<QBrush>() && value.value<QBrush>().style() != Qt::NoBrush)
+        return value.value<QBrush>().color();
+    if (value.canConvert<QColor>() && value.value<QColor>().isValid())
+        return value.value<QColor>();
+    return otherwise;
+}
+
+// Text that cannot be read on its cell: below this contrast (yellow on white is 1.07,
+// black on yellow 19).
+constexpr double kLeastContrast = 1.5;
+
+// What is wrong with a shown window on this screen, one line per fault.
+QStringList faultsOf(QWidget* window, const QString& entry)
+{
+    QStringList faults;
+    const QString where = entry + QStringLiteral(" / ") + nameOf(window) + QStringLiteral(": ");
+    const QRect screen = window->screen()->availableGeometry();
+    if (!screen.contains(window->frameGeometry()))
+        faults << where + QStringLiteral("lies at %1, off the screen %2").arg(describe(window->frameGeometry()), describe(screen));
+
+    // What a scroll area holds is scrolled into view, not cut.
+    const auto scrolls = [window](QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractScrollArea*>(p))
+                return true;
+        return false;
+    };
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window) || b->text().isEmpty() || b->window() != window || scrolls(b))
+            continue;
+        const QRect inWindow(b->mapTo(window, QPoint(0, 0)), b->size());
+        const QString text = QString(b->text()).remove(QLatin1Char('&'));
+        if (!window->rect().contains(inWindow))
+            faults << where + nameOf(b) + QStringLiteral(" is cut by the window edge at ") + describe(inWindow);
+        else if (b->visibleRegion() != QRegion(b->rect()))
+            faults << where + nameOf(b) + QStringLiteral(" is partly hidden");
+        else if (b->height() < b->fontMetrics().height())
+            faults << where + nameOf(b) + QStringLiteral(" is lower (%1) than its font").arg(b->height());
+        else if (qobject_cast<QPushButton*>(b) && b->fontMetrics().horizontalAdvance(text) > b->width())
+            faults << where + nameOf(b) + QStringLiteral(" is narrower (%1) than its caption").arg(b->width());
+    }
+    const auto tooLow = [&](QWidget* box) {
+        if (box->isVisibleTo(window) && box->window() == window && !scrolls(box)
+            && box->height() < box->fontMetrics().height())
+            faults << where + nameOf(box) + QStringLiteral(" is lower (%1) than its font").arg(box->height());
+    };
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(box->parentWidget()))
+            tooLow(box);
+    for (QComboBox* box : window->findChildren<QComboBox*>())
+        tooLow(box);
+
+    for (QAbstractItemView* grid : window->findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* model = grid->model();
+        if (!grid->isVisibleTo(window) || !model || qobject_cast<QHeaderView*>(grid))
+            continue;   // a header paints its sections, not the cells
+        const QColor text = grid->palette().color(QPalette::Text);
+        const QColor base = grid->palette().color(QPalette::Base);
+        for (int row = 0; row < std::min(model->rowCount(), 20); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                if (grid->selectionModel() && grid->selectionModel()->isSelected(cell))
+                    continue;   // the selection paints its own colours
+                const QColor fg = colourOf(model->data(cell, Qt::ForegroundRole), text);
+                const QColor bg = colourOf(model->data(cell, Qt::BackgroundRole), base);
+                if (contrast(fg, bg) < kLeastContrast) {
+                    faults << where + nameOf(grid)
+                                  + QStringLiteral(" row %1 column %2: text %3 on %4")
+                                        .arg(row + 1).arg(column + 1).arg(fg.name(), bg.name());
+                    row = model->rowCount();   // one line per grid is enough
+                    break;
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+void addRecord(const QString& data, const char* file, std::initializer_list<std::pair<const char*, QString>> values)
+{
+    QtTable t;
+    ASSERT_TRUE(OpenRegisteredTable(*findTable(file), data, t, true, false).ok()) << file;
+    ASSERT_TRUE(t.append().ok());
+    for (const auto& [field, value] : values)
+        ASSERT_TRUE(t.setText(field, value).ok()) << field;
+    ASSERT_TRUE(t.unlockRecord().ok());
+    ASSERT_TRUE(t.commit().ok());
+}
+
+} // namespace
+
+TEST(ScreenSmoke, EveryMenuEntryOpensWhollyOnARealScreenAndReadable)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "No X server can start here: Xvfb is not installed (./test installs the package xvfb).";
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                        "-nolisten", "tcp"});
+    QByteArray display;
+    QElapsedTimer waited;
+    waited.start();
+    while (server.state() != QProcess::NotRunning && !display.contains('\n') && waited.elapsed() < 10000) {
+        server.waitForReadyRead(200);
+        display += server.readAllStandardOutput();
+    }
+    if (display.trimmed().isEmpty()) {
+        server.kill();
+        server.waitForFinished(5000);
+        GTEST_SKIP() << "No X server can start here: Xvfb gave no display. " << server.readAllStandardError().toStdString();
+    }
+
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QProcess setup;
+    setup.start(QStringLiteral(NQ_BINARY_DIR "/bin/NQSetup"), {root.filePath("DATA")});
+    ASSERT_TRUE(setup.waitForFinished(30000));
+    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+
+    auto seat = test::startSeat(QStringLiteral("ScreenSmokeSeat.*"),
+                                {{"DISPLAY", QStringLiteral(":") + QString::fromLatin1(display.trimmed())},
+                                 {"QT_QPA_PLATFORM", "xcb"},
+                                 {"NQ_SMOKE_ROOT", root.path()}});
+    const bool finished = seat->waitForFinished(50000);
+    const QString output = QString::fromUtf8(seat->readAll());
+    if (!finished)
+        seat->kill();
+    server.terminate();
+    server.waitForFinished(5000);
+    ASSERT_TRUE(finished) << "the windows did not all open and close within 50 s\n" << output.toStdString();
+    EXPECT_EQ(seat->exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// The child on the X server: the program's windows over the data folder.
+TEST(ScreenSmokeSeat, OpensEveryEntry)
+{
+    const QString root = qEnvironmentVariable("NQ_SMOKE_ROOT");
+    if (root.isEmpty())
+        GTEST_SKIP() << "started by ScreenSmoke.EveryMenuEntryOpensWhollyOnARealScreenAndReadable";
+    const QString data = root + QStringLiteral("/DATA");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/prog/LOG")));
+    setProgramFolder(root + QStringLiteral("/prog"));
+    ASSERT_TRUE(programUserIni().writeString(QString::fromLatin1(kServerSection), QStringLiteral("ServerName"), data));
+    ASSERT_TRUE(programUserIni().writeString(QStringLiteral("SMS"), QStringLiteral("SMS"), QStringLiteral("4")));   // the narrow one
+    ASSERT_TRUE(WritePassNoUse(QStringLiteral("Y")));
+
+    // A few rows, so that the grids have cells to paint.
+    const QString n7 = QStringLiteral("         7"), n8 = QStringLiteral("         8");
+    addRecord(data, "NQM.DBF", {{"KVM05", n7}, {"KVM01", "홍길동"}, {"KVM07", "2024.01.02"}, {"NQM02", "1500"}});
+    addRecord(data, "NQM.DBF", {{"KVM05", n8}, {"KVM01", "KIM"}, {"KVM07", "2024.03.04"}});
+    addRecord(data, "NQS.DBF", {{"NQS01", "2024.02.01"}, {"NQS03", n8}, {"NQS04", "적립"}, {"NQS05", "500"}});
+    addRecord(data, "KVFRONT.DBF", {{"KVFRONT01", "2024.02.01"}, {"KVFRONT06", "상담"}});
+    addRecord(data, "KVFRONT.DBF", {{"KVFRONT01", "2024.02.02"}, {"KVFRONT06", "두번째 상담"}});
+
+    MessageRecorder messages;       // boxes are recorded, not shown
+    RecordingShellService shell;    // nothing outside is opened
+    FormMainNQ main;
+    ModuleWindows modules(main);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_EQ(main.screen()->geometry(), QRect(0, 0, kScreenWidth, kScreenHeight));
+
+    QStringList faults = faultsOf(&main, QStringLiteral("main window"));
+    QStringList opened;
+    QString entryNow;
+    // A modal dialog is looked at once it is up, then closed as Esc would.
+    QTimer closer;
+    closer.setInterval(30);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || !modal->windowHandle() || !modal->windowHandle()->isExposed())
+            return;
+        QTest::qWait(20);   // its layout settles
+        faults << faultsOf(modal, entryNow);
+        opened << nameOf(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    closer.start();
+
+    for (const MenuDef& menu : mainMenus()) {
+        for (const MenuEntryDef& entry : menu.entries) {
+            if (entry.opens == MenuOpens::Exit || entry.opens == MenuOpens::Caller || entry.opens == MenuOpens::Remote)
+                continue;
+            entryNow = entry.item;
+            if (!main.menuAction(entry.item)->isEnabled())
+                continue;   // what it opens is not built yet
+            const qsizetype before = opened.size();
+            main.activate(entry.item);
+            QTest::qWait(50);
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w == &main || !w->isVisible() || w->isModal())
+                    continue;
+                if (!QTest::qWaitForWindowExposed(w))
+                    continue;
+                faults << faultsOf(w, entry.item);
+                opened << nameOf(w);
+                w->close();
+            }
+            if (opened.size() == before)
+                faults << entry.item + QStringLiteral(": nothing came up");
+        }
+    }
+    closer.stop();
+    std::cout << "Looked at: " << opened.join(QStringLiteral(", ")).toStdString() << std::endl;
+    EXPECT_GE(opened.size(), 20);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
