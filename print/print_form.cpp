@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QOperatingSystemVersion>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace nq {
 
@@ -106,6 +108,13 @@ bool LoadPrintForm(const QString& fileName, QStringList& lines, int lastLine)
 QString FillTemplateLine(const QString& templateLine, const QList<TemplateItem>& items, bool blank)
 {
     std::string line = bytes::fromQString(templateLine);
+    // The bytes a value put in: never searched for a placeholder again, so a stored
+    // value that holds a placeholder's name (".KVB03") stays as it is.
+    std::vector<bool> filled(line.size(), false);
+    const auto touchesFilled = [&](std::size_t pos, std::size_t n) {
+        return std::any_of(filled.begin() + std::ptrdiff_t(pos), filled.begin() + std::ptrdiff_t(pos + n),
+                           [](bool b) { return b; });
+    };
     for (const TemplateItem& item : items) {
         const std::string name = bytes::fromQString(item.name);
         if (name.empty())
@@ -113,6 +122,10 @@ QString FillTemplateLine(const QString& templateLine, const QList<TemplateItem>&
         const std::string value = bytes::fromQString(item.value);
         std::size_t pos = 0;
         while ((pos = bytes::findNoCase(line, name, pos)) != std::string::npos) {
+            if (touchesFilled(pos, name.size())) {
+                ++pos;
+                continue;
+            }
             std::size_t replaced = name.size();
             std::string replacement = value;
             if (value.size() > name.size()) {
@@ -128,7 +141,8 @@ QString FillTemplateLine(const QString& templateLine, const QList<TemplateItem>&
             if (blank)
                 replacement.assign(replaced, ' ');
             line.replace(pos, replaced, replacement);
-            // What was inserted is never searched again for the same placeholder.
+            filled.erase(filled.begin() + std::ptrdiff_t(pos), filled.begin() + std::ptrdiff_t(pos + replaced));
+            filled.insert(filled.begin() + std::ptrdiff_t(pos), replacement.size(), true);
             pos += replacement.size();
         }
     }

@@ -4,6 +4,7 @@
 #include "books/form_card_main.h"
 #include "books/form_coin_main.h"
 #include "books/form_lent_main.h"
+#include "companies/form_kv_model_main.h"
 #include "companies/form_post_main.h"
 #include "common/module_hooks.h"
 #include "companies/form_corp_main.h"
@@ -119,6 +120,14 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     // One picture window for the run; the customer window fills and shows it.
     points->PictureWindow = join<FormKVImage>("FormKVImage");
     companies->PictureWindow = points->PictureWindow;
+    // The dealer's serial-number shipments, for the company shown.
+    companies->OnShowSerials = [](QWidget* parent, const QString& number, const QString& name) {
+        FormKVModelMain shipments(parent);
+        shipments.DealerNo = number;
+        shipments.DealerName = name;
+        shipments.exec();
+    };
+    companies->hooksChanged();
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     // Shown by the tax-invoice register's "전자세금계산서" button.
     join<FormKVTaxBaro>("FormKVTaxBaro");

@@ -50,12 +50,12 @@ TEST_F(SettingsFilesTest, WindowPlaceDefaults)
     EXPECT_EQ(p.width, 1022);
     EXPECT_EQ(p.height, 640);
 
-    // That default size fits a small screen below and right of the place (title bar
-    // included); a size left by the user is kept.
+    // Low on a small screen the window keeps its own size here (placing it whole on
+    // the screen is xReadPosition's part); a size left by the user is kept.
     p = readWindowPlace("LentMain", 170, 400, QSize(800, 500), QSize(1366, 768));
     EXPECT_EQ(p.top, 170);
-    EXPECT_EQ(p.height, 768 - 170 - 32);
-    EXPECT_EQ(p.width, 1366 - 400);
+    EXPECT_EQ(p.height, 500);
+    EXPECT_EQ(p.width, 800);
     writeLog("KVPOSITION.INI", "[coinmain]\r\nTOP=170\r\nLEFT=10\r\nHEIGHT=700\r\nWIDTH=900\r\n");
     p = readWindowPlace("CoinMain", 0, 0, QSize(), QSize(1366, 768));
     EXPECT_EQ(p.height, 700);

@@ -42,6 +42,8 @@ TEST(FillTemplateLine, PlaceholderRules)
         {"blank mode: blanks of the width it would take", "[.NO    ]|", {item(".NO", "12345")}, true,
          "[       ]|"},
         {"a value holding the name is not searched again", "[.T   ]", {item(".T", ".T.T")}, false, "[.T.T ]"},
+        {"a value holding a later placeholder stays as it is", "[.A  ] [.B ]", {item(".A", ".B"), item(".B", "x")},
+         false, "[.B  ] [x  ]"},
         {"longer names first: .SUM11 before .SUM1", ".SUM11 .SUM1 ",
          {item(".SUM11", "B"), item(".SUM1", "A")}, false, "B      A     "},
         {"an empty name changes nothing", "abc", {item("", "x")}, false, "abc"},
