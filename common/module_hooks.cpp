@@ -31,6 +31,7 @@ ModuleHooks::ModuleHooks()
         return CompanyChoice{};
     };
     newCustomerFromCall = [](const QString&, const QString&) { notInstalled(QStringLiteral("고객관리")); };
+    newCompanyFromCall = [](const QString&, const QString&) { notInstalled(QStringLiteral("거래처관리")); };
     newConsultationFromCall = [](const QString&, const QString&, const QString&) {
         notInstalled(QStringLiteral("상담관리"));
     };

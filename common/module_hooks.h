@@ -102,6 +102,8 @@ struct ModuleHooks {
     // a new customer holding the phone (a pending edit saved first), and keeps the
     // call's key for its save.
     std::function<void(const QString& phone, const QString& callerKey)> newCustomerFromCall;
+    // The same for a new company (the company window).
+    std::function<void(const QString& phone, const QString& callerKey)> newCompanyFromCall;
     // The consultation window comes up, its next new consultations prefilled with the
     // caller's management number, name and phone.
     std::function<void(const QString& number, const QString& name, const QString& phone)> newConsultationFromCall;
