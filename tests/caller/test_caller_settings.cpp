@@ -1,12 +1,17 @@
 // The caller-ID settings: the two sets of defaults, keys in any capitals, the
 // new-record captions, and the stored shift of the operator accounts.
 #include "caller/caller_settings.h"
+#include "caller/form_kv_caller_set.h"
 
 #include "common/settings/app_folders.h"
 #include "platform/ini_file.h"
+#include "common/settings/messages.h"
 #include "support/temp_program_folder.h"
+#include "support/window_controls.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 using namespace nq;
@@ -78,4 +83,38 @@ TEST(CallerSettings, OperatorAccountsAreStoredShiftedAndOnlyAsciiCanBe)
     EXPECT_EQ(a.lgLine, 1);
     ASSERT_EQ(a.lgLines.size(), 9u);
     EXPECT_EQ(a.lgLines[1].id, "0123");
+}
+
+// The settings window on a fresh PC shows its own defaults, keeps the tray button
+// and the restored window apart, and F12 writes what it shows.
+TEST(CallerSettingsWindow, AFreshPcShowsTheWindowDefaultsAndSavesThem)
+{
+    TempProgramFolder folder;
+    MessageRecorder messages;
+    FormKVCallerSet w;
+    showActive(&w);
+    EXPECT_TRUE(control<QRadioButton>(&w, "RadioButtonF7")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(&w, "RadioButtonF7")->text().startsWith("1. USB전용 [ 콜스타 ]"));
+    EXPECT_FALSE(control<QCheckBox>(&w, "CheckBoxCIDP1")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(&w, "CheckBoxSPMON")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(&w, "CheckBoxSCRON")->isChecked());
+    control<QCheckBox>(&w, "CheckBoxTOPON")->setChecked(true);
+    EXPECT_FALSE(control<QCheckBox>(&w, "CheckBoxSCRON")->isChecked());
+    control<QCheckBox>(&w, "CheckBoxBIGON")->setChecked(true);
+    control<QCheckBox>(&w, "CheckBoxOKCALL")->setChecked(true);
+    EXPECT_FALSE(control<QCheckBox>(&w, "CheckBoxBIGON")->isChecked());
+    typeInto(&w, "xEditFldNA", "X");
+    pressKey(&w, Qt::Key_F12);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(messages.count(), 0);
+    const CallerSettings s = CallerSettings::read();
+    EXPECT_EQ(s.value("CIDIS"), "7");
+    EXPECT_FALSE(s.on("CIDP1"));
+    EXPECT_TRUE(s.on("SPMON"));
+    EXPECT_TRUE(s.on("TOPON"));
+    EXPECT_FALSE(s.on("SCRON"));
+    EXPECT_TRUE(s.on("OKCALL"));
+    EXPECT_EQ(s.value("LINIS"), "11");
+    EXPECT_EQ(s.value("SCRIS"), "1");
+    EXPECT_TRUE(s.value("FLDNA").endsWith("X"));
 }
