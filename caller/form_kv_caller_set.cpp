@@ -7,7 +7,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -123,17 +125,23 @@ FormKVCallerSet::FormKVCallerSet(QWidget* parent)
     }
     // The labels of lines 1 to 5 of each port, and the window of lines 6 to 20.
     auto* lines = new QGroupBox(QStringLiteral(" 회선구분 "), this);
-    auto* lineForm = new QFormLayout(lines);
-    auto text = [&](const QString& key, const QString& caption, QFormLayout* form) {
+    auto* lineGrid = new QGridLayout(lines);
+    auto box = [&](const QString& key) {
         auto* edit = new QLineEdit(settings_.value(key), this);
         edit->setObjectName("xEdit" + key);
-        form->addRow(caption, edit);
         texts_[key.toUpper()] = edit;
+        return edit;
     };
-    for (int port = 1; port <= 5; ++port)
-        for (int line = 1; line <= 5; ++line)
-            text(QStringLiteral("CIDN%1%2").arg(port).arg(line), QStringLiteral("COM%1 회선%2").arg(port).arg(line),
-                 lineForm);
+    auto text = [&](const QString& key, const QString& caption, QFormLayout* form) { form->addRow(caption, box(key)); };
+    // One row per port, one column per line.
+    for (int port = 1; port <= 5; ++port) {
+        lineGrid->addWidget(new QLabel(QStringLiteral("COM%1").arg(port), lines), port, 0);
+        for (int line = 1; line <= 5; ++line) {
+            if (port == 1)
+                lineGrid->addWidget(new QLabel(QStringLiteral("회선%1").arg(line), lines), 0, line);
+            lineGrid->addWidget(box(QStringLiteral("CIDN%1%2").arg(port).arg(line)), port, line);
+        }
+    }
     page(QStringLiteral(" 4.통신포트 "))->addWidget(lines);
     auto* more = new QPushButton(QStringLiteral("회선정보추가(20회선)"), this);
     connect(more, &QPushButton::clicked, this, [this] {
@@ -191,6 +199,7 @@ FormKVCallerSet::FormKVCallerSet(QWidget* parent)
                                         [this] { save(); })
                           .row);
     pages_->setCurrentIndex(0);
+    resize(1000, 560);
 }
 
 void FormKVCallerSet::save()
