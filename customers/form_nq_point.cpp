@@ -9,6 +9,7 @@
 #include "customers/form_nq_point_set.h"
 #include "customers/form_nq_point_sort.h"
 #include "customers/nq_prt01.h"
+#include "owners/received_calls.h"
 #include "owners/side_records.h"
 #include "owners/side_windows.h"
 #include "common/widgets/window_parts.h"
@@ -676,8 +677,19 @@ bool FormNQPoint::saveNew()
         numberBox->setText(NewManagementNumber(check));
     }
     writeMemo(table_.text(person::Number));
+    assignCall();
     showRecord();
     return true;
+}
+
+void FormNQPoint::assignCall()
+{
+    // The customer saved after a call owns that call's row, named as the caller-ID
+    // lookup names a customer.
+    const Owner owner{OwnerKind::Customer, table_.text(person::Number)};
+    const QString name = table_.trimmed(person::Name) + "/" + table_.trimmed(person::Information);
+    const QString address = table_.trimmed(person::Address) + " " + table_.trimmed(person::AddressDetail);
+    ShowTableError(AssignCallToOwner(callerText_, owner, name, address));
 }
 
 bool FormNQPoint::saveChange()
@@ -704,6 +716,7 @@ bool FormNQPoint::saveChange()
     }
     if (memo_->toPlainText() != baseMemo_)
         writeMemo(table_.text(person::Number));
+    assignCall();
     showRecord();
     return true;
 }

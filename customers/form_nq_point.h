@@ -175,6 +175,7 @@ private:
     QString baseMemo_;
     bool numberTaken_ = false;   // the last save found the new number taken
     QString callerText_;
+    void assignCall();
     bool goMemo_ = false;
     bool addPic_ = false;
 };

@@ -31,6 +31,7 @@ Table::~Table()
         std::ignore = d->commit();
         d->abandonAppend();
         std::ignore = d->releaseLock();
+        table_detail::forgetLockWait(&d->path);
         // A run still open on the table flushes what it left now.
         if (table_detail::BulkRun* run = table_detail::bulkRun(&d->path, false)) {
             if (run->flush)
@@ -78,7 +79,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& dbfPath, ShareMode
     impl->mode = mode;
     if (Status s = Impl::finishInterruptedPack(impl->path); !s)
         return s;
-    auto dbf = DbfFile::open(impl->path, mode == ShareMode::Exclusive, lockTimeout());
+    auto dbf = DbfFile::open(impl->path, mode == ShareMode::Exclusive, environment().lockTimeoutMs);
     if (!dbf)
         return dbf.status();
     impl->dbf = std::move(*dbf);

@@ -32,8 +32,6 @@
 
 namespace xb::table_detail {
 
-inline int lockTimeout() { return environment().lockTimeoutMs; }
-
 // A BulkCommit run open on a table (bulk_commit.h), found by the table's identity:
 // the address of its path, which lives as long as the table. `flush` is set when a
 // commit of the run left its flush to the run's end.
@@ -44,6 +42,11 @@ struct BulkRun {
 // The run of that table, made when `open` and there is none; nullptr when none.
 BulkRun* bulkRun(const std::string* table, bool open);
 void endBulkRun(const std::string* table);   // table_write.cpp
+
+// A handle's own lock wait (lock_wait.h), found by the table's identity as above;
+// -1 when the handle has none. forgetLockWait when the handle goes.
+int handleLockWait(const std::string* table);   // table_write.cpp
+void forgetLockWait(const std::string* table);
 
 std::string upper(std::string_view s);   // table.cpp
 
@@ -97,7 +100,6 @@ using table_detail::Tag;
 using table_detail::comparePrefix;
 using table_detail::compileTag;
 using table_detail::keyOf;
-using table_detail::lockTimeout;
 using table_detail::upper;
 
 struct Table::Impl {
@@ -161,6 +163,11 @@ struct Table::Impl {
     const DbfLayout& layout() const { return dbf.layout(); }
     std::string blankRecord() const { return std::string(layout().recordLength, ' '); }
     bool exclusive() const { return mode == ShareMode::Exclusive; }
+    int lockTimeout() const
+    {
+        const int own = table_detail::handleLockWait(&path);
+        return own >= 0 ? own : environment().lockTimeoutMs;
+    }
     Status needExclusive(const char* what) const
     {
         if (exclusive())

@@ -22,6 +22,7 @@
 // - At the full level the files are flushed before the index's clean mark is
 //   written (flushFiles); a BulkCommit run flushes once, at its end.
 #include "xbase/table_impl.h"
+#include "xbase/lock_wait.h"
 
 #include "xbase/bulk_commit.h"
 #include "xbase/cp949.h"
@@ -313,7 +314,7 @@ Status Table::putMemo(int field, std::string_view utf8)
     const std::uint64_t needed = (value.size() + d->smt->blockSize() - 1) / d->smt->blockSize();
     Result<MemoRef> ref = MemoRef {};
     if (!value.empty() && !free.empty() && needed <= free.blocks) {
-        ref = d->smt->writeInto(free, value, lockTimeout());
+        ref = d->smt->writeInto(free, value, d->lockTimeout());
         if (ref) {
             rooms.pending = free;
             if (!pending)
@@ -324,7 +325,7 @@ Status Table::putMemo(int field, std::string_view utf8)
         // rooms take turns for values up to that size.
         const std::uint32_t reserve = std::max(d->roomOf(d->memoIn(d->onDisk, field), rooms.committed).blocks,
                                                static_cast<std::uint32_t>(needed));
-        ref = d->smt->write(value, lockTimeout(), reserve);
+        ref = d->smt->write(value, d->lockTimeout(), reserve);
         if (ref) {
             if (pending)
                 rooms.spare = free;   // the value put before is not needed any more
@@ -372,7 +373,7 @@ Status Table::append()
 {
     if (Status s = d->leaveRecord(); !s)
         return s;
-    auto added = d->dbf.reserveRecord(d->exclusive() ? &d->knownCount : nullptr, lockTimeout());
+    auto added = d->dbf.reserveRecord(d->exclusive() ? &d->knownCount : nullptr, d->lockTimeout());
     if (!added)
         return added.status();
     const std::uint32_t n = *added;
@@ -454,6 +455,28 @@ std::mutex runsLock;
 std::unordered_map<const std::string*, BulkRun> runs;
 } // namespace
 
+std::atomic<int> ownWaits { 0 };   // no handle has its own wait: no look-up per lock
+std::mutex waitsLock;
+std::unordered_map<const std::string*, int> waits;
+
+int handleLockWait(const std::string* table)
+{
+    if (ownWaits.load(std::memory_order_relaxed) == 0)
+        return -1;
+    const std::lock_guard<std::mutex> hold(waitsLock);
+    const auto it = waits.find(table);
+    return it == waits.end() ? -1 : it->second;
+}
+
+void forgetLockWait(const std::string* table)
+{
+    if (ownWaits.load(std::memory_order_relaxed) == 0)
+        return;
+    const std::lock_guard<std::mutex> hold(waitsLock);
+    if (waits.erase(table))
+        ownWaits.fetch_sub(1, std::memory_order_relaxed);
+}
+
 BulkRun* bulkRun(const std::string* table, bool open)
 {
     if (!open && openRuns.load(std::memory_order_relaxed) == 0)
@@ -497,5 +520,23 @@ Status BulkCommit::finish()
 
 void Table::setCommitLevel(CommitLevel level) { d->level = level; }
 CommitLevel Table::commitLevel() const { return d->level; }
+
+void setLockWait(Table& table, int ms)
+{
+    const std::string* key = &table.path();
+    if (ms < 0) {
+        table_detail::forgetLockWait(key);
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(table_detail::waitsLock);
+    if (table_detail::waits.insert_or_assign(key, ms).second)
+        table_detail::ownWaits.fetch_add(1, std::memory_order_relaxed);
+}
+
+int lockWait(const Table& table)
+{
+    const int own = table_detail::handleLockWait(&table.path());
+    return own >= 0 ? own : environment().lockTimeoutMs;
+}
 
 } // namespace xb

@@ -3,8 +3,8 @@
 // rooms before it), common/ never reaches up into print/, owners/, the shell or a
 // module; owners/ (what customers and companies keep alike) uses only the engine, the
 // platform layers, common/ and print/, so that every module may use it; and a module
-// never includes the shell or another module (the caller-ID program, like the shell,
-// creates the modules' windows it shows, so it may include them).
+// never includes the shell or another module. The caller-ID program uses the floors
+// and the messaging and owners folders only: NQRun shows the record windows for it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -103,11 +103,10 @@ TEST(Layers, ModulesNeverIncludeTheShellOrEachOther)
 {
     QStringList wrong;
     for (const QString& module : kModules) {
-        if (module == u"caller")
-            continue;
         for (const Include& inc : includesUnder(module)) {
             const QString top = inc.target.section(u'/', 0, 0);
-            if (top == u"shell" || (kModules.contains(top) && top != module))
+            const bool callerMayUse = module == u"caller" && top == u"messaging";
+            if (top == u"shell" || (kModules.contains(top) && top != module && !callerMayUse))
                 wrong << inc.file + " -> " + inc.target;
         }
     }

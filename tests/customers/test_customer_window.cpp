@@ -5,6 +5,7 @@
 #include "customers/form_nq_point.h"
 #include "customers/form_nq_point_all.h"
 #include "customers/point_entries.h"
+#include "owners/received_calls.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/person_keys.h"
@@ -367,6 +368,33 @@ TEST_F(CustomerWindow, ANewCustomerFromACallTakesThePhoneByItsKind)
         messages.queueAnswer(true);
         pressKey(&w, Qt::Key_Escape);
     }
+}
+
+// A customer saved after a call owns the call: the call's row names it, and the
+// customer's received calls list it; another call's row stays as it was.
+TEST_F(CustomerWindow, ACustomerSavedFromACallListsThatCall)
+{
+    const QString key = "c240501-101010123-54321";
+    addRecord("KVCIDT.DBF", {{"CIDDATE", "2024.05.01"}, {"CIDTIME", "10:10"}, {"CIDTELE", "02  -555-0199"},
+                             {"CIDMODE", "P"}, {"CIDSNUM", key}});
+    addRecord("KVCIDT.DBF", {{"CIDDATE", "2024.05.01"}, {"CIDTIME", "10:11"}, {"CIDMODE", "P"},
+                             {"CIDSNUM", "c240501-101011000-11111"}});
+    FormNQPoint w;
+    showActive(&w);
+    w.NewFromCall("025550199", key);
+    edit(&w, "KVM01")->setText("전화고객");
+    edit(&w, "KVM02")->setText("신규");
+    pressKey(&w, Qt::Key_F12);
+    ASSERT_EQ(w.group().caption(), "조회");
+    const auto calls = LoadReceivedCalls(Owner{OwnerKind::Customer, N8});
+    ASSERT_TRUE(calls.ok()) << calls.message();
+    ASSERT_EQ(calls->size(), 1u);
+    EXPECT_EQ((*calls)[0].time, "10:10");
+    EXPECT_EQ((*calls)[0].name.trimmed(), "전화고객/신규");
+    // A change saved later (no call pending now) leaves the other call alone.
+    pressKey(&w, Qt::Key_F3);
+    pressKey(&w, Qt::Key_F12);
+    EXPECT_EQ(LoadReceivedCalls(Owner{OwnerKind::Customer, N8})->size(), 1u);
 }
 
 TEST_F(CustomerWindow, DeleteTakesTheSideRecordsSoAFreedNumberInheritsNothing)

@@ -3,6 +3,7 @@
 // exclusive opens are refused; a writer killed mid-write leaves a table that opens.
 #include "support/engine_support.h"
 #include "xbase/environment.h"
+#include "xbase/lock_wait.h"
 #include "xbase/table.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,41 @@ TEST_F(MultiProcess, LockedRecordTimesOutForAnotherProcess)
         return waited >= std::chrono::milliseconds(250) ? 0 : 4;
     });
     EXPECT_EQ(xbtest::waitChild(child), 0);
+    ASSERT_TRUE((*t)->unlockRecord());
+}
+
+// A handle's own wait bounds its record lock and its append while another process
+// holds them, whatever the environment's (long) time-out; other handles keep that one.
+TEST_F(MultiProcess, HandleLockWaitBoundsRecordLockAndAppend)
+{
+    auto t = Table::open(path);
+    ASSERT_TRUE((*t)->append());
+    ASSERT_TRUE((*t)->commit());
+    ASSERT_TRUE((*t)->lockRecord());
+    auto appending = Table::open(path);
+    ASSERT_TRUE((*appending)->append());   // holds the append lock until its commit
+    const int child = xbtest::startChild([&] {
+        environment().lockTimeoutMs = 60000;
+        auto other = Table::open(path);
+        auto plain = Table::open(path);
+        if (!other || !plain || !(*other)->go(1))
+            return 2;
+        setLockWait(**other, 300);
+        if (lockWait(**other) != 300 || lockWait(**plain) != 60000)
+            return 5;
+        for (int step = 0; step < 2; ++step) {
+            const auto start = std::chrono::steady_clock::now();
+            const Status s = step == 0 ? (*other)->lockRecord() : (*other)->append();
+            const auto waited = std::chrono::steady_clock::now() - start;
+            if (s)
+                return 3;
+            if (waited < std::chrono::milliseconds(250) || waited > std::chrono::milliseconds(5000))
+                return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(xbtest::waitChild(child), 0);
+    ASSERT_TRUE((*appending)->commit());
     ASSERT_TRUE((*t)->unlockRecord());
 }
 

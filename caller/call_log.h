@@ -1,0 +1,155 @@
+// The call log of one PC: every incoming call from any source ends here, is written
+// to the shared KVCIDT.DBF and held as a row of the call grid; the poll brings the
+// rows other PCs wrote. The rows are the grid's model (CallRowsModel).
+//
+// Never a call lost, never one doubled:
+//   - a call first goes to a flushed spool file in LOG beside the program, then to
+//     the log; its spool entry goes once it is in. When the log cannot be written
+//     (another seat holds it beyond the log's short lock wait, an I/O failure, a log
+//     held exclusively or closed), the call is shown at once and stays in the spool;
+//     each poll writes what waits there, in arrival order, unless its key is in the
+//     log already (a program killed between the append and the clearing);
+//   - the poll walks record numbers in natural order beyond the last one it read,
+//     passing over the records this PC appended itself (it holds them already), so
+//     another PC's earlier-dated row or a row appended between this PC's append and
+//     its count is read exactly once. A count that drops (the log was packed) loads
+//     the grid again.
+//
+// Never here: the panes, pop-ups and windows (the call window reacts to what these
+// calls return), the devices that deliver calls.
+#pragma once
+
+#include "caller/caller_lookup.h"
+#include "caller/caller_settings.h"
+#include "xbase/result.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace nq {
+
+class QtTable;
+
+// One row of the call grid.
+struct CallRow {
+    QString dateTime;   // "YYYY.MM.DD HH:MM"
+    QString phone, line, name, address, seri, key, data, mode, buff, stat, memo;
+    std::uint32_t recNo = 0;   // 0: not (yet) in the log (waiting in the spool)
+};
+
+// The grid's columns: row number, date-time, phone, line, name, address, seri, key,
+// raw number, mode, buffered mark, status, memo, record number.
+class CallRowsModel : public QAbstractTableModel {
+public:
+    enum Column { Seq, DateTime, Phone, Line, Name, Address, Seri, Key, Data, Mode, Buff, Stat, Memo, RecNo, Count };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Count; }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    const std::vector<CallRow>& rows() const { return rows_; }
+    const CallRow& row(int i) const { return rows_[std::size_t(i)]; }
+    int add(const CallRow& row);
+    void set(int i, const CallRow& row);
+    void reset(std::vector<CallRow> rows);
+    // The row of this record (from the last row up), or -1.
+    int findRecord(std::uint32_t recNo, int within = -1) const;
+    int findKey(const QString& key) const;
+
+private:
+    std::vector<CallRow> rows_;
+};
+
+// A call as a source delivers it.
+struct IncomingCall {
+    int port = 0;            // 1..5 serial device; 0 operator client
+    int line = 0;            // as the device numbers it; 0 for operator clients
+    QString calleeLabel;     // the operator's text for the called line (line 0)
+    QString dateTime;        // "YYYY.MM.DD HH:MM"
+    QString number;          // as received
+    QString bufferedMark;    // "B" or empty
+    QString callKey;         // empty except for the KT client ("q" + its sequence)
+};
+
+// The line label of a call (empty label texts come from the settings).
+QString CallLineLabel(const CallerSettings& settings, int port, int line, const QString& calleeLabel);
+
+// What the number rules make of a number: not logged, logged without lookup,
+// logged as spam, or logged after a lookup.
+enum class NumberRule { Drop, NoLookup, Spam, Lookup };
+NumberRule ApplyNumberRules(const CallerSettings& settings, const QString& trimmedNumber);
+
+// "c" + the PC's time "YYMMDD-HHMMSSZZZ-" + five random digits (23 characters).
+QString NewCallKey(std::mt19937& random);
+
+class CallLog {
+public:
+    // The grid model and the spool file (LOG beside the program).
+    CallLog(CallRowsModel& model, QString spoolPath);
+    // The log data set, opened by the tray window (null or closed: nothing is read
+    // or written, calls wait in the spool).
+    void setTable(QtTable* table) { table_ = table; }
+    bool isOpen() const;
+
+    void setSettings(const CallerSettings& settings) { settings_ = settings; }
+    const CallerSettings& settings() const { return settings_; }
+    // The lookup the log runs for numbers of eight characters or more.
+    void setLookup(std::function<CallerData(const QString& number)> lookup) { lookup_ = std::move(lookup); }
+    // How long a write waits for another seat's lock: a few seconds, so that the
+    // window never stalls for the engine's minute.
+    static constexpr int kLockWaitMs = 3000;
+    void setLockWait(int ms) { lockWaitMs_ = ms; }
+
+    // Loads the latest `latest` calls by date and time, oldest first.
+    xb::Status load(int latest = 9000);
+
+    struct Logged {
+        enum Kind { Dropped, Marked, Added } kind = Dropped;
+        int row = -1;             // the grid row added or marked
+        CallerData caller;        // the lookup's result (Added)
+        xb::Status written;       // failure: the call waits in the spool
+    };
+    Logged log(const IncomingCall& call);
+
+    struct Polled {
+        std::vector<int> added;   // grid rows read from other PCs, in record order
+        bool reloaded = false;
+        bool selectedChanged = false;
+        xb::Status status;        // a log that could not be read: retried next poll
+    };
+    // Writes the spool, reads the selected row again (-1: none) and the records
+    // beyond the last one read.
+    Polled poll(int selectedRow);
+
+    // Number of calls waiting in the spool.
+    int waiting() const;
+    std::uint32_t scannedUpTo() const { return scanned_; }
+
+private:
+    QtTable* table_ = nullptr;
+    CallRowsModel& model_;
+    QString spoolPath_;
+    CallerSettings settings_ = CallerSettings::defaults();
+    std::function<CallerData(const QString&)> lookup_;
+    std::mt19937 random_;
+    int lockWaitMs_ = kLockWaitMs;
+    std::uint32_t scanned_ = 0;        // every record up to here is in the grid (or deleted)
+    std::set<std::uint32_t> own_;      // records beyond scanned_ this PC appended
+
+    CallRow rowOfRecord() const;
+    xb::Result<bool> keyLogged(const QString& key);
+    xb::Result<QString> freshKey();
+    xb::Status append(const CallRow& row);
+    xb::Status writeSpool();
+    xb::Status readSelected(int selectedRow, bool& changed);
+};
+
+} // namespace nq

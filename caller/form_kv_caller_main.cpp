@@ -1,0 +1,539 @@
+#include "caller/form_kv_caller_main.h"
+
+#include "caller/form_kv_caller_set.h"
+
+#include "common/data/qt_table.h"
+#include "common/settings/app_folders.h"
+#include "common/settings/settings_files.h"
+#include "common/settings/wait_cursor.h"
+#include "common/text/routines_phones.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace nq {
+
+namespace {
+
+const QString kPlaceKey = QStringLiteral("KVCaller7");
+constexpr int kPollMs = 3000;
+
+QPlainTextEdit* pane(const QString& name, QWidget* parent)
+{
+    auto* edit = new QPlainTextEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+void setFontColor(QPlainTextEdit* edit, const QColor& color)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Text, color);
+    edit->setPalette(p);
+}
+
+} // namespace
+
+FormKVCallerMain::FormKVCallerMain(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("FormKVCallerMain"));
+    setWindowTitle(QStringLiteral(" CID 수신내역"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+
+    panelMenu2_ = new QWidget(this);
+    panelMenu2_->setObjectName(QStringLiteral("PanelMenu2"));
+    new QHBoxLayout(panelMenu2_);
+    layout->addWidget(panelMenu2_);
+
+    panelMemo_ = new QWidget(this);
+    panelMemo_->setObjectName(QStringLiteral("PanelMemo"));
+    auto* memoRow = new QHBoxLayout(panelMemo_);
+    memoRow->setContentsMargins(0, 0, 0, 0);
+    pages_ = new QStackedWidget(panelMemo_);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    tabSheet1_ = new QWidget(pages_);
+    tabSheet1_->setObjectName(QStringLiteral("TabSheet1"));
+    auto* sheet1 = new QVBoxLayout(tabSheet1_);
+    sheet1->setContentsMargins(0, 0, 0, 0);
+    memoLeft_ = pane(QStringLiteral("MemoCID_L"), tabSheet1_);
+    sheet1->addWidget(memoLeft_);
+    tabSheet2_ = new QWidget(pages_);
+    tabSheet2_->setObjectName(QStringLiteral("TabSheet2"));
+    auto* sheet2 = new QVBoxLayout(tabSheet2_);
+    sheet2->setContentsMargins(0, 0, 0, 0);
+    auto* memoHead = new QHBoxLayout;
+    memoName_ = new QLabel(tabSheet2_);
+    memoName_->setObjectName(QStringLiteral("LabelMemoName"));
+    memoSave_ = new QPushButton(QStringLiteral("저장"), tabSheet2_);
+    memoCancel_ = new QPushButton(QStringLiteral("취소"), tabSheet2_);
+    memoHead->addWidget(memoName_, 1);
+    memoHead->addWidget(memoSave_);
+    memoHead->addWidget(memoCancel_);
+    sheet2->addLayout(memoHead);
+    memoCall_ = new QPlainTextEdit(tabSheet2_);
+    memoCall_->setObjectName(QStringLiteral("MemoCall"));
+    sheet2->addWidget(memoCall_);
+    pages_->addWidget(tabSheet1_);
+    pages_->addWidget(tabSheet2_);
+    memoRight_ = pane(QStringLiteral("MemoCID_R"), panelMemo_);
+    setFontColor(memoRight_, Qt::blue);
+    memoRow->addWidget(pages_, 1);
+    memoRow->addWidget(memoRight_, 1);
+    layout->addWidget(panelMemo_);
+    connect(memoSave_, &QPushButton::clicked, this, [this] { saveMemo(); });
+    connect(memoCancel_, &QPushButton::clicked, this, [this] { cancelMemo(); });
+    // Typing in the memo starts its edit: the buttons come on.
+    connect(memoCall_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!selecting_ && !memoSeri_.isEmpty()) {
+            memoSave_->setEnabled(true);
+            memoCancel_->setEnabled(true);
+        }
+    });
+
+    panelLine_ = new QWidget(this);
+    panelLine_->setObjectName(QStringLiteral("PanelLine"));
+    auto* lineLayout = new QVBoxLayout(panelLine_);
+    lineLayout->setContentsMargins(0, 0, 0, 0);
+    grid_ = new QTableView(panelLine_);
+    grid_->setObjectName(QStringLiteral("AdvStringGrid1"));
+    grid_->setModel(&model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(19);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    lineLayout->addWidget(grid_);
+    layout->addWidget(panelLine_, 1);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("LabelLogStatus"));
+    status_->setStyleSheet(QStringLiteral("color: red"));
+    status_->hide();
+    layout->addWidget(status_);
+
+    panelMenu1_ = new QWidget(this);
+    panelMenu1_->setObjectName(QStringLiteral("PanelMenu1"));
+    new QHBoxLayout(panelMenu1_);
+    layout->addWidget(panelMenu1_);
+    // The two new-record commands, one per command row (the other commands join
+    // the rows beside them).
+    for (QWidget* row : {panelMenu1_, panelMenu2_}) {
+        auto* a = new QPushButton(QStringLiteral(" 신규A[F2]"), row);
+        a->setObjectName(QStringLiteral("SpeedButtonNewA"));
+        auto* b = new QPushButton(QStringLiteral(" 신규B[F3]"), row);
+        b->setObjectName(QStringLiteral("SpeedButtonNewB"));
+        row->layout()->addWidget(a);
+        row->layout()->addWidget(b);
+        static_cast<QHBoxLayout*>(row->layout())->addStretch(1);
+        // The settings command, ahead of the other commands of the row.
+        auto* set = new QPushButton(QStringLiteral("  설정"), row);
+        set->setObjectName(QStringLiteral("SpeedButtonSet"));
+        set->setToolTip(QStringLiteral("사용자 업무환경에 맞게끔 조정합니다."));
+        row->layout()->addWidget(set);
+        connect(set, &QPushButton::clicked, this, [this] { openSettings(); });
+        connect(a, &QPushButton::clicked, this, [this] { newRecord(selectedRow(), false); });
+        connect(b, &QPushButton::clicked, this, [this] { newRecord(selectedRow(), true); });
+        newA_.push_back(a);
+        newB_.push_back(b);
+    }
+
+    gridMenu_ = new QMenu(this);
+    gridMenu_->setObjectName(QStringLiteral("PopupMenuGrid"));
+    myCall_ = gridMenu_->addAction(QString());
+    myCall_->setObjectName(QStringLiteral("PopUpMyCall"));
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
+
+    log_ = std::make_unique<CallLog>(model_, settingsFile(QStringLiteral("KVCIDT.SPL")));
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now, const QModelIndex&) {
+                if (now.isValid())
+                    rowChanged(now.row());
+            });
+    connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& at) { doubleClicked(at.row()); });
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("TimerNetwork"));
+    timer_->setInterval(kPollMs);
+    connect(timer_, &QTimer::timeout, this, [this] { TimerNetworkTimer(); });
+
+    xReadPosition(this, kPlaceKey, 170, 130);
+    pages_->setCurrentWidget(tabSheet1_);
+    LoadCallerSettings();
+    memoCall_->setStyleSheet(QStringLiteral("background: %1").arg(GetFormColor().name()));
+}
+
+FormKVCallerMain::~FormKVCallerMain() = default;
+
+void FormKVCallerMain::setCallTable(QtTable* table)
+{
+    CallTable = table;
+    log_->setTable(table);
+}
+
+void FormKVCallerMain::LoadCallerSettings()
+{
+    settings_ = CallerSettings::read();
+    std::ignore = readOperatorAccounts();   // the operator clients read them as they start
+    log_->setSettings(settings_);
+    const bool away = settings_.on(QStringLiteral("OKCALL"));
+    myCall_->setEnabled(away);
+    myCall_->setText(away ? QStringLiteral("&2. 알림중지 - 부재시 알림이 서비스가 실행 상태입니다")
+                          : QStringLiteral("&2. 알림중지 - 부재시 알림이 서비스가 중지 상태입니다"));
+    pages_->setCurrentWidget(settings_.on(QStringLiteral("MEMON")) ? tabSheet2_ : tabSheet1_);
+    memoSave_->setEnabled(false);
+    memoCancel_->setEnabled(false);
+    for (QPushButton* b : newA_)
+        b->setText(newButtonCaption(settings_, 'A'));
+    for (QPushButton* b : newB_)
+        b->setText(newButtonCaption(settings_, 'B'));
+    const bool memoOff = settings_.on(QStringLiteral("MEMOFF"));
+    const bool tenLines = settings_.value(QStringLiteral("LINIS")) == QLatin1String("11");
+    panelMemo_->setFixedHeight(memoOff ? 1 : 225);
+    panelLine_->setMinimumHeight(tenLines ? 232 : 156);
+    const bool narrow = settings_.value(QStringLiteral("SCRIS")) == QLatin1String("2");
+    panelMenu1_->setFixedHeight(narrow ? 1 : 34);
+    panelMenu2_->setFixedHeight(narrow ? 60 : 1);
+    int width = narrow ? 477 : 922;
+    int height = narrow ? (memoOff ? 325 : 550) : (memoOff ? 295 : 520);
+    if (settings_.value(QStringLiteral("LINIS")) == QLatin1String("06"))
+        height -= 76;
+    resize(width, height);
+}
+
+void FormKVCallerMain::addSource(std::unique_ptr<CallSource> source)
+{
+    source->deliver = [this](const IncomingCall& call) { LogIncomingCall(call); };
+    source->status = [this](const QString& line) {
+        pages_->setCurrentWidget(tabSheet1_);
+        memoLeft_->appendPlainText(line);
+    };
+    sources_.push_back(std::move(source));
+}
+
+void FormKVCallerMain::OpenDevices(bool reload)
+{
+    QApplication::processEvents();
+    memoLeft_->clear();
+    for (const auto& source : sources_) {
+        source->stop();
+        source->start(settings_);
+    }
+    if (!reload)
+        return;
+    LoadRecentCalls();
+    if (model_.rowCount() > 0) {
+        CallInfo info = infoOfRow(model_.rowCount() - 1);
+        ShowCallInfo(info);
+    }
+}
+
+void FormKVCallerMain::LoadRecentCalls()
+{
+    WaitCursor hourglass;
+    busy_ = true;
+    showLogProblem(log_->load());
+    sizeColumns();
+    busy_ = false;
+    if (model_.rowCount() > 0) {
+        selecting_ = true;   // the load shows its last row itself
+        selectRow(model_.rowCount() - 1);
+        selecting_ = false;
+        grid_->setFocus();
+    }
+}
+
+void FormKVCallerMain::sizeColumns()
+{
+    grid_->resizeColumnsToContents();
+    for (int c = 0; c < CallRowsModel::Count; ++c)
+        grid_->setColumnWidth(c, std::min(grid_->columnWidth(c) + 4, 400));
+}
+
+void FormKVCallerMain::LogIncomingCall(const IncomingCall& call)
+{
+    const bool wasEmpty = model_.rowCount() == 0;
+    WaitCursor hourglass;
+    busy_ = true;
+    const CallLog::Logged logged = log_->log(call);
+    busy_ = false;
+    showLogProblem(logged.written);
+    if (logged.kind != CallLog::Logged::Added)
+        return;
+    if (wasEmpty)
+        sizeColumns();   // the first rows of an empty log
+    selecting_ = true;
+    selectRow(logged.row);
+    selecting_ = false;
+    const CallRow& r = model_.row(logged.row);
+    CallInfo info;
+    info.kind = QStringLiteral("C");
+    info.memo = r.memo;
+    info.dateTime = call.dateTime;
+    info.rawNumber = r.data;
+    info.buffered = r.buff;
+    info.status = r.stat;
+    info.seri = r.seri;
+    info.mode = r.mode;
+    info.line = r.line;
+    info.callKey = r.key;
+    info.name = r.name;
+    info.displayed = r.phone;
+    info.address = r.address;
+    ShowCallInfo(info);
+}
+
+void FormKVCallerMain::ShowCallInfo(const CallInfo& info)
+{
+    if (settings_.on(QStringLiteral("CLPON")))
+        QApplication::clipboard()->setText(info.rawNumber);
+    const QString raw = info.rawNumber.trimmed();
+    const bool withheld = raw.isEmpty() || raw == QLatin1String("?") || raw.startsWith(QStringLiteral("발신자"));
+    const bool message = info.status == QLatin1String("S");
+    QString text = message    ? " 문자수신 : " + FormatPhoneNumber(raw)
+                   : withheld ? QStringLiteral(" 발신자표시제한 : ---------")
+                              : " 수신번호 : " + FormatPhoneNumber(raw);
+    text += "  ( " + info.dateTime.mid(11, 5) + " )\r\n\r\n" + info.memo;
+    if (info.memo.isEmpty())
+        text += message ? QStringLiteral(" 등록 안된 곳에서 문자가 왔습니다.")
+                        : QStringLiteral(" 등록 안된 곳에서 전화가 걸려왔습니다.");
+    const bool narrow = settings_.value(QStringLiteral("SCRIS")) == QLatin1String("2");
+    QPlainTextEdit* shows = narrow ? memoLeft_ : memoRight_;
+    QPlainTextEdit* other = narrow ? memoRight_ : memoLeft_;
+    if (info.kind == QLatin1String("C"))
+        other->setPlainText(shows->toPlainText());
+    else if (info.kind == QLatin1String("D"))
+        setFontColor(shows, Qt::black);
+    shows->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (!message && info.kind == QLatin1String("C") && info.buffered != QLatin1String("B") && onLiveCall)
+        onLiveCall(info);
+}
+
+void FormKVCallerMain::startPolling()
+{
+    timer_->start();
+}
+
+void FormKVCallerMain::TimerNetworkTimer()
+{
+    if (busy_)
+        return;
+    if ((!CallTable || !CallTable->isOpen()) && reopenCallTable) {
+        if (xb::Status s = reopenCallTable(); !s) {
+            showLogProblem(s);
+            return;
+        }
+    }
+    if (!CallTable || !CallTable->isOpen())
+        return;
+    busy_ = true;
+    const bool wasEmpty = model_.rowCount() == 0;
+    const int selected = selectedRow();
+    const CallLog::Polled polled = log_->poll(selected);
+    busy_ = false;
+    showLogProblem(polled.status);
+    if (polled.reloaded) {
+        LoadRecentCalls();
+        return;
+    }
+    if (polled.selectedChanged && selected >= 0 && !selecting_)
+        grid_->viewport()->update();
+    if (wasEmpty && !polled.added.empty())
+        sizeColumns();
+    for (int row : polled.added) {
+        if (settings_.on(QStringLiteral("CIDSH"))) {
+            CallInfo info = infoOfRow(row);
+            info.kind = QStringLiteral("C");
+            info.rawNumber = model_.row(row).phone;
+            info.buffered = model_.row(row).buff;
+            ShowCallInfo(info);
+        }
+        selecting_ = true;
+        selectRow(row);
+        selecting_ = false;
+    }
+}
+
+int FormKVCallerMain::selectedRow() const
+{
+    const QModelIndex at = grid_->currentIndex();
+    return at.isValid() ? at.row() : -1;
+}
+
+void FormKVCallerMain::selectRow(int row)
+{
+    if (row < 0 || row >= model_.rowCount())
+        return;
+    grid_->setCurrentIndex(model_.index(row, CallRowsModel::DateTime));
+    grid_->scrollTo(model_.index(row, CallRowsModel::DateTime));
+}
+
+CallInfo FormKVCallerMain::infoOfRow(int row) const
+{
+    const CallRow& r = model_.row(row);
+    CallInfo info;
+    info.kind = QStringLiteral("D");
+    info.address = r.address.trimmed();
+    info.displayed = r.phone.trimmed();
+    info.rawNumber = r.phone.trimmed();
+    info.name = r.name.trimmed();
+    info.callKey = r.key;
+    info.line = r.line.trimmed();
+    info.mode = r.mode;
+    info.seri = r.seri.trimmed();
+    info.status = r.stat;
+    info.dateTime = r.dateTime;
+    info.memo = r.memo;
+    return info;
+}
+
+void FormKVCallerMain::rowChanged(int row)
+{
+    if (busy_ || selecting_ || row < 0 || row >= model_.rowCount())
+        return;
+    ShowCallInfo(infoOfRow(row));
+    const CallRow& r = model_.row(row);
+    if (!settings_.on(QStringLiteral("MEMON")) || r.seri.trimmed().isEmpty() || !hooks.OnLoadMemo ||
+        memoSave_->isEnabled())
+        return;
+    memoSeri_ = r.seri.trimmed().rightJustified(10, QLatin1Char(' '));
+    memoMode_ = r.mode;
+    memoName_->setText(r.name.trimmed());
+    pages_->setCurrentWidget(tabSheet2_);
+    selecting_ = true;
+    hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
+    QTextCursor cursor(memoCall_->document());
+    if (settings_.on(QStringLiteral("MEMGO"))) {
+        if (!memoCall_->document()->firstBlock().text().trimmed().isEmpty() || memoCall_->document()->isEmpty()) {
+            cursor.movePosition(QTextCursor::Start);
+            cursor.insertText(QStringLiteral("\n"));
+        }
+        cursor.movePosition(QTextCursor::Start);
+    } else {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\n"));
+    }
+    memoCall_->setTextCursor(cursor);
+    selecting_ = false;
+    if (isVisible())
+        memoCall_->setFocus();
+}
+
+void FormKVCallerMain::doubleClicked(int row)
+{
+    if (busy_ || row < 0 || row >= model_.rowCount())
+        return;
+    const CallRow& r = model_.row(row);
+    if (!r.seri.trimmed().isEmpty()) {
+        if (hooks.OnOpenRecord)
+            hooks.OnOpenRecord(settings_.on(QStringLiteral("DAYON")) ? r.dateTime.left(10) : QString(),
+                               r.phone.trimmed(), r.seri.trimmed().rightJustified(10, QLatin1Char(' ')), r.mode,
+                               r.line.trimmed(), r.key);
+        return;
+    }
+    newRecord(row, settings_.on(QStringLiteral("COPON")));
+}
+
+void FormKVCallerMain::newRecord(int row, bool company)
+{
+    if (row < 0 || row >= model_.rowCount())
+        return;
+    const CallRow& r = model_.row(row);
+    const auto& hook = company ? hooks.OnNewCompany : hooks.OnNewCustomer;
+    if (hook)
+        hook(r.data.trimmed().isEmpty() ? r.phone.trimmed() : r.data.trimmed(), r.line.trimmed(), r.key);
+}
+
+void FormKVCallerMain::openSettings()
+{
+    FormKVCallerSet set(this);
+    if (set.exec() != QDialog::Accepted)
+        return;
+    for (const auto& source : sources_)
+        source->stop();
+    LoadCallerSettings();
+    OpenDevices(false);
+}
+
+void FormKVCallerMain::saveMemo()
+{
+    if (hooks.OnSaveMemo && !memoSeri_.isEmpty())
+        hooks.OnSaveMemo(*memoCall_, memoSeri_, memoMode_);
+    memoSave_->setEnabled(false);
+    memoCancel_->setEnabled(false);
+}
+
+void FormKVCallerMain::cancelMemo()
+{
+    memoSave_->setEnabled(false);
+    memoCancel_->setEnabled(false);
+    if (hooks.OnLoadMemo && !memoSeri_.isEmpty()) {
+        selecting_ = true;
+        hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
+        selecting_ = false;
+    }
+}
+
+void FormKVCallerMain::showLogProblem(const xb::Status& status)
+{
+    if (status) {
+        if (!logProblem_.isEmpty()) {
+            logProblem_.clear();
+            status_->hide();
+        }
+        return;
+    }
+    logProblem_ = messageOf(status);
+    const int waiting = log_->waiting();
+    status_->setText(QStringLiteral("수신내역에 저장하지 못했습니다 (3초마다 다시 시도합니다%1): %2")
+                         .arg(waiting ? QStringLiteral(", 대기 %1건").arg(waiting) : QString(), logProblem_));
+    status_->show();
+}
+
+void FormKVCallerMain::showEvent(QShowEvent* event)
+{
+    setStyleSheet(QStringLiteral("FormKVCallerMain { background: %1 }").arg(GetFormColor().name()));
+    const bool company = bool(hooks.OnNewCompany);
+    for (QPushButton* b : newB_)
+        b->setEnabled(company);
+    for (QPushButton* b : newA_)
+        b->setEnabled(bool(hooks.OnNewCustomer));
+    timer_->start();
+    QWidget::showEvent(event);
+}
+
+void FormKVCallerMain::closeEvent(QCloseEvent* event)
+{
+    // Only the place is remembered; a failed write costs nothing else.
+    std::ignore = xWritePosition(this, kPlaceKey, y(), x());
+    event->accept();   // hides: the program goes on in the notification area
+}
+
+void FormKVCallerMain::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::ControlModifier &&
+        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        move(x(), y() + (event->key() == Qt::Key_Up ? -2 : 2));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace nq

@@ -1,0 +1,147 @@
+// The call window: the grid of the calls this PC logged or polled, the two info
+// panes and the memo page, and the 3-second poll of the shared call log. Every call
+// from every source comes in through LogIncomingCall. The record windows are
+// reached only through the hooks the tray window fills; an unassigned hook disables
+// what depends on it.
+//
+// Seams for what builds on it:
+//   - sources of calls (devices, operator clients): addSource() (call_source.h);
+//     OpenDevices starts them, then reloads the grid;
+//   - the reactions to a live call (restore, blink, pop-ups, away SMS, tray
+//     button): onLiveCall, run by ShowCallInfo after the panes;
+//   - the command rows: PanelMenu1 (standard screen) and PanelMenu2 (narrow),
+//     and the grid's pop-up menu `PopupMenuGrid`, to which commands are added.
+//
+// Never here: opening, creating or consulting a record (the hooks do), the
+// lookup itself (OnLookupCaller), the tray.
+#pragma once
+
+#include "caller/call_log.h"
+#include "caller/call_source.h"
+#include "caller/caller_lookup.h"
+#include "caller/caller_settings.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+
+namespace nq {
+
+class QtTable;
+
+// What the call window may ask of the rest of the program.
+struct CallerHooks {
+    std::function<void(const QString& number, const QString& addressMode, CallerData& out)> OnLookupCaller;
+    std::function<bool(const QString& date, const QString& phone, const QString& seri, const QString& mode,
+                       const QString& line, const QString& callKey)>
+        OnOpenRecord;
+    std::function<bool(const QString& phone, const QString& line, const QString& callKey)> OnNewCustomer;
+    std::function<bool(const QString& phone, const QString& line, const QString& callKey)> OnNewCompany;
+    std::function<bool(const QString& seri, const QString& name, const QString& phone)> OnConsultation;
+    std::function<bool(const QString& seri, const QString& mode)> OnRecordExists;
+    std::function<void(QPlainTextEdit& memo, const QString& seri, const QString& mode)> OnLoadMemo;
+    std::function<void(QPlainTextEdit& memo, const QString& seri, const QString& mode)> OnSaveMemo;
+    std::function<void(int, const QString& date, const QString& time, const QString& phone, const QString& seri)>
+        OnPrintLabel;
+};
+
+// The values ShowCallInfo shows.
+struct CallInfo {
+    QString kind;          // "C" a new call, "D" a redisplay
+    QString memo, dateTime, rawNumber, buffered, status, seri, mode, line, callKey, name, displayed, address;
+};
+
+class FormKVCallerMain : public QWidget {
+public:
+    explicit FormKVCallerMain(QWidget* parent = nullptr);
+    ~FormKVCallerMain() override;
+
+    CallerHooks hooks;
+    // The tray window's KVCIDT.DBF data set; every write of the log goes through it.
+    void setCallTable(QtTable* table);
+    QtTable* CallTable = nullptr;
+    QPushButton* CallerButton = nullptr;
+    // Run for a live call (status not "S", kind "C", no "B" mark) after the panes.
+    std::function<void(const CallInfo& info)> onLiveCall;
+    // Opens the call log again after it could not be read (the tray window's opener).
+    std::function<xb::Status()> reopenCallTable;
+
+    // Reads the settings and lays the window out.
+    void LoadCallerSettings();
+    const CallerSettings& settings() const { return settings_; }
+
+    void addSource(std::unique_ptr<CallSource> source);
+    // Starts the sources and, with `reload`, loads the grid and shows its last row.
+    void OpenDevices(bool reload);
+    void LoadRecentCalls();
+    void LogIncomingCall(const IncomingCall& call);
+    void ShowCallInfo(const CallInfo& info);
+    // The poll (the timer's tick).
+    void TimerNetworkTimer();
+    void startPolling();
+
+    CallRowsModel& rows() { return model_; }
+    CallLog& log() { return *log_; }
+    QTableView* grid() const { return grid_; }
+    int selectedRow() const;
+    void selectRow(int row);
+    bool busy() const { return busy_; }
+    // The last failure of the log, as the window shows it in its caption's status.
+    const QString& logProblem() const { return logProblem_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CallerSettings settings_ = CallerSettings::defaults();
+    CallRowsModel model_;
+    std::unique_ptr<CallLog> log_;
+    std::vector<std::unique_ptr<CallSource>> sources_;
+    QTableView* grid_ = nullptr;
+    QWidget* panelMemo_ = nullptr;
+    QWidget* panelLine_ = nullptr;
+    QWidget* panelMenu1_ = nullptr;
+    QWidget* panelMenu2_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QWidget* tabSheet1_ = nullptr;
+    QWidget* tabSheet2_ = nullptr;
+    QPlainTextEdit* memoLeft_ = nullptr;
+    QPlainTextEdit* memoRight_ = nullptr;
+    QPlainTextEdit* memoCall_ = nullptr;
+    QLabel* memoName_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* memoSave_ = nullptr;
+    QPushButton* memoCancel_ = nullptr;
+    std::vector<QPushButton*> newA_, newB_;
+    QMenu* gridMenu_ = nullptr;
+    QAction* myCall_ = nullptr;
+    QTimer* timer_ = nullptr;
+    bool busy_ = false;
+    bool selecting_ = false;
+    QString memoSeri_, memoMode_;
+    QString logProblem_;
+
+    CallInfo infoOfRow(int row) const;
+    void rowChanged(int row);
+    void doubleClicked(int row);
+    void newRecord(int row, bool company);
+    void openSettings();
+    void sizeColumns();
+    void saveMemo();
+    void cancelMemo();
+    void showLogProblem(const xb::Status& status);
+};
+
+} // namespace nq

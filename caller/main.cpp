@@ -1,0 +1,42 @@
+// NQCaller: the program entry. One instance per PC (a second start raises the
+// first and ends); creates the tray window and the call window, hands SMS jobs to
+// the vendor windows as NQRun does, and runs the message loop.
+#include "caller/form_kv_caller_main.h"
+#include "caller/form_main_nq_caller.h"
+#include "caller/single_instance.h"
+#include "common/module_hooks.h"
+#include "messaging/form_kv_sms_msoft_call.h"
+#include "messaging/form_kv_sms_munjane.h"
+#include "messaging/form_kv_sms_namoo_call.h"
+#include "messaging/form_kv_sms_surem_call.h"
+#include "messaging/tx_sms_dispatch.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    nq::SingleInstance instance(QStringLiteral("NQCaller"));
+    // A second start raises the first and ends (1 when the first did not answer).
+    if (const auto claim = instance.claim(); claim != nq::SingleInstance::Claim::Mine)
+        return claim == nq::SingleInstance::Claim::Raised ? 0 : 1;
+    QApplication::setApplicationDisplayName(QStringLiteral("발신자표시(CID)"));
+    app.setQuitOnLastWindowClosed(false);
+
+    nq::FormKVCallerMain calls;
+    nq::FormMainNQCaller main(calls);
+    nq::FormKVSmsNamooCall namoo;
+    nq::FormKVSmsSuremCall surem;
+    nq::FormKVSmsMSoftCall msoft;
+    nq::FormKVSmsMunjane munjane;
+    for (auto* vendor : std::initializer_list<QWidget*>{&namoo, &surem, &msoft, &munjane})
+        vendor->setAttribute(Qt::WA_QuitOnClose, false);
+    namoo.registerWithDispatcher();
+    surem.registerWithDispatcher();
+    msoft.registerWithDispatcher();
+    munjane.registerWithDispatcher();
+    nq::moduleHooks().sendSms = [](nq::TxSMS& job) { return nq::SendSms(job); };
+    instance.onRaise = [&main] { main.bringBack(); };
+    main.show();
+    return app.exec();
+}
