@@ -1,0 +1,86 @@
+// What the printers of the tax-invoice register share: the two data sets the register
+// list hands over (its headers, restricted to what is to be printed, and the lines),
+// the run on the report driver with one document per header record, and each
+// document read through the register's document service (never by seeks of their own)
+// with totals over every line.
+//
+// Before the page set-up the documents to be printed are looked at: a total with more
+// digits than its form's cells stops the print with a message and nothing drawn, and
+// a document with more lines than the form has rows asks first (its totals still
+// cover every line). A record that cannot be read during the run is told and left
+// without drawing; the run goes on with the next.
+//
+//     KVPrt3S printer;
+//     printer.HeaderSet = &headers;  printer.LineSet = &lines;
+//     printer.FromFirst = marked > 0;  printer.Settings = settings;
+//     if (const xb::Status s = printer.Print("세금계산서 인쇄"); !s) ShowMessageOK(messageOf(s));
+#pragma once
+
+#include "invoices/form_print.h"
+#include "invoices/register_document.h"
+#include "invoices/sg_set.h"
+
+namespace nq {
+
+class QtTable;
+
+// The header of a register document as the forms print it (KVTAX.DBF).
+struct RegisterHeader {
+    QString storedNumber;     // KVTAX01 as stored (10 characters)
+    QString number;           // KVTAX01 trimmed
+    QString date;             // KVTAX02 "YYYY.MM.DD"
+    QString regNo;            // KVTAX04
+    QString name;             // KVTAX05
+    QString representative;   // KVTAX06
+    QString address1;         // KVTAX07
+    QString address2;         // KVTAX08
+    QString type;             // KVTAX09
+    QString item;             // KVTAX10
+    QString kind;             // KVTAX21 "영수" or "청구"
+    QString year() const { return date.mid(0, 4); }
+    QString month() const { return date.mid(5, 2); }
+    QString day() const { return date.mid(8, 2); }
+};
+RegisterHeader ReadRegisterHeader(const QtTable& headers);
+
+// "품목이 N건이므로 ... 인쇄하시겠습니까?" with the way to one summary line named.
+QString registerMoreLinesQuestion(int lines, int rows);
+
+class RegisterFormPrinter {
+public:
+    virtual ~RegisterFormPrinter();
+
+    QtTable* HeaderSet = nullptr;   // the documents to print (the register's filter)
+    QtTable* LineSet = nullptr;     // KVTAXB.DBF
+    bool RangeSelectable = false;
+    bool FromFirst = false;         // the range offered first: every record of the set
+    SGSet Settings;
+
+    // Prints on the report driver; ok also when the user declined or cancelled.
+    xb::Status Print(const QString& title);
+    // Reads the document the header set stands on and draws it once on the sink,
+    // without page set-up or question.
+    xb::Status Record(FormSink& sink);
+
+protected:
+    RegisterFormPrinter() = default;
+    // The form of the current settings.
+    virtual PaperFormSpec form() const = 0;
+    // Whether the form prints one summary line instead of the item lines.
+    virtual bool summaryOnly() const { return false; }
+    // Draws the document (header and document are read) from the current line.
+    virtual void drawDocument(FormSink& sink) = 0;
+
+    RegisterHeader header;
+    PrintedDocument document;   // every line read
+    // Over every line; in the summary mode the header's KVTAX13 and KVTAX14.
+    FormTotals totals;
+
+private:
+    xb::Status setsOpen() const;
+    xb::Status readCurrent();
+    // Looks at the documents the run may print: totals that fit, lines past the rows.
+    xb::Status check(int& longest);
+};
+
+} // namespace nq

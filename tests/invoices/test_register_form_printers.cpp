@@ -1,0 +1,469 @@
+// The register's tax-invoice forms: one known document on each form, compared row for
+// row with the form's tables as written (both copies, both address variants), the
+// item area's marker and summary lines, documents longer than the form (the question
+// and the totals of every line), the unit-price formulas, the blank-amount rule with
+// VAT off, amounts wider than their masks, and a page of each form on the PDF printer.
+#include "common/data/invoice_tables.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/settings/messages.h"
+#include "invoices/kv_prt3_s.h"
+#include "invoices/register_document.h"
+#include "invoices/register_print.h"
+#include "print/print_canvas.h"
+#include "print/prt_on.h"
+#include "support/form_golden.h"
+#include "support/print_answer.h"
+#include "support/table_fixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace nq {
+namespace {
+
+using test::amount;
+using test::described;
+using test::expected;
+using test::G;
+using test::rowsText;
+using test::textsAt;
+
+const QString kFrNo = QStringLiteral("1 2 3 - 4 5 - 6 7 8 9 0 ");
+const QString kToNo = QStringLiteral("2 3 4 - 5 6 - 7 8 9 0 1 ");
+const QString kMarker = QStringLiteral("       --- 이하여백 ---");
+
+RegisterLine item(const char* date, const char* name, const char* spec, const char* unit, long long price,
+                  long long quantity, long long supply, long long vat, bool included = false)
+{
+    return {QString::fromUtf8(date), QString::fromUtf8(name), QString::fromUtf8(spec), QString::fromUtf8(unit),
+            price, quantity, supply, vat, included};
+}
+
+class RegisterForms : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        test::createTable(dataFile("KVTAX.DBF"), registerHeaderFields());
+        test::createTable(dataFile("KVTAXB.DBF"), registerLineFields());
+        ASSERT_TRUE(OpenTableKVTAX(dataDir(), headers, true, false).ok());
+        ASSERT_TRUE(OpenTableKVTAXB(dataDir(), lines, true, false).ok());
+        settings = LoadKVTypeSettings();
+        settings.SGS_FRNO = "123-45-67890";
+        settings.SGS_FRCOMP = "좋은회사(주)";
+        settings.SGS_FRNAME = "홍길동";
+        settings.SGS_FRADDR1 = "서울 중구 세종대로 110";
+        settings.SGS_FRADDR2 = "2층";
+        settings.SGS_FRUP = "서비스";
+        settings.SGS_FRJONG = "소프트웨어";
+        settings.SGS_SLINEOK = "Y";
+        settings.SGS_SLINE = "하단";
+        settings.SGS_DETOK = "Y";
+        settings.SGS_DANOK = "N";
+        settings.SGS_BUGAOK = "Y";
+        settings.SGS_SSPCOK = "Y";
+        settings.SGS_SEQOK = "N";
+        settings.SGS_ZEROHIDE = settings.SGS_ZEROBUGA = settings.SGS_NODANS = "N";
+        settings.SGS_ORGDAN = settings.SGS_NEWDAN = "N";
+    }
+    // Saves a document with the header fields the forms print; the header totals are
+    // those of its lines, as the editor stores them.
+    void document(const QString& number, const QList<RegisterLine>& items, const QString& kind = "영수",
+                  const QString& address2 = {})
+    {
+        QVector<std::optional<RegisterLine>> rows;
+        long long supply = 0;
+        long long vat = 0;
+        for (const RegisterLine& l : items) {
+            rows << l;
+            supply += l.vatIncluded ? l.supply - l.vat : l.supply;
+            vat += l.vat;
+        }
+        const auto write = [=](QtTable& t) -> xb::Status {
+            const std::pair<const char*, QString> fields[] = {
+                {"KVTAX02", "2024.05.07"}, {"KVTAX04", "234-56-78901"}, {"KVTAX05", "가나상사"},
+                {"KVTAX06", "김철수"}, {"KVTAX07", "부산 해운대구"}, {"KVTAX08", address2},
+                {"KVTAX09", "도소매"}, {"KVTAX10", "문구"}, {"KVTAX21", kind}};
+            for (const auto& [field, value] : fields)
+                if (xb::Status s = t.setText(field, value); !s)
+                    return s;
+            if (xb::Status s = t.setNumber("KVTAX13", double(supply)); !s)
+                return s;
+            return t.setNumber("KVTAX14", double(vat));
+        };
+        const QString stored = DocumentNumber(number);
+        const SaveOutcome saved = SaveInvoice(headers, lines, {true, stored, stored, rows, write});
+        ASSERT_TRUE(saved.status.ok()) << saved.status.message();
+    }
+    // 1,000 x 3 plus VAT, and 11,000 x 2 with the VAT included.
+    void knownDocument(const QString& address2 = {})
+    {
+        document("1000-00012", {item("2024.05.03", "볼펜", "0.5mm", "EA", 1000, 3, 3000, 300),
+                                item("2024.05.04", "공책", "A5", "", 11000, 2, 22000, 2000, true)},
+                 "영수", address2);
+    }
+    void manyLines(const QString& number, int n)
+    {
+        QList<RegisterLine> items;
+        for (int i = 1; i <= n; ++i)
+            items << RegisterLine{"2024.06.01", QStringLiteral("품목%1").arg(i), {}, {}, 100, 1, 100 * i, 10 * i};
+        document(number, items);
+    }
+    void onDocument(const QString& number)
+    {
+        const xb::Result<std::uint32_t> at = FindDocument(headers, DocumentNumber(number));
+        ASSERT_TRUE(at.ok() && *at != 0) << number.toStdString();
+        ASSERT_TRUE(headers.go(*at).ok());
+    }
+    FormRecorder record(const char* form, const QString& number = QStringLiteral("1000-00012"))
+    {
+        onDocument(number);
+        KVPrt3S printer;
+        printer.HeaderSet = &headers;
+        printer.LineSet = &lines;
+        printer.Settings = settings;
+        printer.Settings.SGS_SFORM = form;
+        FormRecorder recorder;
+        const xb::Status s = printer.Record(recorder);
+        EXPECT_TRUE(s.ok()) << s.message();
+        return recorder;
+    }
+
+    QtTable headers;
+    QtTable lines;
+    SGSet settings;
+    MessageRecorder messages;
+};
+
+// The rows of S2 and S3 except the four business kinds (small print in two lines on
+// S2, whole on S3).
+const QList<G> kS2Rows = {
+    {1, 68, 0, 0.3, "1000-00012"},
+    {3, 18, 0, 0, kFrNo}, {3, 54, 0, 0, kToNo},
+    {5, 15, 0, 0, "좋은회사(주)"}, {5, 35, 0, 0, "홍길동"}, {5, 51, 0, 0, "가나상사"}, {5, 74, 0, 0, "김철수"},
+    {7, 15, 0, -0.3, "서울 중구 세종대로 110"}, {7, 15, 0, 0.5, "2층"}, {7, 51, 0, 0, "부산 해운대구"},
+    {13, 8, 0.7, 0, "2024"}, {13, 13, 0.4, 0, "05"}, {13, 17, 0.4, 0, "07"},
+    {13, 22, 0, 0, "5"},
+    {13, 35, 0, 0, "2"}, {13, 37, 0, 0, "3"}, {13, 39, 0, 0, "0"}, {13, 41, 0, 0, "0"}, {13, 43, 0, 0, "0"},
+    {13, 55, 0, 0, "2"}, {13, 57, 0, 0, "3"}, {13, 59, 0, 0, "0"}, {13, 61, 0, 0, "0"},
+    {16, 8, 0.7, 0, "05"}, {16, 11, 0.3, 0, "03"}, {16, 14, 0, 0, "볼펜"}, {16, 39, 0, 0, "  EA  "},
+    {16, 44, 0, 0, amount("3", 7)}, {16, 51, -0.4, 0, amount("1,000", 11)},
+    {16, 61, 0, 0, amount("3,000", 13)}, {16, 74, 0, 0, amount("300", 11)},
+    // VAT included: supply 22,000 less its 2,000; the stored price stays.
+    {18, 8, 0.7, 0, "05"}, {18, 11, 0.3, 0, "04"}, {18, 14, 0, 0, "공책"},
+    {18, 44, 0, 0, amount("2", 7)}, {18, 51, -0.4, 0, amount("11,000", 11)},
+    {18, 61, 0, 0, amount("20,000", 13)}, {18, 74, 0, 0, amount("2,000", 11)},
+    {20, 8, 0.7, 0, kMarker},
+    {25, 8, 0, 0.2, amount("25,300", 14)}, {25, 77, 0, -0.4, "영수"},
+    {27, 9, 0, 0.5, "하단"},
+};
+
+TEST_F(RegisterForms, A4SheetBothCopies)
+{
+    knownDocument();
+    QList<G> rows = kS2Rows;
+    rows += {{9, 15, 0, 0, "#F09서비스#L"}, {9, 31, 0, 0, "#F09소프트웨어#L"}, {9, 51, 0, 0, "#F09도소매#L"},
+             {9, 67, 0, 0, "#F09문구#L"}};
+    const FormRecorder r = record("1");
+    // Copy 1 from line 0 + 2, to B + 27; copy 2 six lines further.
+    EXPECT_EQ(rowsText(described(r.cells)), rowsText(expected(rows, Placing::Fraction, {{2, 0.9, 0.5}, {35, 0.9, 0.4}})));
+    EXPECT_EQ(r.GetLine(), 62);
+}
+
+TEST_F(RegisterForms, ContinuousPaperOneCopy)
+{
+    knownDocument();
+    QList<G> rows = kS2Rows;
+    rows += {{9, 15, 0, 0, "서비스"}, {9, 31, 0, 0, "소프트웨어"}, {9, 51, 0, 0, "도소매"}, {9, 67, 0, 0, "문구"}};
+    const FormRecorder r = record("2");
+    EXPECT_EQ(rowsText(described(r.cells)), rowsText(expected(rows, Placing::Fraction, {{1, 0.9, 0.5}})));
+}
+
+TEST_F(RegisterForms, Sheet183By133BothCopies)
+{
+    knownDocument("3층");
+    const QList<G> rows = {
+        // Characters 1, 2 and 4 to 7 of the stored number.
+        {0, 72, 0, 30, "1"}, {0, 75, 0, 30, "0"}, {0, 82, 20, 30, "0"}, {0, 86, 0, 30, "-"}, {0, 90, 0, 30, "0"},
+        {0, 93, 20, 30, "0"},
+        {2, 22, 0, 0, kFrNo}, {2, 66, 0, 0, kToNo},
+        {4, 18, 0, 0, "좋은회사(주)"}, {4, 39, 0, 0, "홍길동"}, {4, 62, 0, 0, "가나상사"}, {4, 83, 0, 0, "김철수"},
+        {5, 18, 0, 50, "서울 중구 세종대로 110"}, {6, 18, 0, 50, "2층"},
+        {5, 62, 0, 50, "부산 해운대구"}, {6, 62, 0, 50, "3층"},
+        {8, 18, 0, 0, "서비스"}, {8, 35, 0, 0, "소프트웨어"}, {8, 62, 0, 0, "도소매"}, {8, 79, 0, 0, "문구"},
+        {12, 6, 0, 0, "2024.05.07"}, {12, 17, 40, 0, "6"},
+        {12, 37, -10, 0, "2"}, {12, 39, 4, 0, "3"}, {12, 42, -10, 0, "0"}, {12, 44, 0, 0, "0"}, {12, 46, 10, 0, "0"},
+        {12, 65, 10, 0, "2"}, {12, 68, 0, 0, "3"}, {12, 70, 10, 0, "0"}, {12, 72, 30, 0, "0"},
+        {15, 6, 0, 20, "05"}, {15, 8, 0, 20, "."}, {15, 9, 0, 20, "03"}, {15, 12, 0, 20, "볼펜"},
+        {15, 33, 0, 20, "0.5mm"}, {15, 44, 0, 20, "  3"}, {15, 48, 0, 20, amount("1,000", 10)},
+        {15, 59, 0, 20, amount("3,000", 14)}, {15, 74, 0, 20, amount("300", 13)},
+        {17, 6, 0, 0, "05"}, {17, 8, 0, 0, "."}, {17, 9, 0, 0, "04"}, {17, 12, 0, 0, "공책"}, {17, 33, 0, 0, "A5"},
+        {17, 44, 0, 0, "  2"}, {17, 48, 0, 0, amount("11,000", 10)}, {17, 59, 0, 0, amount("20,000", 14)},
+        {17, 74, 0, 0, amount("2,000", 13)},
+        {19, 6, 0, -20, kMarker}, {21, 8, 0, -40, "."},
+        {23, 87, 0, 0, "영수"}, {23, 5, 0, 40, amount("25,300", 14)},
+    };
+    const FormRecorder r = record("3");
+    EXPECT_EQ(rowsText(described(r.cells)), rowsText(expected(rows, Placing::Pixels, {{2}, {33}})));
+}
+
+TEST_F(RegisterForms, Sheet182By128BothCopiesAndItsCircles)
+{
+    knownDocument();
+    const QList<G> rows = {
+        {0, 60, 0, 0.2, "1"}, {0, 63, 0, 0.2, "0"}, {0, 69, 0, 0.2, "0"}, {0, 72, 0, 0.2, "-"}, {0, 75, 0, 0.2, "0"},
+        {0, 78, 0, 0.2, "0"},
+        {2, 18, 0, 0, kFrNo},
+        {2, 51, 0, 0, "2"}, {2, 53, 0, 0, "3"}, {2, 55, 0, 0, "4"}, {2, 61, 0, 0, "5"}, {2, 63, 0, 0, "6"},
+        {2, 70, 0, 0, "7"}, {2, 72, 0, 0, "8"}, {2, 74, 0, 0, "9"}, {2, 76, 0, 0, "0"}, {2, 78, 0, 0, "1"},
+        {4, 16, 0, 0, "좋은회사(주)"}, {4, 33, 0, 0, "홍길동"}, {4, 51, 0, 0, "가나상사"}, {4, 69, 0, 0, "김철수"},
+        {6, 16, 0, -0.4, "서울 중구 세종대로 110"}, {6, 16, 0, 0.3, "2층"}, {6, 51, 0, 0, "부산 해운대구"},
+        {8, 16, 0, 0, "서비스"}, {8, 31, 0, 0, "소프트웨어"}, {8, 51, 0, 0, "도소매"}, {8, 67, 0, 0, "문구"},
+        {12, 8, 0, 0, "24"}, {12, 11, 0, 0, "05"}, {12, 14, 0, 0, "07"}, {12, 17, 0.2, 0, "6"},
+        {12, 32, 0, 0, "2"}, {12, 34, 0, 0, "3"}, {12, 36, 0, 0, "0"}, {12, 38, 0, 0, "0"}, {12, 40, 0, 0, "0"},
+        {12, 54, 0, 0, "2"}, {12, 56, 0, 0, "3"}, {12, 58, 0, 0, "0"}, {12, 60, 0, 0, "0"},
+        {15, 8, 0, 0, "05"}, {15, 11, 0, 0, "03"}, {15, 14, 0, 0, "볼펜"}, {15, 26, 0, 0, "0.5mm"},
+        {15, 36, -0.2, 0, amount("3", 7)}, {15, 42, -0.4, 0, amount("1,000", 10)},
+        {15, 51, 0, 0, amount("3,000", 14)}, {15, 64, 0, 0, amount("300", 13)},
+        {17, 8, 0, 0, "05"}, {17, 11, 0, 0, "04"}, {17, 14, 0, 0, "공책"}, {17, 26, 0, 0, "A5"},
+        {17, 36, -0.2, 0, amount("2", 7)}, {17, 42, -0.4, 0, amount("11,000", 10)},
+        {17, 51, 0, 0, amount("20,000", 14)}, {17, 64, 0, 0, amount("2,000", 13)},
+        {19, 8, 0, 0, kMarker},
+        {23, 73, 0, -0.4, "○"}, {24, 7, 0, -0.4, amount("25,300", 14)},
+    };
+    const FormRecorder r = record("4");
+    EXPECT_EQ(rowsText(described(r.cells)), rowsText(expected(rows, Placing::Fraction, {{0, 0, 0.3}, {30, 0, 0.2}})));
+
+    document("청구1", {item("2024.05.03", "볼펜", "", "", 1000, 1, 1000, 100)}, "청구");
+    const FormRecorder billed = record("4", "청구1");
+    EXPECT_TRUE(textsAt(billed, 23, 73).isEmpty());
+    EXPECT_EQ(textsAt(billed, 24, 73), QStringList{"○"});
+    document("기타1", {item("2024.05.03", "볼펜", "", "", 1000, 1, 1000, 100)}, "기타");
+    const FormRecorder other = record("4", "기타1");
+    EXPECT_TRUE(textsAt(other, 23, 73).isEmpty());
+    EXPECT_TRUE(textsAt(other, 24, 73).isEmpty());
+}
+
+// ---- the item area ----
+
+TEST_F(RegisterForms, SixLinesAskAndPrintTheTotalsOfAllSix)
+{
+    manyLines("M", 6);
+    settings.SGS_SFORM = "1";
+    RecordingPrinters printers({"프린터"});
+    ScopedPrinters use(printers);
+    onDocument("M");
+    {
+        test::PrintAnswer answer("PRT", "현재위치");
+        messages.queueAnswer(false);
+        EXPECT_TRUE(PrintRegisterInvoice(headers, lines, settings, false).ok());
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.texts()[0].startsWith("품목이 6건이므로 양식에는 4건만 인쇄되고")) << messages.texts()[0].toStdString();
+        EXPECT_TRUE(messages.texts()[0].contains("..외 몇건으로 인쇄"));
+        EXPECT_TRUE(printers.canvases.empty());
+    }
+    test::PrintAnswer answer("PRT", "현재위치");
+    messages.queueAnswer(true);
+    EXPECT_TRUE(PrintRegisterInvoice(headers, lines, settings, false).ok());
+    EXPECT_EQ(printers.canvases.size(), 1u);
+    // 100 x (1 + ... + 6) = 2,100 and its 210: in the cells and the grand total.
+    const FormRecorder r = record("1", "M");
+    EXPECT_EQ(textsAt(r, 2 + 13, 22), QStringList{"6"});
+    EXPECT_EQ(textsAt(r, 2 + 25, 8), QStringList{amount("2,310", 14)});
+    EXPECT_EQ(textsAt(r, 2 + 22, 14), QStringList{"품목4"});
+    EXPECT_TRUE(textsAt(r, 2 + 22, 8).size() == 1 && textsAt(r, 2 + 22, 8)[0] == "06");   // no marker on a full area
+}
+
+TEST_F(RegisterForms, SummaryLineAndItsHiddenQuantity)
+{
+    document("S", {item("2024.05.03", "볼펜", "0.5mm", "EA", 1000, 3, 3000, 300),
+                   item("2024.05.04", "공책", "", "", 500, 2, 1000, 100),
+                   item("2024.05.05", "지우개", "", "", 200, 5, 1000, 100)});
+    settings.SGS_DETOK = "Y";
+    settings.SGS_DETOK = "";   // anything but "Y": one summary line
+    FormRecorder r = record("3", "S");
+    // The issue date, the first item " 외2건", quantity 1, price and supply KVTAX13.
+    EXPECT_EQ(textsAt(r, 2 + 15, 6), QStringList{"05"});
+    EXPECT_EQ(textsAt(r, 2 + 15, 9), QStringList{"07"});
+    EXPECT_EQ(textsAt(r, 2 + 15, 12), QStringList{"볼펜 외2건"});
+    EXPECT_TRUE(textsAt(r, 2 + 15, 33).isEmpty());
+    EXPECT_EQ(textsAt(r, 2 + 15, 44), QStringList{"  1"});
+    EXPECT_EQ(textsAt(r, 2 + 15, 48), QStringList{amount("5,000", 10)});
+    EXPECT_EQ(textsAt(r, 2 + 15, 59), QStringList{amount("5,000", 14)});
+    EXPECT_EQ(textsAt(r, 2 + 17, 6), QStringList{kMarker});
+    settings.SGS_DETOK = "N";
+    r = record("3", "S");
+    EXPECT_TRUE(textsAt(r, 2 + 15, 44).isEmpty());
+    EXPECT_TRUE(textsAt(r, 2 + 15, 48).isEmpty());
+    EXPECT_EQ(textsAt(r, 2 + 15, 59), QStringList{amount("5,000", 14)});
+}
+
+TEST_F(RegisterForms, TwoLinesWithAndWithoutTheMarker)
+{
+    knownDocument();
+    settings.SGS_SSPCOK = "N";
+    const FormRecorder r = record("1");
+    EXPECT_TRUE(textsAt(r, 2 + 20, 8).isEmpty());
+    EXPECT_TRUE(textsAt(r, 2 + 22, 8).isEmpty());
+}
+
+// ---- amounts ----
+
+TEST_F(RegisterForms, BlankCellsOfTheSupplyTotal)
+{
+    document("B", {item("2024.05.03", "기계", "", "", 2500000, 1, 2500000, 250000)});
+    struct Case {
+        const char* form;
+        int line;
+        int column;
+        const char* blanks;
+    } cases[] = {{"1", 2 + 13, 22, "3"}, {"2", 1 + 13, 22, "3"}, {"3", 2 + 12, 17, "4"}, {"4", 0 + 12, 17, "4"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(textsAt(record(c.form, "B"), c.line, c.column), QStringList{c.blanks});
+    }
+}
+
+TEST_F(RegisterForms, UnitPriceFormulasOfAVatIncludedLine)
+{
+    document("V", {item("2024.05.03", "세트", "", "", 3700, 3, 11000, 1000, true)});
+    struct Case {
+        const char* orgdan;
+        const char* newdan;
+        const char* price;
+    } cases[] = {{"N", "N", "3,700"}, {"Y", "N", "3,333"}, {"N", "Y", "3,666"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.orgdan) + c.newdan);
+        settings.SGS_ORGDAN = c.orgdan;
+        settings.SGS_NEWDAN = c.newdan;
+        const FormRecorder r = record("4", "V");
+        EXPECT_EQ(textsAt(r, 15, 42), QStringList{amount(c.price, 10)});
+        EXPECT_EQ(textsAt(r, 15, 51), QStringList{amount("10,000", 14)});
+    }
+}
+
+TEST_F(RegisterForms, DocumentNumberHiddenOnlyOnTheMakersForms)
+{
+    knownDocument();
+    settings.SGS_SEQOK = "Y";
+    EXPECT_TRUE(textsAt(record("1"), 2 + 1, 68).isEmpty());
+    EXPECT_TRUE(textsAt(record("2"), 1 + 1, 68).isEmpty());
+    EXPECT_EQ(textsAt(record("4"), 0, 60), QStringList{"1"});
+    EXPECT_EQ(textsAt(record("3"), 2, 72), QStringList{"1"});
+}
+
+TEST_F(RegisterForms, WithVatOffSupplyAmountsStay)
+{
+    document("N", {item("2024.05.03", "용역", "", "", 5000, 2, 10000, 0)});
+    settings.SGS_BUGAOK = "N";
+    settings.SGS_ZEROBUGA = "Y";
+    struct Case {
+        const char* form;
+        int taxLine;
+        int taxColumn;
+    } cases[] = {{"1", 2 + 16, 74}, {"3", 2 + 15, 74}, {"4", 15, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        const FormRecorder r = record(c.form, "N");
+        QStringList texts;
+        for (const RecordedCell& cell : r.cells)
+            texts << cell.text.trimmed();
+        EXPECT_EQ(texts.count("10,000"), 4);   // the line and the grand total, both copies
+        EXPECT_TRUE(textsAt(r, c.taxLine, c.taxColumn).isEmpty());
+    }
+}
+
+TEST_F(RegisterForms, AZeroInvoiceUnderTheBlankAmountRule)
+{
+    document("Z", {item("2024.05.03", "무상", "", "", 0, 1, 0, 0)});
+    settings.SGS_ZEROBUGA = "Y";
+    const FormRecorder s2 = record("1", "Z");
+    EXPECT_EQ(textsAt(s2, 2 + 13, 8), QStringList{"2024"});
+    EXPECT_TRUE(textsAt(s2, 2 + 13, 22).isEmpty());
+    EXPECT_TRUE(textsAt(s2, 2 + 25, 8).isEmpty());
+    const FormRecorder s4 = record("3", "Z");
+    EXPECT_EQ(textsAt(s4, 2 + 12, 17), QStringList{"10"});
+    EXPECT_EQ(textsAt(s4, 2 + 23, 5), QStringList{amount("0", 14)});
+}
+
+TEST_F(RegisterForms, AmountsWiderThanTheirMasksPrintWhole)
+{
+    document("W", {item("2024.05.03", "대량", "", "", 10, 1500, 15000, 1500)});
+    // S4 quantity "999" at 44: 1,500 one place to the left, whole.
+    EXPECT_EQ(textsAt(record("3", "W"), 2 + 15, 43), QStringList{"1500"});
+}
+
+TEST_F(RegisterForms, ATotalWiderThanItsCellsIsRefusedBeforeAnything)
+{
+    QList<RegisterLine> big;
+    for (int i = 0; i < 5; ++i)
+        big << item("2024.05.01", "큰금액", "", "", 0, 0, 2000000000, 0);
+    big << item("2024.05.02", "큰금액", "", "", 0, 0, 2345678901, 0);
+    document("T", big);
+    onDocument("T");
+    settings.SGS_SFORM = "1";
+    RecordingPrinters printers({"프린터"});
+    ScopedPrinters use(printers);
+    test::PrintAnswer answer("PRT", "현재위치");
+    const xb::Status s = PrintRegisterInvoice(headers, lines, settings, false);
+    EXPECT_EQ(messageOf(s), "공급가액 합계 12,345,678,901원은 양식의 칸(10자리)에 인쇄할 수 없습니다.");
+    EXPECT_TRUE(printers.canvases.empty());
+    EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(RegisterForms, AnUnknownFormNamesTheSetting)
+{
+    knownDocument();
+    onDocument("1000-00012");
+    settings.SGS_SFORM = "0";
+    const xb::Status s = PrintRegisterInvoice(headers, lines, settings, false);
+    EXPECT_TRUE(messageOf(s).contains("SGS_SFORM")) << messageOf(s).toStdString();
+}
+
+// ---- the register's run ----
+
+TEST_F(RegisterForms, EveryRecordOfTheSetOnePageEach)
+{
+    knownDocument();
+    manyLines("M", 2);
+    document("C", {item("2024.05.03", "볼펜", "", "", 1000, 1, 1000, 100)});
+    settings.SGS_SFORM = "4";
+    RecordingPrinters printers({"프린터"});
+    ScopedPrinters use(printers);
+    test::PrintAnswer answer("PRT", "처음부터");
+    ASSERT_TRUE(headers.goTop().ok());
+    EXPECT_TRUE(PrintRegisterInvoice(headers, lines, settings, true).ok());
+    ASSERT_EQ(printers.canvases.size(), 1u);
+    EXPECT_EQ(printers.canvases[0]->pages, 3);
+}
+
+TEST_F(RegisterForms, EachFormOnThePdfPrinter)
+{
+    knownDocument();
+    for (const char* form : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(form);
+        const QString pdf = dataFile(QStringLiteral("register-%1.pdf").arg(form));
+        PdfPrinter pdfPrinter(pdf);
+        ScopedPrinters use(pdfPrinter);
+        test::PrintAnswer answer("PRT", "현재위치");
+        settings.SGS_SFORM = form;
+        onDocument("1000-00012");
+        const xb::Status printed = PrintRegisterInvoice(headers, lines, settings, false);
+        ASSERT_TRUE(printed.ok()) << printed.message();
+        QProcess text;
+        text.start("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        QString out = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(out.contains("가나상사")) << out.toStdString();
+        out.remove(QRegularExpression("[\\s,.]"));
+        EXPECT_TRUE(out.contains("25300")) << out.toStdString();
+        if (qEnvironmentVariableIsSet("NQ_KEEP_PDF"))
+            QFile::copy(pdf, QStringLiteral("%1/register-%2.pdf").arg(qEnvironmentVariable("NQ_KEEP_PDF"), form));
+    }
+}
+
+} // namespace
+} // namespace nq
