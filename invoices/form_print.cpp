@@ -209,6 +209,7 @@ void presetFormDriver(TxDBReport2& driver, const PaperFormSpec& form, const QStr
     driver.LPI = form.lpi;
     driver.FontSize = form.fontSize;
     driver.RangeSelectable = rangeSelectable;
+    driver.Landscape = form.landscape;
 }
 
 FormRows addressRows(const AddressRule& rule, int column, const QString& first, const QString& second)

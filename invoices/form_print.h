@@ -189,6 +189,7 @@ struct PaperFormSpec {
     int rows = 0;
     int supplyCells = 0;
     int taxCells = 0;
+    bool landscape = false;
 };
 
 // ---- the document ----

@@ -5,7 +5,6 @@
 namespace nq {
 namespace {
 
-const QString kMarker = QStringLiteral("       --- 이하여백 ---");
 const QString kGrandMask = QStringLiteral("99,999,999,999");
 constexpr int kRows = 4;
 
@@ -51,23 +50,19 @@ PaperFormSpec KVPrt3S::form() const
     return {};
 }
 
-QList<KVPrt3S::Slot> KVPrt3S::itemSlots() const
+QList<RegisterSlot> KVPrt3S::itemSlots() const
 {
-    QList<Slot> out(kRows);
-    int used = 0;
-    if (summaryOnly()) {
-        out[0] = {Slot::Line, header.month(), header.day(), document.summary};
-        used = 1;
-    } else {
-        for (; used < kRows && used < document.lines.size(); ++used) {
-            const PrintedLine& l = document.lines[used];
-            out[used] = {Slot::Line, l.date.mid(5, 2), l.date.mid(8, 2), l};
-        }
-    }
+    QList<RegisterSlot> out;
+    if (summaryOnly())
+        out = {{RegisterSlot::Line, header.month(), header.day(), document.summary}};
+    else
+        out = detailSlots(kRows);
+    const int used = static_cast<int>(out.size());
+    out.resize(kRows);
     // The marker closes a short item area; a full one (or an empty one) has none.
     const bool short_ = summaryOnly() || (used > 0 && document.presentLines < kRows);
     if (Settings.SGS_SSPCOK == u"Y" && short_ && used < kRows)
-        out[used].kind = Slot::Marker;
+        out[used].kind = RegisterSlot::Marker;
     return out;
 }
 
@@ -77,15 +72,15 @@ namespace {
 // hidden by SGS_ZEROHIDE (a 0), by a summary line under SGS_DETOK "N" and, on the
 // continuous-name forms, by SGS_NODANS; each amount blank only when it is 0 itself
 // under SGS_ZEROBUGA; the tax only with SGS_BUGAOK.
-FormRows slotRows(const KVPrt3S::Slot& slot, int row, const ItemForm& form, const SGSet& s)
+FormRows slotRows(const RegisterSlot& slot, int row, const ItemForm& form, const SGSet& s)
 {
     const ItemColumns& c = form.columns;
     const int line = form.lines[row];
     const double v = form.down[row];
     FormRows rows;
-    if (slot.kind == KVPrt3S::Slot::Marker)
-        return {{line, c.month.column, c.month.h, v, kMarker}};
-    if (slot.kind == KVPrt3S::Slot::Empty) {
+    if (slot.kind == RegisterSlot::Marker)
+        return {{line, c.month.column, c.month.h, v, kRegisterMarker}};
+    if (slot.kind == RegisterSlot::Empty) {
         if (c.dot.column > 0)
             rows.append({line, c.dot.column, c.dot.h, v, QStringLiteral(".")});
         return rows;
@@ -121,7 +116,7 @@ FormRows slotRows(const KVPrt3S::Slot& slot, int row, const ItemForm& form, cons
     return rows;
 }
 
-FormRows itemRows(const QList<KVPrt3S::Slot>& filled, const ItemForm& form, const SGSet& s)
+FormRows itemRows(const QList<RegisterSlot>& filled, const ItemForm& form, const SGSet& s)
 {
     FormRows rows;
     for (int r = 0; r < kRows; ++r)

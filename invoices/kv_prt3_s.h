@@ -15,22 +15,13 @@
 namespace nq {
 
 class KVPrt3S final : public RegisterFormPrinter {
-public:
-    // One item slot of the form: a line, the marker line, or nothing.
-    struct Slot {
-        enum Kind { Empty, Line, Marker } kind = Empty;
-        QString month;
-        QString day;
-        PrintedLine line;
-    };
-
 protected:
     PaperFormSpec form() const override;
     bool summaryOnly() const override { return Settings.SGS_DETOK != u"Y"; }
     void drawDocument(FormSink& sink) override;
 
 private:
-    QList<Slot> itemSlots() const;
+    QList<RegisterSlot> itemSlots() const;
     void drawS2(FormSink& sink, bool continuous);
     void drawS4(FormSink& sink);
     void drawS5(FormSink& sink);

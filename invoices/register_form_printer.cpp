@@ -11,7 +11,8 @@ RegisterHeader ReadRegisterHeader(const QtTable& t)
 {
     const auto f = [&t](const char* field) { return t.trimmed(QString::fromLatin1(field)); };
     return {t.text(QStringLiteral("KVTAX01")), f("KVTAX01"), f("KVTAX02"), f("KVTAX04"), f("KVTAX05"), f("KVTAX06"),
-            f("KVTAX07"), f("KVTAX08"), f("KVTAX09"), f("KVTAX10"), f("KVTAX21")};
+            f("KVTAX07"), f("KVTAX08"), f("KVTAX09"), f("KVTAX10"), f("KVTAX21"),
+            t.integer(QStringLiteral("KVTAX16")), t.integer(QStringLiteral("KVTAX18"))};
 }
 
 QString registerMoreLinesQuestion(int lines, int rows)
@@ -21,6 +22,16 @@ QString registerMoreLinesQuestion(int lines, int rows)
 }
 
 RegisterFormPrinter::~RegisterFormPrinter() = default;
+
+QList<RegisterSlot> RegisterFormPrinter::detailSlots(int rows) const
+{
+    QList<RegisterSlot> out;
+    for (int i = 0; i < rows && i < document.lines.size(); ++i) {
+        const PrintedLine& l = document.lines[i];
+        out.append({RegisterSlot::Line, l.date.mid(5, 2), l.date.mid(8, 2), l});
+    }
+    return out;
+}
 
 xb::Status RegisterFormPrinter::setsOpen() const
 {
@@ -80,6 +91,8 @@ xb::Status RegisterFormPrinter::Record(FormSink& sink)
 {
     if (xb::Status s = setsOpen(); !s)
         return s;
+    if (!prepare())
+        return xb::Status::failure(xb::ErrorKind::NotFound, "출력양식을 읽지 못해 인쇄하지 않았습니다.");
     if (xb::Status s = readCurrent(); !s)
         return s;
     drawDocument(sink);
@@ -90,6 +103,8 @@ xb::Status RegisterFormPrinter::Print(const QString& title)
 {
     if (xb::Status s = setsOpen(); !s)
         return s;
+    if (!prepare())
+        return {};
     const PaperFormSpec spec = form();
     int longest = 0;
     if (xb::Status s = check(longest); !s)

@@ -37,11 +37,25 @@ struct RegisterHeader {
     QString type;             // KVTAX09
     QString item;             // KVTAX10
     QString kind;             // KVTAX21 "영수" or "청구"
+    long long previous = 0;   // KVTAX16 이전미수
+    long long balance = 0;    // KVTAX18 결제잔액
     QString year() const { return date.mid(0, 4); }
     QString month() const { return date.mid(5, 2); }
     QString day() const { return date.mid(8, 2); }
 };
 RegisterHeader ReadRegisterHeader(const QtTable& headers);
+
+// The text of the marker line that closes a short item area.
+inline constexpr const char* kRegisterMarker = "       --- 이하여백 ---";
+
+// One item slot of a form: a line (with the month and day it prints), the marker
+// line, or nothing.
+struct RegisterSlot {
+    enum Kind { Empty, Line, Marker } kind = Empty;
+    QString month;
+    QString day;
+    PrintedLine line;
+};
 
 // "품목이 N건이므로 ... 인쇄하시겠습니까?" with the way to one summary line named.
 QString registerMoreLinesQuestion(int lines, int rows);
@@ -66,10 +80,16 @@ protected:
     RegisterFormPrinter() = default;
     // The form of the current settings.
     virtual PaperFormSpec form() const = 0;
+    // Runs before anything else of a print (a template is loaded); false: nothing
+    // is printed (the loader has told why).
+    virtual bool prepare() { return true; }
     // Whether the form prints one summary line instead of the item lines.
     virtual bool summaryOnly() const { return false; }
     // Draws the document (header and document are read) from the current line.
     virtual void drawDocument(FormSink& sink) = 0;
+
+    // The first `rows` lines of the document as slots, month and day from their dates.
+    QList<RegisterSlot> detailSlots(int rows) const;
 
     RegisterHeader header;
     PrintedDocument document;   // every line read

@@ -1,8 +1,23 @@
 #include "invoices/register_print.h"
 
 #include "invoices/kv_prt3_s.h"
+#include "invoices/kv_prt3_t.h"
 
 namespace nq {
+namespace {
+
+xb::Status runRegisterPrinter(RegisterFormPrinter& printer, QtTable& headers, QtTable& lines, const SGSet& settings,
+                              bool marked, const QString& title)
+{
+    printer.HeaderSet = &headers;
+    printer.LineSet = &lines;
+    printer.RangeSelectable = true;
+    printer.FromFirst = marked;
+    printer.Settings = settings;
+    return printer.Print(title);
+}
+
+} // namespace
 
 xb::Status PrintRegisterInvoice(QtTable& headers, QtTable& lines, const SGSet& settings, bool marked, QWidget*)
 {
@@ -10,12 +25,13 @@ xb::Status PrintRegisterInvoice(QtTable& headers, QtTable& lines, const SGSet& s
     if (form != u"1" && form != u"2" && form != u"3" && form != u"4")
         return xb::Status::failure(xb::ErrorKind::BadInput, unknownInvoiceFormMessage(form).toStdString());
     KVPrt3S printer;
-    printer.HeaderSet = &headers;
-    printer.LineSet = &lines;
-    printer.RangeSelectable = true;
-    printer.FromFirst = marked;
-    printer.Settings = settings;
-    return printer.Print(QStringLiteral("세금계산서 인쇄"));
+    return runRegisterPrinter(printer, headers, lines, settings, marked, QStringLiteral("세금계산서 인쇄"));
+}
+
+xb::Status PrintRegisterStatement(QtTable& headers, QtTable& lines, const SGSet& settings, bool marked, QWidget*)
+{
+    KVPrt3T printer;
+    return runRegisterPrinter(printer, headers, lines, settings, marked, QStringLiteral("거래명세서 인쇄"));
 }
 
 } // namespace nq

@@ -1,10 +1,12 @@
-// The register list's print commands: the tax invoice on the form SGS_SFORM names.
+// The register list's print commands: the tax invoice on the form SGS_SFORM names,
+// the transaction statement on the form SGS_GFORM names.
 // The header set is the list's, already restricted to what is to be printed (the
 // marked records within the scope, or the scope); the printer runs over exactly those
 // records and leaves the set where it stood.
 //
 //     const xb::Status s = PrintRegisterInvoice(headers, lines, settings, marked > 0, this);
 //     if (!s) ShowMessageOK(messageOf(s));
+//     PrintRegisterStatement(headers, lines, settings, marked > 0, this);
 #pragma once
 
 #include "invoices/sg_set.h"
@@ -21,5 +23,10 @@ class QtTable;
 // first. Ok also when the user declined or cancelled.
 xb::Status PrintRegisterInvoice(QtTable& headers, QtTable& lines, const SGSet& settings, bool marked,
                                 QWidget* parent = nullptr);
+
+// Every value of SGS_GFORM goes to the statement printer (one it does not know draws
+// nothing). A missing template of the blank-paper forms has been told by its loader.
+xb::Status PrintRegisterStatement(QtTable& headers, QtTable& lines, const SGSet& settings, bool marked,
+                                  QWidget* parent = nullptr);
 
 } // namespace nq

@@ -2,23 +2,29 @@
 // row with the form's tables as written (both copies, both address variants), the
 // item area's marker and summary lines, documents longer than the form (the question
 // and the totals of every line), the unit-price formulas, the blank-amount rule with
-// VAT off, amounts wider than their masks, and a page of each form on the PDF printer.
+// VAT off, amounts wider than their masks, and a page of each form on the PDF printer;
+// the statements on their two positioned forms and their two templates.
 #include "common/data/invoice_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/settings/messages.h"
+#include "common/text/routines_numbers.h"
 #include "invoices/kv_prt3_s.h"
+#include "invoices/kv_prt3_t.h"
 #include "invoices/register_document.h"
 #include "invoices/register_print.h"
+#include "platform/text.h"
 #include "print/print_canvas.h"
 #include "print/prt_on.h"
 #include "support/form_golden.h"
 #include "support/print_answer.h"
 #include "support/table_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace nq {
@@ -82,6 +88,8 @@ protected:
             supply += l.vatIncluded ? l.supply - l.vat : l.supply;
             vat += l.vat;
         }
+        const long long previous = previousOwed;
+        const long long balance = balanceOwed;
         const auto write = [=](QtTable& t) -> xb::Status {
             const std::pair<const char*, QString> fields[] = {
                 {"KVTAX02", "2024.05.07"}, {"KVTAX04", "234-56-78901"}, {"KVTAX05", "가나상사"},
@@ -91,6 +99,10 @@ protected:
                 if (xb::Status s = t.setText(field, value); !s)
                     return s;
             if (xb::Status s = t.setNumber("KVTAX13", double(supply)); !s)
+                return s;
+            if (xb::Status s = t.setNumber("KVTAX16", double(previous)); !s)
+                return s;
+            if (xb::Status s = t.setNumber("KVTAX18", double(balance)); !s)
                 return s;
             return t.setNumber("KVTAX14", double(vat));
         };
@@ -118,23 +130,54 @@ protected:
         ASSERT_TRUE(at.ok() && *at != 0) << number.toStdString();
         ASSERT_TRUE(headers.go(*at).ok());
     }
-    FormRecorder record(const char* form, const QString& number = QStringLiteral("1000-00012"))
+    // The document of the number drawn once on the recorder, by the tax-invoice
+    // (SGS_SFORM) or the statement printer (SGS_GFORM).
+    template <class Printer>
+    FormRecorder recordOn(QString SGSet::*formKey, const char* form, const QString& number)
     {
         onDocument(number);
-        KVPrt3S printer;
+        Printer printer;
         printer.HeaderSet = &headers;
         printer.LineSet = &lines;
         printer.Settings = settings;
-        printer.Settings.SGS_SFORM = form;
+        printer.Settings.*formKey = form;
         FormRecorder recorder;
         const xb::Status s = printer.Record(recorder);
         EXPECT_TRUE(s.ok()) << s.message();
         return recorder;
     }
+    FormRecorder record(const char* form, const QString& number = QStringLiteral("1000-00012"))
+    {
+        return recordOn<KVPrt3S>(&SGSet::SGS_SFORM, form, number);
+    }
+    FormRecorder recordStatement(const char* form, const QString& number = QStringLiteral("1000-00012"))
+    {
+        return recordOn<KVPrt3T>(&SGSet::SGS_GFORM, form, number);
+    }
+
+    // Prints the current document to the PDF printer; the first page's text without
+    // blanks, commas and dots (kept under NQ_KEEP_PDF).
+    QString onPdf(const QString& name, const std::function<xb::Status()>& print)
+    {
+        const QString pdf = dataFile(name + ".pdf");
+        PdfPrinter pdfPrinter(pdf);
+        ScopedPrinters use(pdfPrinter);
+        test::PrintAnswer answer("PRT", "현재위치");
+        const xb::Status printed = print();
+        EXPECT_TRUE(printed.ok()) << printed.message();
+        QProcess text;
+        text.start("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"});
+        EXPECT_TRUE(text.waitForFinished(30000));
+        if (qEnvironmentVariableIsSet("NQ_KEEP_PDF"))
+            QFile::copy(pdf, QStringLiteral("%1/%2.pdf").arg(qEnvironmentVariable("NQ_KEEP_PDF"), name));
+        return QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("[\\s,.]"));
+    }
 
     QtTable headers;
     QtTable lines;
     SGSet settings;
+    long long previousOwed = 0;   // KVTAX16 of the next document
+    long long balanceOwed = 0;    // KVTAX18
     MessageRecorder messages;
 };
 
@@ -445,23 +488,186 @@ TEST_F(RegisterForms, EachFormOnThePdfPrinter)
     knownDocument();
     for (const char* form : {"1", "2", "3", "4"}) {
         SCOPED_TRACE(form);
-        const QString pdf = dataFile(QStringLiteral("register-%1.pdf").arg(form));
-        PdfPrinter pdfPrinter(pdf);
-        ScopedPrinters use(pdfPrinter);
-        test::PrintAnswer answer("PRT", "현재위치");
         settings.SGS_SFORM = form;
         onDocument("1000-00012");
-        const xb::Status printed = PrintRegisterInvoice(headers, lines, settings, false);
-        ASSERT_TRUE(printed.ok()) << printed.message();
-        QProcess text;
-        text.start("pdftotext", {"-layout", "-f", "1", "-l", "1", pdf, "-"});
-        ASSERT_TRUE(text.waitForFinished(30000));
-        QString out = QString::fromUtf8(text.readAllStandardOutput());
+        const QString out = onPdf(QStringLiteral("register-%1").arg(form),
+                                  [&] { return PrintRegisterInvoice(headers, lines, settings, false); });
         EXPECT_TRUE(out.contains("가나상사")) << out.toStdString();
-        out.remove(QRegularExpression("[\\s,.]"));
         EXPECT_TRUE(out.contains("25300")) << out.toStdString();
-        if (qEnvironmentVariableIsSet("NQ_KEEP_PDF"))
-            QFile::copy(pdf, QStringLiteral("%1/register-%2.pdf").arg(qEnvironmentVariable("NQ_KEEP_PDF"), form));
+    }
+}
+
+// ---- statements ----
+
+// A T2 row k of a page: line 13 + k, v 0.3 + 0.46 k.
+QList<G> t2Row(int k, QList<G> cells)
+{
+    for (G& g : cells) {
+        g.line = 13 + k;
+        g.v = 0.3 + 0.46 * k;
+    }
+    return cells;
+}
+
+TEST_F(RegisterForms, A4StatementBothCopies)
+{
+    previousOwed = 50000;
+    balanceOwed = 75300;
+    knownDocument();
+    settings.SGS_GSPCOK = "Y";
+    settings.SGS_GMISMODE = "1";
+    settings.SGS_NODANS = "N";
+    settings.SGS_GDATE = settings.SGS_GTrmOK = "N";
+    settings.SGS_GLINEOK = "Y";
+    settings.SGS_GLINE = "명세하단";
+    QList<G> rows = {
+        {2, 6, 0, -0.1, "2024"}, {2, 14, 0, -0.1, "05"}, {2, 21, 0, -0.1, "07"},
+        {4, 18, 0, -0.1, kFrNo}, {4, 58, 0, -0.1, kToNo},
+        {6, 16, 0, -0.1, "좋은회사(주)"}, {6, 34, 0, -0.1, "홍길동"}, {6, 55, 0, -0.1, "가나상사"}, {6, 73, 0, -0.1, "김철수"},
+        // Only the supplier has a second line.
+        {7, 16, 0, 0.7, "서울 중구 세종대로 110"}, {8, 16, 0, 0.7, "2층"}, {8, 55, 0, 0.7, "부산 해운대구"},
+        {10, 16, 0, 0, "#F09서비스#L"}, {10, 31, 0, 0, "#F09소프트웨어#L"}, {10, 55, 0, 0, "#F09도소매#L"},
+        {10, 70, 0, 0, "#F09문구#L"},
+        {36, 12, 0, -0.4, amount("23,000", 14)}, {36, 31, 0, -0.4, amount("2,300", 14)},
+        {36, 52, 0, -0.4, amount("25,300", 14)},
+        {38, 5, 0.4, -0.4, "이전미수"}, {38, 12, 0, -0.4, amount("50,000", 14)},
+        {38, 24, 0.2, -0.4, "결제잔액"}, {38, 31, 0, -0.4, amount("75,300", 14)}, {38, 45, 0, -0.4, "명세하단"},
+    };
+    rows += t2Row(1, {{0, 6, 0, 0, "볼펜"}, {0, 28, 0, 0, "0.5mm"}, {0, 38, 0, 0, amount("3", 9)},
+                      {0, 46, 0, 0, amount("1,000", 11)}, {0, 56, 0, 0, "  EA  "}, {0, 61, 0.2, 0, amount("3,000", 14)},
+                      {0, 72, 0.4, 0, amount("300", 13)}});
+    rows += t2Row(2, {{0, 6, 0, 0, "공책"}, {0, 28, 0, 0, "A5"}, {0, 38, 0, 0, amount("2", 9)},
+                      {0, 46, 0, 0, amount("11,000", 11)}, {0, 61, 0.2, 0, amount("20,000", 14)},
+                      {0, 72, 0.4, 0, amount("2,000", 13)}});
+    rows += t2Row(3, {{0, 6, 0, 0, kMarker}});
+    const FormRecorder r = recordStatement("1");
+    // Copy 1 from line 0 + 2 to B + 39; copy 2 five lines further.
+    EXPECT_EQ(rowsText(described(r.cells)), rowsText(expected(rows, Placing::Fraction, {{2, 0, -0.3}, {46, 0, 0.44}})));
+}
+
+TEST_F(RegisterForms, A4StatementOfSeventeenLinesOnTwoPages)
+{
+    previousOwed = 1000;
+    balanceOwed = 9999;
+    manyLines("L", 17);
+    settings.SGS_GSPCOK = "Y";
+    settings.SGS_GMISMODE = "2";
+    settings.SGS_GDATE = "Y";
+    const FormRecorder r = recordStatement("1", "L");
+    EXPECT_EQ(r.pages, 2);
+    QStringList pageNumbers;
+    QStringList rowsOfPage2;
+    int receivables = 0;
+    for (const RecordedCell& c : r.cells) {
+        if (c.column == 74 && (c.line == 2 || c.line == 46))
+            pageNumbers << QStringLiteral("%1:%2").arg(c.page).arg(c.text);
+        if (c.page == 2 && c.column == 6 && c.line > 2 + 13 && c.line <= 2 + 27)
+            rowsOfPage2 << c.text;
+        if (c.text == "이전미수")
+            receivables += c.page == 2 ? 1 : 100;
+    }
+    EXPECT_EQ(pageNumbers, QStringList({"1:1 / 2", "1:1 / 2", "2:2 / 2", "2:2 / 2"}));
+    // Rows 15 to 17 and the marker; the date before the name under SGS_GDATE.
+    EXPECT_EQ(rowsOfPage2, QStringList({"06.01 품목15", "06.01 품목16", "06.01 품목17", kMarker}));
+    EXPECT_EQ(receivables, 2);   // both copies of the last page only
+    // SGS_GMISMODE "2": the balance in the grand total's place, the receivable below.
+    EXPECT_EQ(textsAt(r, 2 + 36, 52), QStringList({amount("9,999", 14), amount("9,999", 14)}));
+    EXPECT_EQ(textsAt(r, 2 + 38, 12), QStringList{amount("1,000", 14)});
+
+    manyLines("F", 14);
+    EXPECT_EQ(recordStatement("1", "F").pages, 1);   // 14 lines end a page: no marker, one page
+    // A document without lines: nothing on T2, its header and zero totals on T3.
+    document("E", {});
+    EXPECT_TRUE(recordStatement("1", "E").cells.isEmpty());
+    const FormRecorder empty = recordStatement("2", "E");
+    EXPECT_EQ(textsAt(empty, 6, 46), QStringList{"가나상사"});
+    EXPECT_EQ(textsAt(empty, 37, 54), QStringList{amount("0", 14)});
+}
+
+TEST_F(RegisterForms, ContinuousStatementTwentyLines)
+{
+    manyLines("T", 20);
+    settings.SGS_GSPCOK = "Y";
+    const FormRecorder r = recordStatement("2", "T");
+    EXPECT_EQ(textsAt(r, 17, 7), QStringList{"품목1"});
+    EXPECT_EQ(textsAt(r, 34, 7), QStringList{"품목18"});
+    EXPECT_TRUE(textsAt(r, 35, 7).isEmpty());
+    // The totals of all twenty: 100 x 210 and its tenth.
+    EXPECT_EQ(textsAt(r, 37, 54), QStringList{amount("21,000", 14)});
+    EXPECT_EQ(textsAt(r, 37, 67), QStringList{amount("2,100", 13)});
+    EXPECT_EQ(textsAt(r, 12, 74), QStringList{amount("23,100", 14)});
+    EXPECT_EQ(textsAt(r, 9, 75), QStringList{"   ==="});
+    EXPECT_EQ(r.GetLine(), 44);
+}
+
+TEST_F(RegisterForms, StatementTemplateFilledWithEveryToken)
+{
+    document("H", {item("2024.05.03", "기계", "M-1", "", 617250, 2, 1234500, 123450),
+                   item("2024.05.04", "부품", "", "", 10, 15000, 150000, 15000000)});
+    settings.SGS_GLINEOK = "N";
+    settings.SGS_GLINE = "보이지 않는 줄";
+    settings.SGS_GSPCOK = "Y";
+    QStringList tmpl = {"제목줄", ".PAGE|.PYYYY|.PMM|.PDD|.NAME|.INFO|.BURU.GHOME.GMAIL.SUMMISU|.GLINE|",
+                        ".SUMMONEY    |.HANMONEY", ".FRNO|.FRCOMP|.FRNAME|.FRADDR1|.FRADDR2|.FRUP|.FRJONG",
+                        ".FS          |.HS        |"};
+    for (const char r : QByteArray("12"))
+        tmpl << QStringLiteral(".B%1|.C%1|.D%1|.E%1      |.F%1|.G%1|.H%1").arg(r);
+    tmpl << ".C3|.B3|" << ".EOF" << "이 줄은 인쇄되지 않음";
+    QDir().mkpath(dataFile("sys"));
+    QFile file(dataFile("sys/KVPRT#T5.TXT"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(toCp949(tmpl.join("\r\n")));
+    file.close();
+    const FormRecorder r = recordStatement("4", "H");
+    QStringList printed;
+    for (const RecordedCell& c : r.cells)
+        printed << QStringLiteral("%1:%2").arg(c.line).arg(c.text.trimmed());
+    // 1,234,500 + 150,000 and their 123,450 + 15,000,000: the widened quantity and tax
+    // total whole, the marker cut to 19 bytes, and nothing after ".EOF".
+    EXPECT_EQ(printed, QStringList({
+                           "1:| 2024 |  05|  07|가나상사|김철수|                         |      |",
+                           "2:16,507,950  |천육백오십만칠천구백오십 원정",
+                           "3:1 2 3 - 4 5 - 6 7 8 9 0 |좋은회사(주)|홍길동 |서울 중구 세종대로 110|2층     |서비스|소프트웨어",
+                           "4:1,384,500 |15,123,450 |",
+                           "5:0503|기계|M-1|    2    |  1,234,500|   617,250|  123,450",
+                           "6:0504|부품|   |15,000   |    150,000|        10|15,000,000",
+                           "7:--- 이하여백|   |",
+                       }))
+        << rowsText(printed);
+    EXPECT_EQ(AmountInWords(1234500) + " 원정", "백이십삼만사천오백 원정");
+}
+
+TEST_F(RegisterForms, AMissingStatementTemplateStopsBeforeThePageSetUp)
+{
+    knownDocument();
+    onDocument("1000-00012");
+    settings.SGS_GFORM = "3";
+    RecordingPrinters printers({"프린터"});
+    ScopedPrinters use(printers);
+    bool setUp = false;
+    SetPageSetupRunner([&setUp](TxPrtOn&, const QString&) { setUp = true; });
+    EXPECT_TRUE(PrintRegisterStatement(headers, lines, settings, false).ok());
+    SetPageSetupRunner({});
+    EXPECT_FALSE(setUp);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("출력양식이 존재하지않습니다: ")) << messages.texts()[0].toStdString();
+    EXPECT_TRUE(printers.canvases.empty());
+}
+
+TEST_F(RegisterForms, EachStatementFormOnThePdfPrinter)
+{
+    knownDocument();
+    QDir().mkpath(dataFile("sys"));
+    for (const char* name : {"KVPRT#T4.TXT", "KVPRT#T5.TXT"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NQ_SOURCE_DIR "/setup/templates/") + name, dataFile(QStringLiteral("sys/") + name)));
+    for (const char* form : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(form);
+        settings.SGS_GFORM = form;
+        onDocument("1000-00012");
+        const QString out = onPdf(QStringLiteral("statement-%1").arg(form),
+                                  [&] { return PrintRegisterStatement(headers, lines, settings, false); });
+        EXPECT_TRUE(out.contains("가나상사")) << out.toStdString();
+        EXPECT_TRUE(out.contains("20000")) << out.toStdString();
     }
 }
 
