@@ -50,22 +50,6 @@ PaperFormSpec KVPrt3S::form() const
     return {};
 }
 
-QList<RegisterSlot> KVPrt3S::itemSlots() const
-{
-    QList<RegisterSlot> out;
-    if (summaryOnly())
-        out = {{RegisterSlot::Line, header.month(), header.day(), document.summary}};
-    else
-        out = detailSlots(kRows);
-    const int used = static_cast<int>(out.size());
-    out.resize(kRows);
-    // The marker closes a short item area; a full one (or an empty one) has none.
-    const bool short_ = summaryOnly() || (used > 0 && document.presentLines < kRows);
-    if (Settings.SGS_SSPCOK == u"Y" && short_ && used < kRows)
-        out[used].kind = RegisterSlot::Marker;
-    return out;
-}
-
 namespace {
 
 // The rows of one item slot by the rules every form shares: quantity and unit price
@@ -178,7 +162,7 @@ void KVPrt3S::drawS2(FormSink& sink, bool continuous)
             rows += cellsAt(13, columnsFrom(45, 2, 9), digitCells(totals.tax, 9).cells);
         rows.append(amountCell(25, 8, 0, 0.2, totals.grand, kGrandMask));
     }
-    rows += itemRows(itemSlots(), kS2Items, s);
+    rows += itemRows(invoiceSlots(kRows), kS2Items, s);
     if (continuous) {
         DrawCopy(sink, rows, {1, 0.9, 0.5, Placing::Fraction, 27});
         return;
@@ -230,7 +214,7 @@ void KVPrt3S::drawS4(FormSink& sink)
     if (s.SGS_BUGAOK == u"Y")
         rows += cellsAt(12, {52, 54, 55, 58, 60, 63, 65, 68, 70, 72}, digitCells(totals.tax, 10).cells,
                         {{0, 0}, {0, 0}, {30, 0}, {0, 0}, {30, 0}, {0, 0}, {10, 0}, {0, 0}, {10, 0}, {30, 0}});
-    rows += itemRows(itemSlots(), kS4Items, s);
+    rows += itemRows(invoiceSlots(kRows), kS4Items, s);
     DrawCopy(sink, rows, {2, 0, 0, Placing::Pixels, 23});
     DrawCopy(sink, rows, {8, 0, 0, Placing::Pixels, 23});
 }
@@ -270,7 +254,7 @@ void KVPrt3S::drawS5(FormSink& sink)
         rows.append(amountCell(24, 7, 0, -0.4, totals.grand, kGrandMask));
         rows.append({24, 73, 0, 0, header.kind == u"청구" ? circle : QString()});
     }
-    rows += itemRows(itemSlots(), s5Items(s.SGS_DANOK == u"Y"), s);
+    rows += itemRows(invoiceSlots(kRows), s5Items(s.SGS_DANOK == u"Y"), s);
     DrawCopy(sink, rows, {0, 0, 0.3, Placing::Fraction, 24});
     DrawCopy(sink, rows, {6, 0, 0.2, Placing::Fraction, 24});
 }

@@ -21,7 +21,6 @@ protected:
     void drawDocument(FormSink& sink) override;
 
 private:
-    QList<RegisterSlot> itemSlots() const;
     void drawS2(FormSink& sink, bool continuous);
     void drawS4(FormSink& sink);
     void drawS5(FormSink& sink);

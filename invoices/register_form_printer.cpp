@@ -12,7 +12,7 @@ RegisterHeader ReadRegisterHeader(const QtTable& t)
     const auto f = [&t](const char* field) { return t.trimmed(QString::fromLatin1(field)); };
     return {t.text(QStringLiteral("KVTAX01")), f("KVTAX01"), f("KVTAX02"), f("KVTAX04"), f("KVTAX05"), f("KVTAX06"),
             f("KVTAX07"), f("KVTAX08"), f("KVTAX09"), f("KVTAX10"), f("KVTAX21"),
-            t.integer(QStringLiteral("KVTAX16")), t.integer(QStringLiteral("KVTAX18"))};
+            t.integer(QStringLiteral("KVTAX16")), t.integer(QStringLiteral("KVTAX18")), f("KVTAX34")};
 }
 
 QString registerMoreLinesQuestion(int lines, int rows)
@@ -30,6 +30,22 @@ QList<RegisterSlot> RegisterFormPrinter::detailSlots(int rows) const
         const PrintedLine& l = document.lines[i];
         out.append({RegisterSlot::Line, l.date.mid(5, 2), l.date.mid(8, 2), l});
     }
+    return out;
+}
+
+QList<RegisterSlot> RegisterFormPrinter::invoiceSlots(int rows) const
+{
+    QList<RegisterSlot> out;
+    if (summaryOnly())
+        out = {{RegisterSlot::Line, header.month(), header.day(), document.summary}};
+    else
+        out = detailSlots(rows);
+    const int used = static_cast<int>(out.size());
+    out.resize(rows);
+    // The marker closes a short item area; a full one (or an empty one) has none.
+    const bool short_ = summaryOnly() || (used > 0 && document.presentLines < rows);
+    if (Settings.SGS_SSPCOK == u"Y" && short_ && used < rows)
+        out[used].kind = RegisterSlot::Marker;
     return out;
 }
 

@@ -39,6 +39,7 @@ struct RegisterHeader {
     QString kind;             // KVTAX21 "영수" or "청구"
     long long previous = 0;   // KVTAX16 이전미수
     long long balance = 0;    // KVTAX18 결제잔액
+    QString subPlace;         // KVTAX34 종사업장
     QString year() const { return date.mid(0, 4); }
     QString month() const { return date.mid(5, 2); }
     QString day() const { return date.mid(8, 2); }
@@ -90,15 +91,21 @@ protected:
 
     // The first `rows` lines of the document as slots, month and day from their dates.
     QList<RegisterSlot> detailSlots(int rows) const;
+    // The item area of a tax invoice of `rows` rows: the lines or the summary line,
+    // and the marker after one to rows - 1 of them (SGS_SSPCOK).
+    QList<RegisterSlot> invoiceSlots(int rows) const;
+    // Reads the document the header set stands on (header, lines, totals).
+    xb::Status readCurrent();
 
     RegisterHeader header;
     PrintedDocument document;   // every line read
     // Over every line; in the summary mode the header's KVTAX13 and KVTAX14.
     FormTotals totals;
 
-private:
+protected:
     xb::Status setsOpen() const;
-    xb::Status readCurrent();
+
+private:
     // Looks at the documents the run may print: totals that fit, lines past the rows.
     xb::Status check(int& longest);
 };

@@ -2,6 +2,7 @@
 
 #include "invoices/kv_prt3_s.h"
 #include "invoices/kv_prt3_t.h"
+#include "invoices/form_kv_prt3_s_quick.h"
 
 namespace nq {
 namespace {
@@ -19,9 +20,18 @@ xb::Status runRegisterPrinter(RegisterFormPrinter& printer, QtTable& headers, Qt
 
 } // namespace
 
-xb::Status PrintRegisterInvoice(QtTable& headers, QtTable& lines, const SGSet& settings, bool marked, QWidget*)
+xb::Status PrintRegisterInvoice(QtTable& headers, QtTable& lines, const SGSet& settings, bool marked, QWidget* parent)
 {
     const QString& form = settings.SGS_SFORM;
+    if (form == u"5") {
+        FormKVPrt3SQuick quick;
+        quick.HeaderSet = &headers;
+        quick.LineSet = &lines;
+        quick.FromFirst = marked;
+        quick.Settings = settings;
+        quick.Preview(parent);
+        return {};
+    }
     if (form != u"1" && form != u"2" && form != u"3" && form != u"4")
         return xb::Status::failure(xb::ErrorKind::BadInput, unknownInvoiceFormMessage(form).toStdString());
     KVPrt3S printer;

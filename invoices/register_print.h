@@ -18,8 +18,8 @@ namespace nq {
 
 class QtTable;
 
-// SGS_SFORM "1" to "4": the pre-printed forms; any other value: a failure naming the
-// setting. `marked`: the set holds the marked records, and the run offers them all
+// SGS_SFORM "1" to "4": the pre-printed forms; "5": the blank-A4 form in its preview
+// (over `parent`, until it is closed); any other value: a failure naming the setting. `marked`: the set holds the marked records, and the run offers them all
 // first. Ok also when the user declined or cancelled.
 xb::Status PrintRegisterInvoice(QtTable& headers, QtTable& lines, const SGSet& settings, bool marked,
                                 QWidget* parent = nullptr);

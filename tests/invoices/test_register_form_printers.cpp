@@ -9,6 +9,7 @@
 #include "common/data/table_open.h"
 #include "common/settings/messages.h"
 #include "common/text/routines_numbers.h"
+#include "invoices/form_kv_prt3_s_quick.h"
 #include "invoices/kv_prt3_s.h"
 #include "invoices/kv_prt3_t.h"
 #include "invoices/register_document.h"
@@ -21,6 +22,7 @@
 #include "support/table_fixture.h"
 
 #include <QDir>
+#include <QPrinter>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -669,6 +671,103 @@ TEST_F(RegisterForms, EachStatementFormOnThePdfPrinter)
         EXPECT_TRUE(out.contains("가나상사")) << out.toStdString();
         EXPECT_TRUE(out.contains("20000")) << out.toStdString();
     }
+}
+
+// ---- the banded form on blank A4 ----
+
+int pdfPages(const QString& pdf)
+{
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    EXPECT_TRUE(info.waitForFinished(30000));
+    const QRegularExpressionMatch m =
+        QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+class BandedForm : public RegisterForms {
+protected:
+    void SetUp() override
+    {
+        RegisterForms::SetUp();
+        knownDocument();
+        manyLines("B", 2);
+        document("C", {item("2024.05.03", "볼펜", "", "", 1000, 1, 1000, 100)});
+        form.HeaderSet = &headers;
+        form.LineSet = &lines;
+        form.Settings = settings;
+    }
+    FormKVPrt3SQuick form;
+};
+
+TEST_F(BandedForm, EveryRecordOfTheSetAPageAndAgainWhenPrinted)
+{
+    form.FromFirst = true;
+    ASSERT_TRUE(headers.goBottom().ok());
+    const QString pdf = dataFile("banded.pdf");
+    ASSERT_TRUE(form.RenderPdf(pdf));
+    EXPECT_EQ(pdfPages(pdf), 3);
+    // Printing from the preview is a new generation from the first record.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dataFile("printed.pdf"));
+    form.Render(printer);
+    EXPECT_EQ(pdfPages(dataFile("printed.pdf")), 3);
+    // Marks partly outside the scope: only what the set holds.
+    ASSERT_TRUE(headers.setFilter("KVTAX01 <> \"C\"").ok());
+    ASSERT_TRUE(form.RenderPdf(pdf));
+    EXPECT_EQ(pdfPages(pdf), 2);
+}
+
+TEST_F(BandedForm, WithoutMarksTheCurrentRecordAndItStays)
+{
+    onDocument("B");
+    const std::uint32_t at = headers.recNo();
+    QList<QuickInvoice> invoices = form.Invoices();
+    ASSERT_EQ(invoices.size(), 1);
+    EXPECT_EQ(invoices[0].header.number, "B");
+    EXPECT_EQ(headers.recNo(), at);
+    form.FromFirst = true;
+    invoices = form.Invoices();
+    EXPECT_EQ(invoices.size(), 3);
+    EXPECT_EQ(headers.recNo(), at);
+}
+
+TEST_F(BandedForm, ValuesInTheirBoxesOnThePdf)
+{
+    settings.SGS_FRUP = "가나다라마바사아자차카타파하거";   // 30 bytes
+    form.Settings = settings;
+    onDocument("1000-00012");
+    const QString pdf = dataFile("values.pdf");
+    ASSERT_TRUE(form.RenderPdf(pdf));
+    QProcess text;
+    text.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    if (qEnvironmentVariableIsSet("NQ_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("NQ_KEEP_PDF") + "/banded.pdf");
+    // Business type: 20 bytes, then the other 10, no character halved.
+    EXPECT_TRUE(out.contains(">가나다라마바사아자차</word>")) << out.toStdString();
+    EXPECT_TRUE(out.contains(">카타파하거</word>"));
+    // The supply total 23,000 in the last five of its ten cells (upper copy): each
+    // digit inside its cell, 16 px apart from 158 px, inside the 10 mm margin.
+    const double px = 72.0 / 96.0;
+    const double margin = 10 / 25.4 * 72;
+    const QRegularExpression word(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">(\\d)</word>");
+    QStringList found;
+    for (auto it = word.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const double y = (m.captured(2).toDouble() - margin) / px;
+        if (y < 240 || y > 262)
+            continue;
+        const double left = (m.captured(1).toDouble() - margin) / px;
+        const double right = (m.captured(3).toDouble() - margin) / px;
+        for (int cell = 0; cell < 10; ++cell)
+            if (left >= 158 + 16 * cell - 1 && right <= 158 + 16 * cell + 13)
+                found << QStringLiteral("%1:%2").arg(cell + 1).arg(m.captured(5));
+    }
+    EXPECT_EQ(found.mid(0, 5), QStringList({"6:2", "7:3", "8:0", "9:0", "10:0"})) << out.toStdString();
 }
 
 } // namespace
