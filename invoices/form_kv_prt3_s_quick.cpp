@@ -4,6 +4,7 @@
 #include "common/data/table_walk.h"
 #include "common/settings/messages.h"
 #include "common/text/routines_text.h"
+#include "print/print_canvas.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -200,6 +201,7 @@ void PaintQuickInvoicePage(QPainter& p, const QuickInvoice& invoice, const SGSet
     p.save();
     const double scale = p.device()->logicalDpiX() / 96.0;
     p.scale(scale, scale);
+    p.setFont(QFont(PrintFontFamily(QStringLiteral("굴림체"))));
     for (int copy = 0; copy < 2; ++copy) {
         p.save();
         p.translate(0, copy * kCopyGap);
