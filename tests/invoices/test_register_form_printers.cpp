@@ -346,6 +346,24 @@ TEST_F(RegisterForms, SummaryLineAndItsHiddenQuantity)
     EXPECT_EQ(textsAt(r, 2 + 15, 59), QStringList{amount("5,000", 14)});
 }
 
+TEST_F(RegisterForms, ADocumentWithoutLines)
+{
+    document("E", {});
+    settings.SGS_SSPCOK = "N";
+    // Detail mode: the header and an empty item area.
+    FormRecorder r = record("1", "E");
+    EXPECT_EQ(textsAt(r, 2 + 5, 51), QStringList{"가나상사"});
+    EXPECT_TRUE(textsAt(r, 2 + 16, 8).isEmpty());
+    // Summary mode: the issue date, and on S4 also quantity 1 and the header's totals.
+    settings.SGS_DETOK = "N";
+    r = record("1", "E");
+    EXPECT_EQ(textsAt(r, 2 + 16, 8), QStringList{"05"});
+    EXPECT_TRUE(textsAt(r, 2 + 16, 44).isEmpty());
+    r = record("3", "E");
+    EXPECT_EQ(textsAt(r, 2 + 15, 44), QStringList{"  1"});
+    EXPECT_EQ(textsAt(r, 2 + 15, 59), QStringList{amount("0", 14)});
+}
+
 TEST_F(RegisterForms, TwoLinesWithAndWithoutTheMarker)
 {
     knownDocument();
