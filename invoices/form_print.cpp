@@ -6,6 +6,7 @@
 #include "common/text/routines_text.h"
 #include "invoices/invoice_amounts.h"
 #include "print/prt_on.h"
+#include "print/tx_db_report2.h"
 
 #include <cmath>
 
@@ -184,6 +185,31 @@ QString totalTooWideMessage(const QString& name, long long total, int width)
     return QStringLiteral("%1 합계 %2원은 양식의 칸(%3자리)에 인쇄할 수 없습니다.")
         .arg(name, formatAmount(total, QStringLiteral("9,999")).trimmed())
         .arg(width);
+}
+
+xb::Status totalsFitForm(const FormTotals& totals, const PaperFormSpec& form)
+{
+    // A total the cells cannot hold is refused whole rather than printed wrong.
+    const auto refuse = [](const char* name, long long total, int cells) {
+        return xb::Status::failure(xb::ErrorKind::BadInput,
+                                   totalTooWideMessage(QString::fromUtf8(name), total, cells).toStdString());
+    };
+    if (form.supplyCells > 0 && !digitCells(totals.supply, form.supplyCells).fits)
+        return refuse("공급가액", totals.supply, form.supplyCells);
+    if (form.taxCells > 0 && !digitCells(totals.tax, form.taxCells).fits)
+        return refuse("세액", totals.tax, form.taxCells);
+    return {};
+}
+
+void presetFormDriver(TxDBReport2& driver, const PaperFormSpec& form, const QString& title, bool rangeSelectable)
+{
+    driver.Title = title;
+    driver.ReportId = form.jobName;
+    driver.CPI = form.cpi;
+    driver.LPI = form.lpi;
+    driver.FontSize = form.fontSize;
+    driver.RangeSelectable = rangeSelectable;
+    driver.Landscape = form.landscape;
 }
 
 FormRows addressRows(const AddressRule& rule, int column, const QString& first, const QString& second)

@@ -33,6 +33,7 @@ namespace nq {
 
 class QtTable;
 class TxPrtOn;
+class TxDBReport2;
 
 // How a row's offsets are meant: none, fractions of a column and a line, or printer pixels.
 enum class Placing { Text, Fraction, Pixels };
@@ -177,6 +178,20 @@ struct TextSplit {
 };
 TextSplit splitAtBytes(const QString& text, int bytes);
 
+// The form a printer draws: its job name (the page settings' section and the page
+// set-up's caption), the presets, how many item rows it has (0: pages enough for
+// every line) and the digit cells of its supply and tax totals (0: none).
+struct PaperFormSpec {
+    QString jobName;
+    QString cpi;
+    int lpi = 0;
+    int fontSize = 0;
+    int rows = 0;
+    int supplyCells = 0;
+    int taxCells = 0;
+    bool landscape = false;
+};
+
 // ---- the document ----
 
 // An item line as the forms print it: the trade date's month and day, the texts, and
@@ -193,6 +208,17 @@ struct FormLine {
     long long tax = 0;
 };
 
+// Where one item row puts its values: a column (0: not on this form), an extra
+// column fraction and the mask of an amount.
+struct ItemSlot {
+    int column = 0;
+    double h = 0;
+    QString mask;
+};
+struct ItemColumns {
+    ItemSlot month, dot, day, item, spec, quantity, unitPrice, supply, tax;
+};
+
 // Supply, tax and grand totals over every line of a document (64 bits).
 struct FormTotals {
     long long supply = 0;
@@ -201,6 +227,13 @@ struct FormTotals {
     void clear() { *this = {}; }
     void add(const FormLine& line);
 };
+
+// Ok when the totals fit the form's digit cells; else the refusal naming the total.
+xb::Status totalsFitForm(const FormTotals& totals, const PaperFormSpec& form);
+
+// The report driver set up for the form: the job name (page settings), the presets,
+// the title and whether the range is offered.
+void presetFormDriver(TxDBReport2& driver, const PaperFormSpec& form, const QString& title, bool rangeSelectable);
 
 // Every line of JHDOCLST.DBF in view, from the first; the line set stands where it
 // stood afterwards. A failure to read names itself.

@@ -72,14 +72,7 @@ xb::Status PaperFormPrinter::readDocument()
     FormTotals all;
     for (const FormLine& line : lines)
         all.add(line);
-    // A total the cells cannot hold is refused whole rather than printed wrong.
-    if (spec_.supplyCells > 0 && !digitCells(all.supply, spec_.supplyCells).fits)
-        return xb::Status::failure(xb::ErrorKind::BadInput,
-                                   totalTooWideMessage(QStringLiteral("공급가액"), all.supply, spec_.supplyCells).toStdString());
-    if (spec_.taxCells > 0 && !digitCells(all.tax, spec_.taxCells).fits)
-        return xb::Status::failure(xb::ErrorKind::BadInput,
-                                   totalTooWideMessage(QStringLiteral("세액"), all.tax, spec_.taxCells).toStdString());
-    return {};
+    return totalsFitForm(all, spec_);
 }
 
 void PaperFormPrinter::document(FormSink& sink)
@@ -107,12 +100,7 @@ xb::Status PaperFormPrinter::Print(const QString& title)
         && !AskYesNo(moreLinesThanRowsQuestion(static_cast<int>(lines.size()), spec_.rows)))
         return {};
     TxDBReport2 driver;
-    driver.Title = title;
-    driver.ReportId = spec_.jobName;
-    driver.CPI = spec_.cpi;
-    driver.LPI = spec_.lpi;
-    driver.FontSize = spec_.fontSize;
-    driver.RangeSelectable = RangeSelectable;
+    presetFormDriver(driver, spec_, title, RangeSelectable);
     driver.UseTable(HeaderSet->engine());
     driver.OnStart = [this] { ClearTotals(); };
     driver.OnDocument = [this, &driver] {

@@ -26,19 +26,6 @@ namespace nq {
 
 class QtTable;
 
-// The form a printer draws: its job name (the page settings' section and the page
-// set-up's caption), the presets, how many item rows it has (0: pages enough for
-// every line) and the digit cells of its supply and tax totals (0: none).
-struct PaperFormSpec {
-    QString jobName;
-    QString cpi;
-    int lpi = 0;
-    int fontSize = 0;
-    int rows = 0;
-    int supplyCells = 0;
-    int taxCells = 0;
-};
-
 // The buyer as the forms print it (JHDOC.DBF).
 struct FormParty {
     QString regNo;            // JHDOC12
@@ -50,17 +37,6 @@ struct FormParty {
     QString item;             // JHDOC09
 };
 FormParty ReadFormParty(const QtTable& parties);
-
-// Where one item row puts its values: a column (0: not on this form), an extra
-// column fraction and the mask of an amount.
-struct ItemSlot {
-    int column = 0;
-    double h = 0;
-    QString mask;
-};
-struct ItemColumns {
-    ItemSlot month, dot, day, item, spec, quantity, unitPrice, supply, tax;
-};
 
 // How a row's values show.
 struct ItemRules {

@@ -12,6 +12,7 @@
 #include "invoices/paper_print.h"
 #include "print/print_canvas.h"
 #include "print/prt_on.h"
+#include "support/form_golden.h"
 #include "support/print_answer.h"
 #include "support/table_fixture.h"
 
@@ -23,59 +24,12 @@
 namespace nq {
 namespace {
 
-// A row of a form's table: line from the copy's base, column, extra offsets, text.
-struct G {
-    int line;
-    int column;
-    double h;
-    double v;
-    QString text;
-};
-
-// Where a copy of a form's table lands: its base line and base offsets.
-struct Base {
-    int line;
-    double h = 0;
-    double v = 0;
-    int page = 1;
-};
-
-QString amount(const char* digits, int width)
-{
-    return QString::fromUtf8(digits).rightJustified(width, u' ');
-}
-
-// The expected rows of the copies, in the recorder's words.
-QStringList expected(const QList<G>& rows, Placing placing, const QList<Base>& bases)
-{
-    QStringList out;
-    for (const Base& b : bases)
-        for (const G& g : rows) {
-            RecordedCell c{b.page, b.line + g.line, g.column, placing, b.h + g.h, b.v + g.v, g.text};
-            if (placing == Placing::Text || (placing == Placing::Pixels && g.h == 0 && g.v == 0)) {
-                c.placing = Placing::Text;
-                c.h = c.v = 0;
-            }
-            out << describe(c);
-        }
-    out.sort();
-    return out;
-}
-
-QStringList described(const QList<RecordedCell>& cells)
-{
-    QStringList out;
-    for (const RecordedCell& c : cells)
-        out << describe(c);
-    out.sort();
-    return out;
-}
-
-// Row lists compared as text, one row a line, so that a failure shows the rows.
-std::string rowsText(const QStringList& rows)
-{
-    return rows.join(u'\n').toStdString();
-}
+using test::amount;
+using test::Base;
+using test::described;
+using test::expected;
+using test::G;
+using test::rowsText;
 
 const QString kFrNo = QStringLiteral("1 2 3 - 4 5 - 6 7 8 9 0 ");
 const QString kToNo = QStringLiteral("2 3 4 - 5 6 - 7 8 9 0 1 ");
@@ -163,15 +117,7 @@ protected:
         EXPECT_TRUE(s.ok()) << s.message();
         return recorder;
     }
-    // The texts recorded at a line and column (any page and offsets).
-    static QStringList at(const FormRecorder& r, int line, int column)
-    {
-        QStringList out;
-        for (const RecordedCell& c : r.cells)
-            if (c.line == line && c.column == column)
-                out << c.text;
-        return out;
-    }
+    static QStringList at(const FormRecorder& r, int line, int column) { return test::textsAt(r, line, column); }
 
     QtTable parties;
     QtTable lines;
