@@ -109,6 +109,12 @@ public:
     // the selected row. An invalid colour keeps the grid's own.
     using CellColor = std::function<QColor(const QString& field, const QString& text, bool selected)>;
     void setCellColor(CellColor hook) { cellColor_ = std::move(hook); }
+    // Text colour of a whole row from its cells (a state column colours the row);
+    // asked when the cell hook gives no colour.
+    using RowColor = std::function<QColor(const TableGridModel& model, int row, bool selected)>;
+    void setRowColor(RowColor hook) { rowColor_ = std::move(hook); }
+    // The shown column of the field, -1 when none.
+    int columnOf(const QString& field) const;
     QColor cellColor(int row, int column, bool selected) const;
 
     // Every record the model positioned the table on (to read a row or move to it):
@@ -164,6 +170,7 @@ private:
     bool scheduled_ = false;
     QString orderTag_;
     CellColor cellColor_;
+    RowColor rowColor_;
     std::uint64_t recordsRead_ = 0;
     xb::Status failure_;
 };

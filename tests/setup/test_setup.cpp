@@ -67,7 +67,8 @@ TEST(NQSetup, MakesTheDataFolderWithEveryInstalledTableEmptyAndExact)
         EXPECT_TRUE(QFileInfo::exists(data + "/" + file)) << file;
     // The report templates, byte for byte as they are shipped.
     for (const char* name : {"NQPRT#02.txt", "NQPrt#20.txt", "NQPRT#31.txt", "NQprt#40.txt", "KVPRT#F1.txt",
-                             "KVPRT#F2.txt", "KVPRT#L1.TXT", "kvprt#04.txt", "kvprt#05.txt", "kvprt#31.txt"}) {
+                             "KVPRT#F2.txt", "KVPRT#L1.TXT", "kvprt#04.txt", "kvprt#05.txt", "kvprt#31.txt",
+                             "KVPRT#51.txt", "KVPRT#52.txt", "KVPRT#53.txt"}) {
         const QByteArray shipped = readFile(QStringLiteral(NQ_SOURCE_DIR "/setup/templates/") + name);
         EXPECT_FALSE(shipped.isEmpty()) << name;
         EXPECT_EQ(readFile(data + "/sys/" + name), shipped) << name;
