@@ -19,6 +19,7 @@ std::vector<MenuDef> buildMenus()
              {"MenuNQDays", "&4. 고객자료 기 념 일  현  황", O::Window, "FormDMMake", R::None, T::Nothing, true},
              {"MenuNQGoods", "&5. 제품정보 자 료 등 록", O::Window, "FormNQGoods", R::None, T::Nothing, true},
              {"MenuSGMain", "&6. 세금계산서/거래명세서 관리", O::Window, "FormSGMain"},
+             {"MenuKVTaxMain", "&7. 세금계산서 발행대장 / 전자세금계산서", O::Window, "FormKVTaxMain"},
          }},
         {"CorpMenu", "업체관리(&W)  ",
          {

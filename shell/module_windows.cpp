@@ -25,6 +25,7 @@
 #include "customers/form_nq_point_seek.h"
 #include "customers/form_nq_rep31.h"
 #include "invoices/form_kv_tax_baro.h"
+#include "invoices/form_kv_tax_main.h"
 #include "invoices/form_kv_tax_pri.h"
 #include "invoices/form_sg_main.h"
 #include "messaging/form_kv_dm.h"
@@ -115,8 +116,10 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     join<FormKVMailSend>("FormKVMailSend", [](FormKVMailSend& w) { prepareEmptyMail(w); });
     join<FormKVSmsNamooCall>("FormKVSmsNamooCall")->registerWithDispatcher();
     join<FormKVSmsSuremCall>("FormKVSmsSuremCall")->registerWithDispatcher();
+    FormKVTaxMain* taxRegister = join<FormKVTaxMain>("FormKVTaxMain");
     join<FormKVSmsMSoftCall>("FormKVSmsMSoftCall")->registerWithDispatcher();
-    join<FormKVTaxPri>("FormKVTaxPri");
+    // The register opens the history of its current company.
+    taxRegister->HistoryWindow = join<FormKVTaxPri>("FormKVTaxPri");
     // One picture window for the run; the customer window fills and shows it.
     points->PictureWindow = join<FormKVImage>("FormKVImage");
     companies->PictureWindow = points->PictureWindow;

@@ -116,9 +116,22 @@ std::uint32_t TableGridModel::recNoAt(int row) const
 
 QColor TableGridModel::cellColor(int row, int column, bool selected) const
 {
-    if (!cellColor_ || column < 0 || column >= columnCount())
+    if (column < 0 || column >= columnCount())
         return {};
-    return cellColor_(columns_.at(column).field, cellText(row, column), selected);
+    QColor color;
+    if (cellColor_)
+        color = cellColor_(columns_.at(column).field, cellText(row, column), selected);
+    if (!color.isValid() && rowColor_)
+        color = rowColor_(*this, row, selected);
+    return color;
+}
+
+int TableGridModel::columnOf(const QString& field) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 QColor TableGridModel::cellBackground(int row, int column, bool selected) const

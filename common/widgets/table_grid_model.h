@@ -109,6 +109,12 @@ public:
     // the selected row. An invalid colour keeps the grid's own.
     using CellColor = std::function<QColor(const QString& field, const QString& text, bool selected)>;
     void setCellColor(CellColor hook) { cellColor_ = std::move(hook); }
+    // Text colour of a whole row from its cells (a state column colours the row);
+    // asked when the cell hook gives no colour.
+    using RowColor = std::function<QColor(const TableGridModel& model, int row, bool selected)>;
+    void setRowColor(RowColor hook) { rowColor_ = std::move(hook); }
+    // The shown column of the field, -1 when none.
+    int columnOf(const QString& field) const;
     QColor cellColor(int row, int column, bool selected) const;
     // Background of a cell from its field and shown text (selected as above); an
     // invalid colour keeps the order column's yellow and the others' white. The
@@ -170,6 +176,7 @@ private:
     QString orderTag_;
     CellColor cellColor_;
     CellColor cellBackground_;
+    RowColor rowColor_;
     std::uint64_t recordsRead_ = 0;
     xb::Status failure_;
 };

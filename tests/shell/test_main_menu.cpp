@@ -98,7 +98,8 @@ struct LocatorStandIn : StandInWindow, RecordLocator {
 
 const QStringList kWindows = {"FormNQPoint",  "FormNQPointRep", "FormDMMake",   "FormNQGoods",  "FormSGMain",
                               "FormCorpMain", "FormCorpRep",    "FormYearMain", "FormYearData", "FormCoinMain",
-                              "FormBankMain", "FormLentMain",   "FormCardMain", "FormKVFront",  "FormKVMailSend"};
+                              "FormBankMain", "FormLentMain",   "FormCardMain", "FormKVFront",  "FormKVMailSend",
+                              "FormKVTaxMain"};
 const QStringList kDialogs = {"TFormNQRep31",  "TFormPostMain",  "TFormKVSmsHelp", "TFormLogoVer",   "TFormKVCalendar",
                               "TFormKVPass21", "TFormKVServer",  "TFormKVSystem",  "TFormKVBackDisk", "TFormKVBackHard"};
 
@@ -171,6 +172,7 @@ const EntryRow kEntries[] = {
     {"MenuNQDays", "&4. 고객자료 기 념 일  현  황", "show FormDMMake", {}},
     {"MenuNQGoods", "&5. 제품정보 자 료 등 록", "show FormNQGoods", {}},
     {"MenuSGMain", "&6. 세금계산서/거래명세서 관리", "show FormSGMain", {}},
+    {"MenuKVTaxMain", "&7. 세금계산서 발행대장 / 전자세금계산서", "show FormKVTaxMain", {}},
     {"MenuCorpMain", "&1. 업체자료 고객관리", "show FormCorpMain", {}},
     {"MenuCorpRep", "&2. 업체자료  관 리 대 장-우편라벨(D.M)인쇄/문자메시지(SMS)전송", "show FormCorpRep", {}},
     {"MenuYearMain", "&1. 일정계획관리 (Schedule)", "show FormYearMain", {}},
@@ -349,7 +351,7 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     ModuleWindows modules(main);   // the program's own windows
     const QStringList built = {"MenuNQPont",   "MenuLogo",     "MenuCalendar", "MenuPassWord",   "MenuServer",  "MenuKVCaller",
                                "MenuKVArreo", "MenuNQSureHelp", "MenuMailSend", "MenuNQGoods", "MenuNQPointRep", "MenuNQDays",
-                               "MenuKVFront", "MenuSysTemNQ", "MenuBackDiskette", "MenuBackHard", "MenuNQRep31", "MenuSGMain", "MenuExit",
+                               "MenuKVFront", "MenuSysTemNQ", "MenuBackDiskette", "MenuBackHard", "MenuNQRep31", "MenuSGMain", "MenuKVTaxMain", "MenuExit",
                                "MenuCoinMain", "MenuBankMain", "MenuLentMain", "MenuCardMain", "MenuYearMain", "MenuYearData",
                                "MenuPostMain", "MenuCorpMain"};
     for (const MenuDef& menu : mainMenus())
