@@ -257,6 +257,13 @@ TEST_F(Sending, RefusalsOfTheServiceFailTheDocumentWithTheirText)
     sent = run(client);
     EXPECT_EQ(record("1"), "연동예정||권한 없음");
     EXPECT_EQ(record("2"), "수정예정|zt9|권한 없음");
+
+    // An answer that does not read fails the document with its text; the run goes on.
+    peer.raw("RegistTaxInvoice", "<broken", 200);
+    sent = run(client);
+    EXPECT_EQ(sent.summary(), "전송결과: 완료(0), 실패(2)");
+    EXPECT_TRUE(sent.stopped.isEmpty());
+    EXPECT_TRUE(record("1").contains("응답을 읽을 수 없습니다")) << record("1").toStdString();
 }
 
 TEST_F(Sending, AFailedAttachmentKeepsTheKeyAndTheNextRunChangesTheSameDocument)

@@ -344,14 +344,17 @@ TEST_F(TaxBaroWindow, PageOneSendsTheTargetsWithF5AndCountsTheStatementsApart)
 {
     ScopedFixedClock clock(QDateTime(QDate(2024, 5, 3), QTime(9, 8, 7, 654)));
     program.writeSettings("KVETAX.INI", "[ETAX]\nMODE=OK\nNO=123-45-67890\nID=myid\n");
-    addDocuments({{"1", "연동예정", "청구", ""}, {"2", "수정예정", "영수", "zt9"}, {"3", "연동예정", "제외", ""},
-                  {"4", "연동완료", "청구", "zt8"}});
+    addDocuments({{"0", "연동예정", "청구", ""}, {"1", "연동예정", "청구", ""}, {"2", "수정예정", "영수", "zt9"},
+                  {"3", "연동예정", "제외", ""}, {"4", "연동완료", "청구", "zt8"}});
     peer.result("CheckMgtNumIsExists", "2");
     peer.result("RegistTaxInvoice", "1");
     peer.result("UpdateTaxInvoice", "1");
     peer.result("GetTaxInvoiceState", "<BarobillState>3011</BarobillState>");
     showActive(&window);
     EXPECT_EQ(control<QLabel>(&window, "LabelInfo")->text(), "전송대상은 다음과 같습니다");
+    EXPECT_EQ(control<QLabel>(&window, "LabelCount")->text(), "3 건  (발행구분 '제외' 1 건은 보내지 않습니다)");
+    window.MarkNotIssued();   // the pop-up's first entry, on the first target
+    EXPECT_EQ(stateOf("0"), "발행안함||");
     EXPECT_EQ(control<QLabel>(&window, "LabelCount")->text(), "2 건  (발행구분 '제외' 1 건은 보내지 않습니다)");
     pressKey(&window, Qt::Key_F8);   // does nothing
     pressKey(&window, Qt::Key_F7);
