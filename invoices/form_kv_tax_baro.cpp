@@ -1,21 +1,35 @@
 #include "invoices/form_kv_tax_baro.h"
 
+#include "common/data/locked_write.h"
+#include "common/data/table_open.h"
+#include "common/data/table_walk.h"
+#include "common/data/work_file_rows.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
 #include "common/widgets/key_map.h"
+#include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
+#include "common/widgets/window_declarations.h"
 #include "common/widgets/window_parts.h"
+#include "invoices/etax_sending.h"
+#include "invoices/register_columns.h"
 #include "invoices/tax_service_client.h"
 #include "platform/shell_service.h"
+#include "print/print_form.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,6 +39,18 @@ namespace nq {
 namespace {
 
 const QColor kLocked(0xEB, 0xEB, 0xEB);   // 15461355
+const QString kGridKey = QStringLiteral("KVTaxBaro4");
+
+QVector<GridColumnDef> targetColumns()
+{
+    QVector<GridColumnDef> columns = registerColumns(QStringLiteral("영수증번호"));
+    for (GridColumnDef& c : columns)
+        if (c.field == QLatin1String("KVTAX15"))
+            c.caption = QStringLiteral("합계");
+    return columns;
+}
+
+const WindowColumns& kColumns = declareColumns({"FormKVTaxBaro", "KVTAX.DBF", targetColumns()});
 const QString kGrade = QStringLiteral("담당자");
 
 QString message(const xb::Status& status)
@@ -103,22 +129,50 @@ FormKVTaxBaro::~FormKVTaxBaro() = default;
 
 void FormKVTaxBaro::buildSendPage(QWidget* page)
 {
-    // The send targets and their commands join this page with the sending itself.
+    grid_ = new TableGridView(headers_, kColumns.columns, page);
+    grid_->setObjectName(QStringLiteral("DBGridKVTax"));
+    highlightColumn(grid_, QStringLiteral("KVTAX01"), Qt::yellow);
+    info_ = new QLabel(page);
+    info_->setObjectName(QStringLiteral("LabelInfo"));
+    count_ = new QLabel(page);
+    count_->setObjectName(QStringLiteral("LabelCount"));
+
+    auto* menu = new QMenu(grid_);
+    auto* notIssued = menu->addAction(QStringLiteral("&1. 발행안함 - 현재위치의 자료를 '발행안함'으로  변경합니다"),
+                                      this, [this] { MarkNotIssued(); });
+    menu->addAction(QStringLiteral("&2. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), grid_,
+                    [this] { grid_->chooseFont(); });
+    menu->addAction(QStringLiteral("&3. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), this,
+                    [] { ShowTableError(ResetGridLayout(kGridKey)); });
+    connect(menu, &QMenu::aboutToShow, notIssued, [notIssued] { notIssued->setEnabled(CanChange()); });
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
+
+    send_ = keys_->add(Qt::Key_F5, QStringLiteral("바로빌로 전송[F5]"), [this] { SendTargets(); }, page);
+    send_->setToolTip(QStringLiteral("연동예정, 수정예정, 삭제예정인 대상들을 바로빌로 전송합니다"));
     auto* interop = keys_->add(Qt::Key_F6, QStringLiteral("연동문서함[F6]"),
                                [this] { openServicePage(Page::InteropBox); }, page);
     interop->setToolTip(QStringLiteral("연동완료된 대상들을 바로빌사이트에서 일괄발행합니다"));
-    // This button has no key of its own: F7 does nothing on this page.
+    // These two buttons have no key of their own: F7 and F8 do nothing on this page.
     auto* sales = commandButton(QStringLiteral("매출보관함[F7]"), page);
     sales->setToolTip(QStringLiteral("바로빌사이트에서 매출보관함을 확인합니다"));
     connect(sales, &QPushButton::clicked, this, [this] { openServicePage(Page::SalesBox); });
+    states_ = commandButton(QStringLiteral("상태확인[F8]"), page);
+    states_->setToolTip(QStringLiteral("연동보관함에 임시저장된 대상들의 발행확인을 합니다"));
+    connect(states_, &QPushButton::clicked, this, [this] { CheckStates(); });
     auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("닫기[Esc]"), [this] { reject(); }, page);
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(info_, 1);
+    labels->addWidget(count_);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(interop);
-    buttons->addWidget(sales);
+    for (QPushButton* b : {send_, interop, sales, states_})
+        buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(page);
-    layout->addStretch();
+    layout->addLayout(labels);
+    layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
 }
 
@@ -246,9 +300,135 @@ void FormKVTaxBaro::buildOptionsPage(QWidget* page)
 void FormKVTaxBaro::showEvent(QShowEvent* event)
 {
     PlacedDialog::showEvent(event);
+    if (headers_.isOpen() || event->spontaneous())
+        return;
     DataFolder = GetDataFolder();
     pages_->setCurrentIndex(0);
     LoadAccount(true);
+    send_->setEnabled(CanChange());
+    states_->setEnabled(CanChange());
+    template_.reset();
+    templatePath_ = QDir(DataFolder).filePath(QStringLiteral("sys/") + QString::fromUtf8(kAttachmentTemplate));
+    if (account_.File == QLatin1String("Y")) {
+        QStringList lines;
+        if (LoadPrintForm(templatePath_, lines, 79))
+            template_ = lines;
+        else
+            ShowMessageOK(QString::fromUtf8(kAttachmentMissing) + templatePath_);
+    }
+    QDir().mkpath(WorkFileFolder());
+    grid_->setFixedColor(GetFormColor());
+    if (openTargets())
+        FilterTargets();
+    grid_->loadLayout(kGridKey);
+}
+
+bool FormKVTaxBaro::openTargets()
+{
+    if (!ShowTableError(OpenTableKVTAX(DataFolder, headers_, true, false)))
+        return false;
+    if (!ShowTableError(OpenTableKVTAXB(DataFolder, lines_, true, false))
+        || !ShowTableError(lines_.setOrder(QStringLiteral("KVTAXB01")))) {
+        headers_.close();
+        return false;
+    }
+    return true;
+}
+
+void FormKVTaxBaro::closeTargets()
+{
+    if (!headers_.isOpen())
+        return;
+    grid_->saveLayout(kGridKey);
+    headers_.close();
+    lines_.close();
+}
+
+void FormKVTaxBaro::FilterTargets()
+{
+    if (!headers_.isOpen())
+        return;
+    WaitCursor hourglass;
+    const QString scope = FilterText;
+    const int marks = SelectionCount;
+    // Counted first, so the grid is left on the targets.
+    int statementOnly = 0;
+    if (ShowTableError(headers_.setFilter(StatementOnlyFilter(SelectionTag, marks, scope, FilterCount)))) {
+        const xb::Result<int> counted = CountRecords(headers_);
+        statementOnly = counted ? *counted : 0;
+    }
+    if (!ShowTableError(headers_.setOrder(QStringLiteral("KVTAX01")))
+        || !ShowTableError(headers_.setFilter(TargetFilter(SelectionTag, marks, scope, FilterCount)))
+        || !ShowTableError(headers_.goTop()))
+        return;
+    const xb::Result<int> targets = CountRecords(headers_);
+    ShowTableError(headers_.goTop());
+    info_->setText(QStringLiteral("전송대상은 다음과 같습니다"));
+    QString counted = QStringLiteral("%1 건").arg(targets ? *targets : 0);
+    if (statementOnly > 0)
+        counted += QStringLiteral("  (발행구분 '제외' %1 건은 보내지 않습니다)").arg(statementOnly);
+    count_->setText(counted);
+}
+
+QString FormKVTaxBaro::resultText() const
+{
+    return info_->text();
+}
+
+void FormKVTaxBaro::SendTargets()
+{
+    if (!headers_.isOpen() || !CanChange())
+        return;
+    const std::optional<EtaxAccount> a = accountWithPassword();
+    if (!a)
+        return;
+    SendRun run;
+    {
+        WaitCursor hourglass;
+        const TaxServiceClient client;
+        const AttachmentSource attachment{a->File == QLatin1String("Y"), templatePath_, template_, WorkFileFolder()};
+        const InvoiceSender sender(client, *a, Settings, attachment);
+        run = nq::SendTargets(headers_, lines_, TargetRecords(headers_), sender);
+    }
+    FilterTargets();
+    info_->setText(run.summary());
+    QStringList shown;
+    if (!run.skipped.isEmpty())
+        shown << QStringLiteral("보내지 못했거나 결과를 기록하지 못한 문서가 있습니다.\r") + run.skipped.join(QLatin1Char('\r'));
+    if (!run.stopped.isEmpty())
+        shown << QStringLiteral("전송을 중단했습니다. 앞서 처리한 문서의 결과는 기록되었습니다.\r") + run.stopped;
+    if (!shown.isEmpty())
+        ShowMessageOK(shown.join(QStringLiteral("\r\r")));
+}
+
+void FormKVTaxBaro::CheckStates()
+{
+    if (!headers_.isOpen() || !CanChange())
+        return;
+    StateRun run;
+    {
+        WaitCursor hourglass;
+        if (!LoadAccount(false))
+            return;
+        if (!ShowTableError(headers_.setOrder(QStringLiteral("KVTAX01")))
+            || !ShowTableError(headers_.setFilter(QStringLiteral("KVTAX29 = \"연동완료\""))))
+            return;
+        const TaxServiceClient client;
+        run = nq::CheckStates(headers_, TargetRecords(headers_), client, account_);
+        ShowTableError(headers_.goTop());
+        if (onRefreshList)
+            onRefreshList();
+    }
+    if (!run.stopped.isEmpty())
+        ShowMessageOK(QStringLiteral("상태확인을 중단했습니다.\r") + run.stopped);
+}
+
+void FormKVTaxBaro::MarkNotIssued()
+{
+    if (!headers_.isOpen() || headers_.eof() || !CanChange())
+        return;
+    if (ShowTableError(WriteLocked(headers_, {{QStringLiteral("KVTAX29"), QString::fromUtf8(kStateNotIssued)}})))
+        FilterTargets();
 }
 
 void FormKVTaxBaro::pageChosen(int index)
@@ -261,13 +441,19 @@ void FormKVTaxBaro::pageChosen(int index)
 
 void FormKVTaxBaro::done(int result)
 {
+    // Every step runs whatever the one before it gave: the window always closes whole.
+    if (headers_.isOpen() && account_.registered() && CanChange())
+        CheckStates();
     if (isVisible() && !DataFolder.isEmpty()) {
         const xb::Status saved =
             SaveAccountOptions(DataFolder, file_->isChecked(), etc1_->isChecked(), etc2_->isChecked());
         if (!saved)
             ShowMessageOK(QStringLiteral("선택사항을 저장하지 못했습니다.\r") + message(saved));
     }
+    closeTargets();
     PlacedDialog::done(result);
+    if (onRefreshList)
+        onRefreshList();
 }
 
 bool FormKVTaxBaro::LoadAccount(bool display)

@@ -13,10 +13,14 @@
 // once, before the first call that sends it.
 #pragma once
 
-#include "invoices/etax_account.h"
+#include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
+#include "invoices/etax_account.h"
+#include "invoices/sg_set.h"
 
 #include <QString>
+
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,6 +33,7 @@ class QTabWidget;
 namespace nq {
 
 class KeyMap;
+class TableGridView;
 class TaxServiceClient;
 class TxEdit;
 
@@ -43,6 +48,30 @@ public:
 
     // The data folder, read when the window is shown.
     QString DataFolder;
+
+    // Set by the register list before showing: its settings, its marks (tag and
+    // count) and its scope (filter and count).
+    SGSet Settings;
+    QString SelectionTag;
+    int SelectionCount = 0;
+    QString FilterText;
+    int FilterCount = 0;
+    // Refreshes the register list (its grid and the focus) after a close or a state
+    // check; unset when no list is open.
+    std::function<void()> onRefreshList;
+
+    // Page 1: the documents to send, under the list's marks or scope ("제외"
+    // documents never: they are counted apart).
+    void FilterTargets();
+    // "바로빌로 전송[F5]": sends every target, one by one.
+    void SendTargets();
+    // "상태확인[F8]": asks the state of every linked document.
+    void CheckStates();
+    // The pop-up's "발행안함" on the current target.
+    void MarkNotIssued();
+
+    QtTable& headers() { return headers_; }
+    QString resultText() const;
 
     // Asks the user for the service password (nothing: the user declined). Production:
     // a password box; tests answer it.
@@ -66,6 +95,8 @@ public:
 
 private:
     void buildSendPage(QWidget* page);
+    bool openTargets();
+    void closeTargets();
     void buildAccountPage(QWidget* page);
     void buildBalancePage(QWidget* page);
     void buildCertificatePage(QWidget* page);
@@ -92,6 +123,16 @@ private:
     std::optional<EtaxAccount> accountWithPassword();
 
     EtaxAccount account_;
+    QtTable headers_;
+    QtTable lines_;
+    // The statement template as read when the window was shown (nothing: missing).
+    std::optional<QStringList> template_;
+    QString templatePath_;
+    TableGridView* grid_ = nullptr;
+    QLabel* info_ = nullptr;
+    QLabel* count_ = nullptr;
+    QPushButton* send_ = nullptr;
+    QPushButton* states_ = nullptr;
     KeyMap* keys_;
     QTabWidget* pages_;
     TxEdit* no_;

@@ -212,7 +212,7 @@ xb::Result<QByteArray> TaxServiceClient::post(const char* operation, const QVect
                                            {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", action}},
                                            settings_.timeouts);
     if (!reply)
-        return serviceFailure(QStringLiteral("전자세금계산서 서비스와 통신하지 못했습니다.\r")
+        return serviceFailure(QString::fromUtf8(kTaxServiceUnreachable) + QLatin1Char('\r')
                               + QString::fromStdString(reply.message()));
     // A fault comes with status 500; its own text says more than the status.
     if (reply->status != 200) {

@@ -78,6 +78,8 @@ TaxServiceSettings ReadTaxServiceSettings();
 QString DefaultTaxServiceNamespace(const QString& url);
 
 inline constexpr const char* kNoTaxServiceUrl = "전자세금계산서 서비스 주소가 설정되지 않았습니다.";
+// The first line of the message of a call that got no answer at all.
+inline constexpr const char* kTaxServiceUnreachable = "전자세금계산서 서비스와 통신하지 못했습니다.";
 
 class TaxServiceClient {
 public:

@@ -1,6 +1,15 @@
 #include "invoices/form_kv_tax_baro.h"
 
+#include "common/data/invoice_tables.h"
+#include "common/data/locked_write.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "invoices/etax_sending.h"
+#include "invoices/register_document.h"
+#include "platform/clock.h"
+#include "support/table_fixture.h"
 #include "common/widgets/tx_edit.h"
 #include "platform/ini_file.h"
 #include "platform/secret_store.h"
@@ -40,6 +49,8 @@ class TaxBaroWindow : public ::testing::Test {
 protected:
     TaxBaroWindow()
     {
+        test::createTable(GetDataFolder() + "/KVTAX.DBF", registerHeaderFields());
+        test::createTable(GetDataFolder() + "/KVTAXB.DBF", registerLineFields());
         peer.writeSettings();
         window.onAskPassword = [this](const QString& prompt) -> std::optional<QString> {
             asked.push_back(prompt);
@@ -290,4 +301,97 @@ TEST_F(TaxBaroWindow, TheOptionsAreReadOnShowAndWrittenOnCloseAndTheLastPageClos
     EXPECT_EQ(ini.readString("ETAX", "ETC1", ""), "Y");
     EXPECT_EQ(ini.readString("ETAX", "ETC2", ""), "Y");
     EXPECT_EQ(control<QTabWidget>(&window, "PageControl")->currentIndex(), 0);
+}
+
+namespace {
+
+// Documents of the register as the editor leaves them: number, state, kind, key.
+void addDocuments(const QList<QStringList>& docs)
+{
+    QtTable headers, lines;
+    ASSERT_TRUE(OpenTableKVTAX(GetDataFolder(), headers, true, false).ok());
+    ASSERT_TRUE(OpenTableKVTAXB(GetDataFolder(), lines, true, false).ok());
+    for (const QStringList& d : docs) {
+        RegisterLine line;
+        line.date = "2024.05.01";
+        line.item = "품목";
+        line.price = line.supply = 1000;
+        line.quantity = 1;
+        line.vat = 100;
+        const QString n = DocumentNumber(d[0]);
+        const SaveOutcome out = SaveInvoice(headers, lines, {true, n, n, {line}, [&](QtTable& t) {
+            for (const auto& [f, v] : FieldTexts{{"KVTAX02", "2024.05.03"}, {"KVTAX29", d[1]}, {"KVTAX21", d[2]},
+                                                 {"KVTAX28", d[3]}})
+                if (xb::Status s = t.setText(f, v); !s)
+                    return s;
+            return xb::Status();
+        }});
+        ASSERT_TRUE(out.status.ok()) << out.status.message();
+    }
+}
+
+QString stateOf(const QString& number)
+{
+    QtTable headers;
+    EXPECT_TRUE(OpenTableKVTAX(GetDataFolder(), headers, false, false).ok());
+    EXPECT_TRUE(headers.go(*FindDocument(headers, DocumentNumber(number))).ok());
+    return headers.trimmed("KVTAX29") + "|" + headers.trimmed("KVTAX28") + "|" + headers.trimmed("KVTAX27");
+}
+
+} // namespace
+
+TEST_F(TaxBaroWindow, PageOneSendsTheTargetsWithF5AndCountsTheStatementsApart)
+{
+    ScopedFixedClock clock(QDateTime(QDate(2024, 5, 3), QTime(9, 8, 7, 654)));
+    program.writeSettings("KVETAX.INI", "[ETAX]\nMODE=OK\nNO=123-45-67890\nID=myid\n");
+    addDocuments({{"0", "연동예정", "청구", ""}, {"1", "연동예정", "청구", ""}, {"2", "수정예정", "영수", "zt9"},
+                  {"3", "연동예정", "제외", ""}, {"4", "연동완료", "청구", "zt8"}});
+    peer.result("CheckMgtNumIsExists", "2");
+    peer.result("RegistTaxInvoice", "1");
+    peer.result("UpdateTaxInvoice", "1");
+    peer.result("GetTaxInvoiceState", "<BarobillState>3011</BarobillState>");
+    showActive(&window);
+    EXPECT_EQ(control<QLabel>(&window, "LabelInfo")->text(), "전송대상은 다음과 같습니다");
+    EXPECT_EQ(control<QLabel>(&window, "LabelCount")->text(), "3 건  (발행구분 '제외' 1 건은 보내지 않습니다)");
+    window.MarkNotIssued();   // the pop-up's first entry, on the first target
+    EXPECT_EQ(stateOf("0"), "발행안함||");
+    EXPECT_EQ(control<QLabel>(&window, "LabelCount")->text(), "2 건  (발행구분 '제외' 1 건은 보내지 않습니다)");
+    pressKey(&window, Qt::Key_F8);   // does nothing
+    pressKey(&window, Qt::Key_F7);
+    EXPECT_TRUE(peer.requests().isEmpty());
+    pressKey(&window, Qt::Key_F5);
+    EXPECT_EQ(control<QLabel>(&window, "LabelInfo")->text(), "전송결과: 완료(2), 실패(0)");
+    EXPECT_EQ(control<QLabel>(&window, "LabelCount")->text(), "0 건  (발행구분 '제외' 1 건은 보내지 않습니다)");
+    EXPECT_EQ(asked.size(), 1);   // the password, asked once before the first call
+    EXPECT_EQ(stateOf("1"), "연동완료|zt240503090807654|2024.05.03");
+    EXPECT_EQ(stateOf("2"), "연동완료|zt9|2024.05.03");
+    EXPECT_EQ(stateOf("3"), "연동예정||");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The close runs the state check over the linked documents.
+    int refreshed = 0;
+    window.onRefreshList = [&] { ++refreshed; };
+    pressKey(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(stateOf("4"), "발행완료|zt8|2024.05.03발행완료");
+    EXPECT_EQ(peer.bodiesOf("GetTaxInvoiceState").size(), 3);
+    EXPECT_GE(refreshed, 1);
+    EXPECT_FALSE(window.headers().isOpen());
+}
+
+TEST_F(TaxBaroWindow, ADeadServiceOnCloseIsOneMessageAndTheWindowClosesWhole)
+{
+    program.writeSettings("KVETAX.INI", "[ETAX]\nMODE=OK\nNO=123-45-67890\nETC1=N\n");
+    program.writeSettings("KVUSER.INI", QStringLiteral("[WEB]\nEtaxUrl=http://127.0.0.1:%1/TI.asmx\n").arg(refusedPort()));
+    addDocuments({{"1", "연동완료", "청구", "zt1"}, {"2", "연동완료", "청구", "zt2"}});
+    showActive(&window);
+    control<QCheckBox>(&window, "CheckETC1")->setChecked(true);
+    pressKey(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith("상태확인을 중단했습니다."));
+    EXPECT_EQ(IniFile(program.path() + "LOG/KVETAX.INI").readString("ETAX", "ETC1", ""), "Y");
+    EXPECT_FALSE(window.headers().isOpen());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(stateOf("1"), "연동완료|zt1|");
 }

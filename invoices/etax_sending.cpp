@@ -1,0 +1,537 @@
+#include "invoices/etax_sending.h"
+
+#include "common/data/locked_write.h"
+#include "common/data/qt_table.h"
+#include "common/settings/routines_files.h"
+#include "common/text/routines_numbers.h"
+#include "common/text/routines_text.h"
+#include "platform/clock.h"
+#include "platform/ftp_client.h"
+#include "print/print_form.h"
+#include "xbase/expr.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace nq {
+
+namespace {
+
+const QString kSlotTokens = QStringLiteral("123456789ABCDEFGH");
+constexpr int kPageLines = 17;
+// The line slots that carry tokens even when the document has fewer lines.
+constexpr int kTokenLines = 17;
+constexpr int kTemplateRows = 60;
+
+QString message(const xb::Status& status)
+{
+    return QString::fromStdString(status.message());
+}
+
+QString today()
+{
+    return currentDate().toString(QStringLiteral("yyyy.MM.dd"));
+}
+
+bool yes(const QString& value)
+{
+    return value == QLatin1String("Y");
+}
+
+// The text of a negative result: the service's words for it.
+QString errorText(const TaxServiceClient& client, int code, bool* unreachable)
+{
+    const xb::Result<QString> text = client.GetErrString(code);
+    if (!text) {
+        *unreachable = IsUnreachable(text.status());
+        return message(text.status());
+    }
+    return *text;
+}
+
+TaxInvoiceTradeLineItem tradeLine(const PrintedLine& line, const QString& date, const SGSet& s, bool change)
+{
+    TaxInvoiceTradeLineItem t;
+    t.PurchaseExpiry = date;
+    if (yes(s.SGS_DANOK)) {
+        t.Name = line.spec.isEmpty() ? line.item : line.item + QLatin1Char(',') + line.spec;
+    } else {
+        t.Name = line.item;
+        t.Information = line.spec;
+    }
+    t.ChargeableUnit = QString::number(line.quantity);
+    t.UnitPrice = QString::number(line.unitPrice);
+    t.Amount = QString::number(line.supply);
+    t.Tax = QString::number(line.vat);
+    if (!change)
+        return t;
+    const bool noPrices = yes(s.SGS_NODANS) || (!yes(s.SGS_DETOK) && line.item.contains(QStringLiteral(" 외")));
+    const bool zeroHide = yes(s.SGS_ZEROHIDE);
+    if (noPrices || (zeroHide && line.quantity == 0))
+        t.ChargeableUnit.clear();
+    if (noPrices || (zeroHide && line.unitPrice == 0))
+        t.UnitPrice.clear();
+    if (yes(s.SGS_ZEROBUGA) && line.supply == 0)
+        t.Amount.clear();
+    if (yes(s.SGS_ZEROBUGA) && line.vat == 0)
+        t.Tax.clear();
+    return t;
+}
+
+QString amount(long long value, const char* mask)
+{
+    return FormatNumberMask(QString::number(value), QString::fromLatin1(mask));
+}
+
+QString firstBytes(const QString& text, int n)
+{
+    QString part, rest;
+    SplitAtBytes(text, 1, n, part, rest);
+    return part;
+}
+
+} // namespace
+
+bool IsUnreachable(const xb::Status& status)
+{
+    const QString text = message(status);
+    return status.kind() == xb::ErrorKind::NotFound || text.startsWith(QString::fromUtf8(kTaxServiceUnreachable));
+}
+
+QString CompactDate(const QString& stored)
+{
+    return stored.mid(0, 4) + stored.mid(5, 2) + stored.mid(8, 2);
+}
+
+xb::Result<CollectedInvoice> CollectInvoice(QtTable& lines, const QtTable& headers, const SGSet& settings)
+{
+    CollectedInvoice c;
+    const std::pair<QString*, const char*> fields[] = {
+        {&c.DocNo, "KVTAX01"},       {&c.PartyName, "KVTAX05"}, {&c.CeoName, "KVTAX06"},   {&c.Addr1, "KVTAX07"},
+        {&c.Addr2, "KVTAX08"},       {&c.BizType, "KVTAX09"},   {&c.BizItem, "KVTAX10"},   {&c.BizNo, "KVTAX04"},
+        {&c.ContactName, "KVTAX24"}, {&c.Mobile, "KVTAX25"},    {&c.Email, "KVTAX26"},     {&c.IssueKind, "KVTAX21"},
+        {&c.IssueDate, "KVTAX02"},   {&c.Payment, "KVTAX23"},   {&c.EState, "KVTAX29"},    {&c.Note1, "KVTAX19"},
+        {&c.Note2, "KVTAX20"}};
+    for (const auto& [value, field] : fields)
+        *value = headers.text(QString::fromLatin1(field));
+    xb::Result<PrintedDocument> doc = ReadDocument(lines, headers, settings);
+    if (!doc)
+        return doc.status();
+    c.doc = std::move(*doc);
+    // An electronic invoice carries the issue date on every line.
+    for (PrintedLine& line : c.doc.lines)
+        line.date = c.IssueDate;
+    return c;
+}
+
+TaxInvoice BuildTaxInvoice(const CollectedInvoice& c, const EtaxAccount& a, const QString& key, const SGSet& s,
+                           bool change)
+{
+    TaxInvoice t;
+    t.IssueDirection = t.TaxInvoiceType = t.TaxType = t.TaxCalcType = 1;
+    t.PurposeType = c.IssueKind.trimmed() == QStringLiteral("영수") ? 1 : 2;
+    QString remark = yes(a.Etc1) ? c.Note1.trimmed() : QString();
+    if (yes(a.Etc2))
+        remark += QLatin1Char(' ') + c.Note2.trimmed();
+    t.Remark1 = remark.trimmed();
+    t.SerialNum = c.DocNo;
+    const PrintedDocument& d = c.doc;
+    t.AmountTotal = QString::number(d.supplyTotal);
+    t.TaxTotal = QString::number(d.vatTotal);
+    t.TotalAmount = QString::number(d.grandTotal);
+    const QString payment = c.Payment.trimmed();
+    QString* paid = payment == QStringLiteral("현금")   ? &t.Cash
+                    : payment == QStringLiteral("수표") ? &t.ChkBill
+                    : payment == QStringLiteral("어음") ? &t.Note
+                    : payment == QStringLiteral("외상") ? &t.Credit
+                                                        : nullptr;
+    if (paid)
+        *paid = t.TotalAmount;
+    t.WriteDate = CompactDate(c.IssueDate);
+
+    InvoiceParty& r = t.InvoicerParty;
+    r.ContactID = a.Id.trimmed();
+    r.CorpNum = a.bizNo();
+    r.MgtNum = key;
+    r.CorpName = a.Comp.trimmed();
+    r.CEOName = a.Name.trimmed();
+    r.Addr = a.Addr1.trimmed() + QLatin1Char(' ') + a.Addr2.trimmed();
+    r.BizClass = a.Jong.trimmed();
+    r.BizType = a.Up.trimmed();
+    r.ContactName = a.Contact.trimmed();
+    r.TEL = a.Tel1.trimmed();
+    r.HP = a.Mobile.trimmed();
+    r.Email = a.Email.trimmed();
+
+    InvoiceParty& e = t.InvoiceeParty;
+    e.CorpNum = c.BizNo.trimmed().remove(QLatin1Char('-'));
+    e.CorpName = c.PartyName.trimmed();
+    e.CEOName = c.CeoName.trimmed();
+    e.Addr = c.Addr1.trimmed() + QLatin1Char(' ') + c.Addr2.trimmed();
+    e.BizClass = c.BizItem.trimmed();
+    e.BizType = c.BizType.trimmed();
+    e.ContactName = c.ContactName.trimmed();
+    e.HP = c.Mobile.trimmed();
+    e.Email = c.Email.trimmed();
+
+    const QString date = CompactDate(c.IssueDate);
+    if (yes(s.SGS_DETOK)) {
+        for (const PrintedLine& line : d.lines)
+            t.TaxInvoiceTradeLineItems << tradeLine(line, date, s, change);
+    } else {
+        t.TaxInvoiceTradeLineItems << tradeLine(d.summary, date, s, change);
+    }
+    return t;
+}
+
+QString NewManagementKey()
+{
+    return QStringLiteral("zt") + currentDateTime().toString(QStringLiteral("yyMMddHHmmsszzz"));
+}
+
+QString StateText(int state)
+{
+    static const char* const words[] = {"임시저장", "발행진행", "발행완료", "발행거부", "발행취소"};
+    const QChar first = QString::number(state).at(0);
+    const int n = first.digitValue();
+    return today() + (n >= 1 && n <= 5 ? QString::fromUtf8(words[n - 1]) : QString());
+}
+
+QStringList AttachmentLines(const QStringList& templateLines, const CollectedInvoice& c, const SGSet& s)
+{
+    const PrintedDocument& d = c.doc;
+    const QString date = CompactDate(c.IssueDate);
+    QList<TemplateItem> common = {
+        {".PYYYY", QStringLiteral(" ") + date.mid(0, 4), {}},
+        {".PMM", QStringLiteral("  ") + date.mid(4, 2), {}},
+        {".PDD", QStringLiteral("  ") + date.mid(6, 2), {}},
+        {".NAME", firstBytes(c.PartyName, 23), {}},
+        {".INFO", firstBytes(c.CeoName, 23), {}},
+        {".BURU", {}, {}},
+        {".GHOME", {}, {}},
+        {".GMAIL", {}, {}},
+        {".SUMMISU", {}, {}},
+        {".PAGE", {}, {}},
+        {".GLINE", yes(s.SGS_GLINEOK) ? s.SGS_GLINE : QString(), {}},
+        {".SUMMONEY", amount(d.grandTotal, "999,999,999"), {}},
+        {".HANMONEY", AmountInWords(d.grandTotal) + QStringLiteral(" 원정"), {}},
+        {".FRNO", s.SGS_FRNO, {}},
+        {".FRCOMP", s.SGS_FRCOMP, {}},
+        {".FRNAME", s.SGS_FRNAME, {}},
+        {".FRADDR1", s.SGS_FRADDR1, {}},
+        {".FRADDR2", s.SGS_FRADDR2, {}},
+        {".FRUP", s.SGS_FRUP, {}},
+        {".FRJONG", s.SGS_FRJONG, {}},
+        {".FS", amount(d.supplyTotal, "9999,999,999"), {}},
+        {".HS", amount(d.vatTotal, "9,999,999"), {}},
+    };
+    // The template's rows end before its first ".EOF" line.
+    QStringList rows;
+    for (int i = 0; i < templateLines.size() && i < kTemplateRows; ++i) {
+        if (templateLines.at(i).contains(QStringLiteral(".EOF"), Qt::CaseInsensitive))
+            break;
+        rows << templateLines.at(i);
+    }
+    QStringList out;
+    const int pages = std::max<int>(1, (static_cast<int>(d.lines.size()) + kPageLines - 1) / kPageLines);
+    for (int page = 0; page < pages; ++page) {
+        QList<TemplateItem> items = common;
+        for (int slot = 0; slot < kTokenLines; ++slot) {
+            const int n = page * kPageLines + slot;
+            const QString c1 = kSlotTokens.at(slot);
+            const bool has = n < d.lines.size();
+            const PrintedLine l = has ? d.lines.at(n) : PrintedLine{};
+            items << TemplateItem{".B" + c1, has ? CompactDate(l.date).mid(4, 4) : QString(), {}}
+                  << TemplateItem{".C" + c1, l.item, {}} << TemplateItem{".D" + c1, l.spec, {}}
+                  << TemplateItem{".E" + c1, has ? amount(l.quantity, "9,999") : QString(), {}}
+                  << TemplateItem{".F" + c1, has ? amount(l.supply, "999,999,999") : QString(), {}}
+                  << TemplateItem{".G" + c1, has ? amount(l.unitPrice, "99,999,999") : QString(), {}}
+                  << TemplateItem{".H" + c1, has ? amount(l.vat, "9,999,999") : QString(), {}};
+        }
+        for (const QString& row : rows)
+            out << FillTemplateLine(row, items);
+    }
+    return out;
+}
+
+bool UploadAttachment(const TaxServiceSettings& service, const EtaxAccount& account, const QString& localFile,
+                      const QString& key)
+{
+    FtpAccount ftp{service.ftpHost, service.ftpPort, account.Id.trimmed(), account.Pw.trimmed()};
+    ftp.readTimeoutMs = 10000;
+    return ftpUpload(ftp, localFile, key).ok();
+}
+
+InvoiceSender::InvoiceSender(const TaxServiceClient& client, EtaxAccount account, SGSet settings,
+                             AttachmentSource attachment)
+    : client_(client), account_(std::move(account)), settings_(std::move(settings)),
+      attachment_(std::move(attachment))
+{
+}
+
+std::optional<QString> InvoiceSender::attach(const QString& key, const CollectedInvoice& invoice,
+                                             bool* unreachable) const
+{
+    // Without its template the statement would be an empty file: nothing is uploaded.
+    if (!attachment_.templateLines)
+        return QString::fromUtf8(kAttachmentMissing) + attachment_.templatePath;
+    const QString file = QDir(attachment_.docFolder).filePath(key + QStringLiteral(".TXT"));
+    if (const xb::Status written =
+            SaveMemoFile(AttachmentLines(*attachment_.templateLines, invoice, settings_), file);
+        !written)
+        return message(written);
+    // The service tells whether it has the file; a failed upload shows in its answer.
+    static_cast<void>(UploadAttachment(client_.settings(), account_, file, key));
+    const xb::Result<int> attached =
+        client_.AttachFileByFTP(account_.bizNo(), key, key, QString::fromUtf8(kAttachmentDisplayName));
+    if (!attached) {
+        *unreachable = IsUnreachable(attached.status());
+        return message(attached.status());
+    }
+    if (*attached < 0)
+        return errorText(client_, *attached, unreachable);
+    return std::nullopt;
+}
+
+SendOutcome InvoiceSender::finish(const xb::Result<int>& result, const QString& key,
+                                  const CollectedInvoice& invoice) const
+{
+    SendOutcome out;
+    out.key = key;
+    if (!result) {
+        out.unreachable = IsUnreachable(result.status());
+        out.text = message(result.status());
+        return out;
+    }
+    if (*result < 0) {
+        out.text = errorText(client_, *result, &out.unreachable);
+        return out;
+    }
+    out.keyTaken = true;
+    if (yes(account_.File)) {
+        bool unreachable = false;
+        if (const std::optional<QString> failed = attach(key, invoice, &unreachable)) {
+            // The service holds the document under this key: keep the key so the next
+            // send changes that document instead of registering it again.
+            out.text = today() + QStringLiteral("첨부파일 전송실패: ") + *failed;
+            out.unreachable = unreachable;
+            return out;
+        }
+    }
+    out.linked = true;
+    out.text = today();
+    return out;
+}
+
+SendOutcome InvoiceSender::sendNew(const CollectedInvoice& invoice) const
+{
+    SendOutcome out;
+    int last = 0;
+    for (int i = 0; i < kKeyTries; ++i) {
+        const QString key = NewManagementKey();
+        const xb::Result<int> exists = client_.CheckMgtNumIsExists(account_.bizNo(), key);
+        if (!exists) {
+            out.unreachable = IsUnreachable(exists.status());
+            out.text = message(exists.status());
+            return out;
+        }
+        last = *exists;
+        if (last == 2)
+            return finish(client_.RegistTaxInvoice(account_.bizNo(), BuildTaxInvoice(invoice, account_, key,
+                                                                                     settings_, false)),
+                          key, invoice);
+    }
+    out.text = QStringLiteral("연동번호오류(%1)").arg(last);
+    return out;
+}
+
+SendOutcome InvoiceSender::sendUpdated(const CollectedInvoice& invoice, const QString& storedKey) const
+{
+    const QString key = storedKey.trimmed();
+    SendOutcome out;
+    out.key = key;
+    const xb::Result<int> exists = client_.CheckMgtNumIsExists(account_.bizNo(), key);
+    if (!exists) {
+        out.unreachable = IsUnreachable(exists.status());
+        out.text = message(exists.status());
+        return out;
+    }
+    if (*exists != 2) {
+        out.text = QStringLiteral("연동문서번호없음");
+        return out;
+    }
+    return finish(client_.UpdateTaxInvoice(account_.bizNo(), BuildTaxInvoice(invoice, account_, key, settings_, true)),
+                  key, invoice);
+}
+
+QString SendRun::summary() const
+{
+    return QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(done).arg(failed);
+}
+
+namespace {
+
+QString restricted(const QString& base, const QString& tag, int selectionCount, const QString& scope, int filterCount)
+{
+    if (selectionCount > 0) {
+        const QByteArray utf8 = tag.toUtf8();
+        const QString quoted =
+            QString::fromStdString(xb::quoteLiteral(std::string_view(utf8.constData(), utf8.size())));
+        return QStringLiteral("( %1 ) .and. ( KVTAX99 = %2 )").arg(base, quoted);
+    }
+    if (filterCount > 0 && !scope.trimmed().isEmpty())
+        return QStringLiteral("( %1 ) .and. ( %2 )").arg(base, scope);
+    return base;
+}
+
+const QString kToSendStates = QStringLiteral("( KVTAX29 = \"연동예정\" .or. KVTAX29 = \"수정예정\" )");
+
+} // namespace
+
+QString TargetFilter(const QString& tag, int selectionCount, const QString& scope, int filterCount)
+{
+    return restricted(kToSendStates + QStringLiteral(" .and. KVTAX21 <> \"제외\""), tag, selectionCount, scope,
+                      filterCount);
+}
+
+QString StatementOnlyFilter(const QString& tag, int selectionCount, const QString& scope, int filterCount)
+{
+    return restricted(kToSendStates + QStringLiteral(" .and. KVTAX21 = \"제외\""), tag, selectionCount, scope,
+                      filterCount);
+}
+
+std::vector<std::uint32_t> TargetRecords(QtTable& headers)
+{
+    std::vector<std::uint32_t> records;
+    for (xb::Status s = headers.goTop(); s && !headers.eof(); s = headers.skip())
+        records.push_back(headers.recNo());
+    return records;
+}
+
+SendRun SendTargets(QtTable& headers, QtTable& lines, const std::vector<std::uint32_t>& records,
+                    const InvoiceSender& sender)
+{
+    SendRun run;
+    for (const std::uint32_t record : records) {
+        if (const xb::Status at = headers.go(record); !at) {
+            ++run.failed;
+            continue;
+        }
+        // Held from before the call until the answer is written: a key the service
+        // has taken is never lost to another seat's lock.
+        if (const xb::Status locked = headers.lockRecord(); !locked) {
+            ++run.failed;
+            run.skipped << headers.trimmed(QStringLiteral("KVTAX01")) + QStringLiteral(": ") + message(locked);
+            continue;
+        }
+        const QString state = headers.trimmed(QStringLiteral("KVTAX29"));
+        // Read again under the lock: another seat may have sent or held it back meanwhile.
+        if ((state != QString::fromUtf8(kStateToSend) && state != QString::fromUtf8(kStateToChange))
+            || headers.trimmed(QStringLiteral("KVTAX21")) == QString::fromUtf8(kKindStatementOnly)) {
+            if (const xb::Status released = ReleaseRecord(headers, xb::Status()); !released)
+                run.skipped << headers.trimmed(QStringLiteral("KVTAX01")) + QStringLiteral(": ") + message(released);
+            continue;
+        }
+        SendOutcome out;
+        xb::Result<CollectedInvoice> invoice = CollectInvoice(lines, headers, sender.settings());
+        if (!invoice)
+            out.text = message(invoice.status());
+        else if (state == QString::fromUtf8(kStateToSend))
+            out = sender.sendNew(*invoice);
+        else
+            out = sender.sendUpdated(*invoice, headers.text(QStringLiteral("KVTAX28")));
+        if (out.unreachable && !out.keyTaken) {
+            run.stopped = out.text;
+            if (const xb::Status released = ReleaseRecord(headers, xb::Status()); !released)
+                run.stopped += QLatin1Char('\r') + message(released);
+            return run;
+        }
+        FieldTexts values{{QStringLiteral("KVTAX27"), out.text}};
+        if (out.keyTaken) {
+            values << std::pair{QStringLiteral("KVTAX28"), out.key}
+                   << std::pair{QStringLiteral("KVTAX29"),
+                                QString::fromUtf8(out.linked ? kStateLinked : kStateToChange)};
+        }
+        const xb::Status written = WriteAndRelease(headers, values);
+        if (!written)
+            run.skipped << headers.trimmed(QStringLiteral("KVTAX01")) + QStringLiteral(": ") + message(written);
+        if (out.linked && written)
+            ++run.done;
+        else
+            ++run.failed;
+        if (out.unreachable) {
+            run.stopped = out.text;
+            return run;
+        }
+    }
+    return run;
+}
+
+StateRun CheckStates(QtTable& headers, const std::vector<std::uint32_t>& records, const TaxServiceClient& client,
+                     const EtaxAccount& account)
+{
+    StateRun run;
+    for (const std::uint32_t record : records) {
+        if (!headers.go(record))
+            continue;
+        const xb::Result<TaxInvoiceState> state =
+            client.GetTaxInvoiceState(account.bizNo(), headers.trimmed(QStringLiteral("KVTAX28")));
+        FieldTexts values;
+        if (!state) {
+            if (IsUnreachable(state.status())) {
+                run.stopped = message(state.status());
+                return run;
+            }
+            values << std::pair{QStringLiteral("KVTAX27"), today() + message(state.status())};
+        } else if (state->BarobillState < 0) {
+            bool unreachable = false;
+            const QString text = errorText(client, state->BarobillState, &unreachable);
+            if (unreachable) {
+                run.stopped = text;
+                return run;
+            }
+            values << std::pair{QStringLiteral("KVTAX27"), today() + text};
+        } else {
+            if (state->BarobillState >= 3000 && state->BarobillState <= 3999)
+                values << std::pair{QStringLiteral("KVTAX29"), QString::fromUtf8(kStateIssued)};
+            values << std::pair{QStringLiteral("KVTAX27"), StateText(state->BarobillState)};
+        }
+        if (WriteLocked(headers, values))
+            ++run.checked;
+    }
+    return run;
+}
+
+CancelOutcome CancelLink(const TaxServiceClient& client, const EtaxAccount& account, const QString& key)
+{
+    CancelOutcome out;
+    out.key = key.trimmed();
+    const xb::Result<int> result = client.DeleteTaxInvoice(account.bizNo(), out.key);
+    if (!result) {
+        out.text = message(result.status());
+        return out;
+    }
+    if (*result < 0) {
+        bool unreachable = false;
+        out.text = errorText(client, *result, &unreachable);
+        return out;
+    }
+    out.ok = true;
+    out.text = today();
+    return out;
+}
+
+CancelOutcome CancelLink(const QString& dataFolder, const QString& key)
+{
+    const xb::Result<EtaxAccount> account = LoadAccount(dataFolder);
+    if (!account) {
+        CancelOutcome out;
+        out.key = key.trimmed();
+        out.text = message(account.status());
+        return out;
+    }
+    const TaxServiceClient client;
+    return CancelLink(client, *account, key);
+}
+
+} // namespace nq
