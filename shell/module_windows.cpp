@@ -6,7 +6,9 @@
 #include "books/form_lent_main.h"
 #include "companies/form_kv_model_main.h"
 #include "companies/form_post_main.h"
+#include "common/data/qt_table.h"
 #include "common/module_hooks.h"
+#include "common/settings/messages.h"
 #include "companies/form_corp_main.h"
 #include "companies/form_corp_seek.h"
 #include "common/settings/data_folder.h"
@@ -28,6 +30,8 @@
 #include "invoices/form_kv_tax_main.h"
 #include "invoices/form_kv_tax_pri.h"
 #include "invoices/form_sg_main.h"
+#include "invoices/register_print.h"
+#include "invoices/register_services.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_mail_send.h"
 #include "messaging/form_kv_sms_help.h"
@@ -120,6 +124,15 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     join<FormKVSmsMSoftCall>("FormKVSmsMSoftCall")->registerWithDispatcher();
     // The register opens the history of its current company.
     taxRegister->HistoryWindow = join<FormKVTaxPri>("FormKVTaxPri");
+    // The register list's F7 and F8: the forms chosen in its settings.
+    registerServices().printTaxInvoices = [](const RegisterPrintRequest& r) {
+        if (const xb::Status s = PrintRegisterInvoice(*r.headers, *r.lines, r.settings, r.fromFirst, r.parent); !s)
+            ShowMessageOK(messageOf(s));
+    };
+    registerServices().printStatements = [](const RegisterPrintRequest& r) {
+        if (const xb::Status s = PrintRegisterStatement(*r.headers, *r.lines, r.settings, r.fromFirst, r.parent); !s)
+            ShowMessageOK(messageOf(s));
+    };
     // One picture window for the run; the customer window fills and shows it.
     points->PictureWindow = join<FormKVImage>("FormKVImage");
     companies->PictureWindow = points->PictureWindow;
