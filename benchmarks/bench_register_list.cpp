@@ -2,6 +2,11 @@
 // reads a window of rows, never the table), a month scope with its count (one pass),
 // and the detailed issue list (53) of 10,000 invoices of 5 lines each to a text file
 // (its time grows with the lines printed: each invoice's lines are found by seeks).
+//
+// Measured on the shared 8-core build machine at a load average of about 10: the
+// window opens in 130 to 600 ms reading 509 rows of the 100,000; the month scope
+// with its count 25 ms; list 53 of 10,000 invoices and 50,000 lines (11 MB of
+// text) 1.75 s.
 #include "benchmarks/installation.h"
 #include "benchmarks/widgets_main.h"
 #include "common/data/invoice_tables.h"
@@ -9,12 +14,15 @@
 #include "common/data/table_open.h"
 #include "common/data/table_walk.h"
 #include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
 #include "common/widgets/table_grid_view.h"
 #include "invoices/form_kv_tax_main.h"
 #include "invoices/kv_prt53.h"
 #include "invoices/register_document.h"
 #include "invoices/register_list.h"
 #include "print/form_prt_page_set_up.h"
+#include "print/print_canvas.h"
+#include "print/print_settings.h"
 #include "print/prt_on.h"
 #include "xbase/table.h"
 
@@ -104,13 +112,20 @@ void BM_DetailedListToText(benchmark::State& state)
     QFile::copy(templates + "KVPRT#53.txt", nq::GetDataFolder() + "/sys/KVPRT#53.txt");
     const QString out = nq::GetDataFolder() + "/list53.txt";
     nq::SetPageSetupRunner([out](nq::TxPrtOn& job, const QString&) {
+        nq::PrintSettings s;
+        nq::ApplyPresets(job, s);
+        nq::ApplySettingsToJob(job, s, nq::Printers().metrics(nq::Printers().defaultPrinterName(), s.landscape()));
         job.Target = QStringLiteral("TXT");
         job.TextFileName = out;
     });
+    // The text target tells where the file went; nobody is there to read it.
+    nq::MessageRecorder messages;
     for (auto _ : state) {
         nq::KVPrt53 list(nq::GetDataFolder());
         list.Print(QStringLiteral("기간별 발행내역서"));
         state.counters["text_bytes"] = double(QFileInfo(out).size());
+        if (QFileInfo(out).size() == 0)
+            state.SkipWithError("nothing printed");
     }
     nq::SetPageSetupRunner({});
 }

@@ -5,6 +5,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -68,9 +69,22 @@ FormKVScope43::FormKVScope43(QWidget* parent)
     }
     connect(print_[1], &QRadioButton::toggled, this, [this](bool on) { if (on) name_->setFocus(); });
 
-    layout->insertWidget(0, companyBox);
-    layout->insertWidget(2, issueBox);
-    layout->insertWidget(3, printBox);
+    // Two columns, so that the dialog fits the screen below its place.
+    QWidget* dateGroup = choiceButton(OneDay)->parentWidget();
+    layout->removeWidget(dateGroup);
+    auto* left = new QVBoxLayout;
+    left->addWidget(companyBox);
+    left->addWidget(dateGroup);
+    auto* right = new QVBoxLayout;
+    right->addWidget(issueBox);
+    right->addWidget(printBox);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    layout->insertLayout(0, columns);
+    // A small dialog of one size: as large as its controls need, not the size kept
+    // for sizeable windows.
+    setFixedSize(sizeHint());
 }
 
 int FormKVScope43::checkedOf(QRadioButton* const* buttons, int count)

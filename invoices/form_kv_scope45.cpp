@@ -46,6 +46,9 @@ FormKVScope45::FormKVScope45(QWidget* parent)
         boxLayout->addWidget(issue_[i]);
     }
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, box);
+    // A small dialog of one size: as large as its controls need, not the size kept
+    // for sizeable windows.
+    setFixedSize(sizeHint());
 }
 
 void FormKVScope45::showEvent(QShowEvent* event)

@@ -22,6 +22,9 @@ FormKVStatGet::FormKVStatGet(QWidget* parent) : PlacedDialog(QStringLiteral("KVS
     layout->addWidget(prompt_);
     layout->addWidget(entry_);
     layout->addLayout(buttons.row);
+    // A small dialog of one size: as large as its controls need, not the size kept
+    // for sizeable windows.
+    setFixedSize(sizeHint());
 }
 
 void FormKVStatGet::showEvent(QShowEvent* event)

@@ -182,7 +182,7 @@ FormKVTaxMain::FormKVTaxMain(QWidget* parent) : PlacedDialog(QStringLiteral("KVT
     layout->addLayout(top);
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
-    resize(1100, 640);
+    resize(1100, 600);
 }
 
 FormKVTaxMain::~FormKVTaxMain() = default;

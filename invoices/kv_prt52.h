@@ -1,33 +1,25 @@
 // KVPrt52: the per-company issue list of the tax-invoice register (KVPRT#52.txt): the
 // invoices in business-number order, the number on the first row of each company,
 // a subtotal block after each company (the last one too), the totals at the end.
-// It reads a data set of its own, so the register's grid keeps its place and filter.
 //
 //     KVPrt52 list(folder);
 //     list.Filter = call.filter;
 //     list.Print(call.title);
 #pragma once
 
-#include <QString>
-
-#include <utility>
+#include "invoices/issue_list.h"
 
 namespace nq {
 
-class KVPrt52 {
+class KVPrt52 : public IssueList {
 public:
-    explicit KVPrt52(QString dataFolder) : dataFolder_(std::move(dataFolder)) {}
+    using IssueList::IssueList;
 
-    bool RangeSelectable = false;
-    QString Filter;
     int CompanyMode = 1;   // 1 all companies, 2 one by name, 3 one by business number
 
     // A missing template or a filter that does not compile stops the list with a
     // message before anything prints.
     void Print(const QString& title);
-
-private:
-    QString dataFolder_;
 };
 
 } // namespace nq

@@ -3,33 +3,25 @@
 // at the end. The Excel target gets one row per item line with the invoice's values.
 // An invoice's lines are read by seeks on their key, never by filtering the line
 // table, so the time grows with the lines printed.
-// It reads a data set of its own, so the register's grid keeps its place and filter.
 //
 //     KVPrt53 list(folder);
 //     list.Filter = call.filter;
 //     list.Print(call.title);
 #pragma once
 
-#include <QString>
-
-#include <utility>
+#include "invoices/issue_list.h"
 
 namespace nq {
 
-class KVPrt53 {
+class KVPrt53 : public IssueList {
 public:
-    explicit KVPrt53(QString dataFolder) : dataFolder_(std::move(dataFolder)) {}
+    using IssueList::IssueList;
 
-    bool RangeSelectable = false;
-    QString Filter;
     int Order = 1;         // the register grid's index order
 
     // A missing template or a filter that does not compile stops the list with a
     // message before anything prints.
     void Print(const QString& title);
-
-private:
-    QString dataFolder_;
 };
 
 } // namespace nq

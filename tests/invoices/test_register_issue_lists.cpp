@@ -1,7 +1,8 @@
 // The register's three issue lists from the templates NQSetup installs, on the
 // recording canvas: the subtotal of every company (the last one too), one company
 // alone, the item lines of an invoice with the tax-included amounts, no separator
-// first on a page, an empty list, and the Excel rows as openpyxl reads them.
+// first on a page, an empty list, the Excel rows as openpyxl reads them, and the
+// Korean lines of a PDF.
 #include "common/data/work_file_rows.h"
 #include "common/settings/messages.h"
 #include "common/windows/form_dbf2_excel.h"
@@ -18,6 +19,7 @@
 #include "support/workbook_fixtures.h"
 
 #include <QDir>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace nq {
@@ -183,6 +185,35 @@ TEST_F(RegisterIssueLists, APageNeverStartsWithASeparator)
     print(list, "EXC");
     EXPECT_EQ(excelRows.size(), 71);
     EXPECT_TRUE(openpyxl.startsWith("'문서번호'")) << openpyxl.left(200).toStdString();
+}
+
+TEST_F(RegisterIssueLists, TheListsPrintTheirKoreanLinesToAPdf)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}), 0) << "poppler-utils";
+    document({"1", "2024.05.01", "가나상사", "123-45-67890", "영수", {}, {}, {}, 3000, 300, 3});
+    document({"2", "2024.05.02", "다라상회", "222-22-22222"});
+    const auto pdfOf = [&](auto&& list, const QString& name) {
+        const QString pdf = dataFile(name);
+        {
+            PdfPrinter printer(pdf);
+            ScopedPrinters pdfs(printer);
+            print(list);
+        }
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        process.waitForFinished(30000);
+        return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    };
+    KVPrt51 periodList(dataDir());
+    const QString text51 = pdfOf(periodList, "51.pdf");
+    EXPECT_TRUE(text51.contains("발행내역")) << text51.toStdString();
+    EXPECT_TRUE(text51.contains("1 1 2024.05.01 123-45-67890 가나상사")) << text51.toStdString();
+    KVPrt52 companyList(dataDir());
+    const QString text52 = pdfOf(companyList, "52.pdf");
+    EXPECT_TRUE(text52.contains("소 계 ( 1 건 ) 3,000 300 3,300")) << text52.toStdString();
+    KVPrt53 detailList(dataDir());
+    const QString text53 = pdfOf(detailList, "53.pdf");
+    EXPECT_TRUE(text53.contains("품목3 규격3 500 2 1,000 100 1,100")) << text53.toStdString();
 }
 
 } // namespace

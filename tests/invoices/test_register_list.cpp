@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -330,6 +331,31 @@ TEST_F(RegisterList, EveryControlFollowsItsRight)
     EXPECT_FALSE(w.popupEntry(2)->isEnabled());
     EXPECT_FALSE(control<QPushButton>(&w, "전자세금계산서")->isEnabled());
     EXPECT_EQ(control<QPushButton>(&w, "전자세금계산서")->toolTip(), kRegisterServiceMissing);
+    w.reject();
+}
+
+TEST_F(RegisterList, RowsAreColouredByTheirStateAndMarkedRowsSaySo)
+{
+    document({"1", "2024.02.01", "가", "1", "영수", "발행완료"});
+    document({"2", "2024.02.01", "가", "1", "영수", "연동예정"});
+    document({"3", "2024.02.01", "가", "1", "영수", "삭제완료"});
+    FormKVTaxMain w;
+    test::showActive(&w);
+    goTo(w.headers(), "2");
+    test::keyTo(w.grid(), Qt::Key_Space);
+    QApplication::processEvents();
+    TableGridModel* model = w.grid()->gridModel();
+    const int number = model->columnOf("KVTAX01");
+    const int mark = model->columnOf("KVTAX99_N");
+    QMap<QString, QString> seen;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QColor c = model->cellColor(row, number, false);
+        seen[model->cellText(row, number)] =
+            (c.isValid() ? c.name() : QString("default")) + " " + model->data(model->index(row, mark)).toString();
+    }
+    EXPECT_EQ(seen.value("1"), "default ");
+    EXPECT_EQ(seen.value("2"), "#0000ff 선택");
+    EXPECT_EQ(seen.value("3"), "#ff0000 ");
     w.reject();
 }
 
