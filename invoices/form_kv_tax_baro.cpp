@@ -424,8 +424,13 @@ void FormKVTaxBaro::CheckStates()
         if (onRefreshList)
             onRefreshList();
     }
+    QStringList shown;
+    if (!run.unwritten.isEmpty())
+        shown << QStringLiteral("상태를 기록하지 못한 문서가 있습니다.\r") + run.unwritten.join(QLatin1Char('\r'));
     if (!run.stopped.isEmpty())
-        ShowMessageOK(QStringLiteral("상태확인을 중단했습니다.\r") + run.stopped);
+        shown << QStringLiteral("상태확인을 중단했습니다.\r") + run.stopped;
+    if (!shown.isEmpty())
+        ShowMessageOK(shown.join(QStringLiteral("\r\r")));
 }
 
 void FormKVTaxBaro::MarkNotIssued()
