@@ -496,8 +496,10 @@ StateRun CheckStates(QtTable& headers, const std::vector<std::uint32_t>& records
                 values << std::pair{QStringLiteral("KVTAX29"), QString::fromUtf8(kStateIssued)};
             values << std::pair{QStringLiteral("KVTAX27"), StateText(state->BarobillState)};
         }
-        if (WriteLocked(headers, values))
+        if (const xb::Status written = WriteLocked(headers, values); written)
             ++run.checked;
+        else
+            run.unwritten << headers.trimmed(QStringLiteral("KVTAX01")) + QStringLiteral(": ") + message(written);
     }
     return run;
 }

@@ -152,6 +152,7 @@ SendRun SendTargets(QtTable& headers, QtTable& lines, const std::vector<std::uin
 struct StateRun {
     int checked = 0;
     QString stopped;
+    QStringList unwritten;   // "number: why" of each answer that could not be written
 };
 StateRun CheckStates(QtTable& headers, const std::vector<std::uint32_t>& records, const TaxServiceClient& client,
                      const EtaxAccount& account);

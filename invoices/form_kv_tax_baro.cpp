@@ -388,7 +388,10 @@ void FormKVTaxBaro::SendTargets()
         const TaxServiceClient client;
         const AttachmentSource attachment{a->File == QLatin1String("Y"), templatePath_, template_, WorkFileFolder()};
         const InvoiceSender sender(client, *a, Settings, attachment);
+        // The grid waits while the run moves through the table.
+        headers_.disableControls();
         run = nq::SendTargets(headers_, lines_, TargetRecords(headers_), sender);
+        headers_.enableControls();
     }
     FilterTargets();
     info_->setText(run.summary());
@@ -414,13 +417,20 @@ void FormKVTaxBaro::CheckStates()
             || !ShowTableError(headers_.setFilter(QStringLiteral("KVTAX29 = \"연동완료\""))))
             return;
         const TaxServiceClient client;
+        headers_.disableControls();
         run = nq::CheckStates(headers_, TargetRecords(headers_), client, account_);
+        headers_.enableControls();
         ShowTableError(headers_.goTop());
         if (onRefreshList)
             onRefreshList();
     }
+    QStringList shown;
+    if (!run.unwritten.isEmpty())
+        shown << QStringLiteral("상태를 기록하지 못한 문서가 있습니다.\r") + run.unwritten.join(QLatin1Char('\r'));
     if (!run.stopped.isEmpty())
-        ShowMessageOK(QStringLiteral("상태확인을 중단했습니다.\r") + run.stopped);
+        shown << QStringLiteral("상태확인을 중단했습니다.\r") + run.stopped;
+    if (!shown.isEmpty())
+        ShowMessageOK(shown.join(QStringLiteral("\r\r")));
 }
 
 void FormKVTaxBaro::MarkNotIssued()
