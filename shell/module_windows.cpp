@@ -29,6 +29,7 @@
 #include "invoices/form_kv_tax_baro.h"
 #include "invoices/form_kv_tax_main.h"
 #include "invoices/form_kv_tax_pri.h"
+#include "invoices/etax_sending.h"
 #include "invoices/form_sg_main.h"
 #include "invoices/register_print.h"
 #include "invoices/register_services.h"
@@ -146,7 +147,23 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     companies->hooksChanged();
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();
     // Shown by the tax-invoice register's "전자세금계산서" button.
-    join<FormKVTaxBaro>("FormKVTaxBaro");
+    FormKVTaxBaro* electronic = join<FormKVTaxBaro>("FormKVTaxBaro");
+    // The register list's "전자세금계산서": the documents it shows, marked or in its scope.
+    registerServices().showElectronicWindow = [electronic](QWidget*, const RegisterSelectionCopy& copy) {
+        electronic->Settings = copy.settings;
+        electronic->SelectionTag = copy.selection.tag;
+        electronic->SelectionCount = copy.selection.markedCount;
+        electronic->FilterText = copy.selection.filterText;
+        electronic->FilterCount = copy.selection.filteredCount;
+        electronic->onRefreshList = copy.refreshList;
+        electronic->show();
+        electronic->raise();
+        electronic->activateWindow();
+    };
+    registerServices().cancelLink = [](const QString& dataFolder, const QString& key) {
+        const CancelOutcome outcome = CancelLink(dataFolder, key);
+        return CancelLinkResult{outcome.ok, outcome.text};
+    };
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
     // Labels: a window per request, over the caller's data set.
@@ -242,6 +259,8 @@ ModuleWindows::~ModuleWindows()
         moduleHooks().pickCompany = ModuleHooks().pickCompany;
         moduleHooks().sendMail = ModuleHooks().sendMail;
     }
+    // The electronic-invoice window goes with these windows.
+    registerServices().showElectronicWindow = nullptr;
 }
 
 void ModuleWindows::addWindow(const QString& name, std::unique_ptr<QWidget> window, Prepare prepare)
