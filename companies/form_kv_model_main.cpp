@@ -92,7 +92,10 @@ FormKVModelMain::FormKVModelMain(QWidget* parent) : PlacedDialog(QStringLiteral(
             onCaption = [this, i] { pickInto(named_[std::size_t(i - 3)], kPickLists[i - 3]); };
         boxes.push_back(entryBox(kFields.bindings[i], box, onCaption));
         TxEdit* e = boxes.back().edit;
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (std::min(kFields.bindings[i].look.length, 44) + 2));
+        // As wide as the field (or its entry mask) in digits, a long model name capped.
+        const BoxLook& look = kFields.bindings[i].look;
+        const int width = std::min(std::max(look.length, int(look.format.size())), 44);
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (width + 2));
     }
     first_ = boxes[0].edit;
     date_ = boxes[2].edit;
