@@ -8,6 +8,8 @@
 #include "common/data/locked_write.h"
 #include "print/print_canvas.h"
 #include "support/print_answer.h"
+#include "support/side_fixture.h"
+#include "common/data/table_walk.h"
 
 #include "common/data/company_tables.h"
 #include "common/data/qt_table.h"
@@ -248,6 +250,40 @@ TEST_F(ShipmentReport, APageOnThePdfPrinter)
         EXPECT_TRUE(out.contains(QString::fromUtf8(expected))) << expected << "\n" << out.toStdString();
     if (qEnvironmentVariableIsSet("NQ_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("NQ_KEEP_PDF"));
+}
+
+} // namespace
+} // namespace nq
+
+namespace nq {
+namespace {
+
+TEST_F(Shipments, AShipmentMovesToADealerPickedInTheCompanySearch)
+{
+    test::createTable(dataFile("KVC.DBF"), kvcFields());
+    test::addRecord("KVC.DBF", {{"KVM05", kDealerB}, {"KVM01", "다라상회"}, {"KVM65", "2024.01.01다라상회,,,,,,,"}});
+    auto w = open(kDealerA, "가나상사");
+    ASSERT_EQ(w->RowCount(), 2);
+    pressKey(w.get(), Qt::Key_F3);
+    QTimer::singleShot(0, [] {
+        QWidget* seek = QApplication::activeModalWidget();
+        ASSERT_NE(seek, nullptr);
+        auto* box = control<TxEdit>(seek, "xEditSearch");
+        box->setText("다라");
+        test::keyTo(box, Qt::Key_Return);   // the one hit is chosen at once
+    });
+    ASSERT_TRUE(test::click(w.get(), "업체관리에서 검색"));
+    EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVMODEL07")->text(), kDealerB);
+    EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVMODEL08")->text().trimmed(), "다라상회");
+    pressKey(w.get(), Qt::Key_F12);
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    EXPECT_EQ(w->RowCount(), 1);   // the shipment left this dealer
+    QtTable check;
+    ASSERT_TRUE(OpenTableKVMODEL(dataDir(), check, false, false).ok());
+    ASSERT_TRUE(check.setFilter(DealerFilter(kDealerB)).ok());
+    const xb::Result<int> moved = CountRecords(check);
+    ASSERT_TRUE(moved.ok());
+    EXPECT_EQ(*moved, 2);
 }
 
 } // namespace
