@@ -56,7 +56,7 @@ const WindowFields& kFields = declareFields({"FormKVModelMain", "KVMODEL.DBF", {
     {"xEditKVMODEL07", "KVMODEL07", FieldShape::AsStored, {"판매점코드", "", 10}},
     {"xEditKVMODEL08", "KVMODEL08", FieldShape::AsStored, {"판 매 점", "", 40}}}});
 
-// The pick lists of the model, specification and importer fields.
+// The pick lists of the model, product details and importer fields.
 const char* const kPickLists[] = {"JHM03", "JHM04", "JHM08"};
 
 bool blankDate(const TxEdit* edit)

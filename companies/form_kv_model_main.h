@@ -83,7 +83,7 @@ private:
     EntryGroup* group_;
     KeyMap* keys_;
     QLabel* rows_;
-    std::array<QLabel*, 3> captions_{};   // model, specification, importer
+    std::array<QLabel*, 3> captions_{};   // model, product details, importer
     std::array<TxEdit*, 3> named_{};
     TxEdit* first_;
     TxEdit* date_;

@@ -1,5 +1,5 @@
 // The field-label settings of the shipment window (" 환경설정"): per field (model,
-// specification, importer) whether its own label is used, the label (8 characters)
+// product details, importer) whether its own label is used, the label (8 characters)
 // and whether it is typed in Latin letters. "저장[F12]" writes KVMODEL.INI and closes
 // with OK; "취소[Esc]" closes and writes nothing.
 #pragma once

@@ -1,6 +1,6 @@
 // KVModelimport: the rows of a workbook into the shipment table, as the row hook of
 // the import window. Columns A to I are the first and last serial, the ship date (any
-// way people write it), model, specification, importer, map serial, dealer number
+// way people write it), model, product details, importer, map serial, dealer number
 // (made 10 wide, right-aligned, like the company number) and dealer name.
 //
 // A row is known by its whole first serial: "SN1" is not "SN100". Under "skip" (and

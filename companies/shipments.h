@@ -19,7 +19,7 @@ namespace nq {
 
 class QtTable;
 
-// The fields the search key is made of, in its order: serial, model, specification,
+// The fields the search key is made of, in its order: serial, model, product details,
 // importer, dealer name, map serial.
 inline constexpr std::array<const char*, 6> kShipmentKeyFields = {"KVMODEL01", "KVMODEL04", "KVMODEL05",
                                                                   "KVMODEL06", "KVMODEL08", "KVMODEL09"};
@@ -33,7 +33,7 @@ QString ShipmentSearchKey(const std::array<QString, 6>& values);
 // The shipments of one dealer: KVMODEL07 equal to the dealer's number as stored.
 QString DealerFilter(const QString& dealerNo);
 
-// The own labels of the model, specification and importer fields (index 0, 1, 2 for
+// The own labels of the model, product details and importer fields (index 0, 1, 2 for
 // fields 04, 05, 06): used when `own` is set; `latin` asks for Latin input.
 struct ShipmentLabels {
     std::array<bool, 3> own{};

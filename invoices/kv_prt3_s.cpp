@@ -9,12 +9,12 @@ const QString kGrandMask = QStringLiteral("99,999,999,999");
 constexpr int kRows = 4;
 
 // How the item rows of a form read: where each value goes (the unit of measure
-// takes the specification's place on the forms that have no specification column).
+// takes the details' place on the forms that have no details column).
 struct ItemForm {
     ItemColumns columns;
     int lines[kRows];
     double down[kRows];      // the vertical extra of each row (pixel forms)
-    bool continuousNames;    // S2/S3: name (+ " " + specification), unit, and nothing without a name
+    bool continuousNames;    // S2/S3: name (+ " " + product details), unit, and nothing without a name
 };
 
 const ItemForm kS2Items = {

@@ -1,7 +1,7 @@
 // KVPrt44: the issued lines of a period (" 기간별 발행내역"), printed from the template
 // KVPRT#44.txt of the data folder's sys: lines 0-5 head every page (.TITLE, .DATE,
 // .PG), line 6 separates two lines of a page, line 7 is one line (sequence,
-// document number, date, item, specification, unit price, quantity, supply, tax,
+// document number, date, item, product details, unit price, quantity, supply, tax,
 // total, party name and representative), lines 8-9 the subtotal of a document
 // (.SUM17, .SUM19, .SUMALL) when SubtotalMode is "1", line 10 separates after such
 // a subtotal, lines 10-11 the totals after the last line (.TOT17, .TOT19, .TOTALL),

@@ -3,7 +3,7 @@
 // opens a company's block, line 6 separates two documents, line 7 is one line (the
 // party's name, registration and number on its first line only, the company's
 // document count and the number on a document's first line only, date, item,
-// specification and the amounts), lines 8-9 the subtotal of a company (.Sum17,
+// product details and the amounts), lines 8-9 the subtotal of a company (.Sum17,
 // .Sum19, .SumAll, .SumSeq documents), lines 10-11 the totals after the last line
 // (.Tot17, .Tot19, .TotAll, .TotSeq), lines 12-13 close every page. After the last
 // line the last company's subtotal is printed only when the report covers all

@@ -45,7 +45,7 @@ struct ItemRules {
     bool zeroHide = false;
     // SGS_ZEROBUGA "Y": a supply amount or tax that is 0 itself is blank.
     bool zeroBuga = false;
-    // The item column gets "item/specification" and the specification column nothing.
+    // The item column gets "item/product details" and the product details column nothing.
     bool specInItem = false;
 };
 

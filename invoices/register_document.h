@@ -144,7 +144,7 @@ struct PrintedDocument {
     long long vatTotal = 0;
     long long grandTotal = 0;
     // The one line of the summary mode: the first item (+ " 외<n>건" with more than
-    // one line, the specification then empty), quantity 1, unit price and supply the
+    // one line, the product details then empty), quantity 1, unit price and supply the
     // header's supply total KVTAX13, VAT its KVTAX14.
     PrintedLine summary;
 };

@@ -36,7 +36,7 @@ struct SGSet {
     QString SGS_FRMOBILE;   // contact's mobile number
     QString SGS_FREMAIL;    // contact's e-mail address
     QString SGS_HANName;    // "Y": item names typed in Hangul input mode
-    QString SGS_HANSpec;    // "Y": specifications typed in Hangul input mode
+    QString SGS_HANSpec;    // "Y": product details typed in Hangul input mode
     QString SGS_SFORM;      // paper form of the tax invoice
     QString SGS_GFORM;      // paper form of the transaction statement
     QString SGS_NODANS;     // register: "Y" never prints quantity and unit price
@@ -45,7 +45,7 @@ struct SGSet {
     QString SGS_ORGDAN;     // register: unit price printed as supply / quantity
     QString SGS_NEWDAN;     // register: unit price printed as (supply + tax) / quantity
     QString SGS_GDATE;      // "Y": the statement prints the trade date with each item
-    QString SGS_DANOK;      // paper: "Y" prints the specification in the unit column
+    QString SGS_DANOK;      // paper: "Y" prints the product details in the unit column
     QString SGS_SEQOK;      // "Y": the tax invoice is printed without its document number
     QString SGS_SLINEOK;    // "Y": SGS_SLINE is printed under the tax invoice
     QString SGS_SLINE;
@@ -59,7 +59,7 @@ struct SGSet {
     QString SGS_GMISMODE;   // register: previous receivable on statements ("0", "1", "2")
     QString SGS_GSPCOK;     // register: "Y" marks the first empty statement line
     QString SGS_SSPCOK;     // register: the same on tax invoices
-    QString SGS_GTrmOK;     // register: "Y" item and specification close together
+    QString SGS_GTrmOK;     // register: "Y" item and product details close together
 };
 
 // The section of both files.

@@ -11,7 +11,7 @@ namespace nq {
 xb::FieldList invoicePartyFields();
 
 // The item lines of the paper documents, JHDOCLST.DBF: party number, document number,
-// trade date (year, month, day), item, specification, unit price, quantity, supply
+// trade date (year, month, day), item, product details, unit price, quantity, supply
 // amount, rate, VAT and the VAT-included mark. The amounts hold ten digits and a sign.
 xb::FieldList invoiceLineFields();
 
@@ -19,7 +19,7 @@ xb::FieldList invoiceLineFields();
 // party, six amounts of eleven digits and a sign, notes, issue kind, payment,
 // contact, the e-invoice result, key and state, search key, selection tag), and up
 // to 20 item lines per document, KVTAXB.DBF (document number and slot character,
-// date, item, specification, unit price, quantity, supply, VAT-included mark, VAT,
+// date, item, product details, unit price, quantity, supply, VAT-included mark, VAT,
 // unit). Tags and openers are in the registry (OpenTableKVTAX, OpenTableKVTAXB).
 xb::FieldList registerHeaderFields();
 xb::FieldList registerLineFields();
