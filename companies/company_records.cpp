@@ -166,6 +166,11 @@ xb::Status WriteCompanyFields(QtTable& t, const CompanyEntry& e)
     }
     // The mailing post code and the search keys follow the record as it now is,
     // with what another seat saved in the fields this one left alone.
+    return WriteCompanyKeys(t);
+}
+
+xb::Status WriteCompanyKeys(QtTable& t)
+{
     const FieldValues values = [&t](const char* name) { return t.text(field(name)); };
     const char* mailingZip = t.trimmed(person::LabelChoice) == QLatin1String("1") ? "KVM21" : "KVM31";
     if (xb::Status s = t.setText(QStringLiteral("KVM17"), t.text(field(mailingZip))); !s)
@@ -264,14 +269,14 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
     return true;
 }
 
-bool DeleteCompany(QtTable& companies, QtTable& eventLog)
+bool DeleteCompany(QtTable& companies, QtTable& eventLog, const QString& question, CompanyAfterDelete after)
 {
     if (!companies.isOpen() || (companies.eof() && companies.bof()) || companies.recordCount() == 0 ||
         companies.eof()) {
         ShowMessageOK(QString::fromUtf8(kNothingToDelete));
         return false;
     }
-    if (!AskYesNo(QString::fromUtf8(kDeleteCompanyQuestion)))
+    if (!AskYesNo(question))
         return false;
     QString number;
     {
@@ -287,6 +292,13 @@ bool DeleteCompany(QtTable& companies, QtTable& eventLog)
     }
     if (xb::Status logged = WriteEvent(kEventCompany, QStringLiteral("삭제"), number, {}, eventLog); !logged)
         ShowMessageOK(QStringLiteral("작업이력을 기록하지 못했습니다.\r") + messageOf(logged));
+    if (after == CompanyAfterDelete::Next) {
+        xb::Status moved = companies.skip();
+        if (moved && companies.eof())
+            moved = companies.goBottom();
+        ShowTableError(moved);
+        return true;
+    }
     xb::Status moved = companies.skip(-1);
     if (moved && companies.bof())
         moved = companies.goTop();

@@ -102,6 +102,11 @@ xb::Status WriteAddressPair(QtTable& companies, const AddressPair& pair, bool ro
 // both address pairs, and the search keys rebuilt from the record as it now is.
 xb::Status WriteCompanyFields(QtTable& companies, const CompanyEntry& entry);
 
+// The mailing post code KVM17 (the site's when KVM39 is "1", else the head
+// office's) and the search keys KVM64 to KVM66, from the current (held) record as
+// it stands.
+xb::Status WriteCompanyKeys(QtTable& companies);
+
 // "저장[F12]" in the new or change state of the group. New: the uniqueness loop
 // (a taken number: the duplicate question, on yes the next proposal goes into
 // entry.fields["KVM05"]; a number with side records: their question); then the
@@ -114,7 +119,11 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
 
 // "삭제[F4]": on an empty table a message; otherwise the question, then under the
 // record's lock the delete mark, then the audit row ("삭제"); the table then stands
-// one record back. Side records stay. True when a company was deleted.
-bool DeleteCompany(QtTable& companies, QtTable& eventLog);
+// one record back (the company window) or on the next one (the company list).
+// Side records stay. True when a company was deleted.
+enum class CompanyAfterDelete { Previous, Next };
+bool DeleteCompany(QtTable& companies, QtTable& eventLog,
+                   const QString& question = QString::fromUtf8(kDeleteCompanyQuestion),
+                   CompanyAfterDelete after = CompanyAfterDelete::Previous);
 
 } // namespace nq

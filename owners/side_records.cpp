@@ -778,6 +778,16 @@ xb::Status PrepareNumberMove(OwnerKind kind, const QString& from, const QString&
     const Owner owner{kind, from};
     if (xb::Status s = FinishPendingMoves(&owner); !s)
         return s;
+    // A deleted company keeps its side records (its receivables among them): a
+    // number under which they lie is refused, before anything moves, rather than
+    // cleared or handed to this company.
+    if (kind == OwnerKind::Company) {
+        const xb::Result<bool> left = HasDependants(Owner{kind, to});
+        if (!left)
+            return left.status();
+        if (*left)
+            return xb::Status::failure(xb::ErrorKind::BadInput, kTargetKeepsSideRecords);
+    }
     // Noted first: a stop after this finds the note and decides by the number the
     // owner then has.
     if (xb::Status s = noteMove(kind, from, to); !s)

@@ -12,7 +12,8 @@
 //   documents lose their row, the stored files stay.
 // - the owner takes another number (AttachSideRecordMoves on a LibProcChange): under
 //   the owner's lock, before the number is written, what lies under the new number
-//   (leftovers nobody holds) is cleared and the move is noted in KVMOVE.DBF; after
+//   (leftovers nobody holds) is cleared (a company is refused such a number
+//   instead) and the move is noted in KVMOVE.DBF; after
 //   the write everything moves and the note goes. A note left by a stop is finished
 //   by the next cascade on any seat and at start-up (FinishPendingMoves). Every step
 //   can run twice.
@@ -66,7 +67,13 @@ xb::Result<bool> HasDependants(OwnerKind kind);
 void AttachSideRecordMoves(LibProcChange& change, OwnerKind kind);
 
 // The two halves, for callers that write the number themselves. Prepare runs under
-// the owner's record lock before the write; Finish after it.
+// the owner's record lock before the write; Finish after it. A company is refused a
+// number under which side records still lie (BadInput, kTargetKeepsSideRecords):
+// they belong to a deleted company, which keeps them. A customer's leftovers are
+// cleared instead.
+inline constexpr const char* kTargetKeepsSideRecords =
+    "변경후 관리번호에는 전에 삭제된 업체의 사원정보, 거래내역, 출고내역, 수신전화 등\r"
+    "관련된 자료가 남아 있으므로 작업이 불가능합니다.";
 xb::Status PrepareNumberMove(OwnerKind kind, const QString& from, const QString& to);
 xb::Status FinishNumberMove(OwnerKind kind, const QString& from, const QString& to);
 

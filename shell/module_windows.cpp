@@ -10,6 +10,7 @@
 #include "common/module_hooks.h"
 #include "common/settings/messages.h"
 #include "companies/form_corp_main.h"
+#include "companies/form_corp_rep.h"
 #include "companies/form_corp_seek.h"
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
@@ -104,6 +105,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     join<FormYearData>("FormYearData");
     join<FormYearMain>("FormYearMain");
     FormCorpMain* companies = join<FormCorpMain>("FormCorpMain");
+    join<FormCorpRep>("FormCorpRep");
     join<FormKVFront>("FormKVFront", [](FormKVFront& w) {
         prepareConsultations(
             w,

@@ -1,0 +1,167 @@
+#include "companies/kv_cimport.h"
+
+#include "companies/company_records.h"
+#include "owners/side_records.h"
+
+#include "common/data/locked_write.h"
+#include "common/data/person_fields.h"
+#include "common/data/person_keys.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
+#include "common/settings/messages.h"
+#include "common/settings/rights.h"
+#include "common/text/routines_dates.h"
+#include "common/text/routines_numbers.h"
+#include "common/text/routines_phones.h"
+#include "common/text/routines_text.h"
+
+namespace nq {
+
+namespace {
+
+enum class Stored { AsIs, Date, Phone, Integer, Address1, Address2, None };
+
+struct RowCell {
+    const char* field;
+    Stored how;
+};
+
+// Cells 1 to 33 of a row (cell 0, the number, is written apart); an address's two
+// cells fill its two fields together.
+constexpr RowCell kCells[] = {
+    {person::Number, Stored::AsIs}, {"KVM07", Stored::Date},   {"KVM04", Stored::AsIs},    {"KVM01", Stored::AsIs},
+    {"KVC08", Stored::AsIs},        {"KVM13", Stored::Phone},  {"KVC18", Stored::AsIs},    {"KVM12", Stored::Phone},
+    {"KVC19", Stored::AsIs},        {"KVC06", Stored::AsIs},   {"KVM18", Stored::AsIs},    {"KVM40", Stored::AsIs},
+    {"KVC09", Stored::AsIs},        {"KVC12", Stored::Integer}, {"KVC13", Stored::Integer}, {"KVC41", Stored::AsIs},
+    {"KVC43", Stored::AsIs},        {"KVC42", Stored::AsIs},   {"KVC44", Stored::AsIs},    {"KVM21", Stored::AsIs},
+    {"KVM22", Stored::Address1},    {"KVM23", Stored::Address2}, {"KVM27", Stored::Phone}, {"KVM29", Stored::Phone},
+    {"KVM28", Stored::Phone},       {"KVM31", Stored::AsIs},   {"KVM32", Stored::Address1}, {"KVM33", Stored::Address2},
+    {"KVM34", Stored::Phone},       {"KVM36", Stored::Phone},  {"KVM35", Stored::Phone},   {nullptr, Stored::None},
+    {"KVM39", Stored::AsIs},        {"KVM49", Stored::AsIs},
+};
+
+// An address spread over two cells: joined with one blank, split at the unit words.
+QString joinedAddress(const ImportCells& cells, std::size_t first)
+{
+    return cells[first].trimmed() + QLatin1Char(' ') + cells[first + 1].trimmed();
+}
+
+QString storedText(Stored how, const ImportCells& cells, std::size_t i)
+{
+    switch (how) {
+    case Stored::Date:
+        return NormalizeDateText(cells[i]);
+    case Stored::Phone:
+        return FormatPhoneNumber(cells[i]);
+    case Stored::Integer:
+        return QString::number(ValInt(cells[i]));
+    case Stored::Address1:
+        return SplitAddress(joinedAddress(cells, i), 1);
+    case Stored::Address2:
+        return SplitAddress(joinedAddress(cells, i - 1), 2);
+    default:
+        return cells[i];
+    }
+}
+
+} // namespace
+
+void KVCimport::Run(QWidget* parent)
+{
+    if (!DataSet)
+        return;
+    // The rows are sought and added in number order; the list gets its order and
+    // record back afterwards, and its views read it once, then.
+    TableWalk walk(*DataSet);
+    if (!ShowTableError(DataSet->setOrder(person::Number)))
+        return;
+    failed_ = 0;
+    {
+        FormExcel2DBF excel(parent);
+        excel.Title = QStringLiteral("표준") + QStringLiteral(" 엑셀포맷을 지원합니다.");
+        excel.Table = DataSet;
+        excel.OnImportRow = [this](const QString& policy, const ImportCells& cells, QString& result) {
+            ImportRow(policy, cells, result);
+        };
+        excel.OnAllowInit = [this] { return AllowInit(); };
+        excel.exec();
+    }
+    ShowTableError(walk.end());
+    if (failed_ > 0)
+        ShowMessageOK(QStringLiteral("저장하지 못한 자료가 %1개 있습니다.\r"
+                                     "위의 공백이라서 제외된 자료 개수에 들어 있습니다.")
+                          .arg(failed_));
+}
+
+bool KVCimport::AllowInit()
+{
+    if (!CanDelete() || !CanAdmin()) {
+        ShowMessageOK(QStringLiteral("기존 업체자료를 모두 삭제하려면 삭제 권한과 관리자 권한이 모두 필요합니다.\r"
+                                     "중복된 자료를 건너뛰거나 덮어쓰는 방식으로 저장하십시오."));
+        return false;
+    }
+    const xb::Result<bool> dependants = HasDependants(OwnerKind::Company);
+    if (!dependants)
+        return ShowTableError(dependants.status()) && false;
+    if (*dependants) {
+        ShowMessageOK(QStringLiteral("사원정보, 거래내역, 장비내역, 출고내역, 첨부문서, 관련인물, 수신내역, 메모나 "
+                                     "사진이 남아 있는 업체가 있어서\r기존 업체자료를 모두 삭제할 수 없습니다. "
+                                     "(새 업체가 같은 번호로 그 자료를 물려받게 됩니다)\r"
+                                     "중복된 자료를 건너뛰거나 덮어쓰는 방식으로 저장하십시오."));
+        return false;
+    }
+    return true;
+}
+
+void KVCimport::ImportRow(const QString& policy, const ImportCells& cells, QString& result)
+{
+    if (IsBlank(cells[0] + cells[1])) {
+        result = QStringLiteral("E");
+        return;
+    }
+    QtTable& t = *DataSet;
+    QString number = PadLeft(cells[0].trimmed(), kManagementNumberWidth);
+    xb::Status s;
+    // A blank number takes the next free one rather than the number of ten blanks,
+    // on which every such row would land.
+    if (cells[0].trimmed().isEmpty()) {
+        const xb::Result<NumberProposal> next = SuggestNumber(t);
+        if (next)
+            number = next->number;
+        else
+            s = next.status();
+    }
+    if (s)
+        s = t.setOrder(person::Number);
+    xb::Result<bool> found = s ? t.seek(number) : xb::Result<bool>(s);
+    if (found && *found && policy != QLatin1String("over")) {
+        result = QStringLiteral("D");
+        return;
+    }
+    s = found ? writeRow(number, *found, cells) : found.status();
+    if (s) {
+        result = QStringLiteral("N");
+        return;
+    }
+    result = QStringLiteral("E");
+    if (failed_++ == 0)
+        ShowTableError(s);
+}
+
+xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportCells& cells)
+{
+    QtTable& t = *DataSet;
+    xb::Status s = exists ? t.lockRecord() : t.append();   // an appended record is held until released
+    if (!s)
+        return s;
+    s = t.setText(person::Number, number);
+    for (std::size_t i = 1; s && i < std::size(kCells); ++i)
+        if (kCells[i].field)
+            s = t.setText(QString::fromLatin1(kCells[i].field), storedText(kCells[i].how, cells, i));
+    // The keys come from the record as stored (cut to the field widths).
+    if (s)
+        s = WriteCompanyKeys(t);
+    return ReleaseRecord(t, s);
+}
+
+} // namespace nq

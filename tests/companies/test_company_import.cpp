@@ -1,0 +1,224 @@
+// The company import over the Excel import window, on workbooks written here: how
+// the cells are stored (dates, phones, whole numbers, an address over two cells,
+// the composed keys), rows without a number each taking the next free one, "over"
+// keeping what a row does not cover, and emptying the table refused without the
+// rights or while a company keeps side records.
+#include "companies/kv_cimport.h"
+
+#include "common/data/person_keys.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/file_picker.h"
+#include "common/settings/messages.h"
+#include "common/settings/settings_files.h"
+#include "common/text/routines_phones.h"
+#include "common/windows/form_excel2_dbf.h"
+#include "platform/xlsx_book.h"
+#include "support/side_fixture.h"
+#include "support/table_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+// A row of the 34 cells (numbered from 0 as the window hands them over); cells not
+// given stay empty.
+QStringList row(std::initializer_list<std::pair<int, const char*>> cells)
+{
+    QStringList r(34);
+    for (const auto& [column, text] : cells)
+        r[column] = QString::fromUtf8(text);
+    return r;
+}
+
+class CompanyImport : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        createInstalledTables(dataDir());
+        ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
+        ASSERT_TRUE(WritePassNoUse("Y"));
+        ASSERT_TRUE(OpenTableKVC(GetDataFolder(), companies, false, false).ok());
+        ASSERT_TRUE(companies.setOrder(QStringLiteral("KVM01")).ok());
+    }
+
+    QString workbook(const QList<QStringList>& rows)
+    {
+        const QString path = dataFile(QStringLiteral("companies%1.xlsx").arg(++books_));
+        XlsxBook book;
+        EXPECT_TRUE(book.open(path));
+        EXPECT_TRUE(book.addSheet());
+        QList<QStringList> all = {QStringList(34, QStringLiteral("머리"))};
+        all += rows;
+        for (int r = 0; r < all.size(); ++r)
+            for (int c = 0; c < all[r].size(); ++c)
+                if (!all[r][c].isEmpty()) {
+                    EXPECT_TRUE(book.writeText(r, c, all[r][c], true));
+                }
+        EXPECT_TRUE(book.close()) << book.errorMessage().toStdString();
+        return path;
+    }
+
+    // The import as a user runs it: the workbook is asked for at once, F12 asks the
+    // policy (0 skip, 1 over, 2 init), chosen with F12; the window is then closed.
+    void runImport(const QString& path, int policy)
+    {
+        ScopedFilePicker picker([&](const FileRequest&) { return path; });
+        bool saved = false;
+        QTimer driver;
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* stat = dynamic_cast<FormExcel2Stat*>(modal)) {
+                stat->choice(policy)->setChecked(true);
+                QTest::keyClick(stat, Qt::Key_F12);
+            } else if (auto* excel = dynamic_cast<FormExcel2DBF*>(modal)) {
+                if (!excel->saveButton()->isEnabled())
+                    return;
+                if (saved) {
+                    excel->closeButton()->click();
+                    return;
+                }
+                saved = true;
+                EXPECT_EQ(excel->titleLabel()->text(), "표준 엑셀포맷을 지원합니다.");
+                QTimer::singleShot(0, excel, [excel] { QTest::keyClick(excel, Qt::Key_F12); });
+            }
+        });
+        driver.start();
+        KVCimport import;
+        import.DataSet = &companies;
+        import.Run();
+        driver.stop();
+    }
+
+    // "number:name" of every company in number order.
+    QStringList numbers()
+    {
+        QStringList list;
+        QtTable t;
+        EXPECT_TRUE(OpenTableKVC(GetDataFolder(), t, false, false).ok());
+        EXPECT_TRUE(t.setOrder("KVM05").ok());
+        for (xb::Status s = t.goTop(); s && !t.eof(); s = t.skip())
+            list << t.trimmed("KVM05") + ":" + t.trimmed("KVM01");
+        return list;
+    }
+
+    // The stored, trimmed fields of company `number`.
+    QMap<QString, QString> company(const QString& number, const QStringList& fields)
+    {
+        QMap<QString, QString> out;
+        QtTable t;
+        EXPECT_TRUE(OpenTableKVC(GetDataFolder(), t, false, false).ok());
+        EXPECT_TRUE(t.setOrder("KVM05").ok());
+        EXPECT_TRUE(*t.seek(ManagementNumber(number))) << number.toStdString();
+        for (const QString& f : fields)
+            out[f] = t.trimmed(f);
+        return out;
+    }
+
+    QtTable companies;
+    MessageRecorder messages;
+
+private:
+    int books_ = 0;
+};
+
+} // namespace
+
+TEST_F(CompanyImport, EachCellIsStoredItsWayAndRowsWithoutANumberTakeTheNextFreeOne)
+{
+    // A deleted company's employee under 8: the rows without a number pass it over.
+    addRecord("KVC.DBF", {{"KVM05", ManagementNumber("2")}, {"KVM01", "기존"}});
+    addRecord("KVCMEM.DBF", {{"KVCMEM06", ManagementNumber("8")}});
+    const QString path = workbook({
+        row({{0, "7"}, {1, "2024-3-5"}, {3, "한빛상사"}, {4, "김대표"}, {5, "01012345678"}, {6, "이담당"},
+             {7, "010-9876-5432"}, {13, "1,200만원"}, {14, "35명"}, {15, "기타1"}, {16, "기타2"},
+             {19, "12345"}, {20, "서울시 강남구"}, {21, "역삼동 123-4"}, {22, "02-555-1234"}, {31, "메모"},
+             {32, "1"}, {33, "0"}}),
+        row({{1, "2024.05.01"}, {3, "번호없음1"}}),
+        row({{1, "2024.05.02"}, {3, "번호없음2"}}),
+        row({{3, "이름만"}}),
+    });
+    runImport(path, 0);
+    EXPECT_EQ(numbers(), (QStringList{"2:기존", "7:한빛상사", "9:번호없음1", "10:번호없음2"}));
+
+    const auto c = company("7", {"KVM07", "KVM13", "KVM12", "KVC12", "KVC13", "KVM22", "KVM23", "KVM27", "KVM17",
+                                 "KVM39", "KVM49", "KVM64", "KVM65", "KVM66"});
+    EXPECT_EQ(c["KVM07"], "2024.03.05");
+    EXPECT_EQ(c["KVM13"], FormatPhoneNumber("01012345678").trimmed());
+    EXPECT_EQ(c["KVM12"], FormatPhoneNumber("010-9876-5432").trimmed());
+    EXPECT_EQ(c["KVC12"], "1200");
+    EXPECT_EQ(c["KVC13"], "35");
+    // Joined with a blank and split again at the unit words.
+    EXPECT_EQ(c["KVM22"] + "|" + c["KVM23"],
+              SplitAddress("서울시 강남구 역삼동 123-4", 1).trimmed() + "|" + SplitAddress("서울시 강남구 역삼동 123-4", 2).trimmed());
+    EXPECT_EQ(c["KVM39"], "1");
+    EXPECT_EQ(c["KVM49"], "0");
+    // The keys as the company window composes them: the site's post code for
+    // mailings, the free fields, and the phones as digits with the second mobile.
+    EXPECT_EQ(c["KVM17"], "12345");
+    EXPECT_EQ(c["KVM64"], "기타1기타2");
+    EXPECT_TRUE(c["KVM65"].contains("025551234")) << c["KVM65"].toStdString();
+    EXPECT_TRUE(c["KVM65"].contains("01012345678")) << c["KVM65"].toStdString();
+    EXPECT_FALSE(c["KVM65"].contains('-'));
+    EXPECT_TRUE(c["KVM66"].startsWith("서울시강남구")) << c["KVM66"].toStdString();
+}
+
+TEST_F(CompanyImport, OverRewritesWhatTheRowCoversAndSkipKeepsTheCompany)
+{
+    addRecord("KVC.DBF", {{"KVM05", ManagementNumber("7")}, {"KVM01", "옛이름"}, {"KVM99", "1234"},
+                          {"KVM80", "Y"}, {"KVC41", "옛기타"}, {"KVM64", "옛기타"}});
+    const QString path = workbook({row({{0, "7"}, {1, "2024.01.01"}, {3, "새이름"}, {15, "새기타"}})});
+    runImport(path, 0);
+    EXPECT_EQ(numbers(), QStringList{"7:옛이름"});
+    runImport(path, 1);
+    EXPECT_EQ(numbers(), QStringList{"7:새이름"});
+    const auto c = company("7", {"KVM99", "KVM80", "KVC41", "KVM64"});
+    EXPECT_EQ(c["KVM99"], "1234");
+    EXPECT_EQ(c["KVM80"], "Y");
+    EXPECT_EQ(c["KVC41"], "새기타");
+    EXPECT_EQ(c["KVM64"], "새기타");
+}
+
+TEST_F(CompanyImport, EmptyingTheTableNeedsBothRightsAndNoSideRecords)
+{
+    addRecord("KVC.DBF", {{"KVM05", ManagementNumber("1")}, {"KVM01", "기존"}});
+    const QString path = workbook({row({{0, "1"}, {3, "첫째"}}), row({{0, "2"}, {3, "둘째"}})});
+
+    ASSERT_TRUE(WritePassNoUse("N"));
+    ASSERT_TRUE(WriteStringSetting("PASS", "SUP", "N"));
+    runImport(path, 2);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().contains("삭제 권한과 관리자 권한")) << messages.lastText().toStdString();
+    EXPECT_EQ(numbers(), QStringList{"1:기존"});
+
+    // With the rights, while a company (here a deleted one) keeps its memo: refused.
+    ASSERT_TRUE(WritePassNoUse("Y"));
+    ASSERT_TRUE(QDir().mkpath(dataFile("MEMO")));
+    QFile memo(dataFile("MEMO/KVC-9.TXT"));
+    ASSERT_TRUE(memo.open(QIODevice::WriteOnly));
+    memo.write("memo");
+    memo.close();
+    messages.clear();
+    runImport(path, 2);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().contains("모두 삭제할 수 없습니다")) << messages.lastText().toStdString();
+    EXPECT_EQ(numbers(), QStringList{"1:기존"});
+
+    ASSERT_TRUE(QFile::remove(dataFile("MEMO/KVC-9.TXT")));
+    messages.clear();
+    messages.queueAnswer(true);
+    runImport(path, 2);
+    EXPECT_EQ(numbers(), (QStringList{"1:첫째", "2:둘째"}));
+}
