@@ -6,6 +6,7 @@
 #include "companies/form_corp_scope.h"
 #include "companies/form_corp_seek.h"
 #include "companies/form_corp_sort.h"
+#include "companies/form_kv_memo_scan.h"
 #include "companies/kv_cimport.h"
 #include "companies/kv_prt21.h"
 #include "owners/side_records.h"
@@ -480,6 +481,26 @@ void FormCorpRep::importCompanies()
     showCount();
 }
 
-void FormCorpRep::searchMemos() {}
+void FormCorpRep::searchMemos()
+{
+    if (!MemoScanWindow)
+        return;
+    FormKVMemoScan& scan = *MemoScanWindow;
+    scan.TableCode = QStringLiteral("KVC");
+    scan.OpenTable = OpenTableKVC;
+    scan.KeyField = kNumberField;
+    scan.NameField = person::Name;
+    scan.InfoField = QStringLiteral("KVC08");
+    scan.Phone1Field = QStringLiteral("KVM27");
+    scan.Phone2Field = QStringLiteral("KVM13");
+    scan.Addr1Field = QStringLiteral("KVM22");
+    scan.Addr2Field = QStringLiteral("KVM23");
+    // The memo's company comes up as with F7.
+    scan.OnJump = [this](QWidget*, const QString&, const QString& number, const QString&, const QString&,
+                         const QString&) { jumpTo(number); };
+    scan.show();
+    scan.raise();
+    scan.activateWindow();
+}
 
 } // namespace nq

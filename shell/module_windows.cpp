@@ -11,6 +11,7 @@
 #include "common/settings/messages.h"
 #include "companies/form_corp_main.h"
 #include "companies/form_corp_rep.h"
+#include "companies/form_kv_memo_scan.h"
 #include "companies/form_corp_seek.h"
 #include "common/settings/data_folder.h"
 #include "common/windows/form_kv_calendar.h"
@@ -105,7 +106,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     join<FormYearData>("FormYearData");
     join<FormYearMain>("FormYearMain");
     FormCorpMain* companies = join<FormCorpMain>("FormCorpMain");
-    join<FormCorpRep>("FormCorpRep");
+    FormCorpRep* companyList = join<FormCorpRep>("FormCorpRep");
     join<FormKVFront>("FormKVFront", [](FormKVFront& w) {
         prepareConsultations(
             w,
@@ -166,6 +167,8 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         const CancelOutcome outcome = CancelLink(dataFolder, key);
         return CancelLinkResult{outcome.ok, outcome.text};
     };
+    // The company list's memo search.
+    companyList->MemoScanWindow = join<FormKVMemoScan>("FormKVMemoScan");
     moduleHooks().sendSms = [](TxSMS& job) { return SendSms(job); };
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
     // Labels: a window per request, over the caller's data set.
