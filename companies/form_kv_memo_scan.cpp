@@ -120,7 +120,7 @@ FormKVMemoScan::FormKVMemoScan(QWidget* parent) : PlacedDialog(QStringLiteral("K
     layout->addLayout(top);
     layout->addWidget(progress_);
     layout->addWidget(grid_, 1);
-    resize(1200, 640);
+    resize(1200, 560);
     setupGrid();
 }
 

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 using namespace nq;
 using namespace nq::test;
@@ -167,4 +168,32 @@ TEST_F(CompanyListChoices, EachLayoutGivesItsExcelColumns)
     EXPECT_EQ(c2.size(), 29);
     EXPECT_EQ(c2.mid(27), (QStringList{"E-Mail", "HomePage"}));
     EXPECT_EQ(c2.first(), "관리번호");
+}
+
+TEST_F(CompanyListChoices, EachLayoutPrintsItsCompaniesIntoAPdf)
+{
+    addRecord("KVC.DBF", {{"KVM05", ManagementNumber("2")}, {"KVM01", "대한물산"}, {"KVM40", "www.daehan.kr"},
+                          {"KVM22", "서울시 강남구"}, {"KVM23", "역삼동 1-1"}, {"KVC18", "이담당"}});
+    const struct {
+        const char* form;
+        QStringList expected;
+    } cases[] = {{"0", {"한빛상사", "대한물산", "서울시 강남구역삼동 1-1"}},
+                 {"1", {"한빛상사", "대한물산", "담당직책", "이담당"}},
+                 {"2", {"한빛상사", "www.daehan.kr", "HomePage"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        setForm(c.form);
+        const QString pdf = dataFile(QStringLiteral("list%1.pdf").arg(c.form));
+        PdfPrinter printer(pdf);
+        ScopedPrinters use(printer);
+        PrintAnswer answer("PRT", "처음부터");
+        PrintCompanyList(true, true, companies);
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString& e : c.expected)
+            EXPECT_TRUE(out.contains(e)) << e.toStdString() << "\n" << out.toStdString();
+    }
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join('|').toStdString();
 }
