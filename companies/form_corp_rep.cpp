@@ -25,13 +25,13 @@
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_numbers.h"
 #include "common/widgets/key_map.h"
+#include "common/widgets/marked_list.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/table_navigator.h"
 #include "common/widgets/window_declarations.h"
 #include "common/widgets/window_parts.h"
 #include "common/windows/form_dbf2_excel.h"
 #include "common/windows/renumber.h"
-#include "xbase/expr.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -65,11 +65,6 @@ const WindowColumns& kColumns = declareColumns({"FormCorpRep", "KVC.DBF", {
     {"KVC42", "기타 - 3", 100}, {"KVC43", "기타 - 2", 100}, {"KVC44", "기타 - 4", 100},
     {"KVC16", "기타사항", 120}, {"KVC17", "기타사항", 100}}});
 
-QString literal(const QString& text)
-{
-    return QString::fromStdString(xb::quoteLiteral(text.toStdString()));
-}
-
 } // namespace
 
 FormCorpRep::FormCorpRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2, parent)
@@ -82,7 +77,8 @@ FormCorpRep::FormCorpRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2, paren
     for (GridColumnDef& column : columns) {
         if (column.field == kMarkField)
             column.format = [this](const QString& stored) {
-                return !selection_.tag.isEmpty() && stored == selection_.tag ? QStringLiteral("선택") : QString();
+                const QString& tag = marks_->selection().tag;
+                return !tag.isEmpty() && stored == tag ? QStringLiteral("선택") : QString();
             };
         else if (column.field == QLatin1String(person::LabelChoice))
             column.format = mailingWord;
@@ -96,10 +92,10 @@ FormCorpRep::FormCorpRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2, paren
     grid_->setObjectName(QStringLiteral("DBGridKVC"));
     // The contact's mobile stands out in light blue, whatever the order.
     highlightColumn(grid_, QStringLiteral("KVM12"), colorFromWindowsValue(16444890));
-    grid_->installEventFilter(this);
 
     recNo_ = new QLabel(this);
     recNo_->setObjectName(QStringLiteral("LabelRecNo"));
+    marks_ = new MarkedList(companies_, grid_, recNo_, kMarkField, this);
     auto* navigator = new TableNavigator(companies_, this);
     auto* hint = new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다"), this);
 
@@ -113,7 +109,7 @@ FormCorpRep::FormCorpRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2, paren
     cards_ = keys_->add(Qt::Key_F8, QStringLiteral("업체카드[F8]"), [this] { printCards(); });
     report_ = keys_->add(Qt::Key_F9, QStringLiteral("관리대장[F9]"), [this] { printList(); });
     auto* multi = keys_->add(Qt::Key_F11, QStringLiteral("다중선택[F11]"), [this] { markByCondition(); });
-    auto* all = keys_->add(Qt::Key_F12, QStringLiteral("전체자료[F12]"), [this] { clearAll(); });
+    auto* all = keys_->add(Qt::Key_F12, QStringLiteral("전체자료[F12]"), [this] { marks_->clearAll(); });
     settings_ = windowButton(QStringLiteral("환경설정"), this);
     labels_ = windowButton(QStringLiteral("우편라벨(D.M)인쇄"), this);
     sms_ = windowButton(QStringLiteral("문자메시지(S M S)"), this);
@@ -195,32 +191,18 @@ void FormCorpRep::showEvent(QShowEvent* event)
     if (event->spontaneous() || companies_.isOpen())
         return;
     grid_->setFixedColor(GetFormColor());
-    // A fresh tag each showing: marks of earlier showings stop counting.
-    selection_ = SelectionState();
-    selection_.tag = DrawSelectionTag();
-    grid_->loadLayout(kFormKey);
-    {
-        TableWalk opening(companies_);
+    marks_->open(kFormKey, [this] {
         const QString folder = GetDataFolder();
-        if (ShowTableError(OpenEventLog(folder, log_, false))
-            && ShowTableError(OpenTableKVC(folder, companies_, false, false))) {
-            const int order = int(ValInt(ReadStringSetting(kFormKey, QStringLiteral("SORT"), QStringLiteral("1"))));
-            if (ShowTableError(companies_.setOrder(order)))
-                ShowTableError(companies_.goBottom());
-        }
-    }
+        const xb::Status logOpened = OpenEventLog(folder, log_, false);
+        return logOpened ? OpenTableKVC(folder, companies_, false, false) : logOpened;
+    });
     applyRights();
     showCount();
 }
 
 void FormCorpRep::done(int result)
 {
-    if (companies_.isOpen()) {
-        // Remembered for the next showing; unkept, it opens in the earlier order.
-        std::ignore = WriteStringSetting(kFormKey, QStringLiteral("SORT"), QString::number(companies_.order()));
-        grid_->saveLayout(kFormKey);
-        companies_.close();
-    }
+    marks_->close(kFormKey);
     log_.close();
     PlacedDialog::done(result);
 }
@@ -243,36 +225,14 @@ void FormCorpRep::applyRights()
     memoAction_->setEnabled(MemoScanWindow != nullptr);
 }
 
+const SelectionState& FormCorpRep::selection() const
+{
+    return marks_->selection();
+}
+
 void FormCorpRep::showCount()
 {
-    if (!companies_.isOpen()) {
-        recNo_->clear();
-        return;
-    }
-    // The record number, not its place in the order: counting the place would walk
-    // the table at every move.
-    if (selection_.filteredCount > 0)
-        recNo_->setText(QString::number(selection_.filteredCount));
-    else
-        recNo_->setText(QStringLiteral("%1 / %2").arg(companies_.eof() ? 0 : companies_.recNo()).arg(companies_.recordCount()));
-    grid_->setFocus();
-}
-
-bool FormCorpRep::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == grid_ && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
-        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        toggleMark();
-        return true;
-    }
-    return PlacedDialog::eventFilter(watched, event);
-}
-
-void FormCorpRep::toggleMark()
-{
-    ToggleMark(companies_, kMarkField, selection_);
-    showCount();
+    marks_->showCount();
 }
 
 void FormCorpRep::markByCondition()
@@ -283,25 +243,14 @@ void FormCorpRep::markByCondition()
     if (dialog.exec() != QDialog::Accepted)
         return;
     repaint();
-    MarkByFilter(companies_, kMarkField, dialog.FilterExpression, selection_);
-    grid_->viewport()->update();
-    showCount();
-}
-
-void FormCorpRep::clearAll()
-{
-    // The cleared condition must not narrow the next marks.
-    if (ClearMarks(companies_, selection_))
-        selection_.filterText.clear();
-    grid_->viewport()->update();
-    showCount();
+    marks_->markBy(dialog.FilterExpression);
 }
 
 void FormCorpRep::search()
 {
     if (!companies_.isOpen())
         return;
-    const CorpChoice chosen = SeekCompany(selection_.filteredCount > 0 ? selection_.filterText : QString(), this);
+    const CorpChoice chosen = SeekCompany(selection().filteredCount > 0 ? selection().filterText : QString(), this);
     if (chosen.chosen)
         ShowTableError(companies_.go(chosen.RecordNo));
     showCount();
@@ -336,13 +285,9 @@ void FormCorpRep::deleteCompany()
 {
     if (!companies_.isOpen())
         return;
-    const bool marked = !companies_.eof() && companies_.trimmed(kMarkField) == selection_.tag;
-    if (!DeleteCompany(companies_, log_, kDeleteQuestion, CompanyAfterDelete::Next))
-        return;
-    // A deleted company no longer counts as marked, nor as taken over by another PC.
-    if (marked)
-        --selection_.markedCount;
-    showCount();
+    const bool marked = !companies_.eof() && companies_.trimmed(kMarkField) == selection().tag;
+    if (DeleteCompany(companies_, log_, kDeleteQuestion, CompanyAfterDelete::Next))
+        marks_->forgetMarkOf(marked);
 }
 
 void FormCorpRep::renumber(bool all)
@@ -361,32 +306,20 @@ void FormCorpRep::renumber(bool all)
     showCount();
 }
 
-void FormCorpRep::runOnMarked(const std::function<void()>& action)
-{
-    if (!companies_.isOpen() || !ConfirmMarksHeld(companies_, kMarkField, selection_))
-        return;
-    std::uint32_t recNo = 0;
-    if (FilterMarked(companies_, kMarkField, selection_, recNo) != FilterMarkedResult::Ready)
-        return;
-    action();
-    RestoreFilter(companies_, selection_, recNo);
-    showCount();
-}
-
 void FormCorpRep::printCards()
 {
-    runOnMarked([this] {
+    marks_->runOnMarked([this] {
         KVPrt21 card;
         card.DataSet = &companies_;
         card.FromList = true;
-        card.PresetFromTop = selection_.markedCount > 0;
+        card.PresetFromTop = selection().markedCount > 0;
         card.PrintCompanyCard(QStringLiteral("업체카드 인쇄"));
     });
 }
 
 void FormCorpRep::printList()
 {
-    runOnMarked([this] { PrintCompanyList(true, selection_.markedCount > 0, companies_); });
+    marks_->runOnMarked([this] { PrintCompanyList(true, selection().markedCount > 0, companies_); });
 }
 
 void FormCorpRep::chooseListForm()
@@ -398,7 +331,7 @@ void FormCorpRep::chooseListForm()
 void FormCorpRep::sendGroupSms()
 {
     bool sent = false;
-    runOnMarked([this, &sent] {
+    marks_->runOnMarked([this, &sent] {
         TxSMS job;
         job.DataSet = &companies_;
         job.Mode = QStringLiteral("A");
@@ -418,7 +351,7 @@ void FormCorpRep::sendGroupSms()
 void FormCorpRep::sendGroupMail()
 {
     // The e-mail window builds its recipients while it is being shown.
-    runOnMarked([this] {
+    marks_->runOnMarked([this] {
         MailRequest request;
         request.mode = QStringLiteral("A");
         request.name = person::Name;
@@ -430,7 +363,7 @@ void FormCorpRep::sendGroupMail()
 
 void FormCorpRep::exportToExcel()
 {
-    runOnMarked([this] {
+    marks_->runOnMarked([this] {
         FormDBF2Excel excel(this);
         excel.Mode = QStringLiteral("DBF");
         excel.FormKey = kFormKey;
@@ -442,14 +375,8 @@ void FormCorpRep::exportToExcel()
 
 void FormCorpRep::printLabels()
 {
-    // The label window takes the marks as its own filter, over the view as it is,
-    // and leaves the table without any filter: the selection is set again after it.
-    if (!companies_.isOpen() || !ConfirmMarksHeld(companies_, kMarkField, selection_))
-        return;
-    const std::uint32_t recNo = companies_.eof() ? 0 : companies_.recNo();
+    // The business site is the label's first address, the head office its second.
     LabelRequest request;
-    request.dataSet = &companies_;
-    request.selectFilter = kMarkField + QStringLiteral(" = ") + literal(selection_.tag);
     request.choiceField = person::LabelChoice;
     request.workZipField = QStringLiteral("KVM21");
     request.workAddr1Field = QStringLiteral("KVM22");
@@ -462,13 +389,7 @@ void FormCorpRep::printLabels()
     request.ceoField = QStringLiteral("KVC08");
     request.contactField = QStringLiteral("KVC18");
     request.workTitleField = QStringLiteral("KVC19");
-    moduleHooks().printLabels(request);
-    if (recNo != 0)
-        RestoreFilter(companies_, selection_, recNo);
-    else if (selection_.filteredCount != 0)
-        ShowTableError(companies_.setFilter(selection_.filterText));
-    grid_->viewport()->update();
-    showCount();
+    marks_->printLabels(request);
 }
 
 void FormCorpRep::importCompanies()

@@ -28,8 +28,6 @@
 
 #include <QList>
 
-#include <functional>
-
 class QAction;
 class QLabel;
 class QPushButton;
@@ -39,6 +37,7 @@ namespace nq {
 struct ColumnPair;
 class FormKVMemoScan;
 class KeyMap;
+class MarkedList;
 class TableGridView;
 
 class FormCorpRep : public PlacedDialog {
@@ -50,7 +49,7 @@ public:
     FormKVMemoScan* MemoScanWindow = nullptr;
 
     QtTable& companies() { return companies_; }
-    const SelectionState& selection() const { return selection_; }
+    const SelectionState& selection() const;
     TableGridView* grid() const { return grid_; }
 
     // The Excel export's columns: (field, caption), in the order the import reads them.
@@ -69,24 +68,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void confirm() override {}
 
 private:
     void applyRights();
     void showCount();
-    void toggleMark();
     void markByCondition();
-    void clearAll();
     void search();
     void chooseOrder();
     void jumpToCompany();
     void jumpTo(const QString& number);
     void deleteCompany();
     void renumber(bool all);
-    // Runs a bulk action on the marked companies of the view (the whole view when
-    // none is marked), then puts the view back.
-    void runOnMarked(const std::function<void()>& action);
     void printCards();
     void printList();
     void chooseListForm();
@@ -99,8 +92,8 @@ private:
 
     QtTable companies_;
     QtTable log_;
-    SelectionState selection_;
     TableGridView* grid_;
+    MarkedList* marks_;
     QLabel* recNo_;
     KeyMap* keys_;
     QPushButton* changeNo_;

@@ -25,6 +25,7 @@
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_numbers.h"
 #include "common/widgets/key_map.h"
+#include "common/widgets/marked_list.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/table_navigator.h"
 #include "common/widgets/window_declarations.h"
@@ -82,7 +83,8 @@ FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2,
     for (GridColumnDef& column : columns) {
         if (column.field == kMarkField)
             column.format = [this](const QString& stored) {
-                return !selection_.tag.isEmpty() && stored == selection_.tag ? QStringLiteral("선택") : QString();
+                const QString& tag = marks_->selection().tag;
+                return !tag.isEmpty() && stored == tag ? QStringLiteral("선택") : QString();
             };
         else if (column.field == QLatin1String(person::LabelChoice) ||
                  column.field == QLatin1String(person::SmsAllowed))
@@ -96,10 +98,10 @@ FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2,
     grid_->setObjectName(QStringLiteral("DBGridNQM"));
     // The mobile number's column stands out in light blue, whatever the order.
     highlightColumn(grid_, kMobileField, colorFromWindowsValue(16444890));
-    grid_->installEventFilter(this);
 
     recNo_ = new QLabel(this);
     recNo_->setObjectName(QStringLiteral("LabelRecNo"));
+    marks_ = new MarkedList(customers_, grid_, recNo_, kMarkField, this);
     auto* navigator = new TableNavigator(customers_, this);
     auto* hint = new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다"), this);
 
@@ -114,7 +116,7 @@ FormNQPointRep::FormNQPointRep(QWidget* parent) : PlacedDialog(kFormKey, 100, 2,
     report_ = keys_->add(Qt::Key_F9, QStringLiteral("보 고 서[F9]"), [this] { printReport(); });
     scope_ = keys_->add(Qt::Key_F10, QStringLiteral("범위설정[F10]"), [this] { chooseScope(); });
     multi_ = keys_->add(Qt::Key_F11, QStringLiteral("다중선택[F11]"), [this] { markByCondition(); });
-    auto* all = keys_->add(Qt::Key_F12, QStringLiteral("전체자료[F12]"), [this] { clearAll(); });
+    auto* all = keys_->add(Qt::Key_F12, QStringLiteral("전체자료[F12]"), [this] { marks_->clearAll(); });
     labels_ = windowButton(QStringLiteral("우편라벨(D.M)인쇄"), this);
     sms_ = windowButton(QStringLiteral("단체문자(SMS)"), this);
     auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("완료[Esc]"), [this] { reject(); });
@@ -191,34 +193,18 @@ void FormNQPointRep::showEvent(QShowEvent* event)
     if (event->spontaneous() || customers_.isOpen())
         return;
     grid_->setFixedColor(GetFormColor());
-    // A fresh tag each showing: marks of earlier showings stop counting.
-    selection_ = SelectionState();
-    selection_.tag = DrawSelectionTag();
-    // The grid reads its rows once, around the last record: not after each step of
-    // the opening (nor after its layout, which is applied before there is a table).
-    grid_->loadLayout(kFormKey);
-    {
-        TableWalk opening(customers_);
+    marks_->open(kFormKey, [this] {
         const QString folder = GetDataFolder();
-        if (ShowTableError(OpenEventLog(folder, log_, false))
-            && ShowTableError(OpenTableNQM(folder, customers_, true, false))) {
-            const int order = int(ValInt(ReadStringSetting(kFormKey, QStringLiteral("SORT"), QStringLiteral("1"))));
-            if (ShowTableError(customers_.setOrder(order)))
-                ShowTableError(customers_.goBottom());
-        }
-    }
+        const xb::Status logOpened = OpenEventLog(folder, log_, false);
+        return logOpened ? OpenTableNQM(folder, customers_, true, false) : logOpened;
+    });
     applyRights();
     showRecNo();
 }
 
 void FormNQPointRep::done(int result)
 {
-    if (customers_.isOpen()) {
-        // Remembered for the next showing; unkept, it opens in the earlier order.
-        std::ignore = WriteStringSetting(kFormKey, QStringLiteral("SORT"), QString::number(customers_.order()));
-        grid_->saveLayout(kFormKey);
-        customers_.close();
-    }
+    marks_->close(kFormKey);
     log_.close();
     PlacedDialog::done(result);
 }
@@ -239,36 +225,14 @@ void FormNQPointRep::applyRights()
     sms_->setEnabled(print);
 }
 
+const SelectionState& FormNQPointRep::selection() const
+{
+    return marks_->selection();
+}
+
 void FormNQPointRep::showRecNo()
 {
-    if (!customers_.isOpen()) {
-        recNo_->clear();
-        return;
-    }
-    // The record number, not its place in the order: counting the place would walk
-    // the table at every move.
-    if (selection_.filteredCount > 0)
-        recNo_->setText(QString::number(selection_.filteredCount));
-    else
-        recNo_->setText(QStringLiteral("%1 / %2").arg(customers_.eof() ? 0 : customers_.recNo()).arg(customers_.recordCount()));
-    grid_->setFocus();
-}
-
-bool FormNQPointRep::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == grid_ && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
-        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        toggleMark();
-        return true;
-    }
-    return PlacedDialog::eventFilter(watched, event);
-}
-
-void FormNQPointRep::toggleMark()
-{
-    ToggleMark(customers_, kMarkField, selection_);
-    showRecNo();
+    marks_->showCount();
 }
 
 void FormNQPointRep::markByCondition()
@@ -279,18 +243,7 @@ void FormNQPointRep::markByCondition()
     if (dialog.exec() != QDialog::Accepted)
         return;
     repaint();
-    MarkByFilter(customers_, kMarkField, dialog.Condition, selection_);
-    grid_->viewport()->update();
-    showRecNo();
-}
-
-void FormNQPointRep::clearAll()
-{
-    // The cleared condition must not narrow the next marks.
-    if (ClearMarks(customers_, selection_))
-        selection_.filterText.clear();
-    grid_->viewport()->update();
-    showRecNo();
+    marks_->markBy(dialog.Condition);
 }
 
 void FormNQPointRep::chooseScope()
@@ -301,21 +254,8 @@ void FormNQPointRep::chooseScope()
     if (!scope.ChooseScope(this))
         return;
     const QString filter = scopeFilter(scope.kind, scope.from, scope.to);
-    if (filter.isEmpty())
-        return;
-    WaitCursor hourglass;
-    if (!ShowTableError(customers_.setFilter(filter)))
-        return;
-    selection_.filterText = filter;
-    selection_.filteredCount = countView();
-    showRecNo();
-}
-
-int FormNQPointRep::countView()
-{
-    const xb::Result<int> counted = CountRecords(customers_);
-    ShowTableError(counted ? customers_.goBottom() : counted.status());
-    return counted ? *counted : 0;
+    if (!filter.isEmpty())
+        marks_->limitView(filter);
 }
 
 void FormNQPointRep::search()
@@ -323,7 +263,7 @@ void FormNQPointRep::search()
     if (!customers_.isOpen())
         return;
     const CustomerChoice chosen =
-        QuickSearchCustomer(selection_.filteredCount > 0, selection_.filterText, this);
+        QuickSearchCustomer(selection().filteredCount > 0, selection().filterText, this);
     if (chosen.chosen)
         ShowTableError(customers_.go(chosen.recordNo));
     showRecNo();
@@ -353,21 +293,18 @@ void FormNQPointRep::deleteCustomer()
 {
     if (!customers_.isOpen() || customers_.eof() || !AskYesNo(FormNQPointAll::kDeleteQuestion))
         return;
-    const bool marked = customers_.trimmed(kMarkField) == selection_.tag;
+    const bool marked = customers_.trimmed(kMarkField) == selection().tag;
     {
         WaitCursor hourglass;
         if (!ShowTableError(DeleteOwnerWithSideRecords(customers_, OwnerKind::Customer, log_)))
             return;
     }
-    // A deleted customer no longer counts as marked, nor as taken over by another PC.
-    if (marked)
-        --selection_.markedCount;
     const xb::Status moved = customers_.skip();
     if (moved && customers_.eof())
         ShowTableError(customers_.goBottom());
     else
         ShowTableError(moved);
-    showRecNo();
+    marks_->forgetMarkOf(marked);
 }
 
 void FormNQPointRep::renumber(bool all)
@@ -386,36 +323,24 @@ void FormNQPointRep::renumber(bool all)
     showRecNo();
 }
 
-void FormNQPointRep::runOnMarked(const std::function<void()>& action)
-{
-    if (!customers_.isOpen() || !ConfirmMarksHeld(customers_, kMarkField, selection_))
-        return;
-    std::uint32_t recNo = 0;
-    if (FilterMarked(customers_, kMarkField, selection_, recNo) != FilterMarkedResult::Ready)
-        return;
-    action();
-    RestoreFilter(customers_, selection_, recNo);
-    showRecNo();
-}
-
 void FormNQPointRep::printCards()
 {
-    runOnMarked([this] {
+    marks_->runOnMarked([this] {
         NQPrt01 card;
         card.DataSet = &customers_;
         card.AllowRange = 1;
-        card.FromFirst = selection_.markedCount > 0;
+        card.FromFirst = selection().markedCount > 0;
         card.Print(QStringLiteral("고객신상카드 인쇄"));
     });
 }
 
 void FormNQPointRep::printReport()
 {
-    runOnMarked([this] {
+    marks_->runOnMarked([this] {
         NQPrt02 report;
         report.DataSet = &customers_;
         report.AllowRange = true;
-        report.FromFirst = selection_.markedCount > 0;
+        report.FromFirst = selection().markedCount > 0;
         report.Print(QStringLiteral("고 객 관 리 대 장"));
     });
 }
@@ -423,7 +348,7 @@ void FormNQPointRep::printReport()
 void FormNQPointRep::sendGroupSms()
 {
     bool sent = false;
-    runOnMarked([this, &sent] {
+    marks_->runOnMarked([this, &sent] {
         TxSMS job;
         job.DataSet = &customers_;
         job.Mode = QStringLiteral("A");
@@ -441,7 +366,7 @@ void FormNQPointRep::sendGroupSms()
 
 void FormNQPointRep::exportToExcel()
 {
-    runOnMarked([this] {
+    marks_->runOnMarked([this] {
         FormDBF2Excel excel(this);
         excel.Mode = QStringLiteral("DBF");
         excel.FormKey = kFormKey;
@@ -453,12 +378,7 @@ void FormNQPointRep::exportToExcel()
 
 void FormNQPointRep::printLabels()
 {
-    // The label window takes the marks as its own filter, over the view as it is.
-    if (!customers_.isOpen() || !ConfirmMarksHeld(customers_, kMarkField, selection_))
-        return;
     LabelRequest request;
-    request.dataSet = &customers_;
-    request.selectFilter = kMarkField + QStringLiteral(" = ") + literal(selection_.tag);
     request.choiceField = person::LabelChoice;
     request.workZipField = person::PostCode;
     request.workAddr1Field = person::Address;
@@ -466,8 +386,7 @@ void FormNQPointRep::printLabels()
     request.nameField = person::Name;
     request.infoField = person::Information;
     request.numberField = kNumberField;
-    moduleHooks().printLabels(request);
-    showRecNo();
+    marks_->printLabels(request);
 }
 
 void FormNQPointRep::importCustomers()

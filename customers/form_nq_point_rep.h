@@ -33,6 +33,7 @@ namespace nq {
 
 struct ColumnPair;
 class KeyMap;
+class MarkedList;
 class TableGridView;
 
 class FormNQPointRep : public PlacedDialog {
@@ -41,7 +42,7 @@ public:
     ~FormNQPointRep() override;
 
     QtTable& customers() { return customers_; }
-    const SelectionState& selection() const { return selection_; }
+    const SelectionState& selection() const;
     TableGridView* grid() const { return grid_; }
 
     // The registration-date filter of a scope answer: kind 1 a day, 2 a month
@@ -59,37 +60,29 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void confirm() override {}
 
 private:
     void applyRights();
     void showRecNo();
-    void toggleMark();
     void markByCondition();
-    void clearAll();
     void chooseScope();
     void search();
     void chooseOrder();
     void jumpToCustomer();
     void deleteCustomer();
     void renumber(bool all);
-    // Runs a bulk action on the marked customers of the view (the whole view when
-    // none is marked), then puts the view back.
-    void runOnMarked(const std::function<void()>& action);
     void printCards();
     void printReport();
     void sendGroupSms();
     void exportToExcel();
     void printLabels();
     void importCustomers();
-    // Counts the records the view lets through (the grid is held meanwhile).
-    int countView();
 
     QtTable customers_;
     QtTable log_;
-    SelectionState selection_;
     TableGridView* grid_;
+    MarkedList* marks_;
     QLabel* recNo_;
     KeyMap* keys_;
     QPushButton* changeNo_;

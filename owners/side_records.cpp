@@ -95,8 +95,9 @@ xb::Status changeOwnedRows(QtTable& t, const QString& key, const QString& field,
     for (const std::uint32_t r : *rows) {
         if (xb::Status s = t.go(r); !s)
             return s;
+        // A row another seat holds stops the run; the message names its table.
         if (xb::Status s = t.lockRecord(); !s)
-            return s;
+            return xb::Status::failure(s.kind(), s.message() + " (" + t.tableName().toStdString() + ")");
         const bool still = !t.deleted() && t.text(field).startsWith(key) && owns(t);
         if (xb::Status s = ReleaseRecord(t, still ? write(t) : xb::Status{}); !s)
             return s;

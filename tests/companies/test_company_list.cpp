@@ -31,6 +31,7 @@
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
+#include "xbase/environment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -462,5 +463,48 @@ TEST_F(CompanyList, AKilledRenumberingIsFinishedByTheNext)
     EXPECT_EQ(messages.count(), 0) << messages.texts().join('|').toStdString();
     EXPECT_EQ(sideRows(), expectedRows(23));
     EXPECT_TRUE(QFile::exists(dataFile("MEMO/KVC-23.TXT")));
+    EXPECT_EQ(liveRows("KVMOVE.DBF"), 0);
+}
+
+// The other seat: holds the first dealings row locked until told to let go.
+TEST(CompanyListSeat, HoldsADealingsRow)
+{
+    const QString dir = qEnvironmentVariable("NQ_CORPREP_HOLD");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by ARenumberingStoppedByALockNamesTheTableAndIsFinishedLater";
+    QtTable t;
+    t.setFolder(dir);
+    t.setTableName(QStringLiteral("KVLST.DBF"));
+    ASSERT_TRUE(t.open().ok());
+    ASSERT_TRUE(t.go(1).ok());
+    ASSERT_TRUE(t.lockRecord().ok());
+    touchFile(dir + QStringLiteral("/locked"));
+    EXPECT_TRUE(waitForFile(dir + QStringLiteral("/release"), 30000));
+    ASSERT_TRUE(t.unlockRecord().ok());
+}
+
+TEST_F(CompanyList, ARenumberingStoppedByALockNamesTheTableAndIsFinishedLater)
+{
+    fillCompany17(*this, dataDir());
+    const xb::Environment saved = xb::environment();
+    xb::environment().lockTimeoutMs = 200;
+    auto seat = startSeat("CompanyListSeat.HoldsADealingsRow", {{"NQ_CORPREP_HOLD", dataDir()}});
+    ASSERT_TRUE(waitForFile(dataDir() + QStringLiteral("/locked"), 20000)) << seat->readAll().toStdString();
+    FormCorpRep w;
+    showList(w);
+    ASSERT_TRUE(*w.companies().seek(number(17)));
+    NumberDialogScript dialogs;
+    dialogs.queueNewNumber("23");
+    pressKey(&w, Qt::Key_F2);
+    touchFile(dataDir() + QStringLiteral("/release"));
+    ASSERT_TRUE(seat->waitForFinished(30000));
+    xb::environment() = saved;
+    ASSERT_EQ(messages.count(), 1) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(messages.lastText().contains("KVLST.DBF")) << messages.lastText().toStdString();
+    // The number is written; the move stays noted and the next cascade finishes it.
+    EXPECT_EQ(w.companies().text("KVM05"), number(23));
+    EXPECT_EQ(liveRows("KVMOVE.DBF"), 1);
+    ASSERT_TRUE(FinishPendingMoves().ok());
+    EXPECT_EQ(sideRows(), expectedRows(23));
     EXPECT_EQ(liveRows("KVMOVE.DBF"), 0);
 }
