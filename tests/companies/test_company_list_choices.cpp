@@ -3,6 +3,7 @@
 // the layout chosen by REP_FORM (trimmed; an unknown value told), and the columns
 // each layout gives the Excel target.
 #include "companies/company_list_report.h"
+#include "companies/form_corp_rep_form.h"
 #include "companies/form_corp_scope.h"
 
 #include "common/data/person_keys.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRadioButton>
 
 using namespace nq;
 using namespace nq::test;
@@ -196,4 +198,20 @@ TEST_F(CompanyListChoices, EachLayoutPrintsItsCompaniesIntoAPdf)
             EXPECT_TRUE(out.contains(e)) << e.toStdString() << "\n" << out.toStdString();
     }
     EXPECT_EQ(messages.count(), 0) << messages.texts().join('|').toStdString();
+}
+
+TEST_F(CompanyListChoices, TheLayoutDialogKeepsTheChoice)
+{
+    setForm("7");
+    FormCorpRepForm dialog;
+    showActive(&dialog);
+    // An unknown value leaves the first layout ticked.
+    EXPECT_TRUE(dialog.choice(0)->isChecked());
+    dialog.choice(2)->click();
+    EXPECT_EQ(ReadCompanyListForm(), "2");
+    pressKey(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    FormCorpRepForm again;
+    showActive(&again);
+    EXPECT_TRUE(again.choice(2)->isChecked());
 }

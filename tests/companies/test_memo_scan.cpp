@@ -7,8 +7,10 @@
 #include "common/data/person_keys.h"
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"
+#include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
+#include "platform/shell_service.h"
 #include "platform/text.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTableView>
@@ -182,4 +185,25 @@ TEST(MemoMatch, AnUnreadableMemoIsListedWithItsErrorLine)
     EXPECT_TRUE(match.hit);
     EXPECT_TRUE(match.unreadable);
     EXPECT_TRUE(match.html.contains("메모파일오류"));
+}
+
+TEST_F(MemoScan, TheListIsSavedAsAWorkbook)
+{
+    memo("KVC-1.TXT", "거래 1\r\n");
+    showActive(&scan);
+    search("거래");
+    const QString path = dataFile("memo.xlsx");
+    QString proposed;
+    ScopedFilePicker picker([&](const FileRequest& r) {
+        proposed = r.proposal;
+        return path;
+    });
+    RecordingShellService shell;
+    messages.queueAnswer(true);
+    pressKey(&scan, Qt::Key_F7);
+    EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith("ZENTUQ-메모장-")) << proposed.toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("작업을 정상적으로 완료하였습니다.")) << messages.lastText().toStdString();
+    EXPECT_EQ(shell.requests.size(), 1);
 }

@@ -353,7 +353,7 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
                                "MenuKVArreo", "MenuNQSureHelp", "MenuMailSend", "MenuNQGoods", "MenuNQPointRep", "MenuNQDays",
                                "MenuKVFront", "MenuSysTemNQ", "MenuBackDiskette", "MenuBackHard", "MenuNQRep31", "MenuSGMain", "MenuKVTaxMain", "MenuExit",
                                "MenuCoinMain", "MenuBankMain", "MenuLentMain", "MenuCardMain", "MenuYearMain", "MenuYearData",
-                               "MenuPostMain", "MenuCorpMain"};
+                               "MenuPostMain", "MenuCorpMain", "MenuCorpRep"};
     for (const MenuDef& menu : mainMenus())
         for (const MenuEntryDef& entry : menu.entries)
             EXPECT_EQ(main.menuAction(entry.item)->isEnabled(), built.contains(entry.item)) << entry.item.toStdString();
