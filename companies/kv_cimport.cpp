@@ -7,7 +7,6 @@
 #include "common/data/person_fields.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
-#include "common/data/table_walk.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/text/routines_dates.h"
@@ -66,33 +65,6 @@ QString storedText(Stored how, const ImportCells& cells, std::size_t i)
 
 } // namespace
 
-void KVCimport::Run(QWidget* parent)
-{
-    if (!DataSet)
-        return;
-    // The rows are sought and added in number order; the list gets its order and
-    // record back afterwards, and its views read it once, then.
-    TableWalk walk(*DataSet);
-    if (!ShowTableError(DataSet->setOrder(person::Number)))
-        return;
-    failed_ = 0;
-    {
-        FormExcel2DBF excel(parent);
-        excel.Title = QStringLiteral("표준") + QStringLiteral(" 엑셀포맷을 지원합니다.");
-        excel.Table = DataSet;
-        excel.OnImportRow = [this](const QString& policy, const ImportCells& cells, QString& result) {
-            ImportRow(policy, cells, result);
-        };
-        excel.OnAllowInit = [this] { return AllowInit(); };
-        excel.exec();
-    }
-    ShowTableError(walk.end());
-    if (failed_ > 0)
-        ShowMessageOK(QStringLiteral("저장하지 못한 자료가 %1개 있습니다.\r"
-                                     "위의 공백이라서 제외된 자료 개수에 들어 있습니다.")
-                          .arg(failed_));
-}
-
 bool KVCimport::AllowInit()
 {
     if (!CanDelete() || !CanAdmin()) {
@@ -113,39 +85,12 @@ bool KVCimport::AllowInit()
     return true;
 }
 
-void KVCimport::ImportRow(const QString& policy, const ImportCells& cells, QString& result)
+xb::Result<QString> KVCimport::nextNumber()
 {
-    if (IsBlank(cells[0] + cells[1])) {
-        result = QStringLiteral("E");
-        return;
-    }
-    QtTable& t = *DataSet;
-    QString number = PadLeft(cells[0].trimmed(), kManagementNumberWidth);
-    xb::Status s;
-    // A blank number takes the next free one rather than the number of ten blanks,
-    // on which every such row would land.
-    if (cells[0].trimmed().isEmpty()) {
-        const xb::Result<NumberProposal> next = SuggestNumber(t);
-        if (next)
-            number = next->number;
-        else
-            s = next.status();
-    }
-    if (s)
-        s = t.setOrder(person::Number);
-    xb::Result<bool> found = s ? t.seek(number) : xb::Result<bool>(s);
-    if (found && *found && policy != QLatin1String("over")) {
-        result = QStringLiteral("D");
-        return;
-    }
-    s = found ? writeRow(number, *found, cells) : found.status();
-    if (s) {
-        result = QStringLiteral("N");
-        return;
-    }
-    result = QStringLiteral("E");
-    if (failed_++ == 0)
-        ShowTableError(s);
+    const xb::Result<NumberProposal> next = SuggestNumber(*DataSet);
+    if (!next)
+        return next.status();
+    return next->number;
 }
 
 xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportCells& cells)

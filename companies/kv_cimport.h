@@ -20,36 +20,18 @@
 //     import.Run(this);
 #pragma once
 
-#include "common/windows/form_excel2_dbf.h"
-#include "xbase/result.h"
-
-#include <QString>
-
-class QWidget;
+#include "common/windows/numbered_import.h"
 
 namespace nq {
 
-class QtTable;
-
-class KVCimport {
+class KVCimport : public NumberedImport {
 public:
-    QtTable* DataSet = nullptr;
+    bool AllowInit() override;
 
-    // Shows the import window modally; returns when it closes.
-    void Run(QWidget* parent = nullptr);
-
-    // One row into one company: result "E" blank row, "D" the number exists and the
-    // policy keeps it ("skip", "init"), "N" written. A row that could not be written
-    // counts as not stored ("E"): the first failure is told with its reason, and
-    // once the window has closed, how many rows were not stored.
-    void ImportRow(const QString& policy, const ImportCells& cells, QString& result);
-
-    // Asked before "init" empties the table: false (after telling why) refuses it.
-    bool AllowInit();
-
-private:
-    xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells);
-    int failed_ = 0;
+protected:
+    // The next number no side records lie under.
+    xb::Result<QString> nextNumber() override;
+    xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells) override;
 };
 
 } // namespace nq

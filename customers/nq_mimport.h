@@ -18,37 +18,22 @@
 //     import.Import(this);
 #pragma once
 
-#include "common/windows/form_excel2_dbf.h"
-#include "xbase/result.h"
-
-#include <QString>
+#include "common/windows/numbered_import.h"
 
 class QWidget;
 
 namespace nq {
 
-class QtTable;
-
-class NQMimport {
+class NQMimport : public NumberedImport {
 public:
-    QtTable* DataSet = nullptr;
-
     // Shows the import window modally; returns when it closes.
-    void Import(QWidget* parent = nullptr);
+    void Import(QWidget* parent = nullptr) { Run(parent); }
 
-    // One row into one customer: result "E" blank row, "D" the number exists and the
-    // policy keeps it ("skip", "init"), "N" written. A row that could not be written
-    // (a customer another seat holds past the time-out, a failing file) counts as not
-    // stored ("E"): the first such failure is told with its reason, and once the
-    // window has closed, how many rows were not stored.
-    void ImportRow(const QString& policy, const ImportCells& cells, QString& result);
+    bool AllowInit() override;
 
-    // Asked before "init" empties the table: false (after telling why) refuses it.
-    bool AllowInit();
-
-private:
-    xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells);
-    int failed_ = 0;   // rows not written; the first one is told, not every one
+protected:
+    xb::Result<QString> nextNumber() override;
+    xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells) override;
 };
 
 } // namespace nq

@@ -1,0 +1,57 @@
+// NumberedImport: the row loop that the imports of numbered records (customers,
+// companies) share over the Excel import window (form_excel2_dbf.h). A row's cell 0
+// is the management number, the duplicate key; a row without a number but with
+// something in cell 1 takes the next free number (so such rows never pile onto the
+// number of ten blanks); a row whose number exists is kept out under "skip" and
+// "init" and overwritten under "over". A row that could not be written counts as not
+// stored ("E"): the first failure is told with its reason, and once the window has
+// closed, how many rows were not stored. The table is walked in number order and
+// gets its order and record back afterwards.
+//
+// An import supplies the next free number, the write of one row (the record held:
+// appended or locked) and whether "init" may empty the table:
+//
+//     class KVCimport : public NumberedImport { ... };
+//     KVCimport import;
+//     import.DataSet = &companies;
+//     import.Run(this);
+#pragma once
+
+#include "common/windows/form_excel2_dbf.h"
+#include "xbase/result.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace nq {
+
+class QtTable;
+
+class NumberedImport {
+public:
+    virtual ~NumberedImport() = default;
+
+    QtTable* DataSet = nullptr;
+
+    // Shows the import window modally; returns when it closes.
+    void Run(QWidget* parent = nullptr);
+
+    // One row: result "E" blank row (or not written), "D" kept out, "N" written.
+    void ImportRow(const QString& policy, const ImportCells& cells, QString& result);
+
+    // Asked before "init" empties the table: false (after telling why) refuses it.
+    virtual bool AllowInit() = 0;
+
+protected:
+    // The number a row without one takes.
+    virtual xb::Result<QString> nextNumber() = 0;
+    // Writes the row into the record it is given (appended when new, else the one
+    // with the number, locked), and releases it.
+    virtual xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells) = 0;
+
+private:
+    int failed_ = 0;
+};
+
+} // namespace nq
