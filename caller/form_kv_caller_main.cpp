@@ -1,12 +1,15 @@
 #include "caller/form_kv_caller_main.h"
 
 #include "caller/form_kv_caller_set.h"
+#include "caller/usage_notice.h"
 
 #include "common/data/qt_table.h"
 #include "common/settings/app_folders.h"
+#include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_phones.h"
+#include "platform/clock.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -148,6 +151,11 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
         set->setToolTip(QStringLiteral("사용자 업무환경에 맞게끔 조정합니다."));
         row->layout()->addWidget(set);
         connect(set, &QPushButton::clicked, this, [this] { openSettings(); });
+        auto* check = new QPushButton(QStringLiteral("  점검"), row);
+        check->setObjectName(QStringLiteral("SpeedButtonChk"));
+        check->setToolTip(QStringLiteral("단말기가 정상적으로 동작하는지 테스트합니다."));
+        row->layout()->addWidget(check);
+        connect(check, &QPushButton::clicked, this, [this] { testDevices(); });
         connect(a, &QPushButton::clicked, this, [this] { newRecord(selectedRow(), false); });
         connect(b, &QPushButton::clicked, this, [this] { newRecord(selectedRow(), true); });
         newA_.push_back(a);
@@ -236,6 +244,9 @@ void FormKVCallerMain::OpenDevices(bool reload)
         source->stop();
         source->start(settings_);
     }
+    // The notice runs beside the program: a slow or absent service never holds up
+    // the calls that arrive meanwhile.
+    std::ignore = SendUsageNotice(usageNoticeFields(settings_, readOperatorAccounts(), currentDate()));
     if (!reload)
         return;
     LoadRecentCalls();
@@ -470,6 +481,16 @@ void FormKVCallerMain::openSettings()
         source->stop();
     LoadCallerSettings();
     OpenDevices(false);
+}
+
+void FormKVCallerMain::testDevices()
+{
+    if (memoSave_->isEnabled() && AskYesNo(QStringLiteral("편집중이던 메모창을 저장하겠습니까 ? ")))
+        saveMemo();
+    pages_->setCurrentWidget(tabSheet1_);
+    memoLeft_->appendPlainText(QString());
+    for (const auto& source : sources_)
+        source->test(settings_);
 }
 
 void FormKVCallerMain::saveMemo()

@@ -83,6 +83,8 @@ public:
     void addSource(std::unique_ptr<CallSource> source);
     // Starts the sources and, with `reload`, loads the grid and shows its last row.
     void OpenDevices(bool reload);
+    // "점검": the device test of every source; the answers come as status lines.
+    void testDevices();
     void LoadRecentCalls();
     void LogIncomingCall(const IncomingCall& call);
     void ShowCallInfo(const CallInfo& info);

@@ -3,6 +3,7 @@
 // the vendor windows as NQRun does, and runs the message loop.
 #include "caller/form_kv_caller_main.h"
 #include "caller/form_main_nq_caller.h"
+#include "caller/serial_call_source.h"
 #include "caller/single_instance.h"
 #include "common/module_hooks.h"
 #include "messaging/form_kv_sms_msoft_call.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
 
     nq::FormKVCallerMain calls;
     nq::FormMainNQCaller main(calls);
+    calls.addSource(std::make_unique<nq::SerialCallSource>());   // first: the devices open before the operator clients
     nq::FormKVSmsNamooCall namoo;
     nq::FormKVSmsSuremCall surem;
     nq::FormKVSmsMSoftCall msoft;
