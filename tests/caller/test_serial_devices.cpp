@@ -214,6 +214,28 @@ TEST_F(SerialDevices, TestRequestsOfTheModels)
         EXPECT_EQ(device.read(22), "\x02 P" + QByteArray(18, ' ') + "\x03");
     }
     {
+        // The Call Keeper is asked nothing: its next frame ending in 0x20 answers.
+        // Its masked frames may hold NUL bytes, which must reach the parser.
+        Pty device;
+        configure("5", {{1, device.slave()}});
+        open();
+        pressCheck();
+        EXPECT_EQ(device.read(1, 300), "");
+        device.write(QByteArray("\x80\x81\x01\x20"));
+        ASSERT_TRUE(waitUntil([&] { return pane().contains(" 콜키퍼(Call Keeper) 단말기가 시리얼포트 COM1"); }));
+        QByteArray data("\x01\x02\x04", 3);
+        data += char(kCallKeeperMask[3]);   // masked, this byte goes out as NUL
+        data += "311";
+        QByteArray frame("\x80\x81");
+        frame += char(data.size());
+        for (qsizetype k = 0; k < data.size(); ++k)
+            frame += char(std::uint8_t(data[k]) ^ kCallKeeperMask[std::size_t(k % 5)]);
+        ASSERT_TRUE(frame.contains('\0'));
+        device.write(frame);
+        ASSERT_TRUE(waitUntil([&] { return rows() == 2; }));   // after the call of model 4
+        EXPECT_EQ(window->rows().row(1).data, QString(QChar(kCallKeeperMask[3])) + "311");
+    }
+    {
         configure("1", {});
         open();
         pressCheck();
