@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
 
@@ -241,6 +242,39 @@ TEST_F(SerialDevices, TestRequestsOfTheModels)
         pressCheck();
         EXPECT_TRUE(pane().contains(" 환경설정에서 단말기 종류를 설정하십시오\n 현재 지정된 단말기가 없습니다."));
     }
+}
+
+// "점검" while a caller's memo is being edited first offers to save it.
+TEST_F(SerialDevices, TheCheckOffersToSaveAMemoBeingEdited)
+{
+    Pty device;
+    configure("8", {{1, device.slave()}}, "MEMON=Y\r\n");
+    open();
+    int saved = 0;
+    window->hooks.OnLoadMemo = [](QPlainTextEdit& memo, const QString&, const QString&) { memo.setPlainText("memo"); };
+    window->hooks.OnSaveMemo = [&](QPlainTextEdit&, const QString& seri, const QString&) {
+        EXPECT_EQ(seri, "        12");
+        ++saved;
+    };
+    window->log().setLookup([](const QString&) {
+        CallerData found;
+        found.Seri = "        12";
+        found.Name = "홍길동";
+        found.Memo = " 관리번호: 12";
+        return found;
+    });
+    device.write("\x02" "1I0255557788\x03");
+    ASSERT_TRUE(waitUntil([&] { return rows() == 1; }));
+    window->grid()->setCurrentIndex({});
+    window->selectRow(0);   // the memo of the row's caller opens
+    keyTo(control<QPlainTextEdit>(window.get(), "MemoCall"), Qt::Key_A);
+    messages.queueAnswer(true);
+    pressCheck();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.messages().at(0).text, "편집중이던 메모창을 저장하겠습니까 ? ");
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(device.read(22).size(), 22);   // and the test request went out
+    EXPECT_TRUE(control<QWidget>(window.get(), "TabSheet1")->isVisibleTo(window.get()));
 }
 
 TEST_F(SerialDevices, APortThatCannotOpenIsReportedAndTheOthersOpen)
