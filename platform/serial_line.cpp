@@ -10,9 +10,13 @@ namespace nq {
 SerialLine::SerialLine() : port_(std::make_unique<QSerialPort>())
 {
     QObject::connect(port_.get(), &QSerialPort::readyRead, port_.get(), [this] {
-        const QByteArray bytes = port_->readAll();
-        if (!bytes.isEmpty() && onData)
-            onData(bytes);
+        // Bytes that came while onData ran the message loop (a question shown for
+        // a call) raise no second readyRead: they are read here.
+        while (port_->isOpen() && port_->bytesAvailable() > 0) {
+            const QByteArray bytes = port_->readAll();
+            if (onData)
+                onData(bytes);
+        }
     });
     QObject::connect(port_.get(), &QSerialPort::errorOccurred, port_.get(), [this](QSerialPort::SerialPortError e) {
         // A device that vanished reads as a resource error (EIO, ENXIO) or, when its
@@ -21,8 +25,9 @@ SerialLine::SerialLine() : port_(std::make_unique<QSerialPort>())
         // ever be passing, the owner's reopening brings the line straight back.
         if ((e != QSerialPort::ResourceError && e != QSerialPort::ReadError) || !port_->isOpen())
             return;
-        QTimer::singleShot(0, port_.get(), [this] {
-            if (!port_->isOpen())
+        // An error met before a reopen says nothing about the line opened since.
+        QTimer::singleShot(0, port_.get(), [this, opened = opened_] {
+            if (!port_->isOpen() || opened != opened_)
                 return;
             port_->close();
             if (onLost)
@@ -42,6 +47,7 @@ bool SerialLine::open(const QString& device, const SerialSettings& settings, QSt
     port_->setParity(QSerialPort::NoParity);
     port_->setStopBits(QSerialPort::OneStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
+    ++opened_;
     if (!port_->open(QIODevice::ReadWrite)) {
         if (why)
             *why = port_->errorString();

@@ -47,6 +47,7 @@ public:
 
 private:
     std::unique_ptr<QSerialPort> port_;
+    unsigned opened_ = 0;   // counts the opens
 };
 
 } // namespace nq

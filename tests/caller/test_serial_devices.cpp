@@ -244,6 +244,26 @@ TEST_F(SerialDevices, TestRequestsOfTheModels)
     }
 }
 
+// A call shown while the next one arrives (its reactions run the message loop):
+// the next one is read as soon as the first is done, with no further byte.
+TEST_F(SerialDevices, ACallArrivingWhileOneIsShownIsNotLeftWaiting)
+{
+    Pty device;
+    configure("8", {{1, device.slave()}});
+    open();
+    bool first = true;
+    window->onLiveCall = [&](const CallInfo&) {
+        if (!first)
+            return;
+        first = false;
+        device.write("\x02" "1I0311112222\x03");
+        waitUntil([] { return false; }, 300);
+    };
+    device.write("\x02" "1I0255557788\x03");
+    ASSERT_TRUE(waitUntil([&] { return rows() == 2; }));
+    EXPECT_EQ(window->rows().row(1).data, "0311112222");
+}
+
 // "점검" while a caller's memo is being edited first offers to save it.
 TEST_F(SerialDevices, TheCheckOffersToSaveAMemoBeingEdited)
 {
