@@ -1,6 +1,7 @@
 // NQCaller: the program entry. One instance per PC (a second start raises the
 // first and ends); creates the tray window and the call window, hands SMS jobs to
 // the vendor windows as NQRun does, and runs the message loop.
+#include "caller/caller_operators.h"
 #include "caller/form_kv_caller_main.h"
 #include "caller/form_main_nq_caller.h"
 #include "caller/single_instance.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     nq::FormKVCallerMain calls;
+    calls.addSource(std::make_unique<nq::CallerOperators>(calls));
     nq::FormMainNQCaller main(calls);
     nq::FormKVSmsNamooCall namoo;
     nq::FormKVSmsSuremCall surem;
