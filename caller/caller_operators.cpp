@@ -149,8 +149,10 @@ void CallerOperators::startKt()
             QCoreApplication::processEvents();
         kt_->logout();
         ktLoggedIn_ = false;
-        window_.setWindowTitle(kCaption);
     }
+    // The caption tells the KT login only while KT is in use.
+    if (window_.windowTitle().startsWith(kCaption + " : "))
+        window_.setWindowTitle(kCaption);
     if (accounts_.ktUse != QLatin1String("Y"))
         return;
     if (!kt_->installed()) {
