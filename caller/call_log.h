@@ -118,6 +118,11 @@ public:
         xb::Status written;       // failure: the call waits in the spool
     };
     Logged log(const IncomingCall& call);
+    // A row made whole by its source (a text message, an imported missed call):
+    // added unless its key is in the log or the grid already (Dropped).
+    Logged logOnce(CallRow row);
+    // Whether a row with this key is in the grid or the log.
+    bool isLogged(const QString& key);
 
     struct Polled {
         std::vector<int> added;   // grid rows read from other PCs, in record order
@@ -148,6 +153,7 @@ private:
     xb::Result<bool> keyLogged(const QString& key);
     xb::Result<QString> freshKey();
     xb::Status append(const CallRow& row);
+    Logged addRow(CallRow row);
     xb::Status writeSpool();
     xb::Status readSelected(int selectedRow, bool& changed);
 };

@@ -1,5 +1,7 @@
 #include "caller/form_kv_caller_main.h"
 
+#include "caller/caller_operators.h"
+
 #include "caller/form_kv_caller_set.h"
 #include "caller/usage_notice.h"
 
@@ -285,6 +287,25 @@ void FormKVCallerMain::LogIncomingCall(const IncomingCall& call)
     busy_ = true;
     const CallLog::Logged logged = log_->log(call);
     busy_ = false;
+    showLogged(logged, call.dateTime, wasEmpty);
+}
+
+void FormKVCallerMain::LogIncomingSms(const IncomingSms& sms)
+{
+    const bool wasEmpty = model_.rowCount() == 0;
+    WaitCursor hourglass;
+    busy_ = true;
+    // Messages know no number rules: every sender is looked up.
+    CallerData caller;
+    if (hooks.OnLookupCaller)
+        hooks.OnLookupCaller(sms.caller.trimmed(), QStringLiteral("N"), caller);
+    const CallLog::Logged logged = log_->logOnce(messageRow(sms, caller));
+    busy_ = false;
+    showLogged(logged, sms.dateTime, wasEmpty);
+}
+
+void FormKVCallerMain::showLogged(const CallLog::Logged& logged, const QString& dateTime, bool wasEmpty)
+{
     showLogProblem(logged.written);
     if (logged.kind != CallLog::Logged::Added)
         return;
@@ -297,7 +318,7 @@ void FormKVCallerMain::LogIncomingCall(const IncomingCall& call)
     CallInfo info;
     info.kind = QStringLiteral("C");
     info.memo = r.memo;
-    info.dateTime = call.dateTime;
+    info.dateTime = dateTime;
     info.rawNumber = r.data;
     info.buffered = r.buff;
     info.status = r.stat;

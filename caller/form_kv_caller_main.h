@@ -38,6 +38,7 @@ class QTimer;
 namespace nq {
 
 class QtTable;
+struct IncomingSms;
 
 // What the call window may ask of the rest of the program.
 struct CallerHooks {
@@ -87,6 +88,8 @@ public:
     void testDevices();
     void LoadRecentCalls();
     void LogIncomingCall(const IncomingCall& call);
+    // A text message (the KT client's): logged once, shown in the panes only.
+    void LogIncomingSms(const IncomingSms& sms);
     void ShowCallInfo(const CallInfo& info);
     // The poll (the timer's tick).
     void TimerNetworkTimer();
@@ -144,6 +147,8 @@ private:
     void saveMemo();
     void cancelMemo();
     void showLogProblem(const xb::Status& status);
+    // Selects and shows the row a call or message was logged in.
+    void showLogged(const CallLog::Logged& logged, const QString& dateTime, bool wasEmpty);
 };
 
 } // namespace nq

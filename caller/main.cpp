@@ -1,6 +1,7 @@
 // NQCaller: the program entry. One instance per PC (a second start raises the
 // first and ends); creates the tray window and the call window, hands SMS jobs to
 // the vendor windows as NQRun does, and runs the message loop.
+#include "caller/caller_operators.h"
 #include "caller/form_kv_caller_main.h"
 #include "caller/form_main_nq_caller.h"
 #include "caller/serial_call_source.h"
@@ -25,8 +26,9 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     nq::FormKVCallerMain calls;
-    nq::FormMainNQCaller main(calls);
     calls.addSource(std::make_unique<nq::SerialCallSource>());   // first: the devices open before the operator clients
+    calls.addSource(std::make_unique<nq::CallerOperators>(calls));
+    nq::FormMainNQCaller main(calls);
     nq::FormKVSmsNamooCall namoo;
     nq::FormKVSmsSuremCall surem;
     nq::FormKVSmsMSoftCall msoft;

@@ -392,7 +392,7 @@ protected:
         ASSERT_TRUE(ini.writeString(web::Section, web::MakerSite, host).ok());
         ASSERT_TRUE(ini.writeInteger(web::Section, web::PostTimeout, timeout).ok());
     }
-    void waitForNotices() { EXPECT_TRUE(waitUntil([] { return usageNoticesPending() == 0; }, 15000)); }
+    void waitForNotices() { EXPECT_TRUE(waitUntil([] { return makerNoticesPending() == 0; }, 15000)); }
 };
 
 TEST_F(UsageNotice, TheServiceReceivesTheModelAndTheKtAccount)
@@ -426,7 +426,7 @@ TEST_F(UsageNotice, NoHostOrARefusedPostChangesNothing)
     configure("8", {});
     setMaker(QString());
     open();
-    EXPECT_EQ(usageNoticesPending(), 0);   // nothing sent
+    EXPECT_EQ(makerNoticesPending(), 0);   // nothing sent
     const QString before = pane();
 
     setMaker(QStringLiteral("http://127.0.0.1:%1").arg(refusedPort()));
@@ -447,6 +447,6 @@ TEST_F(UsageNotice, ASlowServiceHoldsUpNoCall)
     // The notice is still on its way while the call is logged.
     device.write("\x02" "1I0255557788\x03");
     ASSERT_TRUE(waitUntil([&] { return rows() == 1; }));
-    EXPECT_EQ(usageNoticesPending(), 1);
+    EXPECT_EQ(makerNoticesPending(), 1);
     waitForNotices();
 }
