@@ -1,9 +1,9 @@
 #include "caller/call_history.h"
 
-#include "common/data/excel_export.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "platform/xlsx_book.h"
+#include "xbase/cp949.h"
 #include "xbase/table.h"
 
 #include <QColor>
@@ -16,16 +16,6 @@ namespace {
 
 const char* const kHeadings[] = {"순번",     "수신일시", "전화번호", "회선구분", "고객번호", "고객명", "비고",
                                  "수신정보", "일련번호", "C",        "B",        "S",        "T",      "자료위치"};
-
-std::string trimmed(std::string s)
-{
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    s.erase(s.find_last_not_of(' ') + 1);
-    s.erase(0, first);
-    return s;
-}
 
 char flag(const std::string& s)
 {
@@ -142,11 +132,21 @@ void CallHistoryRows::setCaller(int row, const QString& seri, const QString& nam
 
 xb::Status CallHistoryRows::readBackwards(QtTable& table, char source, int cap, std::vector<Row>& rows)
 {
+    // The fields are cut straight from the record's bytes: most of them are plain
+    // ASCII, and only a text with a double-byte character goes through the code page.
     xb::Table& t = table.engine();
-    const int date = t.fieldIndex("CIDDATE"), time = t.fieldIndex("CIDTIME"), tele = t.fieldIndex("CIDTELE"),
-              line = t.fieldIndex("CIDLINE"), seri = t.fieldIndex("CIDSERI"), name = t.fieldIndex("CIDNAME"),
-              addr = t.fieldIndex("CIDADDR"), data = t.fieldIndex("CIDDATA"), snum = t.fieldIndex("CIDSNUM"),
-              mode = t.fieldIndex("CIDMODE"), buff = t.fieldIndex("CIDBUFF"), stat = t.fieldIndex("CIDSTAT");
+    std::vector<std::size_t> offsets(std::size_t(t.fieldCount()) + 1, 1);   // after the deletion flag
+    for (int i = 0; i < t.fieldCount(); ++i)
+        offsets[std::size_t(i) + 1] = offsets[std::size_t(i)] + std::size_t(t.field(i).width);
+    const auto field = [&](const char* name) -> std::pair<std::size_t, std::size_t> {
+        const int i = t.fieldIndex(name);
+        if (i < 0)
+            return {0, 0};
+        return {offsets[std::size_t(i)], std::size_t(t.field(i).width)};
+    };
+    const auto date = field("CIDDATE"), time = field("CIDTIME"), tele = field("CIDTELE"), line = field("CIDLINE"),
+               seri = field("CIDSERI"), name = field("CIDNAME"), addr = field("CIDADDR"), data = field("CIDDATA"),
+               snum = field("CIDSNUM"), mode = field("CIDMODE"), buff = field("CIDBUFF"), stat = field("CIDSTAT");
     if (xb::Status s = table.setOrder(QStringLiteral("CIDDATE")); !s)
         return s;
     std::array<std::string, TextCount> texts;
@@ -155,19 +155,39 @@ xb::Status CallHistoryRows::readBackwards(QtTable& table, char source, int cap, 
             return s;
         if (t.bof() || t.eof())
             break;
+        const std::string_view record = t.recordBytes();
+        const auto text = [&record](std::pair<std::size_t, std::size_t> at, std::string& out) {
+            std::string_view v = at.second == 0 || at.first >= record.size() ? std::string_view()
+                                                                              : record.substr(at.first, at.second);
+            while (!v.empty() && v.back() == ' ')
+                v.remove_suffix(1);
+            while (!v.empty() && v.front() == ' ')
+                v.remove_prefix(1);
+            if (std::any_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+                out = xb::cp949::toUtf8(v);
+            else
+                out.assign(v);
+        };
         Row row;
-        texts[TDateTime] = trimmed(t.getString(date)) + ' ' + trimmed(t.getString(time));
-        texts[TPhone] = trimmed(t.getString(tele));
-        texts[TLine] = trimmed(t.getString(line));
-        texts[TSeri] = trimmed(t.getString(seri));
-        texts[TName] = trimmed(t.getString(name));
-        texts[TAddress] = trimmed(t.getString(addr));
-        texts[TData] = trimmed(t.getString(data));
-        texts[TKey] = trimmed(t.getString(snum));
+        std::string at;
+        text(date, texts[TDateTime]);
+        text(time, at);
+        texts[TDateTime] += ' ';
+        texts[TDateTime] += at;
+        text(tele, texts[TPhone]);
+        text(line, texts[TLine]);
+        text(seri, texts[TSeri]);
+        text(name, texts[TName]);
+        text(addr, texts[TAddress]);
+        text(data, texts[TData]);
+        text(snum, texts[TKey]);
         append(row, texts);
-        row.mode = flag(t.getString(mode));
-        row.buff = flag(t.getString(buff));
-        row.stat = flag(t.getString(stat));
+        text(mode, at);
+        row.mode = flag(at);
+        text(buff, at);
+        row.buff = flag(at);
+        text(stat, at);
+        row.stat = flag(at);
         row.source = source;
         row.recNo = t.recNo();
         rows.push_back(row);
@@ -199,7 +219,7 @@ xb::Status CallHistoryRows::load(const QString& dataFolder, int cap)
     return s;
 }
 
-QString CallHistoryRows::writeWorkbook(const QString& path) const
+ExportWritten CallHistoryRows::writeWorkbook(const QString& path) const
 {
     // Widths in characters (a Korean character about two), taken before the rows go
     // out: the book writes row by row and never holds the history twice.
@@ -217,7 +237,7 @@ QString CallHistoryRows::writeWorkbook(const QString& path) const
     }
     XlsxBook book;
     if (!book.open(path, true) || !book.addSheet())
-        return book.errorMessage().isEmpty() ? path : book.errorMessage();
+        return {false, book.errorMessage()};
     for (int c = 0; c < Count; ++c)
         book.setColumnWidth(c, widths[std::size_t(c)] + 2);
     bool ok = true;
@@ -231,11 +251,11 @@ QString CallHistoryRows::writeWorkbook(const QString& path) const
     if (!ok) {
         const QString why = book.errorMessage();
         book.discard();
-        return why.isEmpty() ? path : why;
+        return {false, why};
     }
     if (!book.close())
-        return book.errorMessage().isEmpty() ? path : book.errorMessage();
-    return {};
+        return {false, book.errorMessage()};
+    return {true, {}};
 }
 
 std::size_t CallHistoryRows::bytesHeld() const

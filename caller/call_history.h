@@ -8,6 +8,7 @@
 // tells the rows what changed).
 #pragma once
 
+#include "common/data/excel_export.h"
 #include "xbase/result.h"
 
 #include <QAbstractTableModel>
@@ -53,8 +54,8 @@ public:
     xb::Status load(const QString& dataFolder, int cap = kHistoryCap);
 
     // Writes the heading and every row as text cells into a new workbook (.xlsx);
-    // empty when written, else why not (nothing is left at the path then).
-    QString writeWorkbook(const QString& path) const;
+    // one that fails leaves nothing at the path.
+    ExportWritten writeWorkbook(const QString& path) const;
 
     // The memory the rows take, in bytes.
     std::size_t bytesHeld() const;

@@ -2,22 +2,19 @@
 
 #include "caller/form_kv_caller_comp.h"
 
+#include "common/data/excel_export.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
-#include "common/data/work_file_rows.h"
 #include "common/settings/data_folder.h"
-#include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/settings/wait_cursor.h"
 #include "common/widgets/form_progress.h"
 #include "common/widgets/key_map.h"
 #include "platform/clock.h"
-#include "platform/shell_service.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -286,30 +283,17 @@ void FormKVCallerAll::lookUpAgain()
 
 void FormKVCallerAll::saveWorkbook()
 {
-    const QString folder = WorkFileFolder();
-    std::ignore = QDir().mkpath(folder);   // a folder that cannot be made fails the write below
-    FileRequest request;
-    request.kind = FileRequest::Save;
-    request.proposal = folder + QStringLiteral("/CID-") + currentDate().toString(QStringLiteral("yy-MM-dd")) +
-                       QStringLiteral(".xlsx");
-    request.filter = QStringLiteral("Excel Files (*.xlsx)");
-    request.defaultSuffix = QStringLiteral("xlsx");
-    const QString path = PickFile(this, request);
+    const QString path =
+        PickWorkbookToSave(this, QStringLiteral("CID-") + currentDate().toString(QStringLiteral("yy-MM-dd")) +
+                                     QStringLiteral(".xlsx"));
     if (path.isEmpty())
         return;
-    QString failure;
+    ExportWritten written;
     {
         WaitCursor hourglass;
-        failure = rows_.writeWorkbook(path);
+        written = rows_.writeWorkbook(path);
     }
-    if (!failure.isEmpty()) {
-        QApplication::beep();
-        ShowMessageOK(QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다."));
-        return;
-    }
-    if (AskYesNo(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + path +
-                 QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
-        std::ignore = shellService().openDocument(path);   // the workbook is written either way
+    TellWorkbookWritten(path, written);
 }
 
 } // namespace nq

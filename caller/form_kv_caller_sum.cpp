@@ -55,7 +55,9 @@ FormKVCallerSum::FormKVCallerSum(QWidget* parent) : PlacedDialog(QStringLiteral(
                 item->setBackground(palette().color(QPalette::Button));
             grid_->setItem(r, c, item);
         }
-    grid_->setMinimumSize(70 + 12 * 62 + 4, kRows * 16 + 4);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setFixedSize(70 + 12 * 62 + 2 * grid_->frameWidth(), kRows * 16 + 2 * grid_->frameWidth());
 
     auto* keys = new KeyMap(this);
     auto* before = keys->add(0, QStringLiteral("이전년도"), [this] { countYear(Year - 1); });
@@ -73,6 +75,7 @@ FormKVCallerSum::FormKVCallerSum(QWidget* parent) : PlacedDialog(QStringLiteral(
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
 }
 
 void FormKVCallerSum::showEvent(QShowEvent* event)

@@ -331,6 +331,9 @@ TEST_F(CallHistory, TheYearlyGridShowsCountsTotalsTheBusiestDayAndToday)
     FormKVCallerSum w;
     showActive(&w);
     QTableWidget* g = w.grid();
+    // The whole year in view: 13 columns and 33 rows.
+    EXPECT_GE(g->width(), 13 * 60);
+    EXPECT_GE(g->height(), 33 * 16);
     const auto cell = [g](int column, int row) { return g->item(row, column)->text(); };
     const auto color = [g](int column, int row) { return g->item(row, column)->foreground().color(); };
     EXPECT_EQ(w.Year, 2024);
