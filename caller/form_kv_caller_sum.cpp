@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nq {
 
 namespace {
@@ -41,7 +43,9 @@ FormKVCallerSum::FormKVCallerSum(QWidget* parent) : PlacedDialog(QStringLiteral(
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->verticalHeader()->setDefaultSectionSize(16);
+    // Rows of 16 pixels where the font allows: every day and the totals stay in view.
+    const int rowHeight = std::max(16, grid_->verticalHeader()->minimumSectionSize());
+    grid_->verticalHeader()->setDefaultSectionSize(rowHeight);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setColumnWidth(0, 70);
     for (int c = 1; c < kColumns; ++c)
@@ -57,7 +61,7 @@ FormKVCallerSum::FormKVCallerSum(QWidget* parent) : PlacedDialog(QStringLiteral(
         }
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_->setFixedSize(70 + 12 * 62 + 2 * grid_->frameWidth(), kRows * 16 + 2 * grid_->frameWidth());
+    grid_->setFixedSize(70 + 12 * 62 + 2 * grid_->frameWidth(), kRows * rowHeight + 2 * grid_->frameWidth());
 
     auto* keys = new KeyMap(this);
     auto* before = keys->add(0, QStringLiteral("이전년도"), [this] { countYear(Year - 1); });

@@ -331,9 +331,9 @@ TEST_F(CallHistory, TheYearlyGridShowsCountsTotalsTheBusiestDayAndToday)
     FormKVCallerSum w;
     showActive(&w);
     QTableWidget* g = w.grid();
-    // The whole year in view: 13 columns and 33 rows.
-    EXPECT_GE(g->width(), 13 * 60);
-    EXPECT_GE(g->height(), 33 * 16);
+    // The whole year in view: every column and every row down to the totals.
+    EXPECT_LE(g->columnViewportPosition(12) + g->columnWidth(12), g->viewport()->width());
+    EXPECT_LE(g->rowViewportPosition(32) + g->rowHeight(32), g->viewport()->height());
     const auto cell = [g](int column, int row) { return g->item(row, column)->text(); };
     const auto color = [g](int column, int row) { return g->item(row, column)->foreground().color(); };
     EXPECT_EQ(w.Year, 2024);
