@@ -1,7 +1,7 @@
 #include "caller/form_kv_caller_main.h"
 
+#include "caller/caller_history_menu.h"
 #include "caller/caller_operators.h"
-
 #include "caller/form_kv_caller_set.h"
 #include "caller/usage_notice.h"
 
@@ -168,6 +168,7 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
     gridMenu_->setObjectName(QStringLiteral("PopupMenuGrid"));
     myCall_ = gridMenu_->addAction(QString());
     myCall_->setObjectName(QStringLiteral("PopUpMyCall"));
+    AddHistoryMenuItems(*this, *gridMenu_);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
 

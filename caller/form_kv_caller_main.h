@@ -94,6 +94,7 @@ public:
     // The poll (the timer's tick).
     void TimerNetworkTimer();
     void startPolling();
+    QTimer* pollTimer() const { return timer_; }
 
     CallRowsModel& rows() { return model_; }
     CallLog& log() { return *log_; }
