@@ -3,6 +3,12 @@
 // KVLST01 tag), the balance run after a change at the start of the 5,000-row
 // company (one write unit inside one bulk commit, the table at the full commit
 // level as the window opens it), and the period list over one month.
+//
+// Measured (RelWithDebInfo, 8 cores under a load average of 14 to 16 from other
+// builds; three runs each): the receivables list, every one of the 10,000 companies
+// visited (500 listed), 0.74 s (0.31 s CPU); the balance run over 5,000 rows 0.28
+// to 0.34 s (0.12 to 0.16 s CPU); one month of the period list (1,000 rows listed,
+// its stop) 0.22 to 0.33 s.
 #include "benchmarks/installation.h"
 #include "companies/ledger_overviews.h"
 #include "companies/ledger_rules.h"
@@ -75,7 +81,9 @@ struct LedgerData {
                 std::ignore = t.putInt64("KVLST04", amount);
                 std::ignore = t.putInt64("KVLST05", amount / 2);
                 std::ignore = t.putInt64("KVLST06", amount - amount / 2);
-                std::ignore = t.putInt64("KVLST07", std::int64_t(random() % 3) * amount);
+                // One row in twenty carries a balance: most companies owe nothing, so the
+                // receivables list visits every company below its 1,000-row stop.
+                std::ignore = t.putInt64("KVLST07", random() % 20 == 0 ? amount : 0);
             }
             std::ignore = t.commit();
         }

@@ -89,7 +89,7 @@ protected:
         for (const auto& [f, v] : {std::pair{"KVLST01", owner}, {"KVLST02", date}, {"KVLST03", content},
                                    {"KVLST09", note}, {"KVLST08", QString("99:99")}, {"KVLST13", QString("C")}})
             ASSERT_TRUE(table.setText(f, v).ok());
-        for (const auto& [f, v] : {std::pair{"KVLST11", quantity}, {"KVLST04", amount}, {"KVLST05", amount - paid},
+        for (const auto& [f, v] : {std::pair{"KVLST11", quantity}, {"KVLST04", amount}, {"KVLST05", amount == 0 ? 0 : amount - paid},
                                    {"KVLST06", paid}})
             ASSERT_TRUE(table.setInteger(f, v).ok());
         ASSERT_TRUE(table.unlockRecord().ok());
