@@ -340,3 +340,46 @@ TEST_F(LedgerStatement, ConditionsWithQuotesAndOperatorsStayValues)
 
 } // namespace
 } // namespace nq
+
+namespace nq {
+namespace {
+
+// F9 from the window: the month chosen prints that month's rows only, and the
+// window's filter and row come back.
+TEST_F(LedgerStatement, TheWindowsStatementPrintsTheChosenMonthAndGetsItsRowsBack)
+{
+    add("2024.05.01", "사과", "", 1, 10, 0);
+    add("2024.06.01", "배", "", 1, 20, 0);
+    table.close();
+    settings(0, false);
+    FormKVLstMain window;
+    window.Number = QStringLiteral("7");
+    window.Name = QStringLiteral("가나상사");
+    test::showActive(&window);
+    const std::uint32_t row = window.table().recNo();
+    RecordingPrinters printers({"프린터"});
+    ScopedPrinters use(printers);
+    test::PrintAnswer answer("PRT", "처음부터");
+    QTimer::singleShot(0, [] {
+        auto* scope = dynamic_cast<FormKVScope01*>(QApplication::activeModalWidget());
+        ASSERT_NE(scope, nullptr);
+        scope->choiceButton(FormKVScope92::OneMonth)->setChecked(true);
+        scope->monthEdit()->setText("2024.05");
+        pressKey(scope, Qt::Key_F12);
+    });
+    pressKey(&window, Qt::Key_F9);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+    ASSERT_EQ(printers.canvases.size(), 1u);
+    QStringList lines;
+    for (const DrawnText& t : printers.canvases[0]->texts)
+        lines << t.text;
+    const QString all = lines.join('\n');
+    EXPECT_TRUE(all.contains("거래내역서 ( 가나상사, 월별:2024.05 )")) << all.toStdString();
+    EXPECT_TRUE(all.contains("사과"));
+    EXPECT_FALSE(all.contains("배 "));
+    EXPECT_EQ(window.table().filter(), window.BaseFilter());
+    EXPECT_EQ(window.table().recNo(), row);
+}
+
+} // namespace
+} // namespace nq
