@@ -115,6 +115,30 @@ protected:
                 pages[t.page] << t.text;
         return pages;
     }
+    // A row in May and one in June, the table left to the window.
+    void twoMonths()
+    {
+        add("2024.05.01", "사과", "", 1, 10, 0);
+        add("2024.06.01", "배", "", 1, 20, 0);
+        table.close();
+    }
+    static void openLedger(FormKVLstMain& window)
+    {
+        window.Number = QStringLiteral("7");
+        window.Name = QStringLiteral("가나상사");
+        test::showActive(&window);
+    }
+    // The range dialog that comes up next: this month, confirmed.
+    static void answerMonth(const QString& month)
+    {
+        QTimer::singleShot(0, [month] {
+            auto* scope = dynamic_cast<FormKVScope01*>(QApplication::activeModalWidget());
+            ASSERT_NE(scope, nullptr);
+            scope->choiceButton(FormKVScope92::OneMonth)->setChecked(true);
+            scope->monthEdit()->setText(month);
+            pressKey(scope, Qt::Key_F12);
+        });
+    }
     QtTable table;
     MessageRecorder messages;
 };
@@ -192,24 +216,13 @@ TEST_F(LedgerStatement, TheExcelTargetHasTenColumns)
 
 TEST_F(LedgerStatement, ALayoutWithoutATemplateSaysSoAndTheWindowGetsItsRowsBack)
 {
-    add("2024.05.01", "사과", "", 1, 10, 0);
-    add("2024.06.01", "배", "", 1, 20, 0);
-    table.close();
     settings(7, false);
+    twoMonths();
     FormKVLstMain window;
-    window.Number = QStringLiteral("7");
-    window.Name = QStringLiteral("가나상사");
-    test::showActive(&window);
+    openLedger(window);
     ASSERT_TRUE(window.table().goTop().ok());
     const std::uint32_t row = window.table().recNo();
-    // The range dialog: a month, confirmed.
-    QTimer::singleShot(0, [] {
-        auto* scope = dynamic_cast<FormKVScope01*>(QApplication::activeModalWidget());
-        ASSERT_NE(scope, nullptr);
-        scope->choiceButton(FormKVScope92::OneMonth)->setChecked(true);
-        scope->monthEdit()->setText("2024.05");
-        pressKey(scope, Qt::Key_F12);
-    });
+    answerMonth("2024.05");
     ASSERT_TRUE(click(&window, "보 고 서[F9]"));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.lastText().contains("출력양식이 존재하지않습니다")) << messages.lastText().toStdString();
@@ -348,25 +361,15 @@ namespace {
 // window's filter and row come back.
 TEST_F(LedgerStatement, TheWindowsStatementPrintsTheChosenMonthAndGetsItsRowsBack)
 {
-    add("2024.05.01", "사과", "", 1, 10, 0);
-    add("2024.06.01", "배", "", 1, 20, 0);
-    table.close();
     settings(0, false);
+    twoMonths();
     FormKVLstMain window;
-    window.Number = QStringLiteral("7");
-    window.Name = QStringLiteral("가나상사");
-    test::showActive(&window);
+    openLedger(window);
     const std::uint32_t row = window.table().recNo();
     RecordingPrinters printers({"프린터"});
     ScopedPrinters use(printers);
     test::PrintAnswer answer("PRT", "처음부터");
-    QTimer::singleShot(0, [] {
-        auto* scope = dynamic_cast<FormKVScope01*>(QApplication::activeModalWidget());
-        ASSERT_NE(scope, nullptr);
-        scope->choiceButton(FormKVScope92::OneMonth)->setChecked(true);
-        scope->monthEdit()->setText("2024.05");
-        pressKey(scope, Qt::Key_F12);
-    });
+    answerMonth("2024.05");
     pressKey(&window, Qt::Key_F9);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
     ASSERT_EQ(printers.canvases.size(), 1u);
