@@ -1,7 +1,11 @@
 // NQCaller: the program entry. One instance per PC (a second start raises the
 // first and ends); creates the tray window and the call window, hands SMS jobs to
 // the vendor windows as NQRun does, and runs the message loop.
+#include "caller/call_commands.h"
+#include "caller/call_reactions.h"
+#include "caller/form_kv_caller_big.h"
 #include "caller/form_kv_caller_main.h"
+#include "caller/form_kv_caller_yn.h"
 #include "caller/form_main_nq_caller.h"
 #include "caller/single_instance.h"
 #include "common/module_hooks.h"
@@ -25,6 +29,11 @@ int main(int argc, char** argv)
 
     nq::FormKVCallerMain calls;
     nq::FormMainNQCaller main(calls);
+    nq::FormKVCallerBig big;
+    nq::FormKVCallerYN question;
+    nq::CallReactions reactions(calls, &main, &question, &big);
+    reactions.attach();
+    nq::CallCommands commands(calls, &reactions);
     nq::FormKVSmsNamooCall namoo;
     nq::FormKVSmsSuremCall surem;
     nq::FormKVSmsMSoftCall msoft;
