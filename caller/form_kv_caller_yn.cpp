@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace nq {
@@ -53,6 +54,12 @@ void FormKVCallerYN::no()
 void FormKVCallerYN::showEvent(QShowEvent* event)
 {
     setStyleSheet(QStringLiteral("FormKVCallerYN { background: %1 }").arg(GetFormColor().name()));
+    if (!placed_) {
+        // In the middle of the screen, where a message box would be.
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+        placed_ = true;
+    }
     QWidget::showEvent(event);
     yes_->setFocus();
 }

@@ -41,6 +41,7 @@ protected:
 private:
     QPushButton* yes_;
     QPushButton* no_;
+    bool placed_ = false;
 };
 
 } // namespace nq

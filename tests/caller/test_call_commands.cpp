@@ -4,6 +4,8 @@
 // runs; the copy, the delete, the look-up again and the repair of duplicate keys.
 #include "caller/call_commands.h"
 #include "caller/call_reactions.h"
+#include "caller/form_kv_caller_big.h"
+#include "caller/form_kv_caller_yn.h"
 #include "caller/form_kv_caller_main.h"
 #include "caller/form_main_nq_caller.h"
 
@@ -112,7 +114,9 @@ protected:
     QList<bool> pollStopped;
     FormKVCallerMain calls;
     FormMainNQCaller tray{calls};
-    CallReactions reactions{calls, &tray, nullptr, nullptr};
+    FormKVCallerYN question;
+    FormKVCallerBig big;
+    CallReactions reactions{calls, &tray, &question, &big};
     std::unique_ptr<CallCommands> commands;
 };
 
@@ -323,4 +327,22 @@ TEST_F(CallCommandsTest, RepairGivesEveryTwinAFreeKey)
         EXPECT_EQ(keys[i].size(), 23);
     }
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 10);
+}
+
+// The pop-up tests of the grid menu fill the pop-ups from the selected row; with no
+// working windows the auto-close test says so first.
+TEST_F(CallCommandsTest, PopupTestsFromTheRow)
+{
+    calls.selectRow(0);
+    action(&calls, "&8. 크게보기 - 환경설정에서 최대한으로 크게보기를 테스트합니다")->trigger();
+    EXPECT_TRUE(big.isVisible());
+    EXPECT_EQ(big.Seri, "7");
+    EXPECT_EQ(big.Phone, "02-555-0101");
+    EXPECT_EQ(big.CallKey, kKnownKey);
+    big.close();
+    action(&calls, "&9. 자동닫기 - 다른 작업 중에 전화가 걸려오면 작업 중이던 창을 강제로 닫기 테스트합니다")->trigger();
+    EXPECT_EQ(messages.lastText(), "작업중인 창이 없지만 테스트로 자동닫기가 실행됩니다");
+    EXPECT_TRUE(question.isVisible());
+    EXPECT_EQ(question.CallKey, kKnownKey);
+    question.close();
 }
