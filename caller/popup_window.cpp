@@ -55,11 +55,13 @@ void ShowOverModal(QWidget* window)
 
 bool CloseModalWindows(const QWidget* keep)
 {
+    QWidget* last = nullptr;
     while (QWidget* modal = QApplication::activeModalWidget()) {
         if (modal == keep)
             return true;
-        if (!modal->close())
+        if (modal == last || !modal->close())
             return false;
+        last = modal;
     }
     return true;
 }

@@ -38,9 +38,12 @@ int CountWorkingWindows()
 bool CloseWorkingWindows()
 {
     // The modal ones first: the windows under them take no close while they run.
+    QWidget* last = nullptr;
     while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (!modal->close())
+        // One that closes and stays the modal window (shown again at once) is as one refusing.
+        if (modal == last || !modal->close())
             return false;
+        last = modal;
     }
     for (QWidget* w : WorkingWindows())
         if (!w->close())
