@@ -354,6 +354,19 @@ xb::Status CallLog::append(const CallRow& r)
     return s;
 }
 
+xb::Result<QString> CallLog::appendCopy(CallRow row)
+{
+    const xb::Result<QString> key = freshKey();
+    if (!key)
+        return key;
+    row.key = *key;
+    row.memo.clear();
+    if (xb::Status s = append(row); !s)
+        return s;
+    own_.insert(table_->recNo());
+    return key;
+}
+
 CallLog::Logged CallLog::log(const IncomingCall& call)
 {
     Logged result;

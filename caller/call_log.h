@@ -134,6 +134,10 @@ public:
     // beyond the last one read.
     Polled poll(int selectedRow);
 
+    // Appends a copy of a row (without its memo) under a fresh "c" key, which comes
+    // back; the row's date and time are the copy's.
+    xb::Result<QString> appendCopy(CallRow row);
+
     // Number of calls waiting in the spool.
     int waiting() const;
     std::uint32_t scannedUpTo() const { return scanned_; }

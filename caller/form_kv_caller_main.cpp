@@ -106,9 +106,10 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
     connect(memoCancel_, &QPushButton::clicked, this, [this] { cancelMemo(); });
     // Typing in the memo starts its edit: the buttons come on.
     connect(memoCall_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!selecting_ && !memoSeri_.isEmpty()) {
+        if (!selecting_ && !memoSeri_.isEmpty() && !memoSave_->isEnabled()) {
             memoSave_->setEnabled(true);
             memoCancel_->setEnabled(true);
+            memoCall_->setStyleSheet(QStringLiteral("background: white"));
         }
     });
 
@@ -418,9 +419,8 @@ void FormKVCallerMain::selectRow(int row)
     grid_->scrollTo(model_.index(row, CallRowsModel::DateTime));
 }
 
-CallInfo FormKVCallerMain::infoOfRow(int row) const
+CallInfo CallInfoOfRow(const CallRow& r)
 {
-    const CallRow& r = model_.row(row);
     CallInfo info;
     info.kind = QStringLiteral("D");
     info.address = r.address.trimmed();
@@ -435,6 +435,11 @@ CallInfo FormKVCallerMain::infoOfRow(int row) const
     info.dateTime = r.dateTime;
     info.memo = r.memo;
     return info;
+}
+
+CallInfo FormKVCallerMain::infoOfRow(int row) const
+{
+    return CallInfoOfRow(model_.row(row));
 }
 
 void FormKVCallerMain::rowChanged(int row)
@@ -488,10 +493,20 @@ void FormKVCallerMain::newRecord(int row, bool company)
 {
     if (row < 0 || row >= model_.rowCount())
         return;
-    const CallRow& r = model_.row(row);
+    const CallRow r = model_.row(row);   // a copy: the grid may reload meanwhile
     const auto& hook = company ? hooks.OnNewCompany : hooks.OnNewCustomer;
-    if (hook)
-        hook(r.data.trimmed().isEmpty() ? r.phone.trimmed() : r.data.trimmed(), r.line.trimmed(), r.key);
+    if (!hook)
+        return;
+    // The poll rests while the record window is asked for.
+    const bool polling = timer_->isActive();
+    timer_->stop();
+    // A registered caller's row starts an empty record: the number is someone's already.
+    if (!r.seri.trimmed().isEmpty())
+        hook(QString(), QString(), QString());
+    else
+        hook(r.phone.trimmed(), r.line.trimmed(), r.key.trimmed());
+    if (polling)
+        timer_->start();
 }
 
 void FormKVCallerMain::openSettings()
@@ -521,17 +536,29 @@ void FormKVCallerMain::saveMemo()
         hooks.OnSaveMemo(*memoCall_, memoSeri_, memoMode_);
     memoSave_->setEnabled(false);
     memoCancel_->setEnabled(false);
+    memoCall_->setStyleSheet(QStringLiteral("background: %1").arg(GetFormColor().name()));
 }
 
 void FormKVCallerMain::cancelMemo()
 {
     memoSave_->setEnabled(false);
     memoCancel_->setEnabled(false);
+    memoCall_->setStyleSheet(QStringLiteral("background: %1").arg(GetFormColor().name()));
     if (hooks.OnLoadMemo && !memoSeri_.isEmpty()) {
         selecting_ = true;
         hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
         selecting_ = false;
     }
+}
+
+void FormKVCallerMain::reloadMemoOf(const QString& seri, const QString& mode)
+{
+    if (memoSeri_.isEmpty() || memoSeri_ != seri.trimmed().rightJustified(10, QLatin1Char(' ')) || memoMode_ != mode ||
+        memoSave_->isEnabled() || !hooks.OnLoadMemo)
+        return;
+    selecting_ = true;
+    hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
+    selecting_ = false;
 }
 
 void FormKVCallerMain::showLogProblem(const xb::Status& status)

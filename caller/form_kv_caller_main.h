@@ -62,6 +62,9 @@ struct CallInfo {
     QString memo, dateTime, rawNumber, buffered, status, seri, mode, line, callKey, name, displayed, address;
 };
 
+// A grid row as ShowCallInfo shows it again (kind "D", no buffered mark).
+CallInfo CallInfoOfRow(const CallRow& row);
+
 class FormKVCallerMain : public QWidget {
 public:
     explicit FormKVCallerMain(QWidget* parent = nullptr);
@@ -102,6 +105,9 @@ public:
     int selectedRow() const;
     void selectRow(int row);
     bool busy() const { return busy_; }
+    // The memo page loads this caller's memo again (saved in another window), unless
+    // it shows another caller or an edit of its own is pending.
+    void reloadMemoOf(const QString& seri, const QString& mode);
     // The last failure of the log, as the window shows it in its caption's status.
     const QString& logProblem() const { return logProblem_; }
 
