@@ -354,6 +354,19 @@ xb::Status CallLog::append(const CallRow& r)
     return s;
 }
 
+xb::Result<QString> CallLog::appendCopy(CallRow row)
+{
+    const xb::Result<QString> key = freshKey();
+    if (!key)
+        return key;
+    row.key = *key;
+    row.memo.clear();
+    if (xb::Status s = append(row); !s)
+        return s;
+    own_.insert(table_->recNo());
+    return key;
+}
+
 CallLog::Logged CallLog::log(const IncomingCall& call)
 {
     Logged result;
@@ -418,17 +431,46 @@ CallLog::Logged CallLog::log(const IncomingCall& call)
     row.stat = QStringLiteral("T");
     row.key = key;
 
+    result = addRow(std::move(row));
+    result.caller = caller;
+    return result;
+}
+
+bool CallLog::isLogged(const QString& key)
+{
+    if (model_.findKey(key) >= 0)
+        return true;
+    if (!isOpen())
+        return false;
+    // A log that cannot be read now is asked again when the spool is written.
+    const xb::Result<bool> logged = keyLogged(key);
+    return logged && *logged;
+}
+
+CallLog::Logged CallLog::logOnce(CallRow row)
+{
+    if (row.key.isEmpty()) {
+        const xb::Result<QString> fresh = freshKey();
+        row.key = fresh ? *fresh : NewCallKey(random_);
+    } else if (isLogged(row.key)) {
+        return {};
+    }
+    return addRow(std::move(row));
+}
+
+CallLog::Logged CallLog::addRow(CallRow row)
+{
+    Logged result;
     // Into the spool first: whatever happens to the log or to this program now,
     // the call is written by a later poll.
     const xb::Status spooled = appendSpool(spoolPath_, row);
     result.kind = Logged::Added;
-    result.caller = caller;
     result.written = append(row);
     if (result.written) {
         row.recNo = table_->recNo();
         own_.insert(row.recNo);
         if (spooled)
-            result.written = dropFromSpool(spoolPath_, key);
+            result.written = dropFromSpool(spoolPath_, row.key);
     } else if (!spooled) {
         // Neither the log nor the spool took it: it lives in the grid only.
         result.written = spooled;

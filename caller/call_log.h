@@ -118,6 +118,11 @@ public:
         xb::Status written;       // failure: the call waits in the spool
     };
     Logged log(const IncomingCall& call);
+    // A row made whole by its source (a text message, an imported missed call):
+    // added unless its key is in the log or the grid already (Dropped).
+    Logged logOnce(CallRow row);
+    // Whether a row with this key is in the grid or the log.
+    bool isLogged(const QString& key);
 
     struct Polled {
         std::vector<int> added;   // grid rows read from other PCs, in record order
@@ -128,6 +133,10 @@ public:
     // Writes the spool, reads the selected row again (-1: none) and the records
     // beyond the last one read.
     Polled poll(int selectedRow);
+
+    // Appends a copy of a row (without its memo) under a fresh "c" key, which comes
+    // back; the row's date and time are the copy's.
+    xb::Result<QString> appendCopy(CallRow row);
 
     // Number of calls waiting in the spool.
     int waiting() const;
@@ -148,6 +157,7 @@ private:
     xb::Result<bool> keyLogged(const QString& key);
     xb::Result<QString> freshKey();
     xb::Status append(const CallRow& row);
+    Logged addRow(CallRow row);
     xb::Status writeSpool();
     xb::Status readSelected(int selectedRow, bool& changed);
 };

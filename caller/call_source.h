@@ -24,6 +24,9 @@ public:
     virtual void start(const CallerSettings& settings) = 0;
     // Closes the device or logs out (before the settings are read again).
     virtual void stop() = 0;
+    // The device test ("점검"): asks the device to answer; the answer comes back as
+    // status lines. Sources without a test do nothing.
+    virtual void test(const CallerSettings& settings) { (void)settings; }
 
     std::function<void(const IncomingCall& call)> deliver;
     std::function<void(const QString& line)> status;

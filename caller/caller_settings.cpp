@@ -188,19 +188,33 @@ QString shiftRefusal(const QString& what)
     return what + QStringLiteral("에는 영문, 숫자와 기호만 입력할 수 있습니다.\r공백이나 한글은 저장할 수 없습니다.");
 }
 
-OperatorAccounts readOperatorAccounts()
+namespace {
+
+const QString kKt = QStringLiteral("KT"), kLg = QStringLiteral("LGCEN");
+
+QString lineNumber(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+OperatorAccounts readOperatorAccounts(CallerSettings::Defaults defaults)
 {
     std::ignore = ensureSettingsFolder();
     const IniFile ini(settingsFile(QStringLiteral("KVUSER.INI")));
     OperatorAccounts a;
-    const QString kt = QStringLiteral("KT"), lg = QStringLiteral("LGCEN"), blank = QStringLiteral("_");
+    const QString& kt = kKt;
+    const QString& lg = kLg;
+    const QString blank = QStringLiteral("_");
+    const QString off = defaults == CallerSettings::Defaults::Engine ? QStringLiteral("0") : QStringLiteral("N");
     a.ktUser = decodeShifted(ini.readString(kt, QStringLiteral("UserID"), blank));
     a.ktPassword = decodeShifted(ini.readString(kt, QStringLiteral("UserPW"), blank));
-    a.ktUse = ini.readString(kt, QStringLiteral("UserOK"), QStringLiteral("0"));
-    a.lgUse = ini.readString(lg, QStringLiteral("UserOK"), QStringLiteral("0"));
+    a.ktUse = ini.readString(kt, QStringLiteral("UserOK"), off);
+    a.lgUse = ini.readString(lg, QStringLiteral("UserOK"), off);
     a.lgLine = ini.readInteger(lg, QStringLiteral("LINE"), 0);
     for (int n = 1; n <= 9; ++n) {
-        const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        const QString nn = lineNumber(n);
         OperatorAccounts::Line line;
         line.use = ini.readString(lg, "US" + nn, QStringLiteral("N"));
         line.id = decodeShifted(ini.readString(lg, "ID" + nn, blank));
@@ -211,6 +225,40 @@ OperatorAccounts readOperatorAccounts()
         a.lgLines.push_back(line);
     }
     return a;
+}
+
+xb::Status writeOperatorAccounts(const OperatorAccounts& a)
+{
+    QVector<IniFile::Value> values;
+    auto shifted = [&values](const QString& section, const QString& key, const QString& plain) {
+        QString stored;
+        if (!encodeShifted(plain, stored))
+            return false;
+        values.push_back({section, key, stored});
+        return true;
+    };
+    bool ok = true;
+    values.push_back({kKt, QStringLiteral("UserOK"), a.ktUse});
+    ok = shifted(kKt, QStringLiteral("UserID"), a.ktUser) && ok;
+    ok = shifted(kKt, QStringLiteral("UserPW"), a.ktPassword) && ok;
+    values.push_back({kLg, QStringLiteral("UserOK"), a.lgUse});
+    values.push_back({kLg, QStringLiteral("LINE"), QString::number(a.lgLine)});
+    for (std::size_t i = 0; i < a.lgLines.size() && i < 9; ++i) {
+        const OperatorAccounts::Line& line = a.lgLines[i];
+        const QString nn = lineNumber(int(i) + 1);
+        values.push_back({kLg, "US" + nn, line.use});
+        ok = shifted(kLg, "ID" + nn, line.id) && ok;
+        ok = shifted(kLg, "PW" + nn, line.password) && ok;
+        values.push_back({kLg, "FT" + nn, line.forwardTo});
+        values.push_back({kLg, "FD" + nn, line.forwardFrom});
+        values.push_back({kLg, "FW" + nn, QString::number(line.forwardMode)});
+    }
+    if (!ok)
+        return xb::Status::failure(xb::ErrorKind::BadInput, shiftRefusal(QStringLiteral("아이디와 비밀번호")).toStdString());
+    if (xb::Status s = ensureSettingsFolder(); !s)
+        return s;
+    IniFile ini(settingsFile(QStringLiteral("KVUSER.INI")));
+    return ini.writeStrings(values);
 }
 
 QString newButtonCaption(const CallerSettings& settings, char which)

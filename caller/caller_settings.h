@@ -84,7 +84,11 @@ struct OperatorAccounts {
     };
     std::vector<Line> lgLines;          // lines 01 to 09
 };
-OperatorAccounts readOperatorAccounts();
+// Reads both sections; the window's defaults differ only in UserOK ("N" for "0").
+OperatorAccounts readOperatorAccounts(CallerSettings::Defaults defaults = CallerSettings::Defaults::Engine);
+// Writes both sections in one rewrite of KVUSER.INI, IDs and passwords shifted
+// (the settings window's save). A text that cannot be shifted writes nothing.
+[[nodiscard]] xb::Status writeOperatorAccounts(const OperatorAccounts& accounts);
 
 // The captions of the two new-record buttons: " " + the first five characters of
 // FLDNA + "[F2]" with ChkNA "Y", else " 신규A[F2]"; likewise B with F3.

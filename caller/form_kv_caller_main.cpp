@@ -1,12 +1,17 @@
 #include "caller/form_kv_caller_main.h"
 
+#include "caller/caller_history_menu.h"
+#include "caller/caller_operators.h"
 #include "caller/form_kv_caller_set.h"
+#include "caller/usage_notice.h"
 
 #include "common/data/qt_table.h"
 #include "common/settings/app_folders.h"
+#include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_phones.h"
+#include "platform/clock.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -101,9 +106,10 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
     connect(memoCancel_, &QPushButton::clicked, this, [this] { cancelMemo(); });
     // Typing in the memo starts its edit: the buttons come on.
     connect(memoCall_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!selecting_ && !memoSeri_.isEmpty()) {
+        if (!selecting_ && !memoSeri_.isEmpty() && !memoSave_->isEnabled()) {
             memoSave_->setEnabled(true);
             memoCancel_->setEnabled(true);
+            memoCall_->setStyleSheet(QStringLiteral("background: white"));
         }
     });
 
@@ -148,6 +154,11 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
         set->setToolTip(QStringLiteral("사용자 업무환경에 맞게끔 조정합니다."));
         row->layout()->addWidget(set);
         connect(set, &QPushButton::clicked, this, [this] { openSettings(); });
+        auto* check = new QPushButton(QStringLiteral("  점검"), row);
+        check->setObjectName(QStringLiteral("SpeedButtonChk"));
+        check->setToolTip(QStringLiteral("단말기가 정상적으로 동작하는지 테스트합니다."));
+        row->layout()->addWidget(check);
+        connect(check, &QPushButton::clicked, this, [this] { testDevices(); });
         connect(a, &QPushButton::clicked, this, [this] { newRecord(selectedRow(), false); });
         connect(b, &QPushButton::clicked, this, [this] { newRecord(selectedRow(), true); });
         newA_.push_back(a);
@@ -158,6 +169,7 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
     gridMenu_->setObjectName(QStringLiteral("PopupMenuGrid"));
     myCall_ = gridMenu_->addAction(QString());
     myCall_->setObjectName(QStringLiteral("PopUpMyCall"));
+    AddHistoryMenuItems(*this, *gridMenu_);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
 
@@ -236,6 +248,9 @@ void FormKVCallerMain::OpenDevices(bool reload)
         source->stop();
         source->start(settings_);
     }
+    // The notice runs beside the program: a slow or absent service never holds up
+    // the calls that arrive meanwhile.
+    std::ignore = SendUsageNotice(usageNoticeFields(settings_, readOperatorAccounts(), currentDate()));
     if (!reload)
         return;
     LoadRecentCalls();
@@ -274,6 +289,25 @@ void FormKVCallerMain::LogIncomingCall(const IncomingCall& call)
     busy_ = true;
     const CallLog::Logged logged = log_->log(call);
     busy_ = false;
+    showLogged(logged, call.dateTime, wasEmpty);
+}
+
+void FormKVCallerMain::LogIncomingSms(const IncomingSms& sms)
+{
+    const bool wasEmpty = model_.rowCount() == 0;
+    WaitCursor hourglass;
+    busy_ = true;
+    // Messages know no number rules: every sender is looked up.
+    CallerData caller;
+    if (hooks.OnLookupCaller)
+        hooks.OnLookupCaller(sms.caller.trimmed(), QStringLiteral("N"), caller);
+    const CallLog::Logged logged = log_->logOnce(messageRow(sms, caller));
+    busy_ = false;
+    showLogged(logged, sms.dateTime, wasEmpty);
+}
+
+void FormKVCallerMain::showLogged(const CallLog::Logged& logged, const QString& dateTime, bool wasEmpty)
+{
     showLogProblem(logged.written);
     if (logged.kind != CallLog::Logged::Added)
         return;
@@ -286,7 +320,7 @@ void FormKVCallerMain::LogIncomingCall(const IncomingCall& call)
     CallInfo info;
     info.kind = QStringLiteral("C");
     info.memo = r.memo;
-    info.dateTime = call.dateTime;
+    info.dateTime = dateTime;
     info.rawNumber = r.data;
     info.buffered = r.buff;
     info.status = r.stat;
@@ -385,9 +419,8 @@ void FormKVCallerMain::selectRow(int row)
     grid_->scrollTo(model_.index(row, CallRowsModel::DateTime));
 }
 
-CallInfo FormKVCallerMain::infoOfRow(int row) const
+CallInfo CallInfoOfRow(const CallRow& r)
 {
-    const CallRow& r = model_.row(row);
     CallInfo info;
     info.kind = QStringLiteral("D");
     info.address = r.address.trimmed();
@@ -402,6 +435,11 @@ CallInfo FormKVCallerMain::infoOfRow(int row) const
     info.dateTime = r.dateTime;
     info.memo = r.memo;
     return info;
+}
+
+CallInfo FormKVCallerMain::infoOfRow(int row) const
+{
+    return CallInfoOfRow(model_.row(row));
 }
 
 void FormKVCallerMain::rowChanged(int row)
@@ -455,10 +493,20 @@ void FormKVCallerMain::newRecord(int row, bool company)
 {
     if (row < 0 || row >= model_.rowCount())
         return;
-    const CallRow& r = model_.row(row);
+    const CallRow r = model_.row(row);   // a copy: the grid may reload meanwhile
     const auto& hook = company ? hooks.OnNewCompany : hooks.OnNewCustomer;
-    if (hook)
-        hook(r.data.trimmed().isEmpty() ? r.phone.trimmed() : r.data.trimmed(), r.line.trimmed(), r.key);
+    if (!hook)
+        return;
+    // The poll rests while the record window is asked for.
+    const bool polling = timer_->isActive();
+    timer_->stop();
+    // A registered caller's row starts an empty record: the number is someone's already.
+    if (!r.seri.trimmed().isEmpty())
+        hook(QString(), QString(), QString());
+    else
+        hook(r.phone.trimmed(), r.line.trimmed(), r.key.trimmed());
+    if (polling)
+        timer_->start();
 }
 
 void FormKVCallerMain::openSettings()
@@ -472,23 +520,45 @@ void FormKVCallerMain::openSettings()
     OpenDevices(false);
 }
 
+void FormKVCallerMain::testDevices()
+{
+    if (memoSave_->isEnabled() && AskYesNo(QStringLiteral("편집중이던 메모창을 저장하겠습니까 ? ")))
+        saveMemo();
+    pages_->setCurrentWidget(tabSheet1_);
+    memoLeft_->appendPlainText(QString());
+    for (const auto& source : sources_)
+        source->test(settings_);
+}
+
 void FormKVCallerMain::saveMemo()
 {
     if (hooks.OnSaveMemo && !memoSeri_.isEmpty())
         hooks.OnSaveMemo(*memoCall_, memoSeri_, memoMode_);
     memoSave_->setEnabled(false);
     memoCancel_->setEnabled(false);
+    memoCall_->setStyleSheet(QStringLiteral("background: %1").arg(GetFormColor().name()));
 }
 
 void FormKVCallerMain::cancelMemo()
 {
     memoSave_->setEnabled(false);
     memoCancel_->setEnabled(false);
+    memoCall_->setStyleSheet(QStringLiteral("background: %1").arg(GetFormColor().name()));
     if (hooks.OnLoadMemo && !memoSeri_.isEmpty()) {
         selecting_ = true;
         hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
         selecting_ = false;
     }
+}
+
+void FormKVCallerMain::reloadMemoOf(const QString& seri, const QString& mode)
+{
+    if (memoSeri_.isEmpty() || memoSeri_ != seri.trimmed().rightJustified(10, QLatin1Char(' ')) || memoMode_ != mode ||
+        memoSave_->isEnabled() || !hooks.OnLoadMemo)
+        return;
+    selecting_ = true;
+    hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
+    selecting_ = false;
 }
 
 void FormKVCallerMain::showLogProblem(const xb::Status& status)

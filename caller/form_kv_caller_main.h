@@ -38,6 +38,7 @@ class QTimer;
 namespace nq {
 
 class QtTable;
+struct IncomingSms;
 
 // What the call window may ask of the rest of the program.
 struct CallerHooks {
@@ -61,6 +62,9 @@ struct CallInfo {
     QString memo, dateTime, rawNumber, buffered, status, seri, mode, line, callKey, name, displayed, address;
 };
 
+// A grid row as ShowCallInfo shows it again (kind "D", no buffered mark).
+CallInfo CallInfoOfRow(const CallRow& row);
+
 class FormKVCallerMain : public QWidget {
 public:
     explicit FormKVCallerMain(QWidget* parent = nullptr);
@@ -83,12 +87,17 @@ public:
     void addSource(std::unique_ptr<CallSource> source);
     // Starts the sources and, with `reload`, loads the grid and shows its last row.
     void OpenDevices(bool reload);
+    // "점검": the device test of every source; the answers come as status lines.
+    void testDevices();
     void LoadRecentCalls();
     void LogIncomingCall(const IncomingCall& call);
+    // A text message (the KT client's): logged once, shown in the panes only.
+    void LogIncomingSms(const IncomingSms& sms);
     void ShowCallInfo(const CallInfo& info);
     // The poll (the timer's tick).
     void TimerNetworkTimer();
     void startPolling();
+    QTimer* pollTimer() const { return timer_; }
 
     CallRowsModel& rows() { return model_; }
     CallLog& log() { return *log_; }
@@ -96,6 +105,9 @@ public:
     int selectedRow() const;
     void selectRow(int row);
     bool busy() const { return busy_; }
+    // The memo page loads this caller's memo again (saved in another window), unless
+    // it shows another caller or an edit of its own is pending.
+    void reloadMemoOf(const QString& seri, const QString& mode);
     // The last failure of the log, as the window shows it in its caption's status.
     const QString& logProblem() const { return logProblem_; }
 
@@ -142,6 +154,8 @@ private:
     void saveMemo();
     void cancelMemo();
     void showLogProblem(const xb::Status& status);
+    // Selects and shows the row a call or message was logged in.
+    void showLogged(const CallLog::Logged& logged, const QString& dateTime, bool wasEmpty);
 };
 
 } // namespace nq

@@ -1,6 +1,9 @@
 #include "caller/form_kv_caller_set.h"
 
 #include "caller/form_kv_caller_port_set.h"
+#include "caller/operator_pages.h"
+#include "common/settings/messages.h"
+#include "common/widgets/tx_edit.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/key_map.h"
 
@@ -174,6 +177,7 @@ FormKVCallerSet::FormKVCallerSet(QWidget* parent)
         screen->insertWidget(0, w);
     for (QVBoxLayout* l : pageLayouts)
         l->addStretch(1);
+    addOperatorPages();
 
     // What was read, shown.
     if (QRadioButton* model = models_.value(settings_.value(QStringLiteral("CIDIS"))))
@@ -195,6 +199,15 @@ FormKVCallerSet::FormKVCallerSet(QWidget* parent)
     });
 
     keys_ = new KeyMap(this);
+    // F3 shows the passwords in clear, F4 masks them again.
+    keys_->bind(Qt::Key_F3, [this] {
+        kt_->showPassword(true);
+        lg_->showPasswords(true);
+    });
+    keys_->bind(Qt::Key_F4, [this] {
+        kt_->showPassword(false);
+        lg_->showPasswords(false);
+    });
     layout->addLayout(makeDialogButtons(this, *keys_, QStringLiteral("   저장[F12]"), QStringLiteral("  취소[Esc]"),
                                         [this] { save(); })
                           .row);
@@ -202,8 +215,57 @@ FormKVCallerSet::FormKVCallerSet(QWidget* parent)
     resize(1000, 560);
 }
 
+void FormKVCallerSet::addOperatorPages()
+{
+    kt_ = new KtPage(pages_);
+    lg_ = new LgPage(pages_);
+    pages_->insertTab(4, kt_, QStringLiteral(" 5. KT OPEN API "));
+    pages_->insertTab(5, lg_, QStringLiteral(" 6.인터넷전화(070) "));
+    const OperatorAccounts accounts = readOperatorAccounts(CallerSettings::Defaults::Window);
+    kt_->load(accounts);
+    lg_->load(accounts);
+    // The pages' own clients start logged out, and are logged out however the window closes.
+    kt_->logout();
+    lg_->logout();
+    connect(this, &QDialog::finished, this, [this] {
+        kt_->closeDown();
+        lg_->logout();
+    });
+}
+
+bool FormKVCallerSet::operatorAccounts(OperatorAccounts& accounts)
+{
+    kt_->store(accounts);
+    lg_->store(accounts);
+    // Every ID and password is stored shifted, which only printable ASCII survives.
+    struct Check {
+        TxEdit* box;
+        QString what;
+        QWidget* page;
+    };
+    std::vector<Check> checks{{kt_->userBox(), QStringLiteral("KT 아이디"), kt_},
+                              {kt_->passwordBox(), QStringLiteral("KT 비밀번호"), kt_}};
+    for (int n = 1; n <= 9; ++n) {
+        checks.push_back({lg_->idBox(n), QStringLiteral("인터넷전화 회선%1 전화번호").arg(n, 2, 10, QLatin1Char('0')), lg_});
+        checks.push_back({lg_->passwordBox(n), QStringLiteral("인터넷전화 회선%1 비밀번호").arg(n, 2, 10, QLatin1Char('0')), lg_});
+    }
+    for (const Check& c : checks) {
+        QString stored;
+        if (!encodeShifted(c.box->text(), stored)) {
+            pages_->setCurrentWidget(c.page);
+            c.box->setFocus();
+            ShowMessageOK(shiftRefusal(c.what));
+            return false;
+        }
+    }
+    return true;
+}
+
 void FormKVCallerSet::save()
 {
+    OperatorAccounts accounts;
+    if (!operatorAccounts(accounts))
+        return;   // says which box and stays open
     QString model;
     for (auto it = models_.begin(); it != models_.end(); ++it)
         if (it.value()->isChecked())
@@ -215,7 +277,7 @@ void FormKVCallerSet::save()
         settings_.set(it.key(), it.value()->text());
     settings_.set(QStringLiteral("SCRIS"), narrow_->isChecked() ? QStringLiteral("2") : QStringLiteral("1"));
     settings_.set(QStringLiteral("LINIS"), tenLines_->isChecked() ? QStringLiteral("11") : QStringLiteral("06"));
-    if (!ShowTableError(settings_.writeWindowKeys()))
+    if (!ShowTableError(settings_.writeWindowKeys()) || !ShowTableError(writeOperatorAccounts(accounts)))
         return;   // says why and stays open
     accept();
 }

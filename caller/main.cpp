@@ -1,8 +1,14 @@
 // NQCaller: the program entry. One instance per PC (a second start raises the
 // first and ends); creates the tray window and the call window, hands SMS jobs to
 // the vendor windows as NQRun does, and runs the message loop.
+#include "caller/call_commands.h"
+#include "caller/call_reactions.h"
+#include "caller/caller_operators.h"
+#include "caller/form_kv_caller_big.h"
 #include "caller/form_kv_caller_main.h"
+#include "caller/form_kv_caller_yn.h"
 #include "caller/form_main_nq_caller.h"
+#include "caller/serial_call_source.h"
 #include "caller/single_instance.h"
 #include "common/module_hooks.h"
 #include "messaging/form_kv_sms_msoft_call.h"
@@ -24,7 +30,14 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     nq::FormKVCallerMain calls;
+    calls.addSource(std::make_unique<nq::SerialCallSource>());   // first: the devices open before the operator clients
+    calls.addSource(std::make_unique<nq::CallerOperators>(calls));
     nq::FormMainNQCaller main(calls);
+    nq::FormKVCallerBig big;
+    nq::FormKVCallerYN question;
+    nq::CallReactions reactions(calls, &main, &question, &big);
+    reactions.attach();
+    nq::CallCommands commands(calls, &reactions);
     nq::FormKVSmsNamooCall namoo;
     nq::FormKVSmsSuremCall surem;
     nq::FormKVSmsMSoftCall msoft;

@@ -323,15 +323,8 @@ void FormKVMailSend::done(int result)
 // The whole grid, its title row first, as an .xlsx workbook in DOC beside the program.
 void FormKVMailSend::exportAddresses()
 {
-    const QString folder = WorkFileFolder();
-    std::ignore = QDir().mkpath(folder);   // a folder that cannot be made fails the write below
-    FileRequest request;
-    request.kind = FileRequest::Save;
-    request.proposal = folder + QStringLiteral("/MAIL-") + currentDate().toString(QStringLiteral("-yy-MM-dd")) +
-                       QStringLiteral(".xlsx");
-    request.filter = QStringLiteral("Excel Files (*.xlsx)");
-    request.defaultSuffix = QStringLiteral("xlsx");
-    const QString path = PickFile(this, request);
+    const QString path = PickWorkbookToSave(
+        this, QStringLiteral("MAIL-") + currentDate().toString(QStringLiteral("-yy-MM-dd")) + QStringLiteral(".xlsx"));
     if (path.isEmpty())
         return;
     QList<QStringList> rows;
@@ -341,19 +334,12 @@ void FormKVMailSend::exportAddresses()
     rows << header;
     for (int r = 1; r <= grid_->rowCount(); ++r)
         rows << QStringList{ExportCellText(cell(r, 0)), ExportCellText(cell(r, kEmail)), ExportCellText(cell(r, kName))};
-    bool written = false;
+    ExportWritten written;
     {
         WaitCursor wait;
-        written = bool(WriteExportWorkbook(path, rows));
+        written = WriteExportWorkbook(path, rows);
     }
-    if (!written) {
-        QApplication::beep();
-        ShowMessageOK(QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다."));
-        return;
-    }
-    if (AskYesNo(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + path +
-                 QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
-        std::ignore = shellService().openDocument(path);   // the workbook is written either way
+    TellWorkbookWritten(path, written);
 }
 
 // The rows below a workbook's title row replace the grid: e-mail in column B and the

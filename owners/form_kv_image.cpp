@@ -5,6 +5,7 @@
 #include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
 #include "common/widgets/key_map.h"
+#include "owners/image_editor.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
 #include "platform/shell_service.h"
@@ -15,7 +16,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -38,11 +38,6 @@ IniFile fitSettings()
 QString pictureFile(const Owner& owner)
 {
     return resolvePath(joinPath(GetDataFolder(), owner.pictureFile()));
-}
-
-QString editedCopy(const Owner& owner)
-{
-    return QDir::temp().filePath(QStringLiteral("NQImage-") + owner.pictureKey() + QStringLiteral(".png"));
 }
 
 // On the default printer, as large as the page allows.
@@ -98,8 +93,8 @@ FormKVImage::FormKVImage(QWidget* parent) : PlacedDialog(QStringLiteral("KVImage
     layout->addLayout(buttons);
     resize(640, 520);
 
-    watcher_ = new QFileSystemWatcher(this);
-    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &FormKVImage::editedCopyChanged);
+    editor_ = new ImageEditor(this);
+    editor_->onEdited = [this](const QImage& edited) { setImage(edited); };
 
     connect(file, &QPushButton::clicked, this, &FormKVImage::fromFile);
     connect(paste, &QPushButton::clicked, this, &FormKVImage::fromClipboard);
@@ -134,7 +129,7 @@ void FormKVImage::LoadImage()
                      QLatin1String("S"));
     // Another record's picture never stays, nor comes back from the editor.
     setImage(QImage());
-    editedKey_.clear();
+    editor_->forget();
     const QString path = pictureFile(RecordOwner);
     if (!QFileInfo::exists(path))
         return;
@@ -192,36 +187,12 @@ void FormKVImage::fromClipboard()
 
 void FormKVImage::edit()
 {
-    const QString editor = programUserIni().readString(QStringLiteral("IMAGE"), QStringLiteral("Editor"), QString()).trimmed();
-    if (editor.isEmpty()) {
-        ShowMessageOK(QStringLiteral("그림 편집 프로그램이 지정되어 있지 않습니다.\r\r환경설정(KVUSER.INI)의 [IMAGE] "
-                                     "Editor에 편집 프로그램을 지정하십시오."));
-        return;
-    }
-    if (image_.isNull())
-        return;
-    const QString copy = editedCopy(RecordOwner);
-    if (!image_.save(copy, "PNG")) {
-        ShowMessageOK(QStringLiteral("편집할 그림을 만들 수 없습니다."));
-        return;
-    }
-    editedKey_ = RecordOwner.pictureKey();
-    if (!watcher_->files().contains(copy))
-        watcher_->addPath(copy);
-    if (!shellService().startProgram(editor, {copy}))
-        ShowMessageOK(QStringLiteral("그림 편집 프로그램을 실행할 수 없습니다.\r\r") + editor);
+    std::ignore = editor_->edit(RecordOwner, image_);   // a failure has told the user; the picture stays
 }
 
 void FormKVImage::editedCopyChanged(const QString& path)
 {
-    // An edit of a record no longer shown is dropped.
-    if (editedKey_.isEmpty() || path != editedCopy(RecordOwner) || editedKey_ != RecordOwner.pictureKey())
-        return;
-    const QImage edited(path);
-    if (!edited.isNull())
-        setImage(edited);
-    if (!watcher_->files().contains(path) && QFileInfo::exists(path))
-        watcher_->addPath(path);   // editors that replace the file end the watch
+    editor_->copyChanged(path);
 }
 
 void FormKVImage::print()

@@ -20,11 +20,12 @@
 #include <QImage>
 
 class QCheckBox;
-class QFileSystemWatcher;
 class QLabel;
 class QScrollArea;
 
 namespace nq {
+
+class ImageEditor;
 
 class FormKVImage : public PlacedDialog {
 public:
@@ -63,8 +64,7 @@ private:
     QLabel* picture_;
     QCheckBox* fit_;
     QImage image_;
-    QFileSystemWatcher* watcher_;
-    QString editedKey_;
+    ImageEditor* editor_;
 };
 
 } // namespace nq

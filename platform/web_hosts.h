@@ -33,6 +33,9 @@ inline constexpr const char* EtaxFtpPort = "EtaxFtpPort";
 inline constexpr int DefaultEtaxFtpPort = 9030;
 inline constexpr const char* EtaxCertKey = "EtaxCertKey";
 inline constexpr const char* DefaultEtaxCertKey = "B3E81C4A-2D97-4F60-8A15-C7D204E96F3B";
+// The authentication key every login and join of the KT operator client passes.
+inline constexpr const char* KtAuthKey = "KtAuthKey";
+inline constexpr const char* DefaultKtAuthKey = "7e41b09c3d58a2f6e0c94b17d25a8f03c6e19b74";
 inline constexpr const char* PostTimeout = "PostTimeout";   // seconds a form post may take in all
 inline constexpr int DefaultPostTimeout = 30;
 

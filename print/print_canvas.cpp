@@ -1,10 +1,18 @@
 #include "print/print_canvas.h"
 
+#include "common/data/work_file_rows.h"
+#include "common/settings/messages.h"
+#include "platform/path_resolver.h"
+#include "platform/shell_service.h"
+#include "print/printer_choice_dialog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -42,7 +50,67 @@ private:
     RecordingCanvas* target_;
 };
 
+std::unique_ptr<QPrinter> makePdfPrinter(const QString& file, bool landscape)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    printer->setResolution(600);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return printer;
+}
+
+// A file name from a document title: letters and digits kept, the rest "_".
+QString fileStem(const QString& title)
+{
+    QString stem;
+    for (const QChar c : title.trimmed())
+        stem += c.isLetterOrNumber() ? c : QLatin1Char('_');
+    stem = stem.left(40);
+    return stem.isEmpty() ? QStringLiteral("인쇄") : stem;
+}
+
+// The PDF file printer's page: the file is named when the document starts and
+// opened with the desktop when it ends.
+class PdfFileCanvas : public PainterCanvas {
+public:
+    explicit PdfFileCanvas(bool landscape) : PainterCanvas(makePdfPrinter({}, landscape)) {}
+    ~PdfFileCanvas() override { end(); }
+
+    bool begin(const QString& title) override
+    {
+        const QString folder = WorkFileFolder();
+        if (!makeFolder(folder))
+            return false;
+        const QString stem = QDir(folder).filePath(
+            fileStem(title) + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+        file_ = stem + QStringLiteral(".pdf");
+        for (int n = 2; QFileInfo::exists(file_); ++n)
+            file_ = stem + QLatin1Char('_') + QString::number(n) + QStringLiteral(".pdf");
+        printer().setOutputFileName(file_);
+        begun_ = PainterCanvas::begin(title);
+        return begun_;
+    }
+
+    void end() override
+    {
+        PainterCanvas::end();
+        if (!begun_)
+            return;
+        begun_ = false;
+        if (!shellService().openDocument(file_))
+            ShowMessageOK(QStringLiteral("PDF 파일로 저장하였습니다.\r") + QDir::toNativeSeparators(file_));
+    }
+
+private:
+    QString file_;
+    bool begun_ = false;
+};
+
 } // namespace
+
+const QString kPdfFilePrinterName = QStringLiteral("PDF 파일");
 
 QString PrintFontFamily(const QString& storedName)
 {
@@ -154,16 +222,22 @@ int PainterCanvas::dpiY() const
 
 QStringList SystemPrinters::printerNames() const
 {
-    return QPrinterInfo::availablePrinterNames();
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    names.removeAll(kPdfFilePrinterName);
+    names << kPdfFilePrinterName;
+    return names;
 }
 
 QString SystemPrinters::defaultPrinterName() const
 {
-    return QPrinterInfo::defaultPrinterName();
+    const QString name = QPrinterInfo::defaultPrinterName();
+    return name.isEmpty() ? kPdfFilePrinterName : name;
 }
 
 PageMetrics SystemPrinters::metrics(const QString& printerName, bool landscape) const
 {
+    if (printerName == kPdfFilePrinterName)
+        return metricsOf(*makePdfPrinter({}, landscape));
     QPrinter printer(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution);
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     return metricsOf(printer);
@@ -171,6 +245,8 @@ PageMetrics SystemPrinters::metrics(const QString& printerName, bool landscape) 
 
 std::unique_ptr<PrintCanvas> SystemPrinters::open(const QString& printerName, bool landscape)
 {
+    if (printerName == kPdfFilePrinterName)
+        return std::make_unique<PdfFileCanvas>(landscape);
     auto printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution);
     printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     return std::make_unique<PainterCanvas>(std::move(printer));
@@ -178,14 +254,7 @@ std::unique_ptr<PrintCanvas> SystemPrinters::open(const QString& printerName, bo
 
 bool SystemPrinters::runSetupDialog(QString& printerName, bool& landscape)
 {
-    QPrinter printer(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution);
-    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPrintDialog dialog(&printer);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    printerName = printer.printerName();
-    landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-    return true;
+    return ChoosePrinter(printerNames(), printerName, landscape);
 }
 
 // --- PdfPrinter
@@ -204,13 +273,7 @@ QString PdfPrinter::defaultPrinterName() const
 
 std::unique_ptr<QPrinter> PdfPrinter::makePrinter(bool landscape) const
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(outputFile_);
-    printer->setResolution(600);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    return printer;
+    return makePdfPrinter(outputFile_, landscape);
 }
 
 PageMetrics PdfPrinter::metrics(const QString&, bool landscape) const

@@ -79,6 +79,11 @@ public:
     explicit ScopedPrinters(PrinterSystem& printers);
 };
 
+// The printer every PC has, listed after the system's printers: it writes each
+// document to a PDF file in the program's DOC folder and opens it with the desktop,
+// so labels and reports print where no printer is installed.
+extern const QString kPdfFilePrinterName;
+
 // A QPainter on a QPrinter that the canvas owns.
 class PainterCanvas : public PrintCanvas {
 public:
@@ -93,13 +98,18 @@ public:
     void drawImage(const QRect& target, const QImage& image) override;
     int dpiY() const override;
 
+protected:
+    QPrinter& printer() { return *printer_; }
+
 private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     QFont font_;
 };
 
-// The system's printers through QPrinterInfo and QPrinter.
+// The system's printers through QPrinterInfo and QPrinter, then the PDF file
+// printer (the default where the system has none). The set-up is our own small
+// dialog over that same list, so the PDF file printer can be chosen as well.
 class SystemPrinters : public PrinterSystem {
 public:
     QStringList printerNames() const override;

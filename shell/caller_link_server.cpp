@@ -2,10 +2,12 @@
 
 #include "common/module_hooks.h"
 #include "common/settings/messages.h"
+#include "shell/working_windows.h"
 
 #include <QApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QWidget>
 
 namespace nq {
@@ -95,6 +97,27 @@ QString CallerLinkServer::handle(const QStringList& fields)
     const std::optional<CallerRequest> request = parseRequest(fields, &why);
     if (!request)
         return QStringLiteral("요청을 처리할 수 없습니다: ") + why;
+    if (request->verb == CallerRequest::Verb::Count)
+        return QString::number(ready_ ? CountWorkingWindows() : 0);
+    if (request->verb == CallerRequest::Verb::CloseThenOpen) {
+        CallerRequest open = *request;
+        open.verb = CallerRequest::Verb::Open;
+        if (!ready_) {
+            held_.push_back(open);   // nothing is open yet to be closed
+            return QString::fromLatin1(kCallerReplyOk);
+        }
+        // The closing may ask the user (a pending edit): the caller-ID program is
+        // answered first, and this program shows what the windows say.
+        QTimer::singleShot(0, this, [this, open] {
+            // A window that stayed open (its edit kept) has told the user why; the
+            // record does not open over it.
+            if (!CloseWorkingWindows())
+                return;
+            if (const QString reply = carryOut(open); reply != QLatin1String(kCallerReplyOk))
+                ShowMessageOK(reply);
+        });
+        return QString::fromLatin1(kCallerReplyOk);
+    }
     if (!ready_) {
         held_.push_back(*request);
         return QString::fromLatin1(kCallerReplyOk);
@@ -137,6 +160,8 @@ QString CallerLinkServer::carryOut(const CallerRequest& r)
             window = QStringLiteral("FormKVFront");
             hooks.newConsultationFromCall(r.seri, r.name, r.phone);
             break;
+        case CallerRequest::Verb::Count:
+        case CallerRequest::Verb::CloseThenOpen: break;   // answered in handle()
         }
     }
     bringToFront(window);

@@ -4,6 +4,7 @@
 #include "books/form_card_main.h"
 #include "books/form_coin_main.h"
 #include "books/form_lent_main.h"
+#include "companies/form_kv_lst_main.h"
 #include "companies/form_kv_model_main.h"
 #include "companies/form_post_main.h"
 #include "common/data/qt_table.h"
@@ -146,6 +147,13 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         shipments.DealerNo = number;
         shipments.DealerName = name;
         shipments.exec();
+    };
+    // The company's ledger with its statements and overviews.
+    companies->OnShowLedger = [](QWidget* parent, const QString& number, const QString& name) {
+        FormKVLstMain ledger(parent);
+        ledger.Number = number;
+        ledger.Name = name;
+        ledger.exec();
     };
     companies->hooksChanged();
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();

@@ -12,7 +12,8 @@ namespace nq {
 namespace {
 
 const QString kOpen = QStringLiteral("open"), kNew = QStringLiteral("new"),
-              kConsultation = QStringLiteral("consultation");
+              kConsultation = QStringLiteral("consultation"), kCount = QStringLiteral("count"),
+              kCloseThenOpen = QStringLiteral("closeopen");
 
 bool validKind(const QString& kind)
 {
@@ -59,6 +60,8 @@ QStringList requestFields(const CallerRequest& r)
     case CallerRequest::Verb::Open: return {kOpen, r.kind, r.seri, r.phone, r.callKey};
     case CallerRequest::Verb::New: return {kNew, r.kind, r.phone, r.callKey};
     case CallerRequest::Verb::Consultation: return {kConsultation, r.seri, r.name, r.phone};
+    case CallerRequest::Verb::Count: return {kCount};
+    case CallerRequest::Verb::CloseThenOpen: return {kCloseThenOpen, r.kind, r.seri, r.phone, r.callKey};
     }
     return {};
 }
@@ -73,8 +76,10 @@ std::optional<CallerRequest> parseRequest(const QStringList& f, QString* why)
     if (f.isEmpty())
         return refuse(QStringLiteral("빈 요청입니다."));
     CallerRequest r;
-    if (f[0] == kOpen && f.size() == 5) {
-        r.verb = CallerRequest::Verb::Open;
+    if (f[0] == kCount && f.size() == 1)
+        return CallerRequest{CallerRequest::Verb::Count, {}, {}, {}, {}, {}};
+    if ((f[0] == kOpen || f[0] == kCloseThenOpen) && f.size() == 5) {
+        r.verb = f[0] == kOpen ? CallerRequest::Verb::Open : CallerRequest::Verb::CloseThenOpen;
         r.kind = f[1];
         r.seri = f[2];
         r.phone = f[3];
@@ -94,7 +99,7 @@ std::optional<CallerRequest> parseRequest(const QStringList& f, QString* why)
     }
     if (r.verb != CallerRequest::Verb::Consultation && !validKind(r.kind))
         return refuse(QStringLiteral("요청의 구분(P/C)이 올바르지 않습니다."));
-    if (r.verb == CallerRequest::Verb::Open && !validSeri(r.seri))
+    if ((r.verb == CallerRequest::Verb::Open || r.verb == CallerRequest::Verb::CloseThenOpen) && !validSeri(r.seri))
         return refuse(QStringLiteral("요청의 고객번호가 올바르지 않습니다."));
     if (r.verb == CallerRequest::Verb::Consultation && !r.seri.isEmpty() && !validSeri(r.seri))
         return refuse(QStringLiteral("요청의 고객번호가 올바르지 않습니다."));

@@ -12,6 +12,11 @@
 //     open          kind (P/C), seri, phone, call key
 //     new           kind (P/C), phone, call key
 //     consultation  seri, name, phone
+//     count         (no fields): the reply is the number of windows the user is
+//                   working in, as digits
+//     closeopen     kind (P/C), seri, phone, call key: closes those windows the
+//                   normal way (a window that will not close stops the closing),
+//                   then opens the record; answered "OK" before the closing starts
 //
 // Never here: what NQRun does with a request (the shell) or when the companion asks
 // (the caller); only the request's shape, the names of the two programs' sockets and
@@ -26,10 +31,10 @@
 namespace nq {
 
 struct CallerRequest {
-    enum class Verb { Open, New, Consultation };
+    enum class Verb { Open, New, Consultation, Count, CloseThenOpen };
     Verb verb = Verb::Open;
-    QString kind;      // "P" customer, "C" company (open, new)
-    QString seri;      // management number (open, consultation)
+    QString kind;      // "P" customer, "C" company (open, new, closeopen)
+    QString seri;      // management number (open, consultation, closeopen)
     QString phone;
     QString callKey;   // empty, "c" + time + random, or "q" + the KT sequence
     QString name;      // consultation

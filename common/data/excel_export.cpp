@@ -3,10 +3,15 @@
 #include "common/data/qt_table.h"
 #include "common/data/table_walk.h"
 #include "common/data/work_file_rows.h"
+#include "common/settings/file_picker.h"
+#include "common/settings/messages.h"
+#include "platform/shell_service.h"
 #include "platform/text.h"
 #include "platform/xlsx_book.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
 #include <QLocale>
 
 namespace nq {
@@ -225,6 +230,31 @@ ExportWritten WriteExportWorkbook(const QString& path, const QList<QStringList>&
     result.ok = book.close();
     result.reason = book.errorMessage();
     return result;
+}
+
+QString PickWorkbookToSave(QWidget* parent, const QString& name)
+{
+    const QString folder = WorkFileFolder();
+    std::ignore = QDir().mkpath(folder);   // a folder that cannot be made fails the write
+    FileRequest request;
+    request.kind = FileRequest::Save;
+    request.proposal = folder + QLatin1Char('/') + name;
+    request.filter = QStringLiteral("Excel Files (*.xlsx)");
+    request.defaultSuffix = QStringLiteral("xlsx");
+    return PickFile(parent, request);
+}
+
+void TellWorkbookWritten(const QString& path, const ExportWritten& written)
+{
+    if (!written) {
+        QApplication::beep();
+        const QString notSaved = QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다.");
+        ShowMessageOK(written.reason.isEmpty() ? notSaved : notSaved + QLatin1Char('\r') + written.reason);
+        return;
+    }
+    if (AskYesNo(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + path +
+                 QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
+        std::ignore = shellService().openDocument(path);   // the workbook is written either way
 }
 
 } // namespace nq

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAbstractItemModel;
+class QWidget;
 
 namespace nq {
 
@@ -71,5 +72,14 @@ struct [[nodiscard]] ExportWritten {
 // path, and a file that was there stays as it was.
 ExportWritten WriteExportWorkbook(const QString& path, const QList<QStringList>& rows,
                                   const std::function<void(int row)>& progress = {});
+
+// Asks where a workbook (.xlsx) goes, proposing the file `name` in the folder DOC
+// beside the program (made when missing); empty when the user cancelled.
+QString PickWorkbookToSave(QWidget* parent, const QString& name);
+
+// Tells how writing the workbook at path went: a failure ("문제가 발생하여 자료를
+// 저장할 수 없습니다." and the reason, when there is one), or success with the
+// offer to open the workbook now.
+void TellWorkbookWritten(const QString& path, const ExportWritten& written);
 
 } // namespace nq

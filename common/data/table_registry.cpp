@@ -7,6 +7,7 @@
 #include "common/data/consultation_tables.h"
 #include "common/data/customer_tables.h"
 #include "common/data/invoice_tables.h"
+#include "common/data/ledger_tables.h"
 #include "common/data/login_users.h"
 #include "common/data/mail_tables.h"
 #include "common/data/money_book_tables.h"
@@ -127,7 +128,7 @@ std::vector<TableDef> buildRegistry()
         {"KVLST.DBF", kMemo,
          {tag("KVLST01", "KVLST01+KVLST02+KVLST08"), tag("KVLST02", "KVLST02+KVLST08"),
           tag("KVLST03", "KVLST03+KVLST09+KVLST01+KVLST02+KVLST08")},
-         kHonoured, 1, "OpenTableKVLST"},
+         kHonoured, 1, "OpenTableKVLST", kvlstFields()},
         {"KVM.DBF", kMemo,
          {tag("KVM01"), tag("KVM02"), tag("KVM04"), tag("KVM05"), tag("KVM06"), tag("KVM07"), tag("KVM08"),
           tag("KVM09"), tag("KVM17"), tag("KVM19"), tag("KVM20"), tag("KVM21"), tag("KVM24"), tag("KVM31"),

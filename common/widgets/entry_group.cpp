@@ -3,6 +3,7 @@
 #include "common/data/event_log.h"
 #include "common/settings/messages.h"
 #include "common/data/qt_table.h"
+#include "common/data/write_unit.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -10,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextEdit>
+
+#include <tuple>
 
 namespace nq {
 
@@ -169,12 +172,57 @@ bool EntryGroup::saveRecord(QtTable& table, const FieldWriter& write, const Even
         ShowMessageOK(failures.join(QStringLiteral("\r\r")));
         return false;
     }
+    saved(table, event);
+    return true;
+}
+
+void EntryGroup::saved(QtTable& table, const EventRecord* event)
+{
     if (event && event->log) {
         const QString number = table.text(event->numberField);
         if (xb::Status logged = WriteEvent(event->kind, caption(), number, {}, *event->log); !logged)
             ShowMessageOK(QStringLiteral("작업이력을 기록하지 못했습니다.\r") + messageOf(logged));
     }
     setState(State::Viewing);
+}
+
+bool EntryGroup::saveBoundInUnit(QtTable& table, const FieldWriter& more, const UnitWriter& rest,
+                                 const EventRecord* event)
+{
+    if (!editing())
+        return false;
+    const bool adding = state_ == State::New && appendsOnNew_;
+    const bool changedOnly = changedOnly_ && state_ == State::Change;
+    const std::uint32_t stoodOn = table.recNo();
+    WriteUnit unit;
+    if (xb::Status placed = adding ? unit.append(table) : unit.lock(table); !placed) {
+        ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
+        return false;
+    }
+    xb::Status status = check_ ? unit.check([&] { return check_(table); }) : xb::Status();
+    const bool checked = status.ok();
+    if (status)
+        status = unit.write(table, [&](QtTable& t) {
+            xb::Status written = changedOnly ? bindings_.writeChanged(t, editStart_) : bindings_.write(t);
+            if (written && more)
+                written = more(t);
+            return written;
+        });
+    if (status && rest)
+        status = rest(unit, table);
+    if (status)
+        status = unit.commit();
+    else if (unit.active())
+        status = unit.undo(status);
+    if (!status) {
+        // An appended record that is gone leaves the table where it stood.
+        if (adding && table.eof() && stoodOn != 0)
+            std::ignore = table.go(stoodOn);
+        if (checked || !messageOf(status).isEmpty())
+            ShowMessageOK(messageOf(status));
+        return false;
+    }
+    saved(table, event);
     return true;
 }
 

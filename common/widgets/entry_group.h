@@ -56,6 +56,7 @@ class QWidget;
 namespace nq {
 
 class QtTable;
+class WriteUnit;
 
 // The audit row a save writes: into the open log, of this kind, with the number
 // read from this field of the saved record (action: the group's caption).
@@ -125,6 +126,14 @@ public:
     // The same for a window without bindings: `write` puts every value into the
     // table's current record.
     bool saveWith(QtTable& table, const FieldWriter& write, const EventRecord* event = nullptr);
+    // The same as saveBound for a record whose save changes other records too (the
+    // balances after a ledger row): the record is appended or locked and written
+    // through one write unit (write_unit.h), then `rest` goes on in that unit, which
+    // commits only when all of it was written. Any failure puts every record back
+    // and is told as saveBound tells it; the group stays in its state.
+    using UnitWriter = std::function<xb::Status(WriteUnit& unit, QtTable& table)>;
+    bool saveBoundInUnit(QtTable& table, const FieldWriter& more, const UnitWriter& rest,
+                         const EventRecord* event = nullptr);
 
 signals:
     void stateChanged(nq::EntryGroup::State state);
@@ -132,6 +141,7 @@ signals:
 private:
     void apply();
     bool saveRecord(QtTable& table, const FieldWriter& write, const EventRecord* event);
+    void saved(QtTable& table, const EventRecord* event);
 
     QGroupBox* box_;
     State state_ = State::Viewing;

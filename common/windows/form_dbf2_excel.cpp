@@ -317,15 +317,11 @@ void FormDBF2Excel::saveWorkbook()
     });
     progress.close();
 
-    QApplication::beep();
-    if (!saved) {
-        ShowMessageOK(saved.reason.isEmpty() ? kNotSaved : kNotSaved + QLatin1Char('\r') + saved.reason);
-        return;
+    if (saved) {
+        QApplication::beep();   // a failure beeps as it is told
+        savedFile_ = target;
     }
-    savedFile_ = target;
-    if (AskYesNo(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + target
-                 + QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
-        shellService().openDocument(target);
+    TellWorkbookWritten(target, saved);
 }
 
 void FormDBF2Excel::keyPressEvent(QKeyEvent* event)

@@ -13,6 +13,7 @@
 #include "common/settings/messages.h"
 #include "platform/shell_service.h"
 #include "support/side_fixture.h"
+#include "support/stand_in_run.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
@@ -52,60 +53,6 @@ protected:
         createInstalledTables(dataDir());
     }
     MessageRecorder messages;
-};
-
-// NQRun as the link sees it: a socket of this user and folder that records every
-// request and answers with `reply`, on its own thread (the sender waits).
-class StandInRun : public QThread {
-public:
-    explicit StandInRun(QString reply) : reply_(std::move(reply)) {}
-    ~StandInRun() override
-    {
-        quit();
-        wait();
-    }
-    void startListening()
-    {
-        start();
-        while (!listening_)
-            QThread::msleep(5);
-    }
-    QStringList requests() const
-    {
-        const std::lock_guard<std::mutex> hold(lock_);
-        return requests_;
-    }
-
-protected:
-    void run() override
-    {
-        QLocalServer server;
-        QLocalServer::removeServer(instanceName("NQRun"));
-        server.listen(instanceName("NQRun"));
-        QObject::connect(&server, &QLocalServer::newConnection, [&] {
-            QLocalSocket* s = server.nextPendingConnection();
-            QObject::connect(s, &QLocalSocket::readyRead, [this, s] {
-                if (!s->canReadLine())
-                    return;
-                {
-                    const std::lock_guard<std::mutex> hold(lock_);
-                    QByteArray line = s->readLine();
-                    line.chop(1);
-                    requests_ << QString::fromUtf8(line);
-                }
-                s->write(reply_.toUtf8() + "\n");
-                s->flush();
-            });
-        });
-        listening_ = true;
-        exec();
-    }
-
-private:
-    QString reply_;
-    std::atomic<bool> listening_{false};
-    mutable std::mutex lock_;
-    QStringList requests_;
 };
 
 } // namespace

@@ -10,7 +10,9 @@
 #include "messaging/form_kv_dm_set.h"
 #include "platform/ini_file.h"
 #include "print/form_prt_stat.h"
+#include "platform/shell_service.h"
 #include "print/print_canvas.h"
+#include "print/printer_choice_dialog.h"
 #include "support/table_fixture.h"
 #include "support/temp_program_folder.h"
 #include "support/window_controls.h"
@@ -470,6 +472,52 @@ TEST_F(Labels, ElevenNamesOnThePdfPrinterEachWithItsHonorific)
         EXPECT_TRUE(QRegularExpression(name + "\\s+귀하").match(text).hasMatch()) << name.toStdString() << "\n"
                                                                                      << text.toStdString();
     }
+}
+
+// Where no printer is installed, the set-up offers the PDF file printer: the labels
+// go to a PDF in the DOC folder, which the desktop opens.
+TEST_F(Labels, WithoutAPrinterTheSetUpChoosesThePdfFilePrinter)
+{
+    addCustomers(3);
+    RecordingShellService shell;
+    FormKVDM w;
+    linkCustomers(w);
+    w.show();
+    ASSERT_TRUE(table.goTop());
+    int setUps = 0;
+    bool pressing = false;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* choice = dynamic_cast<PrinterChoiceDialog*>(modal)) {
+            control<QComboBox>(choice, "printers")->setCurrentText(kPdfFilePrinterName);
+            keyTo(choice, Qt::Key_F12);
+        } else if (auto* setUp = dynamic_cast<FormKVDMPageSetUp*>(modal); setUp && !pressing) {
+            // The key runs the printer set-up's own dialog: press it from outside this
+            // timer, which would not fire again while its call is still running.
+            const int key = ++setUps == 1 ? Qt::Key_F3 : Qt::Key_F5;
+            pressing = true;
+            QTimer::singleShot(0, setUp, [&pressing, setUp, key] {
+                pressing = false;
+                keyTo(setUp, key);
+            });
+        }
+    });
+    answer.start();
+    pressKey(&w, Qt::Key_F8);
+    answer.stop();
+
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.lastText().toStdString();
+    ASSERT_EQ(shell.requests.size(), 1);
+    const QString pdf = shell.requests[0].target;
+    EXPECT_TRUE(pdf.startsWith(folder.path() + "DOC/") && pdf.endsWith(".pdf")) << pdf.toStdString();
+    QProcess process;
+    process.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("고객01") && text.contains("고객03")) << text.toStdString();
+    EXPECT_EQ(LoadLabelPrinter().printerIndex, SystemPrinters().printerNames().indexOf(kPdfFilePrinterName));
 }
 
 TEST_F(Labels, RequestOfAnotherModuleReachesTheWindow)

@@ -2,6 +2,7 @@
 // refused character grid, and the template editor.
 #include "print/form_prt_page_set_up.h"
 #include "print/prt_on.h"
+#include "print/printer_choice_dialog.h"
 
 #include "common/settings/messages.h"
 #include "platform/ini_file.h"
@@ -9,7 +10,12 @@
 #include "common/settings/app_folders.h"
 #include "support/print_support.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -79,6 +85,8 @@ TEST_F(PageSetupDialog, WithoutPrintersThePageIsTheFallbackAndPrintingIsRefused)
 
 TEST_F(PageSetupDialog, ACharacterGridOfZeroIsRefusedWithAMessage)
 {
+    RecordingPrinters none({});
+    ScopedPrinters fallbackPage(none);
     for (const char* cpi : {"0", "abc"}) {
         messages.clear();
         FormPrtPageSetUp dialog(job, QStringLiteral("KVPRT#94"));
@@ -135,4 +143,55 @@ TEST_F(PageSetupDialog, AutoStartPressesStartByItself)
     RunPrintJobDialog(job, QStringLiteral("KVPRT#97"));
     EXPECT_EQ(job.Target, QStringLiteral("PRT"));
     EXPECT_EQ(job.PrinterName, QStringLiteral("Recorder"));
+}
+
+// Every PC has the PDF file printer after the system's own: it is the default where
+// there is no other, the set-up chooses it, and a document on it becomes a file in
+// DOC that the desktop opens (or whose place is said when nothing opens it).
+TEST_F(PageSetupDialog, ThePdfFilePrinterFollowsTheSystemsPrinters)
+{
+    SystemPrinters system;
+    ASSERT_FALSE(system.printerNames().isEmpty());
+    EXPECT_EQ(system.printerNames().last(), kPdfFilePrinterName);
+    EXPECT_EQ(system.printerNames().count(kPdfFilePrinterName), 1);
+    const PageMetrics a4 = system.metrics(kPdfFilePrinterName, false);
+    EXPECT_EQ(a4.dpiY, 600);
+    EXPECT_GT(a4.heightPx, a4.widthPx);
+
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* choice = dynamic_cast<PrinterChoiceDialog*>(QApplication::activeModalWidget())) {
+            choice->findChild<QComboBox*>(QStringLiteral("printers"))->setCurrentText(kPdfFilePrinterName);
+            for (QRadioButton* side : choice->findChildren<QRadioButton*>())
+                if (side->text() == QStringLiteral("가로방향"))
+                    side->setChecked(true);
+            QTest::keyClick(choice, Qt::Key_F12);
+        }
+    });
+    answer.start();
+    QString name;
+    bool landscape = false;
+    ASSERT_TRUE(system.runSetupDialog(name, landscape));
+    answer.stop();
+    EXPECT_EQ(name, kPdfFilePrinterName);
+    EXPECT_TRUE(landscape);
+
+    for (const bool opens : {true, false}) {
+        shell.result = opens;
+        auto canvas = system.open(kPdfFilePrinterName, true);
+        ASSERT_TRUE(canvas->begin(QStringLiteral("거래처 라벨/목록")));
+        canvas->drawText(100, 100, QStringLiteral("인쇄"));
+        canvas->end();
+        ASSERT_FALSE(shell.requests.isEmpty());
+        const QString file = shell.requests.last().target;
+        EXPECT_TRUE(QFileInfo(file).size() > 0) << qPrintable(file);
+        EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(program.path() + QStringLiteral("DOC")).absolutePath());
+        EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("거래처_라벨_목록_")));
+        if (!opens) {
+            EXPECT_EQ(messages.lastText(), QStringLiteral("PDF 파일로 저장하였습니다.\r") + QDir::toNativeSeparators(file));
+        }
+    }
+    EXPECT_EQ(shell.requests.size(), 2);
+    EXPECT_NE(shell.requests[0].target, shell.requests[1].target);
 }

@@ -67,14 +67,17 @@ TEST(NQSetup, MakesTheDataFolderWithEveryInstalledTableEmptyAndExact)
                              // the lot-number post codes, empty, for their maintenance window
                              "POSTCODE.DBF",
                              // the serial-number shipments
-                             "KVMODEL.DBF"})
+                             "KVMODEL.DBF",
+                             // the company ledger
+                             "KVLST.DBF", "KVLST.SMT"})
         EXPECT_TRUE(QFileInfo::exists(data + "/" + file)) << file;
     // The report templates, byte for byte as they are shipped.
     for (const char* name : {"NQPRT#02.txt", "NQPrt#20.txt", "NQPRT#31.txt", "NQprt#40.txt", "KVPRT#F1.txt",
                              "KVPRT#F2.txt", "KVPRT#L1.TXT", "kvprt#04.txt", "kvprt#05.txt", "kvprt#31.txt",
                              "KVPRT#91.txt", "kvprt#92.txt", "kvprt#93.txt", "kvprt#94.txt", "kvprt#95.txt",
                              "kvprt#96.txt", "KVPRT#97.txt", "kvprt#A0.txt", "KVPRT#51.txt", "KVPRT#52.txt",
-                             "KVPRT#53.txt"}) {
+                             "KVPRT#53.txt", "KVPRT#R0.txt", "KVPRT#R1.txt", "KVPRT#R2.txt", "KVPRT#R3.txt",
+                             "KVPRT#R4.txt"}) {
         const QByteArray shipped = readFile(QStringLiteral(NQ_SOURCE_DIR "/setup/templates/") + name);
         EXPECT_FALSE(shipped.isEmpty()) << name;
         EXPECT_EQ(readFile(data + "/sys/" + name), shipped) << name;

@@ -11,6 +11,7 @@
 #include "support/temp_program_folder.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -104,6 +105,59 @@ TEST(CallerLink, RequestsWaitForTheMainWindow)
     // Nobody waits for a held request's reply: its message is shown here.
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.lastText(), "거래처관리 기능이 설치되어 있지 않습니다.");
+}
+
+namespace {
+
+// A window the user works in, with an edit that may refuse the close.
+class WorkWindow : public QDialog {
+public:
+    explicit WorkWindow(const QString& name, bool keeps = false) : keeps_(keeps) { setObjectName(name); }
+    void done(int result) override
+    {
+        if (!keeps_)
+            QDialog::done(result);
+    }
+
+private:
+    bool keeps_;
+};
+
+} // namespace
+
+// "count" tells the working windows (not the main window, nor windows kept on top);
+// "closeopen" answers at once, closes them and opens the record, but a window that
+// keeps its edit stops it there and nothing opens over it.
+TEST(CallerLink, WorkingWindowsCountedAndClosedBeforeTheRecordOpens)
+{
+    MessageRecorder messages;
+    RecordingHooks recorded;
+    CallerLinkServer server;
+    EXPECT_EQ(server.handle({"count"}), "0");   // not ready: nothing is open yet
+    server.setReady(nullptr);
+    QWidget main;
+    main.setObjectName("FormMainNQ");
+    main.show();
+    QWidget onTop(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    onTop.setObjectName("FormKVMessage");
+    onTop.show();
+    EXPECT_EQ(server.handle({"count"}), "0");
+    WorkWindow points("FormNQPoint"), ledger("FormKVLedger", true);
+    points.show();
+    ledger.show();
+    EXPECT_EQ(server.handle({"count"}), "2");
+    EXPECT_EQ(server.handle({"closeopen", "P", "         7", "", kKey}), "OK");
+    EXPECT_TRUE(recorded.calls.isEmpty());   // after the reply
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ledger.isVisible());   // its edit kept: nothing opens over it
+    EXPECT_TRUE(recorded.calls.isEmpty());
+    ledger.hide();
+    EXPECT_EQ(server.handle({"closeopen", "P", "         7", "", kKey}), "OK");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(points.isVisible());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(recorded.calls, QStringList{"locateCustomer||         7|" + kKey});
+    EXPECT_TRUE(server.handle({"closeopen", "P", "7a", "", kKey}).startsWith("요청을 처리할 수 없습니다"));
 }
 
 // A request sent from another process over the socket of this user and folder.

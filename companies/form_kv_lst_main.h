@@ -1,0 +1,131 @@
+// FormKVLstMain: the ledger of one company (" 거래내역"), opened modally from the
+// company window's "거래내역" button. The first tab lists the company's dealings
+// with their running receivable balance and enters, changes and deletes them; the
+// other two look across all companies (who still owes, and the dealings of a
+// period) and save those lists as workbooks.
+//
+// The window opens its own data set on KVLST.DBF over the company's rows (KVLST01
+// order, scoped to the company) and closes it when it closes. A save goes through
+// the entry group in one write unit with the balances it moves, from the earlier of
+// the row's old and new dates; a deletion likewise (ledger_rules.h). The amount,
+// price and receivable rules are the plain ones of ledger_rules.h; a value beyond
+// the ledger's 13 digits is refused with a message.
+//
+// The statement (F9) and the layout settings run through OnReport and OnSettings,
+// which tests may replace; a button stays off without its hook.
+//
+//     FormKVLstMain ledger(companyWindow);
+//     ledger.Number = company.text("KVM05");
+//     ledger.Name = company.text("KVM01");
+//     ledger.exec();
+#pragma once
+
+#include "common/data/qt_table.h"
+#include "common/widgets/placed_dialog.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace nq {
+
+class EntryGroup;
+class KeyMap;
+class TableGridView;
+class TxEdit;
+struct LedgerEntry;
+struct OverviewList;
+
+class FormKVLstMain : public PlacedDialog {
+    Q_OBJECT
+public:
+    explicit FormKVLstMain(QWidget* parent = nullptr);
+    ~FormKVLstMain() override;
+
+    // Set before showing: the company's KVM05 and KVM01 as stored, and the kind.
+    QString Number;
+    QString Name;
+    QString Kind = QStringLiteral("C");
+
+    // "보 고 서[F9]": the statement of this window's company; "환경설정": its layout.
+    std::function<void(FormKVLstMain& window)> OnReport;
+    std::function<void(FormKVLstMain& window)> OnSettings;
+
+    QtTable& table() { return table_; }
+    QString OwnerKey() const;
+    // The base filter of the company's rows, which the statement puts back.
+    QString BaseFilter() const;
+    int RowCount() const { return rowCount_; }
+
+    // The tabs: 0 entry, 1 receivables per company, 2 dealings per period.
+    void showTab(int index);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void confirm() override {}
+
+private:
+    void buildEntryTab(QWidget* page);
+    QWidget* buildOverviewTab(int index);
+    void ShowRecord();
+    void ClearEntry();
+    void BeginEdit();
+    void EndEdit();
+    void countRows();
+    void startNew();
+    void startChange();
+    void save();
+    void cancel();
+    void remove();
+    void recalcAll();
+    void report();
+    void settings();
+    void pickDate();
+    void pickContent();
+    LedgerEntry entryFromBoxes() const;
+    void entryToBoxes(const LedgerEntry& entry);
+    void priceRule();
+    void amountRule();
+    void receivableRule();
+    void readOptions();
+    void writeOptions();
+    void fillOverview(int index);
+    void saveOverview(int index);
+
+    QtTable table_;
+    QTabWidget* tabs_;
+    TableGridView* grid_ = nullptr;
+    EntryGroup* group_ = nullptr;
+    KeyMap* keys_;
+    QLabel* name_ = nullptr;
+    QLabel* rows_ = nullptr;
+    TxEdit* date_ = nullptr;
+    TxEdit* content_ = nullptr;
+    TxEdit* note_ = nullptr;
+    TxEdit* price_ = nullptr;
+    TxEdit* vat_ = nullptr;
+    TxEdit* quantity_ = nullptr;
+    TxEdit* amount_ = nullptr;
+    TxEdit* paid_ = nullptr;
+    TxEdit* receivable_ = nullptr;
+    QPlainTextEdit* memo_ = nullptr;
+    QCheckBox* carryDate_ = nullptr;
+    QCheckBox* vatOption_ = nullptr;
+    QCheckBox* paidOption_ = nullptr;
+    QTableWidget* lists_[2] = {};
+    QLabel* cutNotices_[2] = {};
+    TxEdit* from_ = nullptr;
+    TxEdit* to_ = nullptr;
+    QPushButton* save_ = nullptr;
+    int rowCount_ = 0;
+    bool shown_ = false;
+};
+
+} // namespace nq

@@ -1,0 +1,176 @@
+// The company ledger window as a user meets it: a dealing typed with real keys (the
+// price, amount and receivable rules as the boxes are left), saved with its
+// balances; a save whose balance would not fit is refused and leaves nothing; a
+// date moved later and a deletion move the balances of the rows they pass; the
+// options kept per PC.
+#include "companies/form_kv_lst_main.h"
+#include "companies/ledger_rules.h"
+#include "common/data/ledger_tables.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/settings/messages.h"
+#include "common/settings/settings_files.h"
+#include "common/widgets/tx_edit.h"
+#include "support/table_fixture.h"
+#include "support/window_controls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace nq {
+namespace {
+
+using test::click;
+using test::control;
+using test::pressKey;
+using test::typeInto;
+
+const QString kNumber = QStringLiteral("         7");
+const QString kKey = kNumber + QStringLiteral("C");
+
+class LedgerWindow : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        test::createTable(dataFile("KVLST.DBF"), kvlstFields());
+    }
+    void addRow(const QString& owner, const QString& date, std::int64_t amount, std::int64_t receivable,
+                std::int64_t paid, std::int64_t balance)
+    {
+        QtTable t;
+        ASSERT_TRUE(OpenTableKVLST(dataDir(), t, false, false).ok());
+        ASSERT_TRUE(t.append().ok());
+        for (const auto& [f, v] : {std::pair{"KVLST01", owner}, {"KVLST02", date}, {"KVLST08", QString("99:99")},
+                                   {"KVLST13", QString("C")}, {"KVLST03", QString("품목")}})
+            ASSERT_TRUE(t.setText(f, v).ok());
+        for (const auto& [f, v] : {std::pair{"KVLST04", amount}, {"KVLST05", receivable}, {"KVLST06", paid},
+                                   {"KVLST07", balance}})
+            ASSERT_TRUE(t.setInteger(f, v).ok());
+        ASSERT_TRUE(t.unlockRecord().ok());
+    }
+    std::unique_ptr<FormKVLstMain> open()
+    {
+        auto w = std::make_unique<FormKVLstMain>();
+        w->Number = kNumber;
+        w->Name = QStringLiteral("가나상사  ");
+        test::showActive(w.get());
+        return w;
+    }
+    // (date, balance) of the company's rows in ledger order.
+    std::vector<std::pair<QString, std::int64_t>> rows()
+    {
+        QtTable t;
+        EXPECT_TRUE(OpenTableKVLST(dataDir(), t, false, false).ok());
+        std::vector<std::pair<QString, std::int64_t>> out;
+        EXPECT_TRUE(t.seek(kKey).ok());
+        while (!t.eof() && t.text("KVLST01") == kKey) {
+            out.push_back({t.text("KVLST02"), t.integer("KVLST07")});
+            EXPECT_TRUE(t.skip(1).ok());
+        }
+        return out;
+    }
+    void enter(FormKVLstMain* w, const char* box, const QString& text)
+    {
+        typeInto(w, box, text);
+        test::keyTo(control<TxEdit>(w, box), Qt::Key_Return);
+    }
+    MessageRecorder messages;
+};
+
+using Rows = std::vector<std::pair<QString, std::int64_t>>;
+
+TEST_F(LedgerWindow, ADealingTypedWithKeysGetsItsVatAmountAndReceivableAndItsBalance)
+{
+    addRow(kKey, "2024.01.02", 0, 0, 500, -500);   // a payment first
+    auto w = open();
+    EXPECT_EQ(control<QLabel>(w.get(), "LabelCount")->text(), "1");
+    ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
+    EXPECT_EQ(control<QGroupBox>(w.get(), "GroupBoxEntry")->title(), "신규입력");
+    enter(w.get(), "xEditKVLST02", "20240105");
+    enter(w.get(), "xEditKVLST03", "사과");
+    enter(w.get(), "xEditKVLST10", "1000");      // leaving the price: VAT 100
+    EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVLST12")->text().remove(',').trimmed(), "100");
+    pressKey(w.get(), Qt::Key_Return);            // past the VAT
+    enter(w.get(), "xEditKVLST11", "3");          // leaving the quantity: the amount
+    EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVLST04")->text().remove(',').trimmed(), "3300");
+    EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVLST06")->text().remove(',').trimmed(), "3300");
+    typeInto(w.get(), "xEditKVLST06", "1000");
+    test::keyTo(control<TxEdit>(w.get(), "xEditKVLST06"), Qt::Key_Return);   // Enter in paid: the receivable
+    EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVLST05")->text().remove(',').trimmed(), "2300");
+    pressKey(w.get(), Qt::Key_F12);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(control<QGroupBox>(w.get(), "GroupBoxEntry")->title(), "자료조회");
+    EXPECT_EQ(control<QLabel>(w.get(), "LabelCount")->text(), "2");
+    EXPECT_EQ(rows(), (Rows{{"2024.01.02", -500}, {"2024.01.05", 1800}}));
+}
+
+TEST_F(LedgerWindow, ASaveWhoseBalanceWouldNotFitIsRefusedAndLeavesNothing)
+{
+    addRow(kKey, "2024.01.01", 9'000'000'000'000, 9'000'000'000'000, 0, 9'000'000'000'000);
+    addRow(kKey, "2024.01.03", 0, 0, 0, 9'000'000'000'000);
+    auto w = open();
+    ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
+    enter(w.get(), "xEditKVLST02", "20240102");
+    typeInto(w.get(), "xEditKVLST04", "9000000000000");
+    typeInto(w.get(), "xEditKVLST05", "9000000000000");
+    pressKey(w.get(), Qt::Key_F12);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().contains("13자리")) << messages.lastText().toStdString();
+    EXPECT_EQ(control<QGroupBox>(w.get(), "GroupBoxEntry")->title(), "신규입력");
+    // The appended row is gone with the balances (blanked and deleted: no row of it counts).
+    EXPECT_EQ(rows(), (Rows{{"2024.01.01", 9'000'000'000'000}, {"2024.01.03", 9'000'000'000'000}}));
+    EXPECT_EQ(control<QLabel>(w.get(), "LabelCount")->text(), "2");
+}
+
+TEST_F(LedgerWindow, ADateMovedLaterAndADeletionMoveTheBalancesOfTheRowsPassed)
+{
+    addRow(kKey, "2024.03.01", 100, 100, 0, 100);
+    addRow(kKey, "2024.03.05", 200, 200, 0, 300);
+    addRow(kKey, "2024.03.09", 400, 400, 0, 700);
+    auto w = open();
+    ASSERT_TRUE(w->table().goTop().ok());
+    ASSERT_TRUE(click(w.get(), "자료수정[F3]"));
+    typeInto(w.get(), "xEditKVLST02", "20240320");
+    pressKey(w.get(), Qt::Key_F12);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(rows(), (Rows{{"2024.03.05", 200}, {"2024.03.09", 600}, {"2024.03.20", 700}}));
+
+    ASSERT_TRUE(w->table().goTop().ok());   // 03.05
+    messages.queueAnswer(true);
+    ASSERT_TRUE(click(w.get(), "자료삭제[F4]"));
+    EXPECT_TRUE(messages.lastText().contains("확실히 삭제하겠습니까 ?"));
+    EXPECT_EQ(rows(), (Rows{{"2024.03.09", 400}, {"2024.03.20", 500}}));
+    EXPECT_EQ(control<QLabel>(w.get(), "LabelCount")->text(), "2");
+    EXPECT_EQ(w->table().text("KVLST02"), "2024.03.09");   // on the row that followed
+}
+
+TEST_F(LedgerWindow, TheOptionsAreKeptPerPcAndOffLeavesVatAndPaidAlone)
+{
+    {
+        auto w = open();
+        for (const char* name : {"CheckBoxLST12", "CheckBoxLST06"}) {
+            EXPECT_TRUE(control<QCheckBox>(w.get(), name)->isChecked());
+            control<QCheckBox>(w.get(), name)->setChecked(false);
+        }
+        w->reject();
+    }
+    EXPECT_EQ(ReadStringSetting("LSTMAIN", "LST12", "Y"), "N");
+    EXPECT_EQ(ReadStringSetting("LSTMAIN", "LST02", "Y"), "Y");
+    auto w = open();
+    EXPECT_FALSE(control<QCheckBox>(w.get(), "CheckBoxLST06")->isChecked());
+    ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
+    enter(w.get(), "xEditKVLST10", "1000");
+    EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVLST12")->text().remove(',').trimmed(), "0");
+    typeInto(w.get(), "xEditKVLST11", "2");
+    test::keyTo(control<TxEdit>(w.get(), "xEditKVLST11"), Qt::Key_Return);
+    EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVLST04")->text().remove(',').trimmed(), "2000");
+    EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVLST06")->text().remove(',').trimmed(), "0");
+}
+
+} // namespace
+} // namespace nq
