@@ -1,7 +1,8 @@
 // The table engine on a customer-shaped table of 100,000 rows: appends with 3 and
-// with 18 tags (shared and exclusive), seeks, skips through an order, a "$" filter
-// scan over the search key, tag builds, opening the table, and the size of the
-// index (bytes per key of each tag of the customer table). Run the Release build:
+// with 18 tags (shared and exclusive), a locked change of one record, seeks, skips
+// through an order, a "$" filter scan over the search key, tag builds, opening the
+// table, and the size of the index (bytes per key of each tag of the customer
+// table). Run the Release build:
 //   build-release/benchmarks/bin/bench_xbase_table
 #include "xbase/environment.h"
 #include "xbase/expr.h"
@@ -177,6 +178,24 @@ BENCHMARK(BM_AppendWith3Tags)->Args({ 20000, 0 })->Args({ 20000, 1 })->Iteration
 
 void BM_AppendWith18Tags(benchmark::State& state) { appendRows(state, eighteenTags()); }
 BENCHMARK(BM_AppendWith18Tags)->Args({ 5000, 0 })->Args({ 5000, 1 })->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A change of one field of a record chosen at random, the way every shared edit is
+// made: lock the record, write, commit, unlock (no key moves). The lock calls are
+// the figure to watch.
+void BM_LockChangeUnlock(benchmark::State& state)
+{
+    settle();
+    auto t = must(Table::open(bigTable()));
+    std::mt19937 random(5);
+    for (auto _ : state) {
+        must(t->go(1 + random() % kRows));
+        must(t->lockRecord());
+        must(t->putString("KVM49", random() % 2 ? "1" : "0"));
+        must(t->commit());
+        must(t->unlockRecord());
+    }
+}
+BENCHMARK(BM_LockChangeUnlock)->Unit(benchmark::kMicrosecond);
 
 void BM_SeekByKey(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 #include "books/form_card_main.h"
 #include "books/form_coin_main.h"
 #include "books/form_lent_main.h"
+#include "companies/form_kv_com.h"
 #include "companies/form_kv_lst_main.h"
 #include "companies/form_kv_model_main.h"
 #include "companies/form_post_main.h"
@@ -154,6 +155,13 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         ledger.Number = number;
         ledger.Name = name;
         ledger.exec();
+    };
+    // The company's equipment sheet.
+    companies->OnShowEquipment = [](QWidget* parent, const QString& ownerKey, const QString& name) {
+        FormKVCom sheet(parent);
+        sheet.OwnerKey = ownerKey;
+        sheet.OwnerName = name;
+        sheet.exec();
     };
     companies->hooksChanged();
     join<FormKVSmsMunjane>("FormKVSmsMunjane")->registerWithDispatcher();

@@ -439,8 +439,9 @@ Result<std::uint32_t> DbfFile::reserveRecord(const std::uint32_t* knownCount, in
             return Status::failure(ErrorKind::BadInput, "테이블이 가득 찼습니다 (" + path() + ")");
         return *knownCount + 1;
     }
-    if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
-        return lockFailure(s, "다른 사용자가 레코드를 추가하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
+    if (!fileLocked_)
+        if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
+            return lockFailure(s, "다른 사용자가 레코드를 추가하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
     appending_ = true;
     // A record past the header's count is the remnant of an append that was cut
     // off before its header write: it was never part of the table and is overwritten.
@@ -472,7 +473,7 @@ void DbfFile::endAppend()
 {
     // The OS refuses to unlock only a range this handle does not hold; the lock goes
     // with the handle in any case, and the append it guarded is over.
-    if (appending_)
+    if (appending_ && !fileLocked_)
         std::ignore = file_.unlock(kHeaderLock, 1);
     appending_ = false;
 }
@@ -488,6 +489,8 @@ Status DbfFile::writeRecordCount(std::uint32_t count)
 
 Status DbfFile::lockRecord(std::uint32_t recNo, int timeoutMs)
 {
+    if (fileLocked_)
+        return {};
     if (Status s = file_.lock(kRecordLockBase + recNo, 1, LockKind::Exclusive, timeoutMs); !s)
         return lockFailure(s, "다른 사용자가 사용 중인 레코드입니다 (" + std::to_string(recNo) + "번)");
     return {};
@@ -495,7 +498,35 @@ Status DbfFile::lockRecord(std::uint32_t recNo, int timeoutMs)
 
 Status DbfFile::unlockRecord(std::uint32_t recNo)
 {
+    if (fileLocked_)
+        return {};
     return file_.unlock(kRecordLockBase + recNo, 1);
+}
+
+namespace {
+
+// From the header byte to the byte of the highest record number: a superset of the
+// convention's file range, so another program's file lock and ours exclude each other.
+constexpr std::uint64_t kWholeFileLength = DbfFile::kRecordLockBase + 0x100000000ULL - DbfFile::kHeaderLock;
+
+} // namespace
+
+Status DbfFile::lockFile(int timeoutMs)
+{
+    if (fileLocked_)
+        return {};
+    if (Status s = file_.lock(kHeaderLock, kWholeFileLength, LockKind::Exclusive, timeoutMs); !s)
+        return lockFailure(s, "다른 사용자가 테이블의 레코드를 사용 중입니다 (" + path() + ")");
+    fileLocked_ = true;
+    return {};
+}
+
+Status DbfFile::unlockFile()
+{
+    if (!fileLocked_)
+        return {};
+    fileLocked_ = false;
+    return file_.unlock(kHeaderLock, kWholeFileLength);
 }
 
 } // namespace xb

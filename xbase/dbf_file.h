@@ -26,6 +26,12 @@
 // openers hold it shared, an exclusive opener exclusive, and an exclusive opener
 // also holds the header and the whole file, so it fails while another program
 // holds a record or appends, and that program waits while it works.
+//
+// The file lock of a handle (lockFile) holds the header byte and every record byte
+// at once: other seats can neither lock a record nor append while it is held, and
+// another program's file lock of the convention excludes it. The handle that holds
+// it takes no record or header lock of its own meanwhile (the range covers them, and
+// letting one go would open a hole in it).
 #pragma once
 
 #include "xbase/os_file.h"
@@ -120,6 +126,13 @@ public:
     Status lockRecord(std::uint32_t recNo, int timeoutMs);
     Status unlockRecord(std::uint32_t recNo);
 
+    // The file lock: waits up to timeoutMs for the record and append locks other
+    // seats hold, then Busy. The caller holds no record or header lock of this handle
+    // when it takes the lock or lets it go.
+    Status lockFile(int timeoutMs);
+    Status unlockFile();
+    bool fileLocked() const { return fileLocked_; }
+
 private:
     Status readLayout();
     Status recoverCutWrites(bool exclusive, int timeoutMs);
@@ -133,6 +146,7 @@ private:
     RecordJournal journal_;
     int readsBeforeMapping_ = 0;      // 0: not to be mapped (or mapped already)
     bool appending_ = false;          // reserveRecord() holds the header lock
+    bool fileLocked_ = false;         // lockFile() holds the header and every record
     std::uint32_t knownWhole_ = 0;    // records the file is known to hold whole
     std::string recordBuffer_;
     std::string path_;

@@ -133,6 +133,17 @@ public:
     Status lockRecord();                       // the current record; waits up to the time-out
     Status unlockRecord();                     // commits a pending change first
     bool recordLocked() const;
+    // The file lock of this handle (the xBase file lock): while it is held no other
+    // seat can lock a record or append (each waits up to its time-out, then Busy);
+    // they go on reading. This handle reads, changes and appends as usual, its record
+    // locks implied. Taking it writes the pending change and lets this handle's record
+    // lock go first, then waits up to the handle's lock wait for the record and append
+    // locks other seats hold (then Busy). Letting it go writes the pending change
+    // first; a commit that fails is returned with the lock kept, as unlockRecord does.
+    // An exclusive table holds it already. The backup's TableLock is another lock.
+    Status lockFile();
+    Status unlockFile();
+    bool fileLocked() const;
     // A blank record at the end: locked and current. Other seats see it (and may
     // append after it) once it is committed; until then this seat holds the
     // table's append lock.

@@ -369,6 +369,27 @@ Status Table::unlockRecord()
 
 bool Table::recordLocked() const { return d->locked != 0 && d->locked == d->recNo; }
 
+Status Table::lockFile()
+{
+    if (fileLocked())
+        return {};
+    if (Status s = d->leaveRecord(); !s)
+        return s;
+    return d->dbf.lockFile(d->lockTimeout());
+}
+
+Status Table::unlockFile()
+{
+    if (d->exclusive() || !d->dbf.fileLocked())
+        return {};
+    // The change is written while nobody else can lock its record.
+    if (Status s = d->leaveRecord(); !s)
+        return s;
+    return d->dbf.unlockFile();
+}
+
+bool Table::fileLocked() const { return d->exclusive() || d->dbf.fileLocked(); }
+
 Status Table::append()
 {
     if (Status s = d->leaveRecord(); !s)

@@ -5,6 +5,7 @@
 #include "common/text/routines_numbers.h"
 #include "common/data/table_open.h"
 #include "common/data/table_registry.h"
+#include "xbase/bulk_commit.h"
 
 #include <algorithm>
 #include <map>
@@ -162,6 +163,30 @@ xb::Status jumpTo(QtTable& table, long long recNo)
     return standAtEnd(table);
 }
 
+// A shift rewrites a whole column: it runs under the table's file lock, so that no
+// value another seat saves meanwhile is lost, and is flushed to disk once at its end
+// rather than once a row. When the lock cannot be had nothing moves.
+template <class Shift>
+xb::Status underFileLock(QtTable& table, Shift shift)
+{
+    if (xb::Status s = table.lockFile(); !s) {
+        if (s.kind() != xb::ErrorKind::Busy)
+            return s;
+        return xb::Status::failure(xb::ErrorKind::Busy,
+                                   "다른 사용자가 목록의 자료를 고치고 있어 아무 자료도 옮기지 않았습니다.\r" + s.message());
+    }
+    xb::Status shifted;
+    {
+        xb::BulkCommit bulk(table.engine());
+        shifted = shift();
+        const xb::Status flushed = bulk.finish();
+        if (shifted)
+            shifted = flushed;
+    }
+    const xb::Status released = table.unlockFile();
+    return shifted ? released : shifted;
+}
+
 } // namespace
 
 xb::Result<QStringList> readCodeColumn(QtTable& table, const QString& field)
@@ -195,7 +220,9 @@ xb::Status searchCodeList(QtTable& table, const QString& field, const QString& t
     return standAtEnd(table);
 }
 
-xb::Status insertBlankEntry(QtTable& table, const CodeListColumns& columns)
+namespace {
+
+xb::Status insertBlankEntryLocked(QtTable& table, const CodeListColumns& columns)
 {
     const std::uint32_t current = table.recNo();
     if (xb::Status s = appendBlankRecord(table); !s)
@@ -218,7 +245,7 @@ xb::Status insertBlankEntry(QtTable& table, const CodeListColumns& columns)
     return writeEntry(table, entries[at + 1].recNo, columns, {}, {});
 }
 
-xb::Status deleteCurrentEntry(QtTable& table, const CodeListColumns& columns)
+xb::Status deleteCurrentEntryLocked(QtTable& table, const CodeListColumns& columns)
 {
     const std::uint32_t current = table.recNo();
     auto read = readEntries(table, columns);
@@ -239,6 +266,18 @@ xb::Status deleteCurrentEntry(QtTable& table, const CodeListColumns& columns)
     if (xb::Status s = writeEntry(table, entries.back().recNo, columns, {}, {}); !s)
         return s;
     return table.go(entries[at].recNo);
+}
+
+} // namespace
+
+xb::Status insertBlankEntry(QtTable& table, const CodeListColumns& columns)
+{
+    return underFileLock(table, [&] { return insertBlankEntryLocked(table, columns); });
+}
+
+xb::Status deleteCurrentEntry(QtTable& table, const CodeListColumns& columns)
+{
+    return underFileLock(table, [&] { return deleteCurrentEntryLocked(table, columns); });
 }
 
 xb::Status saveCurrentEntry(QtTable& table, const CodeListColumns& columns, const QString& first,

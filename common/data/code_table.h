@@ -7,7 +7,11 @@
 // Each write goes to one record under its record lock and is committed at once.
 // Insert and delete read the column again from the table at the moment they run, so
 // values another seat wrote since the caller last looked are moved, not overwritten
-// by an old copy; the whole column is held, whatever its length.
+// by an old copy; the whole column is held, whatever its length. They run under the
+// table's file lock, so no other seat saves a value into the column while it moves;
+// when the lock cannot be had (another seat holds a record past the time-out) they
+// fail busy and nothing moves. These routines serve any table of such lists
+// (KVWITH.DBF, the equipment lists KVCOMT.DBF).
 #pragma once
 
 #include "xbase/result.h"

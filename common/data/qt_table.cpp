@@ -323,6 +323,17 @@ xb::Status QtTable::unlockRecord()
     return told(onTable(table_, [](xb::Table& t) { return t.unlockRecord(); }), Change::Written);
 }
 
+xb::Status QtTable::lockFile()
+{
+    aboutToUse();
+    return told(onTable(table_, [](xb::Table& t) { return t.lockFile(); }), Change::Written);
+}
+
+xb::Status QtTable::unlockFile()
+{
+    return told(onTable(table_, [](xb::Table& t) { return t.unlockFile(); }), Change::Written);
+}
+
 xb::Status QtTable::append()
 {
     aboutToUse();

@@ -89,6 +89,10 @@ public:
     xb::Status setMemo(const QString& field, const QString& value);
     xb::Status lockRecord();
     xb::Status unlockRecord();
+    // The table's file lock (xb::Table::lockFile): no other seat changes the table
+    // while this data set holds it.
+    xb::Status lockFile();
+    xb::Status unlockFile();
     xb::Status append();
     xb::Status deleteRecord();
     xb::Status recall();

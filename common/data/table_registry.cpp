@@ -6,6 +6,7 @@
 #include "common/data/company_tables.h"
 #include "common/data/consultation_tables.h"
 #include "common/data/customer_tables.h"
+#include "common/data/equipment_tables.h"
 #include "common/data/invoice_tables.h"
 #include "common/data/ledger_tables.h"
 #include "common/data/login_users.h"
@@ -107,8 +108,8 @@ std::vector<TableDef> buildRegistry()
         {"KVCMSD.DBF", false, {tag("KVCMSD01", "KVCMSD01+KVCMSD02"), tag("KVCMSD02", "KVCMSD02+KVCMSD10")},
          kHonoured, 1, "OpenTableKVCMSD"},
         {"KVCMSBK.DBF", false, {tag("CMSBK01")}, kHonoured, 1, "OpenTableKVCMSBK"},
-        {"KVCOM.DBF", false, {tag("KVCOM01")}, kHonoured, 1, "OpenTableKVCOM"},
-        {"KVCOMT.DBF", false, {}, kIgnored, 1, "OpenTableKVCOMT"},
+        {"KVCOM.DBF", false, {tag("KVCOM01")}, kHonoured, 1, "OpenTableKVCOM", equipment::sheetFields()},
+        {"KVCOMT.DBF", false, {}, kIgnored, 1, "OpenTableKVCOMT", equipment::listFields()},
         {"KVD.DBF", false, {tag("KVD01")}, kHonoured, 1, "OpenTableKVD", cardFields()},
         {"KVDOC.DBF", false, {tag("KVDOC01")}, kIgnored, 1, "OpenTableKVDOC", documentFields()},
         {"KVECASH.DBF", false, {tag("KVEC18"), tag("KVEC01"), tag("KVEC04"), tag("KVEC65")}, kIgnored, 1,

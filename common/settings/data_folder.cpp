@@ -16,13 +16,25 @@ QString dataLogFolder()
 
 xb::Status writePass(const QString& key, const QString& value)
 {
-    if (!makeFolder(dataLogFolder()))
-        return xb::Status::failure(xb::ErrorKind::IO,
-                                   ("설정 폴더를 만들지 못했습니다: " + dataLogFolder()).toStdString());
+    if (xb::Status s = MakeDataLogFolder(); !s)
+        return s;
     return dataUserIni().writeString(QString::fromLatin1(kPassSection), key, value);
 }
 
 } // namespace
+
+IniFile dataLogIni(const QString& fileName)
+{
+    return IniFile(joinPath(dataLogFolder(), fileName));
+}
+
+xb::Status MakeDataLogFolder()
+{
+    if (!makeFolder(dataLogFolder()))
+        return xb::Status::failure(xb::ErrorKind::IO,
+                                   ("설정 폴더를 만들지 못했습니다: " + dataLogFolder()).toStdString());
+    return {};
+}
 
 IniFile programUserIni()
 {
@@ -80,7 +92,7 @@ ServerInformation GetServerInformation()
 
 IniFile dataUserIni()
 {
-    return IniFile(joinPath(dataLogFolder(), QString::fromLatin1(kUserIniName)));
+    return dataLogIni(QString::fromLatin1(kUserIniName));
 }
 
 QString ReadPassNoUse()

@@ -36,6 +36,11 @@ ServerInformation GetServerInformation();
 // The data folder's LOG/KVUSER.INI (one file shared by every PC).
 IniFile dataUserIni();
 
+// A settings file of the data folder's LOG, shared by every PC, and the making of
+// that folder before a write (a message naming it when it cannot be made).
+IniFile dataLogIni(const QString& fileName);
+[[nodiscard]] xb::Status MakeDataLogFolder();
+
 // Section PASS: PassNoUse ("Y" = no login, every right granted; default "Y", also
 // when the data folder's LOG folder is missing) and SeekLogOk (default "N").
 QString ReadPassNoUse();

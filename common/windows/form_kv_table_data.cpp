@@ -155,16 +155,21 @@ void FormKVTableData::cancelEntry()
     showCurrent();
 }
 
-void FormKVTableData::deleteEntry()
+bool AskDeleteEntry(QtTable& table, const QString& question)
 {
-    const xb::Result<bool> empty = codeListEmpty(table_);
+    const xb::Result<bool> empty = codeListEmpty(table);
     if (!ShowTableError(empty.status()))
-        return;
+        return false;
     if (*empty) {
         ShowMessageOK(QString::fromUtf8(kNothingToDelete));
-        return;
+        return false;
     }
-    if (!AskYesNo(QString::fromUtf8(kAskDelete)))
+    return AskYesNo(question);
+}
+
+void FormKVTableData::deleteEntry()
+{
+    if (!AskDeleteEntry(table_, QString::fromUtf8(kAskDelete)))
         return;
     ShowTableError(deleteCurrentEntry(table_, columns_));
     showCurrent();

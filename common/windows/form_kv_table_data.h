@@ -28,6 +28,10 @@ class TxEdit;
 inline constexpr const char* kNothingToDelete = "삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다.";
 inline constexpr const char* kAskDelete = "확실히 삭제하겠습니까 ?";
 
+// Before an entry of a pick list is deleted: false after the message when the list
+// is empty (or cannot be read), else the user's answer to the question.
+bool AskDeleteEntry(QtTable& table, const QString& question);
+
 class FormKVTableData : public PlacedDialog {
     Q_OBJECT
 public:

@@ -171,6 +171,115 @@ TEST_F(MultiProcess, HandleLockWaitBoundsRecordLockAndAppend)
     ASSERT_TRUE((*t)->unlockRecord());
 }
 
+namespace {
+
+// A one-way signal between a test and its child process.
+struct Signal {
+    int fd[2] = { -1, -1 };
+    Signal() { EXPECT_EQ(::pipe(fd), 0); }
+    ~Signal()
+    {
+        ::close(fd[0]);
+        ::close(fd[1]);
+    }
+    bool send(char c = 'x') const { return ::write(fd[1], &c, 1) == 1; }
+    char wait() const
+    {
+        char c = 0;
+        return ::read(fd[0], &c, 1) == 1 ? c : 0;
+    }
+};
+
+// How long a lock attempt took, and whether it failed busy.
+template <class F>
+bool busyAfterWaiting(F attempt, int ms)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const Status s = attempt();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    return !s && s.kind() == ErrorKind::Busy && waited >= std::chrono::milliseconds(ms - 50)
+        && waited < std::chrono::milliseconds(ms + 5000);
+}
+
+std::string names(Table& t)
+{
+    std::string seen;
+    for (Status s = t.goTop(); s && !t.eof(); s = t.skip())
+        seen += t.getString("NAME").substr(0, 1);
+    return seen;
+}
+
+} // namespace
+
+// While one process holds the file lock, another's record lock and append wait out
+// its time-out and fail busy, and it goes on reading; the holder writes meanwhile.
+// Once the lock goes the other process writes.
+TEST_F(MultiProcess, FileLockStopsAnotherProcessWritingButNotReading)
+{
+    auto t = std::move(*Table::open(path));
+    for (const char* name : { "A", "B" })
+        ASSERT_TRUE(t->append() && t->putString("NAME", name) && t->commit());
+    Signal held, checked, released;
+    const int child = xbtest::startChild([&] {
+        environment().lockTimeoutMs = 400;
+        auto other = Table::open(path);
+        if (!other || held.wait() != 'x')
+            return 2;
+        Table& o = **other;
+        if (!o.go(1) || !busyAfterWaiting([&] { return o.lockRecord(); }, 400))
+            return 3;
+        if (!busyAfterWaiting([&] { return o.append(); }, 400) || o.recordCount() != 3)
+            return 4;
+        if (names(o) != "AXC")
+            return 5;   // reads go on, and see what the holder wrote
+        if (!checked.send() || released.wait() != 'x')
+            return 6;
+        if (!o.go(1) || !o.putString("NAME", "Q") || !o.commit() || !o.append() || !o.putString("NAME", "D")
+            || !o.commit())
+            return 7;
+        return 0;
+    });
+    ASSERT_TRUE(t->lockFile());
+    ASSERT_TRUE(t->go(2) && t->putString("NAME", "X") && t->commit());
+    ASSERT_TRUE(t->append() && t->putString("NAME", "C") && t->commit());
+    ASSERT_TRUE(held.send());
+    EXPECT_EQ(checked.wait(), 'x');
+    ASSERT_TRUE(t->unlockFile());
+    ASSERT_TRUE(released.send());
+    EXPECT_EQ(xbtest::waitChild(child), 0);
+    EXPECT_EQ(names(*t), "QXCD");
+    t.reset();
+    expectTagsMatchRebuild();
+}
+
+// Taking the file lock waits for another process's record lock (or append), then
+// fails busy; once it goes the lock is had.
+TEST_F(MultiProcess, FileLockWaitsForAnotherProcessesLocks)
+{
+    auto t = std::move(*Table::open(path));
+    ASSERT_TRUE(t->append() && t->putString("NAME", "A") && t->commit());
+    setLockWait(*t, 400);
+    for (const bool appending : { false, true }) {
+        SCOPED_TRACE(appending ? "append" : "record lock");
+        Signal holding, release;
+        const int child = xbtest::startChild([&] {
+            auto other = Table::open(path);
+            if (!other || !(*other)->go(1))
+                return 2;
+            if (!(appending ? (*other)->append() : (*other)->lockRecord()) || !holding.send() || release.wait() != 'x')
+                return 3;
+            return (*other)->commit() && (*other)->unlockRecord() ? 0 : 4;
+        });
+        ASSERT_EQ(holding.wait(), 'x');
+        EXPECT_TRUE(busyAfterWaiting([&] { return t->lockFile(); }, 400));
+        EXPECT_FALSE(t->fileLocked());
+        ASSERT_TRUE(release.send());
+        EXPECT_EQ(xbtest::waitChild(child), 0);
+        EXPECT_TRUE(t->lockFile());
+        ASSERT_TRUE(t->unlockFile());
+    }
+}
+
 TEST_F(MultiProcess, ExclusiveOpenFailsAtOnceWhileAnotherProcessHasTheTable)
 {
     int ready[2], release[2];

@@ -263,6 +263,65 @@ TEST_F(TableTest, TableLockStopsOtherSeatsWritingAndWaitsForTheirLocks)
     EXPECT_FALSE(TableLock::take(path));
 }
 
+// The holder of the file lock works as usual, and its own record locks, appends and
+// unlocks never open a hole in the lock for another seat.
+TEST_F(TableTest, FileLockHolderWritesAndKeepsTheWholeLock)
+{
+    auto holder = open();
+    auto other = open();
+    fill(*holder, "AB");
+    ASSERT_TRUE(holder->go(1));
+    ASSERT_TRUE(holder->lockRecord());
+    ASSERT_TRUE(holder->lockFile()) << "its own record lock goes first";
+    EXPECT_TRUE(holder->fileLocked());
+    EXPECT_FALSE(other->fileLocked());
+
+    ASSERT_TRUE(holder->go(1));
+    ASSERT_TRUE(holder->lockRecord());
+    ASSERT_TRUE(holder->putString("NAME", "X"));
+    ASSERT_TRUE(holder->unlockRecord());
+    fill(*holder, "C");
+    ASSERT_TRUE(holder->go(2));
+    ASSERT_TRUE(holder->putString("NAME", "Y"));   // left pending: written as the lock goes
+
+    for (std::uint32_t n : {1u, 2u, 3u}) {
+        ASSERT_TRUE(other->go(n));
+        EXPECT_EQ(other->lockRecord().kind(), ErrorKind::Busy) << "record " << n;
+    }
+    EXPECT_EQ(other->append().kind(), ErrorKind::Busy);
+    EXPECT_FALSE(TableLock::take(path)) << "nor can the backup hold it";
+    EXPECT_EQ(other->lockFile().kind(), ErrorKind::Busy);
+
+    ASSERT_TRUE(holder->unlockFile());
+    EXPECT_FALSE(holder->fileLocked());
+    EXPECT_EQ(walk(*other), "XYC");
+    ASSERT_TRUE(other->go(2));
+    EXPECT_TRUE(other->lockRecord());
+    ASSERT_TRUE(other->unlockRecord());
+    fill(*other, "D");
+    EXPECT_EQ(walk(*holder), "XYCD");
+
+    // Taking it waits for the other seats' record locks, then says busy; the backup's
+    // lock keeps it out too. A table held alone holds it already.
+    ASSERT_TRUE(other->go(1));
+    ASSERT_TRUE(other->lockRecord());
+    EXPECT_EQ(holder->lockFile().kind(), ErrorKind::Busy);
+    EXPECT_FALSE(holder->fileLocked());
+    ASSERT_TRUE(other->unlockRecord());
+    {
+        auto backup = TableLock::take(path);
+        ASSERT_TRUE(backup);
+        EXPECT_EQ(holder->lockFile().kind(), ErrorKind::Busy);
+    }
+    holder.reset();
+    other.reset();
+    auto alone = open(ShareMode::Exclusive);
+    EXPECT_TRUE(alone->lockFile());
+    EXPECT_TRUE(alone->fileLocked());
+    fill(*alone, "E");
+    EXPECT_TRUE(alone->unlockFile());
+}
+
 TEST_F(TableTest, ExclusiveOpenAndExclusiveWork)
 {
     {
