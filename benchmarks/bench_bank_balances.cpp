@@ -1,8 +1,10 @@
 // The bank book's balance runs on 100,000 rows (5 banks, 10 years): F7 in each mode,
-// a save on the last date and on the first date (the run such a save sets off), and
-// a find that matches nothing.
+// a save on the last date and on the first date (the run such a save sets off), a
+// find that matches nothing, and the count of the rows shown that the window's
+// counter takes after a save (every row, or one bank's).
 #include "benchmarks/installation.h"
 #include "books/balance_runs.h"
+#include "books/shown_rows.h"
 #include "common/data/money_book_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
@@ -84,6 +86,24 @@ void BM_FindNoMatch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FindNoMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CountShown(benchmark::State& state)
+{
+    BankBook& b = book();
+    if (state.range(0) == 1)
+        std::ignore = b.table.setFilter(nq::OneNameFilter(QStringLiteral("KVB03"), QStringLiteral("농협")));
+    nq::ShownRows shown(b.table);
+    for (auto _ : state) {
+        // What a save tells the table's listeners: the rows are counted again.
+        b.table.disableControls();
+        b.table.enableControls();
+        if (!shown.update())
+            state.SkipWithError("count failed");
+    }
+    state.counters["rows"] = shown.count();
+    b.table.clearFilter();
+}
+BENCHMARK(BM_CountShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -223,8 +223,9 @@ void FormCoinMain::clearEntry()
     // Today's day, or the shown month's last day when it is shorter.
     box(QStringLiteral("xEditKVB01"))->setText(
         QStringLiteral("%1").arg(std::min(currentDate().day(), daysInMonth()), 2, 10, QLatin1Char('0')));
+    // Empty, not a blank: typing after a blank would push the field's last byte out.
     for (const char* text : {"xEditKVB02", "xEditKVB03", "xEditKVB04"})
-        box(QString::fromLatin1(text))->setText(QStringLiteral(" "));
+        box(QString::fromLatin1(text))->setText(QString());
     for (const char* number : {"xEditKVB11", "xEditKVB12", "xEditKVB14"})
         box(QString::fromLatin1(number))->setText(QStringLiteral("0"));
     memo()->clear();

@@ -6,6 +6,8 @@
 #include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 
+#include <tuple>
+
 namespace nq {
 
 QString KVBankimport::ImportRow(const QString& policy, const ImportCells& cells)
@@ -13,25 +15,44 @@ QString KVBankimport::ImportRow(const QString& policy, const ImportCells& cells)
     if (IsBlank(cells[0]))
         return QStringLiteral("E");
     const QString date = NormalizeDateText(cells[0].trimmed());
-    const QString summary = PadRight(cells[1], 12);
-    const xb::Result<bool> hit = table_.seek(summary + PadRight(date, 10));
-    if (!hit)
-        return failed(hit.status());
-    if (*hit && policy != QLatin1String("over"))
-        return QStringLiteral("D");
+    const QString summary = cells[1].trimmed();
+    const QString bank = cells[2].trimmed();
+    for (const auto& [field, caption, value] : {std::tuple{"KVB01", "적요일", date}, std::tuple{"KVB02", "적요", summary},
+                                                std::tuple{"KVB03", "거래은행", bank}})
+        if (const QString refused = KeyTooWide(table_, QString::fromLatin1(field), QString::fromUtf8(caption), value);
+            !refused.isEmpty())
+            return refused;
+    bool found = false;
+    if (policy != QLatin1String("init")) {
+        // The import order is summary + date; the bank tells rows of one summary apart.
+        const auto inKey = [&](const QtTable& t) {
+            return t.trimmed(QStringLiteral("KVB02")) == summary && t.trimmed(QStringLiteral("KVB01")) == date;
+        };
+        const auto same = [&](const QtTable& t) { return inKey(t) && t.trimmed(QStringLiteral("KVB03")) == bank; };
+        const xb::Result<bool> hit =
+            findSameRow(date + QLatin1Char('\t') + summary + QLatin1Char('\t') + bank, PadRight(summary, 12) + date, inKey, same);
+        if (!hit)
+            return failed(hit.status());
+        found = *hit;
+        if (found && policy == QLatin1String("skip"))
+            return QStringLiteral("D");
+    }
     SheetRow row;
-    row.texts = {{"KVB01", date}, {"KVB02", summary}, {"KVB03", cells[2]}, {"KVB04", cells[6]}, {"KVB05", cells[7]}};
+    row.texts = {{"KVB01", date}, {"KVB02", summary}, {"KVB03", bank}, {"KVB04", cells[6]}, {"KVB05", cells[7]}};
     row.amounts = {{"KVB12", cells[3]}, {"KVB11", cells[4]}, {"KVB13", cells[5]}};
     row.memo = cells[8];
-    return store(*hit, row, QStringLiteral("예금관리: %1 %2").arg(date, summary.trimmed()));
+    return store(found, row, QStringLiteral("예금관리: %1 %2").arg(date, summary));
 }
 
 xb::Status KVBankimport::Run(bool perBank, QWidget* parent)
 {
-    if (xb::Status s = importRows(QStringLiteral("표준 엑셀포맷을 지원합니다."), parent); !s)
-        return s;
-    // The sheet's balances may be anything: every row runs again, whatever BANKAUTO says.
-    return RecalcBankBalances(table_, perBank, QString());
+    const xb::Status imported = importRows(QStringLiteral("표준 엑셀포맷을 지원합니다."), parent);
+    if (!table_.isOpen())
+        return imported;
+    // Over what was stored, whatever a row did: the sheet's balances may be anything,
+    // so every row runs again, whatever BANKAUTO says.
+    const xb::Status balanced = RecalcBankBalances(table_, perBank, QString());
+    return imported ? balanced : imported;
 }
 
 xb::Status ImportBankSheet(QtTable& bank, bool perBank, QWidget* parent)

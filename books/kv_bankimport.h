@@ -1,9 +1,10 @@
 // KVBankimport: the rows of a sheet into the bank book. A row is the export's
 // columns in order (date, summary, bank, withdrawal, deposit, balance, note, remark,
-// memo); the date may be written with "/" or "-". A row whose summary and date are
-// there already is left out under "skip" and "init" (so a sheet's repeated row is
-// stored once) and written over under "over". The balances of every row are run
-// once the sheet is in, in the book's balance mode.
+// memo); the date may be written with "/" or "-". A row is the book's row of the same
+// date, bank and summary (the n-th of the sheet the n-th of the book): left out under
+// "skip", written over under "over"; under "init" every row is stored. A date,
+// summary or bank wider than its field is refused, never cut. The balances of every
+// row are run once the sheet is in, in the book's balance mode, whatever a row did.
 #pragma once
 
 #include "books/money_book_excel.h"
@@ -15,7 +16,7 @@ namespace nq {
 
 class KVBankimport : public BookSheetImport {
 public:
-    explicit KVBankimport(QtTable& bank) : BookSheetImport(bank) {}
+    explicit KVBankimport(QtTable& bank) : BookSheetImport(bank, 2) {}
 
     QString ImportRow(const QString& policy, const ImportCells& cells) override;
 

@@ -5,20 +5,43 @@
 #include "common/data/qt_table.h"
 #include "common/text/routines_text.h"
 
+#include <QDate>
+
+#include <cmath>
+
 namespace nq {
+
+KVCoinImport::KVCoinImport(QtTable& month, const QString& yearMonth)
+    : BookSheetImport(month, 1), yearMonth_(yearMonth),
+      days_(QDate(yearMonth.left(4).toInt(), yearMonth.mid(5, 2).toInt(), 1).daysInMonth())
+{
+}
 
 QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
 {
     if (IsBlank(cells[0] + cells[1]))
         return QStringLiteral("E");
-    const QString day = cells[0].trimmed().rightJustified(2, QLatin1Char('0'));
+    // The day as the cash window takes it: 1 to the month's last (a sheet may hold it
+    // as a number, "7" or "7.0").
+    const QString dayCell = cells[0].trimmed();
+    bool number = false;
+    const double d = dayCell.toDouble(&number);
+    if (!number || d != std::floor(d) || d < 1 || d > days_)
+        return RefusedRow(QStringLiteral("적요일자 \"%1\"은(는) %2월 1일부터 %3일 사이가 아닙니다.")
+                              .arg(dayCell)
+                              .arg(yearMonth_.mid(5, 2).toInt())
+                              .arg(days_));
+    const QString day = QStringLiteral("%1").arg(static_cast<int>(d), 2, 10, QLatin1Char('0'));
     const QString summary = cells[1].trimmed();
-    // The key as the row stores it (each part cut and filled to its field), so that a
-    // long note finds its row again.
-    const QString key = PadRight(summary, 12) + PadRight(cells[2], 26) + PadRight(day, 2);
+    if (const QString refused = KeyTooWide(table_, QStringLiteral("KVB02"), QStringLiteral("적요"), summary);
+        !refused.isEmpty())
+        return refused;
     bool found = false;
     if (policy != QLatin1String("init")) {
-        const xb::Result<bool> hit = table_.seek(key);
+        // The import order is the day; the summary tells the day's rows apart.
+        const auto inKey = [&](const QtTable& t) { return t.text(QStringLiteral("KVB01")) == day; };
+        const auto same = [&](const QtTable& t) { return t.trimmed(QStringLiteral("KVB02")) == summary; };
+        const xb::Result<bool> hit = findSameRow(day + QLatin1Char('\t') + summary, day, inKey, same);
         if (!hit)
             return failed(hit.status());
         found = *hit;
@@ -32,17 +55,20 @@ QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
     return store(found, row, QStringLiteral("금전관리: %1일 %2").arg(day, summary));
 }
 
-xb::Status KVCoinImport::Run(const QString& yearMonth, QWidget* parent)
+xb::Status KVCoinImport::Run(QWidget* parent)
 {
-    if (xb::Status s = importRows(QStringLiteral(" 엑셀포맷을 지원합니다."), parent); !s)
-        return s;
-    return RecalcCashMonth(table_, yearMonth);
+    const xb::Status imported = importRows(QStringLiteral(" 엑셀포맷을 지원합니다."), parent);
+    if (!table_.isOpen())
+        return imported;
+    // Over what was stored, whatever a row did.
+    const xb::Status balanced = RecalcCashMonth(table_, yearMonth_);
+    return imported ? balanced : imported;
 }
 
 xb::Status ImportCashSheet(QtTable& month, const QString& yearMonth, QWidget* parent)
 {
-    KVCoinImport import(month);
-    return import.Run(yearMonth, parent);
+    KVCoinImport import(month, yearMonth);
+    return import.Run(parent);
 }
 
 } // namespace nq

@@ -1,9 +1,12 @@
 // KVCoinImport: the rows of a sheet into the cash book's shown month. A row is the
 // export's columns in order (day, summary, note, expense, income, balance, VAT,
-// remark, memo). Under "skip" a row whose summary, note and day are there already
-// is left out; under "over" it is written over; "init" (the month emptied first)
-// adds every row. The VAT mark is not written. The balances are run over the month
-// once the sheet is in, whatever the balance column said.
+// remark, memo). A row is the month's row of the same day and summary (the n-th of
+// the sheet the n-th of the month): left out under "skip", written over under
+// "over"; "init" (the month emptied first) adds every row. A day the cash window
+// would refuse (00, past the month's end, not a day) and a summary wider than its
+// field are refused and counted. The VAT mark is not written. The balances are run
+// over the month once the sheet is in, whatever the balance column said and
+// whatever a row did.
 #pragma once
 
 #include "books/money_book_excel.h"
@@ -15,12 +18,17 @@ namespace nq {
 
 class KVCoinImport : public BookSheetImport {
 public:
-    explicit KVCoinImport(QtTable& month) : BookSheetImport(month) {}
+    // The month's table and its "YYYY.MM".
+    KVCoinImport(QtTable& month, const QString& yearMonth);
 
     QString ImportRow(const QString& policy, const ImportCells& cells) override;
 
-    // The import window over the month ("YYYY.MM"), then its balance run.
-    xb::Status Run(const QString& yearMonth, QWidget* parent);
+    // The import window over the month, then its balance run.
+    xb::Status Run(QWidget* parent);
+
+private:
+    QString yearMonth_;
+    int days_;
 };
 
 // The grid menu's import of the cash window.

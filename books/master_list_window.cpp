@@ -123,6 +123,7 @@ MasterListWindow::MasterListWindow(ListLook look, QWidget* parent)
     group_->addListButtons({close});
     group_->addEntryButtons({saveButton, cancelButton});
     group_->setBindings(FieldBindings::attach(this, *look_.fields));
+    group_->setCheck([this](QtTable& t) { return RowStillThere(*group_, t); });
     connect(group_, &EntryGroup::stateChanged, this, &MasterListWindow::stateChanged);
     connect(grid_, &TableGridView::recordChanged, this, &MasterListWindow::showRecord);
     connect(navigator, &TableNavigator::moved, this, &MasterListWindow::showRecord);
@@ -162,7 +163,8 @@ void MasterListWindow::showRecord()
     if (!table_.isOpen())
         return;
     ShowTableError(group_->show(table_));
-    counter_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
+    ShowTableError(shown_.update());
+    counter_->setText(shown_.counterText());
 }
 
 void MasterListWindow::stateChanged()
@@ -180,23 +182,33 @@ void MasterListWindow::stateChanged()
 void MasterListWindow::startNew()
 {
     group_->setState(EntryGroup::State::New);
+    // Empty boxes with the caret at their start: what is typed fills the field whole.
     for (TxEdit* edit : edits_)
-        edit->setText(edit->isNumberMode() ? QStringLiteral("0") : QStringLiteral(" "));
+        edit->setText(edit->isNumberMode() ? QStringLiteral("0") : QString());
     edits_.front()->setFocus();
+    edits_.front()->selectAll();
 }
 
 void MasterListWindow::startChange()
 {
     if (table_.eof())
         return;
+    const bool there = RereadForChange(table_);
     showRecord();
-    group_->setState(EntryGroup::State::Change);
+    if (there)
+        group_->setState(EntryGroup::State::Change);
 }
 
 void MasterListWindow::save()
 {
-    if (group_->saveBound(table_))
+    if (group_->saveBound(table_)) {
         showRecord();
+    } else if (group_->state() == EntryGroup::State::Change && table_.deleted()) {
+        // Deleted elsewhere (the check said so): nothing to change any more.
+        group_->setState(EntryGroup::State::Viewing);
+        ShowTableError(MoveToNextShown(table_));
+        showRecord();
+    }
 }
 
 void MasterListWindow::cancel()

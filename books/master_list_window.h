@@ -6,6 +6,7 @@
 // its table and look.
 #pragma once
 
+#include "books/shown_rows.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
@@ -63,6 +64,7 @@ private:
     QGroupBox* box_ = nullptr;
     EntryGroup* group_ = nullptr;
     QLabel* counter_ = nullptr;
+    ShownRows shown_{table_};
     QVector<TxEdit*> edits_;
 };
 

@@ -102,19 +102,18 @@ xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, 
 
 xb::Status BookSheetImport::importRows(const QString& title, QWidget* parent)
 {
-    const xb::Status imported = RunBookImport(
-        table_, 2, title,
+    sheetRows_.clear();
+    return RunBookImport(
+        table_, importOrder_, title,
         [this](const QString& policy, const ImportCells& cells, QString& result) { result = ImportRow(policy, cells); },
         parent);
-    if (!failure_)
-        return failure_;
-    return imported;
 }
 
 QString BookSheetImport::failed(const xb::Status& status)
 {
-    failure_ = status;
-    return QStringLiteral("E");
+    if (failure_)
+        failure_ = status;
+    return RefusedRow(messageOf(status));
 }
 
 QString BookSheetImport::store(bool over, const SheetRow& row, const QString& what)
@@ -122,6 +121,24 @@ QString BookSheetImport::store(bool over, const SheetRow& row, const QString& wh
     if (xb::Status s = StoreSheetRow(table_, over, row, what); !s)
         return failed(s);
     return QStringLiteral("N");
+}
+
+xb::Result<bool> BookSheetImport::findSameRow(const QString& key, const QString& sought,
+                                              const std::function<bool(const QtTable&)>& inKey,
+                                              const std::function<bool(const QtTable&)>& same)
+{
+    const int wanted = ++sheetRows_[key];
+    const xb::Result<bool> hit = table_.seek(sought);
+    if (!hit || !*hit)
+        return hit;
+    int seen = 0;
+    while (!table_.eof() && inKey(table_)) {
+        if (same(table_) && ++seen == wanted)
+            return true;
+        if (xb::Status s = table_.skip(); !s)
+            return s;
+    }
+    return false;
 }
 
 } // namespace nq

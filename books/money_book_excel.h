@@ -10,8 +10,11 @@
 #include "common/windows/form_excel2_dbf.h"
 #include "xbase/result.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -47,31 +50,48 @@ xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const Q
 xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, const ImportRowHook& hook,
                          QWidget* parent);
 
-// What the row hooks of the book imports share: the table, the first failing step of
-// a row (a row that fails is "E" and the import goes on), the run over the import
-// window in the order the rows are sought by (the second tag), and the store of a row.
+// What the row hooks of the book imports share: the table and the order its rows are
+// sought in, the first failing step of a row (a row that fails is refused, named in
+// the summary, and the import goes on), the run over the import window, the store of
+// a row, and how a sheet row finds its row of the book. A sheet row is the same row
+// as a book row only when their key fields agree and it is the n-th such row of the
+// sheet for the n-th of the book (in the order rows of one key keep: as entered), so
+// that a book's own export imported again leaves the book as it was under every
+// policy; under "init" (the book emptied first) every row of the sheet is new.
 class BookSheetImport {
 public:
-    explicit BookSheetImport(QtTable& table) : table_(table) {}
+    BookSheetImport(QtTable& table, int importOrder) : table_(table), importOrder_(importOrder) {}
     virtual ~BookSheetImport() = default;
     BookSheetImport(const BookSheetImport&) = delete;
     BookSheetImport& operator=(const BookSheetImport&) = delete;
 
-    // One sheet row: "E" blank, "D" left out as present, "N" stored; a failing write is
-    // "E" too, and its status is kept (failure()).
+    // One sheet row: "E" blank, "D" left out as present, "N" stored, a refusal
+    // (RefusedRow) when it cannot be stored; the first failure's status is kept
+    // (failure()).
     virtual QString ImportRow(const QString& policy, const ImportCells& cells) = 0;
     const xb::Status& failure() const { return failure_; }
 
 protected:
-    // The import window; the first failing row's status, else the window's.
+    // The import window (each run a new sheet); its own failure, if any.
     xb::Status importRows(const QString& title, QWidget* parent);
-    // The row's failing step, kept: "E".
+    // The row's failing step, kept when it is the first: the refusal naming it.
     QString failed(const xb::Status& status);
-    // StoreSheetRow: "N", or "E" with its status kept.
+    // StoreSheetRow: "N", or the refusal.
     QString store(bool over, const SheetRow& row, const QString& what);
+    // The book row a sheet row of this key is: the table stands on it when found.
+    // `sought` is the import order's seek key, `inKey` tells a record that still has
+    // that seek key, `same` one whose key fields all agree; `key` names the row's key
+    // among the sheet's rows.
+    xb::Result<bool> findSameRow(const QString& key, const QString& sought,
+                                 const std::function<bool(const QtTable&)>& inKey,
+                                 const std::function<bool(const QtTable&)>& same);
 
     QtTable& table_;
+
+private:
+    int importOrder_;
     xb::Status failure_;
+    QHash<QString, int> sheetRows_;   // key -> rows of the sheet so far
 };
 
 } // namespace nq

@@ -1,6 +1,7 @@
 #include "books/money_book_window.h"
 
 #include "common/data/locked_write.h"
+#include "common/data/table_walk.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
@@ -125,6 +126,7 @@ MoneyBookWindow::MoneyBookWindow(BookLook look, QWidget* parent)
     group_->addListButtons({findButton, sort, close_});
     group_->addEntryButtons({saveButton, cancelButton});
     group_->setBindings(FieldBindings::attach(this, *look_.fields));
+    group_->setCheck([this](QtTable& t) { return RowStillThere(*group_, t); });
     connect(group_, &EntryGroup::stateChanged, this, &MoneyBookWindow::stateChanged);
     connect(grid_, &TableGridView::recordChanged, this, &MoneyBookWindow::showRecord);
     connect(grid_->gridModel(), &TableGridModel::currentRowChanged, this, &MoneyBookWindow::showRecNo);
@@ -258,15 +260,14 @@ void MoneyBookWindow::showRecord()
     showRecNo();
 }
 
-// The record number, not its place in the order: counting the place would walk the
-// table at every move.
 void MoneyBookWindow::showRecNo()
 {
     if (!table_.isOpen()) {
         counter_->clear();
         return;
     }
-    counter_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
+    ShowTableError(shown_.update());
+    counter_->setText(shown_.counterText());
 }
 
 void MoneyBookWindow::stateChanged()
@@ -312,8 +313,10 @@ void MoneyBookWindow::startChange()
 {
     if (table_.eof())
         return;
+    const bool there = RereadForChange(table_);
     showRecord();
-    group_->setState(EntryGroup::State::Change);
+    if (there)
+        group_->setState(EntryGroup::State::Change);
 }
 
 MoneyBookWindow::RowKey MoneyBookWindow::rowKey() const
@@ -329,9 +332,17 @@ void MoneyBookWindow::save()
     if (!checkEntry())
         return;
     const RowKey before = group_->state() == EntryGroup::State::New ? RowKey{} : rowKey();
-    if (!group_->saveBound(table_))
+    if (!group_->saveBound(table_)) {
+        if (group_->state() == EntryGroup::State::Change && table_.deleted()) {
+            // Deleted elsewhere (the check said so): nothing to change any more.
+            group_->setState(EntryGroup::State::Viewing);
+            ShowTableError(MoveToNextShown(table_));
+            showRecord();
+        }
         return;
+    }
     afterWrite(before, rowKey());
+    ShowTableError(FollowView(table_, shown_));
     showRecord();
 }
 
@@ -470,6 +481,43 @@ xb::Status DeleteCurrentRecord(QtTable& table)
             s = table.goBottom();
     }
     return s;
+}
+
+xb::Status RowStillThere(const EntryGroup& group, const QtTable& table)
+{
+    if (group.state() == EntryGroup::State::Change && (table.eof() || table.deleted()))
+        return xb::Status::failure(xb::ErrorKind::NotFound, kRowDeletedNotSaved);
+    return {};
+}
+
+xb::Status MoveToNextShown(QtTable& table)
+{
+    // With the controls off: the grid reads its rows again around where the table
+    // comes to stand, not around the row that left the view.
+    TableWalk walk(table, AfterWalk::StayThere);
+    xb::Status s = table.skip(1);
+    if (s && table.eof())
+        s = table.goBottom();
+    return walk.end(s);
+}
+
+bool RereadForChange(QtTable& table)
+{
+    if (!ShowTableError(table.reread()))
+        return false;
+    if (!table.eof() && !table.deleted())
+        return true;
+    ShowMessageOK(QString::fromUtf8(kRowDeletedMeanwhile));
+    ShowTableError(MoveToNextShown(table));
+    return false;
+}
+
+xb::Status FollowView(QtTable& table, ShownRows& shown)
+{
+    if (xb::Status s = shown.update(); !s || table.eof() || shown.showsCurrent())
+        return s;
+    // Skipping from a row out of view lands on the next row in view.
+    return MoveToNextShown(table);
 }
 
 bool MoneyBookWindow::isBlankDateBox(TxEdit* edit)

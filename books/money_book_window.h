@@ -17,6 +17,7 @@
 #pragma once
 
 #include "books/master_pick_window.h"
+#include "books/shown_rows.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 #include "common/windows/find_dialog.h"
@@ -93,6 +94,27 @@ bool PickMasterWith(QWidget* parent, QString& name)
 // Deletes the table's current record (locked, deleted, let go, committed) and stands
 // on the next one, or the last when it was the last.
 [[nodiscard]] xb::Status DeleteCurrentRecord(QtTable& table);
+
+// The messages of a row another seat deleted while this one showed it (F3) or
+// changed it (the save).
+inline constexpr const char* kRowDeletedMeanwhile = "다른 곳에서 삭제된 자료입니다.";
+inline constexpr const char* kRowDeletedNotSaved = "다른 곳에서 삭제된 자료입니다. 저장하지 않았습니다.";
+
+// The check of a book's or master list's save, under the record's hold: a row being
+// changed that another seat deleted meanwhile is not written again.
+[[nodiscard]] xb::Status RowStillThere(const EntryGroup& group, const QtTable& table);
+
+// F3 on a row: read it again (what another seat saved since it was shown comes into
+// the boxes). False after the message when another seat deleted it meanwhile; the
+// table then stands on the next shown row (or the last).
+[[nodiscard]] bool RereadForChange(QtTable& table);
+
+// Off a row gone from the view: to the next shown row, or the last.
+[[nodiscard]] xb::Status MoveToNextShown(QtTable& table);
+
+// After a save: a row that left the view (moved out of the one-name filter) gives
+// way to the next shown row, or the last one.
+[[nodiscard]] xb::Status FollowView(QtTable& table, ShownRows& shown);
 
 class MoneyBookWindow : public PlacedDialog {
     Q_OBJECT
@@ -207,6 +229,7 @@ private:
     KeyMap* keys_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
     QLabel* counter_ = nullptr;
+    ShownRows shown_{table_};
     QMenu* menu_ = nullptr;
     QMap<QString, TxEdit*> boxes_;
     QMap<QString, QCheckBox*> checks_;

@@ -241,8 +241,7 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
         group_->addListButtons({b});
     group_->addEntryButtons({save_});
     group_->setBindings(FieldBindings::attach(this, kFields));
-    // Two seats completing one consultation keep each other's work.
-    group_->setWritesChangedOnly(true);
+    // A consultation deleted on another seat since F3 is not written again.
     group_->setCheck([this](QtTable& t) -> xb::Status {
         if (group_->state() != EntryGroup::State::New && t.deleted())
             return xb::Status::failure(xb::ErrorKind::NotFound, "다른 곳에서 삭제된 상담자료입니다. 저장하지 않았습니다.");

@@ -296,8 +296,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     group_->addEntryButtons({save_, cancel_});
     group_->setBindings(FieldBindings::attach(this, kFields));
     group_->addValueFields({memo_});
-    // Several PCs change one customer: a save writes what was changed here.
-    group_->setWritesChangedOnly(true);
+    // Under the hold: a new number still free, a changed customer neither deleted nor renumbered.
     group_->setCheck([this](QtTable& t) { return checkBeforeWrite(t); });
     connect(group_, &EntryGroup::stateChanged, this, &FormNQPoint::stateChanged);
 

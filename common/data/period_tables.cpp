@@ -7,11 +7,14 @@
 
 namespace nq {
 
+// The month's balance sums many rows of up to nine digits each: twelve places, as the
+// bank book's balance (a month table made before keeps its nine and refuses what
+// does not fit, with the balance run's message).
 xb::FieldList coinMonthFields()
 {
     return {charField("KVB01", 2), charField("KVB02", 12), charField("KVB03", 26), charField("KVB04", 26),
             charField("KVB05", 3), memoField("KVB09"), numField("KVB11", 9), numField("KVB12", 9),
-            numField("KVB13", 9), numField("KVB14", 8)};
+            numField("KVB13", 12), numField("KVB14", 8)};
 }
 
 xb::FieldList scheduleYearFields()

@@ -17,7 +17,7 @@
 // time-out; a record another seat holds is a message and nothing is written); then
 // the window's check runs (a name or number that must stay unique, a record deleted
 // meanwhile: tested here, where no other seat can slip in between); then the bound
-// fields are written (with the option below, only those this seat changed) and
+// fields are written (in the change state only those this seat changed) and
 // whatever the window computes (search keys); the record is unlocked and
 // committed, the audit row written when asked, and the group returns to viewing.
 // Whatever fails is a message worded by its kind; nothing of a failed save is
@@ -32,7 +32,6 @@
 //     group_->addListButtons({searchButton_, closeButton_});
 //     group_->addEntryButtons({saveButton_, cancelButton_});
 //     group_->setBindings(FieldBindings::attach(this, kFields));
-//     group_->setWritesChangedOnly(true);                 // a record several seats edit
 //     group_->setCheck([this](QtTable& t) { return nameStillFree(t); });
 //     ...
 //     ShowTableError(group_->show(table_));                // on every record move
@@ -109,7 +108,8 @@ public:
     // A change writes only the bound fields whose widgets differ from what they
     // showed when the change began, so that what another seat saved meanwhile in
     // the other fields stays (a field changed on both seats takes this seat's
-    // value). A new record writes every field. Off by default.
+    // value). A new record writes every field. On by default: any record may be
+    // open on two seats at once. A window that turns it off says why beside the call.
     void setWritesChangedOnly(bool on) { changedOnly_ = on; }
 
     // Runs on the appended or locked record before anything is written. A failure
@@ -146,7 +146,7 @@ private:
     QGroupBox* box_;
     State state_ = State::Viewing;
     bool appendsOnNew_ = true;
-    bool changedOnly_ = false;
+    bool changedOnly_ = true;
     QString captions_[3];
     struct ListButton {
         QAbstractButton* button;

@@ -1,6 +1,10 @@
-// The cash and bank sheet rows: a short day padded, blank rows, "skip", "over" and
-// "init" with no doubled rows, a long note that still finds its row, a memo's line
-// ends, a bank date written with "/" or "-", and an amount too wide refused whole.
+// The cash and bank sheet rows: a book's own export imported again under each policy
+// leaves the book as it was; a sheet row is the book's row only of its own bank (or
+// day) and summary, the n-th of the sheet the n-th of the book; a key too wide, a
+// day the cash window refuses and an amount too wide are refused and counted, and
+// the balances still run over what was stored; a memo's line ends; a bank date
+// written with "/" or "-".
+#include "books/balance_runs.h"
 #include "books/kv_bankimport.h"
 #include "books/kv_coin_import.h"
 #include "books/money_book_excel.h"
@@ -8,6 +12,11 @@
 #include "common/data/period_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
+#include "common/settings/messages.h"
+#include "common/windows/form_dbf2_excel.h"
+#include "platform/xlsx_book.h"
+#include "support/book_rows.h"
+#include "support/import_window.h"
 #include "support/table_fixture.h"
 
 using namespace nq;
@@ -23,6 +32,13 @@ ImportCells cellsOf(std::initializer_list<const char*> values)
     return cells;
 }
 
+bool refused(const QString& result)
+{
+    return result == RefusedRow(result.mid(RefusedRow(QString()).size()));
+}
+
+using nq::test::addBookRows;
+
 class BookImports : public nq::test::DataFolderTest {
 protected:
     void SetUp() override
@@ -30,59 +46,183 @@ protected:
         DataFolderTest::SetUp();
         nq::test::createTable(dataFile("KVBANK.DBF"), findTable("KVBANK.DBF")->fields);
     }
+
+    // Every row in record order: date, summary, bank or note, in, out, balance.
+    static QStringList rows(QtTable& t)
+    {
+        QStringList out;
+        for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
+            EXPECT_TRUE(t.go(r).ok());
+            if (t.deleted())
+                continue;
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(t.trimmed("KVB01"), t.trimmed("KVB02"), t.trimmed("KVB03"))
+                       .arg(t.integer("KVB11"))
+                       .arg(t.integer("KVB12"))
+                       .arg(t.integer("KVB13"));
+        }
+        return out;
+    }
+
+    // The book's own export, as its window's menu writes it.
+    QString exportBook(QtTable& table, const QList<ColumnPair>& columns, const QString& key)
+    {
+        const QString path = dataFile(key + QStringLiteral(".xlsx"));
+        FormDBF2Excel excel;
+        excel.Mode = QStringLiteral("DBF");
+        excel.DataSet = &table;
+        excel.ColumnPairs = columns;
+        excel.FormKey = key;
+        excel.FileName = path;
+        excel.show();
+        messages.queueAnswer(false);   // not opened
+        excel.ExportToExcel();
+        return path;
+    }
+
+    QString workbook(const QList<QStringList>& rows)
+    {
+        const QString path = dataFile(QStringLiteral("sheet%1.xlsx").arg(++books_));
+        XlsxBook book;
+        EXPECT_TRUE(book.open(path));
+        EXPECT_TRUE(book.addSheet());
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                EXPECT_TRUE(book.writeText(r, c, rows[r][c], true));
+        EXPECT_TRUE(book.close());
+        return path;
+    }
+
+    // The import window over the workbook under the policy (0 skip, 1 over, 2 init).
+    void runImport(const QString& path, int policy, const std::function<xb::Status()>& import)
+    {
+        if (policy == 2)
+            messages.queueAnswer(true);   // "init": the book is emptied first
+        nq::test::runImportWindow(path, policy, [&] { EXPECT_TRUE(import().ok()); });
+    }
+
+    MessageRecorder messages;
+    int books_ = 0;
 };
 
-TEST_F(BookImports, CashRowsUnderSkipOverAndInit)
+TEST_F(BookImports, ABooksOwnExportComesBackUnchangedUnderEveryPolicy)
+{
+    QtTable bank;
+    ASSERT_TRUE(OpenTableKVBANK(dataDir(), bank, true, false).ok());
+    addBookRows(bank, {{"2024.03.31", "이자", "국민", 2000, 0},
+               {"2024.03.31", "이자", "국민", 2000, 0},
+               {"2024.03.31", "이자", "신한", 2000, 0},
+               {"2024.04.01", "카드대금", "국민", 0, 10000},
+               {"2024.04.01", "카드대금", "국민", 0, 20000}});
+    ASSERT_TRUE(RecalcBankBalances(bank, true, QString()).ok());
+    QtTable month;
+    ASSERT_TRUE(OpenTableCoinMonth(dataDir(), month, true, false, "202403").ok());
+    addBookRows(month, {{"05", "매출", "", 1000, 0}, {"05", "매출", "", 1000, 0}, {"05", "식대", "", 0, 300}, {"31", "매출", "", 5, 0}});
+    ASSERT_TRUE(RecalcCashMonth(month, "2024.03").ok());
+
+    struct Book {
+        QtTable* table;
+        QList<ColumnPair> columns;
+        QString key;
+        std::function<xb::Status()> import;
+    } books[] = {
+        {&bank, BankExportColumns(), "BankMain", [&] { return ImportBankSheet(bank, true, nullptr); }},
+        {&month, CashExportColumns(), "CoinMain", [&] { return ImportCashSheet(month, "2024.03", nullptr); }},
+    };
+    for (const Book& b : books) {
+        const QStringList before = rows(*b.table);
+        ASSERT_TRUE(b.table->goTop().ok());
+        const QString path = exportBook(*b.table, b.columns, b.key);
+        for (int policy : {0, 1, 2}) {
+            runImport(path, policy, b.import);
+            EXPECT_EQ(rows(*b.table), before) << b.key.toStdString() << " policy " << policy;
+        }
+    }
+}
+
+TEST_F(BookImports, ASheetRowIsTheBooksRowOfItsOwnBankAndPlace)
+{
+    QtTable bank;
+    ASSERT_TRUE(OpenTableKVBANK(dataDir(), bank, false, false).ok());
+    addBookRows(bank, {{"2024.03.31", "이자", "국민", 2000, 0}, {"2024.03.31", "이자", "신한", 2000, 0}});
+    ASSERT_TRUE(bank.setOrder(2).ok());
+    {
+        KVBankimport import(bank);
+        EXPECT_EQ(import.ImportRow("over", cellsOf({"2024.03.31", "이자", "신한", "0", "2500"})), "N");
+        // The sheet's second such row is not the book's first again: it is new.
+        EXPECT_EQ(import.ImportRow("over", cellsOf({"2024.03.31", "이자", "신한", "0", "700"})), "N");
+    }
+    EXPECT_EQ(rows(bank), (QStringList{"2024.03.31 이자 국민 2000 0 0", "2024.03.31 이자 신한 2500 0 0",
+                                       "2024.03.31 이자 신한 700 0 0"}));
+
+    // Keys wider than their fields are refused, never cut; a repeated sheet row under
+    // "skip" is left out only while the book has as many.
+    KVBankimport import(bank);
+    struct Case {
+        const char* date;
+        const char* summary;
+        const char* bank;
+        const char* result;   // "R": refused
+    } cases[] = {{"2024.03.31", "이자", "신한", "D"},
+                 {"2024.03.31", "이자", "신한", "D"},
+                 {"2024.03.31", "이자", "신한", "N"},
+                 {"2024/04/01", "일이삼사오육칠", "국민", "R"},
+                 {"2024-04-01", "입금", "ABCDEFGHIJKLMNOPQRSTU", "R"},
+                 {"2024-04-01", "입금", "ABCDEFGHIJKLMNOPQRST", "N"}};
+    for (const Case& c : cases) {
+        const QString result = import.ImportRow("skip", cellsOf({c.date, c.summary, c.bank, "0", "1"}));
+        EXPECT_EQ(refused(result) ? QStringLiteral("R") : result, c.result) << c.summary << " " << c.bank;
+    }
+    EXPECT_EQ(bank.recordCount(), 5u);
+    ASSERT_TRUE(bank.go(5).ok());
+    EXPECT_EQ(bank.text("KVB01"), "2024.04.01");
+}
+
+TEST_F(BookImports, ARefusedRowIsCountedAndTheStoredRowsBalancesRun)
+{
+    QtTable bank;
+    ASSERT_TRUE(OpenTableKVBANK(dataDir(), bank, true, false).ok());
+    const QString path = workbook({{"적요일", "적요", "거래은행", "출금액", "입금액", "잔액"},
+                                   {"2024.03.01", "입금", "국민", "0", "100000", "0"},
+                                   {"2024.03.02", "입금", "국민", "0", "12345678901", "0"},
+                                   {"2024.03.03", "출금", "국민", "30000", "0", "0"}});
+    runImport(path, 0, [&] { return ImportBankSheet(bank, true, nullptr); });
+    EXPECT_EQ(rows(bank), (QStringList{"2024.03.01 입금 국민 100000 0 100000", "2024.03.03 출금 국민 0 30000 70000"}));
+    const QStringList texts = messages.texts();
+    ASSERT_FALSE(texts.isEmpty());
+    const QString summary = texts.filter("전체 자료갯수").value(0);
+    EXPECT_TRUE(summary.contains("자료가 공백이라서 제외된 자료가 0개")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("엑셀 3행")) << summary.toStdString();
+}
+
+TEST_F(BookImports, CashRowsTakeOnlyTheMonthsDaysAndKeepTheirMemo)
 {
     QtTable month;
-    ASSERT_TRUE(OpenTableCoinMonth(dataDir(), month, false, false, "202406").ok());
-    ASSERT_TRUE(month.setOrder(2).ok());
-    KVCoinImport import(month);
-    // The note is longer than its 26 bytes: the row is found again all the same.
-    const ImportCells row = cellsOf({"7", "매출", "아주 긴 비고가 이 항목의 스물여섯 바이트를 넘습니다", "0", "1000",
-                                     "999", "0", "", "첫 줄\n둘째 줄\r\n셋째 줄\r넷째 줄"});
+    ASSERT_TRUE(OpenTableCoinMonth(dataDir(), month, false, false, "202402").ok());
+    KVCoinImport import(month, "2024.02");
     struct Case {
-        const char* policy;
-        const char* result;
-        std::uint32_t rows;
-    } cases[] = {{"skip", "N", 1}, {"skip", "D", 1}, {"over", "N", 1}, {"init", "N", 2}};
+        const char* day;
+        const char* summary;
+        const char* result;   // "R": refused
+    } cases[] = {{"00", "매출", "R"}, {"30", "매출", "R"}, {"7.5", "매출", "R"},   {"칠", "매출", "R"},
+                 {"29", "매출", "N"}, {"7", "매출", "N"},  {"07", "매출", "N"},    {"7.0", "매출", "N"},
+                 {"8", "일이삼사오육칠", "R"},        {"", " ", "E"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(import.ImportRow(c.policy, row), c.result) << c.policy;
-        EXPECT_EQ(month.recordCount(), c.rows) << c.policy;
+        const QString result = import.ImportRow(
+            "skip", cellsOf({c.day, c.summary, "아주 긴 비고가 이 항목의 스물여섯 바이트를 넘습니다", "0", "1000", "999",
+                             "0", "", "첫 줄\n둘째 줄\r\n셋째 줄\r넷째 줄"}));
+        EXPECT_EQ(refused(result) ? QStringLiteral("R") : result, c.result) << c.day << " " << c.summary;
     }
-    EXPECT_TRUE(import.failure().ok());
-    EXPECT_EQ(import.ImportRow("skip", cellsOf({"", " "})), "E");
-    ASSERT_TRUE(month.goTop().ok());
+    EXPECT_EQ(month.recordCount(), 4u);
+    ASSERT_TRUE(month.go(2).ok());
     EXPECT_EQ(month.text("KVB01"), "07");
     EXPECT_EQ(month.memo("KVB09"), "첫 줄\r\n둘째 줄\r\n셋째 줄\r\n넷째 줄");
     EXPECT_EQ(month.integer("KVB13"), 999);   // as the sheet gave it, until the run
 
-    // An amount too wide for N9 is refused before anything of the row is written.
-    EXPECT_EQ(import.ImportRow("skip", cellsOf({"8", "매입", "", "1000000000", "0"})), "E");
+    // An amount too wide for its field is refused before anything of the row is written.
+    EXPECT_TRUE(refused(import.ImportRow("skip", cellsOf({"8", "매입", "", "1000000000", "0"}))));
     EXPECT_FALSE(import.failure().ok());
-    EXPECT_EQ(month.recordCount(), 2u);
-}
-
-TEST_F(BookImports, BankRowsNormaliseTheDateAndStoreARepeatedRowOnce)
-{
-    QtTable bank;
-    ASSERT_TRUE(OpenTableKVBANK(dataDir(), bank, false, false).ok());
-    ASSERT_TRUE(bank.setOrder(2).ok());
-    KVBankimport import(bank);
-    struct Case {
-        const char* policy;
-        const char* date;
-        const char* result;
-    } cases[] = {{"init", "2024/03/05", "N"}, {"init", "2024-03-05", "D"}, {"over", "2024.03.05", "N"},
-                 {"skip", "2024-03-06", "N"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(import.ImportRow(c.policy, cellsOf({c.date, "입금", "국민은행", "0", "500"})), c.result)
-            << c.policy << " " << c.date;
-    EXPECT_EQ(bank.recordCount(), 2u);
-    ASSERT_TRUE(bank.setOrder(1).ok());
-    ASSERT_TRUE(bank.goTop().ok());
-    EXPECT_EQ(bank.text("KVB01"), "2024.03.05");
-    EXPECT_EQ(bank.integer("KVB11"), 500);
+    EXPECT_EQ(month.recordCount(), 4u);
 }
 
 } // namespace

@@ -1,26 +1,44 @@
 // The book windows as a user meets them: the cash day refused outside the shown
 // month, a new entry's day in a shorter month, a save that runs the month, month
 // changes that create their tables, the VAT rule, the card's F12, a one-name filter
-// lifted with its name, and the loan's Excel entries disabled.
+// lifted with its name, the loan's Excel entries disabled, a month balance wide
+// enough for a hundred-million expense, master names typed after F2 stored whole,
+// the counter of the rows shown, a row moved out of the filter, and two PCs on one
+// bank row (a change each, a row deleted meanwhile).
 #include "books/form_bank_main.h"
 #include "books/form_card_main.h"
 #include "books/form_coin_main.h"
 #include "books/form_lent_main.h"
+#include "books/master_list_window.h"
+#include "books/balance_runs.h"
 
+#include "common/data/period_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
+#include "common/settings/app_folders.h"
+#include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/widgets/entry_group.h"
+#include "common/widgets/table_grid_model.h"
+#include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
+#include "support/book_rows.h"
+#include "support/seats.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 using namespace nq;
 using nq::test::click;
@@ -147,6 +165,187 @@ TEST_F(BookWindows, TheLoanKindTakesItsFieldsWidthAndTheExcelEntriesAreDisabled)
         ASSERT_NE(a, nullptr);
         EXPECT_FALSE(a->isEnabled());
     }
+}
+
+void addBankRows(const QString& folder, std::initializer_list<nq::test::BookRow> rows)
+{
+    QtTable bank;
+    ASSERT_TRUE(OpenTableKVBANK(folder, bank, false, false).ok());
+    nq::test::addBookRows(bank, rows);
+    ASSERT_TRUE(RecalcBankBalances(bank, true, QString()).ok());
+}
+
+QString counter(QWidget* window)
+{
+    QApplication::processEvents();
+    return control<QLabel>(window, "StaticTextRec")->text();
+}
+
+TEST_F(BookWindows, AMonthMadeNowHoldsTheBalanceOfAHundredMillionExpense)
+{
+    ScopedFixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+    {   // July's table was made before, with the nine places of its balance.
+        QDir().mkpath(dataFile("COIN"));
+        xb::FieldList fields = coinMonthFields();
+        for (xb::FieldDef& f : fields)
+            if (f.name == "KVB13")
+                f.width = 9;
+        nq::test::createTable(dataFile("COIN/DB202407.DBF"), fields);
+    }
+    FormCoinMain window;
+    nq::test::showActive(&window);
+    struct Case {
+        const char* month;
+        std::int64_t balance;   // after the save
+        bool refused;           // the run's message about the balance's places
+    } cases[] = {{"2024.06", -100000000, false}, {"2024.07", 0, true}};
+    for (const Case& c : cases) {
+        if (window.yearMonth() != c.month)
+            click(&window, "다음달");
+        ASSERT_EQ(window.yearMonth(), c.month);
+        messages.clear();
+        pressKey(&window, Qt::Key_F2);
+        typeInto(&window, "xEditKVB12", "100000000");
+        pressKey(&window, Qt::Key_F12);
+        EXPECT_FALSE(window.group()->editing()) << c.month;
+        ASSERT_TRUE(window.table().goTop().ok());
+        EXPECT_EQ(window.table().integer("KVB12"), 100000000) << c.month;
+        EXPECT_EQ(window.table().integer("KVB13"), c.balance) << c.month;
+        EXPECT_EQ(messages.lastText().contains("잔액 항목의 자릿수를 넘으므로"), c.refused) << c.month;
+    }
+}
+
+TEST_F(BookWindows, AMasterNameTypedAfterF2IsStoredWhole)
+{
+    struct Case {
+        std::function<std::unique_ptr<MasterListWindow>()> make;
+        const char* field;
+        const char* typed;   // as wide as the field
+    } cases[] = {
+        {[] { return std::make_unique<FormBankData>(); }, "KVG01", "ABCDEFGHIJKLMNOPQRST"},
+        {[] { return std::make_unique<FormCardData>(); }, "KVD01", "CARDNAME123456"},
+        {[] { return std::make_unique<FormLentData>(); }, "KVL01", "HOUSELOAN123"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterListWindow> window = c.make();
+        nq::test::showActive(window.get());
+        pressKey(window.get(), Qt::Key_F2);
+        // Typed where F2 leaves the caret, key by key.
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        pressKey(window.get(), Qt::Key_F12);
+        EXPECT_FALSE(messages.count()) << messages.lastText().toStdString();
+        QtTable& t = window->table();
+        ASSERT_TRUE(t.goTop().ok());
+        EXPECT_EQ(t.text(c.field), c.typed) << c.field;
+        window->close();
+    }
+}
+
+TEST_F(BookWindows, TheCounterCountsTheShownRowsAndARowMovedOutOfTheFilterLeavesTheGrid)
+{
+    addBankRows(dataDir(), {{"2024.03.01", "입금", "국민", 1000, 0},
+                            {"2024.03.02", "입금", "신한", 2000, 0},
+                            {"2024.03.03", "입금", "국민", 3000, 0},
+                            {"2024.03.04", "입금", "국민", 4000, 0}});
+    FormBankMain window;
+    nq::test::showActive(&window);
+    EXPECT_EQ(counter(&window), "4 / 4");
+    messages.queueAnswer(true);
+    pressKey(&window, Qt::Key_F4);   // the last row
+    EXPECT_EQ(counter(&window), "3 / 3");
+
+    ASSERT_TRUE(window.table().setFilter(OneNameFilter("KVB03", "국민")).ok());
+    ASSERT_TRUE(window.table().goTop().ok());
+    EXPECT_EQ(counter(&window), "1 / 2");
+    pressKey(&window, Qt::Key_F3);
+    typeInto(&window, "xEditKVB03", "신한");
+    pressKey(&window, Qt::Key_F12);
+    EXPECT_FALSE(window.group()->editing());
+    EXPECT_EQ(window.table().trimmed("KVB03"), "국민");
+    EXPECT_EQ(window.table().integer("KVB11"), 3000);
+    EXPECT_EQ(counter(&window), "1 / 1");
+    TableGridModel* grid = control<TableGridView>(&window, "DBGridKVB")->gridModel();
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->recNoAt(0), 3u);
+}
+
+// The other PC of the two-seat test: changes or deletes a bank row, as NQ_BOOK_ACT says.
+TEST(BookSeat, Acts)
+{
+    const QString program = qEnvironmentVariable("NQ_BOOK_PROGRAM");
+    if (program.isEmpty())
+        GTEST_SKIP() << "started by the two-seat bank test";
+    setProgramFolder(program);
+    MessageRecorder messages;
+    const QString act = qEnvironmentVariable("NQ_BOOK_ACT");
+    const std::uint32_t record = qEnvironmentVariableIntValue("NQ_BOOK_REC");
+    if (act == "deposit") {
+        FormBankMain window;
+        nq::test::showActive(&window);
+        ASSERT_TRUE(window.table().go(record).ok());
+        pressKey(&window, Qt::Key_F3);
+        typeInto(&window, "xEditKVB11", "150000");
+        pressKey(&window, Qt::Key_F12);
+        EXPECT_FALSE(window.group()->editing());
+    } else {
+        QtTable bank;
+        ASSERT_TRUE(OpenTableKVBANK(GetDataFolder(), bank, false, false).ok());
+        ASSERT_TRUE(bank.go(record).ok());
+        ASSERT_TRUE(DeleteCurrentRecord(bank).ok());
+    }
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+}
+
+TEST_F(BookWindows, TwoPCsOnOneBankRowKeepEachOthersChangeAndADeletedRowIsNotSaved)
+{
+    const auto otherPC = [this](const char* act, std::uint32_t record) {
+        auto seat = nq::test::startSeat("BookSeat.Acts", {{"NQ_BOOK_PROGRAM", programDir()}, {"NQ_BOOK_ACT", act},
+                                                          {"NQ_BOOK_REC", QString::number(record)}});
+        ASSERT_TRUE(seat->waitForFinished(60000));
+        EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+    };
+    addBankRows(dataDir(), {{"2024.03.01", "입금", "국민", 100000, 0},
+                            {"2024.03.02", "출금", "국민", 0, 0},
+                            {"2024.03.03", "출금", "국민", 0, 0}});
+    FormBankMain window;
+    nq::test::showActive(&window);
+    QtTable& t = window.table();
+
+    // This PC types a note on row 1 while the other sets its deposit to 150,000.
+    ASSERT_TRUE(t.go(1).ok());
+    pressKey(&window, Qt::Key_F3);
+    typeInto(&window, "xEditKVB04", "메모 B");
+    otherPC("deposit", 1);
+    pressKey(&window, Qt::Key_F12);
+    EXPECT_FALSE(window.group()->editing());
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+
+    // This PC changes row 2 while the other deletes it: a message, nothing written.
+    ASSERT_TRUE(t.go(2).ok());
+    pressKey(&window, Qt::Key_F3);
+    typeInto(&window, "xEditKVB12", "7000");
+    otherPC("delete", 2);
+    pressKey(&window, Qt::Key_F12);
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kRowDeletedNotSaved));
+    EXPECT_FALSE(window.group()->editing());
+
+    // F3 on a row deleted since it was shown: a message, no change begins.
+    ASSERT_TRUE(t.go(3).ok());
+    otherPC("delete", 3);
+    messages.clear();
+    pressKey(&window, Qt::Key_F3);
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kRowDeletedMeanwhile));
+    EXPECT_FALSE(window.group()->editing());
+
+    QtTable after;
+    ASSERT_TRUE(OpenTableKVBANK(dataDir(), after, false, false).ok());
+    ASSERT_TRUE(after.go(1).ok());
+    EXPECT_EQ(after.integer("KVB11"), 150000);
+    EXPECT_EQ(after.trimmed("KVB04"), "메모 B");
+    EXPECT_EQ(after.integer("KVB13"), 150000);
+    ASSERT_TRUE(after.go(2).ok());
+    EXPECT_TRUE(after.deleted());
+    EXPECT_EQ(after.integer("KVB12"), 0);
 }
 
 } // namespace
