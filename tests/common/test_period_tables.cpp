@@ -71,7 +71,7 @@ TEST_F(PeriodTables, TheFirstOpenOfAPeriodCreatesFolderTableAndTags)
 TEST_F(PeriodTables, CashBookMonthAndPlannerYearLayouts)
 {
     const std::vector<std::string> coin = {"KVB01 C2.0",  "KVB02 C12.0", "KVB03 C26.0", "KVB04 C26.0", "KVB05 C3.0",
-                                           "KVB09 M10.0", "KVB11 N9.0",  "KVB12 N9.0",  "KVB13 N9.0",  "KVB14 N8.0"};
+                                           "KVB09 M10.0", "KVB11 N9.0",  "KVB12 N9.0",  "KVB13 N12.0", "KVB14 N8.0"};
     EXPECT_EQ(fieldNames(coinMonthFields()), coin);
     const std::vector<std::string> planner = fieldNames(scheduleYearFields());
     ASSERT_EQ(planner.size(), 65u);
