@@ -324,10 +324,8 @@ void FormSGMain::remove()
     }
     if (!AskYesNo(QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 업체정보와 세금계산서 발행내역까지 모두 삭제됩니다.")))
         return;
-    if (xb::Status s = DeletePartyWithLines(table_); !s) {
-        ShowMessageOK(s.kind() == xb::ErrorKind::Busy
-                          ? lockedRecordMessage() + QStringLiteral("\r남은 발행내역과 업체정보는 그대로 있습니다. 잠시 후 다시 삭제하십시오.")
-                          : messageOf(s));
+    if (const OwnerDelete out = DeletePartyWithLines(table_); !out.status) {
+        ShowMessageOK(DeleteFailedMessage(out, QStringLiteral("업체정보와 발행내역은")));
     } else {
         xb::Status moved = table_.skip(1);
         if (moved && table_.eof())
