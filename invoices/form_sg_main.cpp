@@ -134,7 +134,7 @@ FormSGMain::FormSGMain(QWidget* parent) : PlacedDialog(QStringLiteral("SGMain"),
     layout->addWidget(grid_, 1);
     layout->addLayout(navigation);
     layout->addLayout(buttons);
-    resize(1000, 640);
+    resize(1060, 640);   // every column of the grid shows
 
     group_ = new EntryGroup(box, this);
     group_->addListButton(add, CanAdd);
