@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <tuple>
 
@@ -20,10 +21,22 @@ namespace nq {
 namespace {
 
 const QString kSlotTokens = QStringLiteral("123456789ABCDEFGH");
-constexpr int kPageLines = 17;
 // The line slots that carry tokens even when the document has fewer lines.
 constexpr int kTokenLines = 17;
 constexpr int kTemplateRows = 60;
+
+// The item lines a page of the template holds: up to its last line slot (".C1" to
+// ".CH", or any other column of the slot), so that no line falls between pages.
+int pageLinesOf(const QStringList& rows)
+{
+    // A slot token stands alone: ".GHOME" and ".HANMONEY" are other tokens.
+    static const QRegularExpression kSlot(QStringLiteral("\\.[B-H]([1-9A-H])(?![0-9A-Za-z])"));
+    int last = 0;
+    for (const QString& row : rows)
+        for (auto it = kSlot.globalMatch(row); it.hasNext();)
+            last = std::max<int>(last, kSlotTokens.indexOf(it.next().captured(1)) + 1);
+    return last > 0 ? last : kTokenLines;
+}
 
 QString message(const xb::Status& status)
 {
@@ -251,13 +264,14 @@ QStringList AttachmentLines(const QStringList& templateLines, const CollectedInv
         rows << templateLines.at(i);
     }
     QStringList out;
-    const int pages = std::max<int>(1, (static_cast<int>(d.lines.size()) + kPageLines - 1) / kPageLines);
+    const int pageLines = pageLinesOf(rows);
+    const int pages = std::max<int>(1, (static_cast<int>(d.lines.size()) + pageLines - 1) / pageLines);
     for (int page = 0; page < pages; ++page) {
         QList<TemplateItem> items = common;
         for (int slot = 0; slot < kTokenLines; ++slot) {
-            const int n = page * kPageLines + slot;
+            const int n = page * pageLines + slot;
             const QString c1 = kSlotTokens.at(slot);
-            const bool has = n < d.lines.size();
+            const bool has = slot < pageLines && n < d.lines.size();
             const PrintedLine l = has ? d.lines.at(n) : PrintedLine{};
             items << TemplateItem{".B" + c1, has ? CompactDate(l.date).mid(4, 4) : QString(), {}}
                   << TemplateItem{".C" + c1, l.item, {}} << TemplateItem{".D" + c1, l.spec, {}}

@@ -87,7 +87,8 @@ QString NewManagementKey();
 QString StateText(int state);
 
 // The statement file of a document: `lines` (the template's, empty when none could
-// be read) filled page by page, 17 item lines to a page.
+// be read) filled page by page, as many item lines to a page as the template has line
+// slots (at most 17).
 QStringList AttachmentLines(const QStringList& templateLines, const CollectedInvoice& invoice, const SGSet& settings);
 
 // Where the statement comes from and goes to.

@@ -262,8 +262,18 @@ void a4WithMargins(QPagedPaintDevice& device)
 
 } // namespace
 
-void FormKVPrt3SQuick::Preview(QWidget* parent)
+PaperFormSpec FormKVPrt3SQuick::form() const
 {
+    return {{}, {}, 0, 0, kRows, 10, Settings.SGS_BUGAOK == u"Y" ? 9 : 0};
+}
+
+xb::Status FormKVPrt3SQuick::Preview(QWidget* parent)
+{
+    if (xb::Status s = setsOpen(); !s)
+        return s;
+    bool go = false;
+    if (xb::Status s = approve(FromFirst ? Covered::All : Covered::Current, go); !s || !go)
+        return s;
     QPrinter printer(QPrinter::HighResolution);
     a4WithMargins(printer);
     printer.setDocName(QStringLiteral(" 세금계산서"));
@@ -274,6 +284,7 @@ void FormKVPrt3SQuick::Preview(QWidget* parent)
     xReadPosition(&dialog, QStringLiteral("KVPrt3SQuickPreview"), 0, 0);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* target) { Render(*target); });
     dialog.exec();
+    return {};
 }
 
 bool FormKVPrt3SQuick::RenderPdf(const QString& fileName)

@@ -8,6 +8,8 @@
 // first when records are marked (the set then holds exactly the marked ones), else
 // the current record. Every generation (the preview, then printing from it) starts
 // again at the first. A record that cannot be read is told and gets no page.
+// Like the other forms it refuses a total wider than its cells and asks before
+// leaving lines past its four rows out.
 //
 //     FormKVPrt3SQuick form;
 //     form.HeaderSet = &headers;  form.LineSet = &lines;  form.FromFirst = marked > 0;
@@ -42,13 +44,17 @@ public:
     QList<QuickInvoice> Invoices();
     // Paints every invoice of a new generation on the device, a page each.
     void Render(QPagedPaintDevice& device);
-    // The preview (on top, 1024 x 768) from which the user prints or saves a PDF.
-    void Preview(QWidget* parent);
+    // The preview (on top, 1024 x 768) from which the user prints or saves a PDF,
+    // after the invoices are looked at as every form looks at them: a total wider than
+    // its cells is the failure returned, and nothing is shown; more lines than the
+    // form's four rows asks first.
+    xb::Status Preview(QWidget* parent);
     // Writes a new generation to a PDF file (A4, 10 mm margins).
     bool RenderPdf(const QString& fileName);
 
 protected:
-    PaperFormSpec form() const override { return {}; }
+    // Ten supply cells and nine tax cells; the tax only with the VAT on.
+    PaperFormSpec form() const override;
     bool summaryOnly() const override { return Settings.SGS_DETOK != u"Y"; }
     // The form is drawn by PaintQuickInvoicePage, never through the text print engine.
     void drawDocument(FormSink&) override {}

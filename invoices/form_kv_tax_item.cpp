@@ -7,6 +7,7 @@
 #include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/key_map.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/window_declarations.h"
 #include "common/widgets/window_parts.h"
@@ -74,7 +75,8 @@ struct RowPart {
 const RowPart kRowParts[] = {
     {"Date", "거래일자", "9999.99.99", 0, 92},   {"Item", "품  목", "", 20, 150},
     {"Spec", "규  격", "", 12, 90},              {"Price", "단  가", "999,999,999", 0, 90},
-    {"Qty", "수  량", "9,999,999", 0, 70},       {"Unit", "단  위", "", 12, 60},
+    // One digit more than a quantity may have, so that the limit is told, not typed past.
+    {"Qty", "수  량", "99,999,999", 0, 70},      {"Unit", "단  위", "", 12, 60},
     {"Supply", "공급가액", "9,999,999,999", 0, 100}, {"Vat", "부가세액", "999,999,999", 0, 90},
 };
 
@@ -86,6 +88,12 @@ QString rowName(const char* part, int row)
 long long amountOf(const TxEdit* box)
 {
     return ValInt(DigitsOnly(box->text(), true));
+}
+
+// A business number box's value: nothing when it holds only its mask's dashes.
+QString numberOf(const TxEdit* box)
+{
+    return holdsOnlyLiterals(*box) ? QString() : box->text();
 }
 
 QString digits(long long value)
@@ -408,7 +416,7 @@ void FormKVTaxItem::AssignNextNumber()
     number->setFocus();
 }
 
-void FormKVTaxItem::workRow(int row)
+LineAmounts FormKVTaxItem::rowAmounts(int row) const
 {
     LineEntry entry;
     entry.price = rowBox(row, "Price")->text();
@@ -416,13 +424,42 @@ void FormKVTaxItem::workRow(int row)
     // The supply box is not typed into: price x quantity, also when that is 0.
     entry.rate = Settings.SGS_BUGAPER;
     entry.vatIncluded = rowIncluded(row)->isChecked();
-    const LineAmounts out = computeLineAmounts(entry);
+    return computeLineAmounts(entry);
+}
+
+bool FormKVTaxItem::workRow(int row)
+{
+    if (working_)
+        return true;
+    const LineAmounts out = rowAmounts(row);
+    working_ = true;   // a message box takes the focus: the box is left again
     for (const QString& message : out.messages)
         ShowMessageOK(message);
+    working_ = false;
     rowBox(row, "Price")->setText(digits(out.price));
     rowBox(row, "Qty")->setText(digits(out.quantity));
     rowBox(row, "Supply")->setText(digits(out.supply));
     ComputeLineVat(row);
+    return out.messages.isEmpty();
+}
+
+bool FormKVTaxItem::workAllRows()
+{
+    // F12 in a price or quantity box saves before that box is left: a row whose
+    // supply no longer follows its price and quantity is worked out as leaving would.
+    // A row that does keeps its VAT box, which the user may have typed over.
+    bool within = true;
+    for (int row = 0; row < kRegisterLines; ++row) {
+        if (IsBlank(rowBox(row, "Item")->text()))
+            continue;
+        const LineAmounts out = rowAmounts(row);
+        if (out.messages.isEmpty() && out.supply == amountOf(rowBox(row, "Supply")))
+            continue;
+        if (!workRow(row))
+            within = false;
+    }
+    ComputeTotals();
+    return within;
 }
 
 void FormKVTaxItem::ComputeLineVat(int row)
@@ -529,8 +566,8 @@ TaxPartyValues FormKVTaxItem::partyValues() const
 {
     TaxPartyValues p;
     p.number = PadLeft(box("xEditKVTAX03")->text().trimmed(), 10);
-    p.businessNo = box("xEditKVTAX04")->text();
-    p.subPlaceNo = box("xEditKVTAX34")->text();
+    p.businessNo = numberOf(box("xEditKVTAX04"));
+    p.subPlaceNo = numberOf(box("xEditKVTAX34"));
     p.representative = box("xEditKVTAX06")->text();
     p.company = box("xEditKVTAX05")->text();
     p.address1 = box("xEditKVTAX07")->text();
@@ -565,6 +602,10 @@ void FormKVTaxItem::SaveButton()
     TxEdit* number = box("xEditKVTAX01");
     const bool isNew = EditMode != u"수정";
     if (!HeaderSet || !LineSet)
+        return;
+    // A value beyond a limit was corrected in its box and is not saved: the user looks
+    // at the corrected row and saves again.
+    if (!workAllRows())
         return;
     for (;;) {
         if (number->text().trimmed().isEmpty()) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "common/widgets/placed_dialog.h"
+#include "invoices/invoice_amounts.h"
 #include "invoices/sg_set.h"
 #include "xbase/result.h"
 
@@ -74,7 +75,13 @@ private:
     void buildRows(QWidget* parent);
     void clearRows();
     void loadDocument();
-    void workRow(int row);
+    // The row's amounts from its price and quantity boxes.
+    LineAmounts rowAmounts(int row) const;
+    // Works the row out in its boxes, as leaving its price or quantity does; false
+    // when a limit was told.
+    bool workRow(int row);
+    // Every row whose supply is stale, then the totals; false when a limit was told.
+    bool workAllRows();
     void itemLeft(int row);
     void recomputeBalance();
     void checkBusinessNo(TxEdit* box, QLabel* label);
@@ -98,6 +105,7 @@ private:
     QComboBox* state_;
     long long shownGrandTotal_ = 0;
     bool opened_ = false;
+    bool working_ = false;
 };
 
 } // namespace nq

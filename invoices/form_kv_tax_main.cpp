@@ -374,6 +374,9 @@ void FormKVTaxMain::DeleteCurrent()
     else if (headers_.eof())
         ShowTableError(headers_.goBottom());
     ShowPosition();
+    // The open history lists the documents as they are now, the deleted one gone.
+    if (HistoryWindow && HistoryWindow->isVisible())
+        HistoryWindow->ShowHistory();
     grid_->setFocus();
 }
 

@@ -54,7 +54,8 @@ const WindowFields& kFields = declareFields({"FormSGItem", "JHDOCLST.DBF", {
     {"xEditLST13", "LST13", FieldShape::Trimmed, {"품 목", "", 20}},
     {"xEditLST14", "LST14", FieldShape::Trimmed, {"규 격", "", 12}},
     {"xEditLST15", "LST15", FieldShape::Amount, {"단 가", "9,999,999,999", 13}},
-    {"xEditLST16", "LST16", FieldShape::Amount, {"수 량", "9,999,999"}},
+    // One digit more than a quantity may have, so that the limit is told, not typed past.
+    {"xEditLST16", "LST16", FieldShape::Amount, {"수 량", "99,999,999"}},
     {"xEditLST17", "LST17", FieldShape::Amount, {"공급가액", "9,999,999,999"}},
     {"xEditLST18", "LST18", FieldShape::Integer, {"세율", "99"}},
     {"xEditLST19", "LST19", FieldShape::Amount, {"부 가 세", "9,999,999,999"}},
@@ -250,10 +251,10 @@ void FormSGItem::startChange()
     group_->setState(EntryGroup::State::Change);
 }
 
-void FormSGItem::workAmounts()
+bool FormSGItem::workAmounts()
 {
     if (!group_->editing() || working_)
-        return;
+        return true;
     working_ = true;   // a message box takes the focus: the boxes are left again
     const auto box = [this](const char* name) { return findChild<TxEdit*>(QString::fromLatin1(name)); };
     const LineAmounts out = computeLineAmounts(
@@ -266,12 +267,16 @@ void FormSGItem::workAmounts()
     box("xEditLST17")->setText(QString::number(out.supply));
     box("xEditLST19")->setText(QString::number(out.vat));
     working_ = false;
+    return out.messages.isEmpty();
 }
 
 void FormSGItem::SaveLine()
 {
-    // The amounts follow the one rule even when the save key comes before a box is left.
-    workAmounts();
+    // The amounts follow the one rule even when the save key comes before a box is left;
+    // a value beyond a limit was corrected in its box and is not stored: the user
+    // looks at the corrected line and saves again.
+    if (!workAmounts())
+        return;
     const bool adding = group_->state() == EntryGroup::State::New;
     const bool saved = group_->saveBound(table_, nullptr, [this](QtTable& t) {
         return t.setText(QStringLiteral("LST01"), PartyNumber);

@@ -57,7 +57,8 @@ private:
     void cancel();
     void remove();
     void print(PaperDocument document);
-    void workAmounts();
+    // Works the line's amounts out in the boxes; false when a limit was told.
+    bool workAmounts();
     void openSettings();
 
     QtTable table_;

@@ -78,11 +78,13 @@ xb::Status RegisterFormPrinter::readCurrent()
     return {};
 }
 
-xb::Status RegisterFormPrinter::check(int& longest)
+xb::Status RegisterFormPrinter::approve(Covered covered, bool& go)
 {
+    go = false;
     const PaperFormSpec spec = form();
+    int longest = 0;
     xb::Status refused;
-    const auto look = [&]() {
+    const auto look = [&](QtTable&) {
         // An unreadable record is told when its turn comes in the run.
         if (!readCurrent())
             return true;
@@ -91,16 +93,16 @@ xb::Status RegisterFormPrinter::check(int& longest)
             longest = std::max(longest, document.presentLines);
         return refused.ok();
     };
-    if (!FromFirst) {
-        look();
-        return refused;
-    }
     TableWalk walk(*HeaderSet);
-    const xb::Status walked = walk.forEach([&](QtTable&) { return look(); });
-    const xb::Status back = walk.end();
-    if (!refused)
-        return refused;
-    return walked ? back : walked;
+    xb::Status walked;
+    if (covered == Covered::Current)
+        look(*HeaderSet);
+    else
+        walked = walk.forEach(look, covered == Covered::All ? WalkFrom::First : WalkFrom::Here);
+    if (const xb::Status back = walk.end(walked); !refused || !back)
+        return refused ? back : refused;
+    go = spec.rows <= 0 || longest <= spec.rows || AskYesNo(registerMoreLinesQuestion(longest, spec.rows));
+    return {};
 }
 
 xb::Status RegisterFormPrinter::Record(FormSink& sink)
@@ -121,16 +123,18 @@ xb::Status RegisterFormPrinter::Print(const QString& title)
         return s;
     if (!prepare())
         return {};
-    const PaperFormSpec spec = form();
-    int longest = 0;
-    if (xb::Status s = check(longest); !s)
-        return s;
-    if (spec.rows > 0 && longest > spec.rows && !AskYesNo(registerMoreLinesQuestion(longest, spec.rows)))
-        return {};
     TxDBReport2 driver;
-    presetFormDriver(driver, spec, title, RangeSelectable);
+    presetFormDriver(driver, form(), title, RangeSelectable);
     driver.FromFirst = FromFirst;
     driver.UseTable(HeaderSet->engine());
+    // What the chosen range covers is looked at, whatever chose it: the marks, the
+    // scope or the page set-up.
+    xb::Status refused;
+    driver.OnRange = [this, &refused](bool currentOnly) {
+        bool go = false;
+        refused = approve(currentOnly ? Covered::Current : Covered::FromHere, go);
+        return refused.ok() && go;
+    };
     driver.OnDocument = [this, &driver] {
         if (const xb::Status s = readCurrent(); !s) {
             ShowMessageOK(messageOf(s));
@@ -141,7 +145,7 @@ xb::Status RegisterFormPrinter::Print(const QString& title)
     };
     TableWalk walk(*HeaderSet);
     driver.RunReport();
-    return walk.end();
+    return walk.end(refused);
 }
 
 } // namespace nq

@@ -4,11 +4,11 @@
 // document read through the register's document service (never by seeks of their own)
 // with totals over every line.
 //
-// Before the page set-up the documents to be printed are looked at: a total with more
-// digits than its form's cells stops the print with a message and nothing drawn, and
-// a document with more lines than the form has rows asks first (its totals still
-// cover every line). A record that cannot be read during the run is told and left
-// without drawing; the run goes on with the next.
+// Once the page set-up has chosen the range, every document it covers is looked at
+// before anything is drawn: a total with more digits than its form's cells stops the
+// print with a message, and a document with more lines than the form has rows asks
+// first (its totals still cover every line). A record that cannot be read during the
+// run is told and left without drawing; the run goes on with the next.
 //
 //     KVPrt3S printer;
 //     printer.HeaderSet = &headers;  printer.LineSet = &lines;
@@ -105,9 +105,13 @@ protected:
 protected:
     xb::Status setsOpen() const;
 
-private:
-    // Looks at the documents the run may print: totals that fit, lines past the rows.
-    xb::Status check(int& longest);
+    // The documents a print covers: the current one, or every one from the current
+    // one on, or every one of the set.
+    enum class Covered { Current, FromHere, All };
+    // Looks at the covered documents before anything is drawn: a total wider than its
+    // cells is the failure returned; more lines than the form's rows asks, and `go`
+    // tells whether to print. The set stays where it stood.
+    xb::Status approve(Covered covered, bool& go);
 };
 
 } // namespace nq

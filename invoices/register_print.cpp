@@ -29,8 +29,7 @@ xb::Status PrintRegisterInvoice(QtTable& headers, QtTable& lines, const SGSet& s
         quick.LineSet = &lines;
         quick.FromFirst = marked;
         quick.Settings = settings;
-        quick.Preview(parent);
-        return {};
+        return quick.Preview(parent);
     }
     if (form != u"1" && form != u"2" && form != u"3" && form != u"4")
         return xb::Status::failure(xb::ErrorKind::BadInput, unknownInvoiceFormMessage(form).toStdString());

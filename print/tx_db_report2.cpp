@@ -17,10 +17,20 @@ void TxDBReport2::RunReport()
         if (!fromTop && !currentOnly && Job->Range != QStringLiteral("현재이하"))
             return;
         // Nothing is printed from a record the cursor could not go to.
-        if (const xb::Status placed = fromTop ? records_->goTop() : records_->goTo(remembered); !placed)
+        if (const xb::Status placed = fromTop ? records_->goTop() : records_->goTo(remembered); !placed) {
             tellStopped(placed);
-        else
-            printRange(fromTop ? records_->recNo() : remembered, currentOnly);
+            return;
+        }
+        const std::uint32_t start = fromTop ? records_->recNo() : remembered;
+        if (OnRange) {
+            if (!OnRange(currentOnly))
+                return;
+            if (const xb::Status back = records_->goTo(start); !back) {
+                tellStopped(back);
+                return;
+            }
+        }
+        printRange(start, currentOnly);
     });
 }
 

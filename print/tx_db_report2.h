@@ -17,6 +17,11 @@ public:
 
     std::function<void()> OnDocument;
     std::function<void()> OnStart;
+    // Runs once the page set-up has chosen the range and before any output is opened,
+    // on the first record the range covers: the current record only (currentOnly), or
+    // every record from there on. False prints nothing (the hook has told why, or the
+    // user declined).
+    std::function<bool(bool currentOnly)> OnRange;
 
     void RunReport();
 

@@ -4,6 +4,7 @@
 #include "common/data/table_registry.h"
 #include "common/text/routines_numbers.h"
 #include "common/text/routines_text.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
 
 #include <QAbstractButton>
@@ -331,6 +332,9 @@ void FieldBindings::clear() const
 
 QString FieldBindings::valueOf(const Bound& b) const
 {
+    // A masked box left empty stores blanks, not its mask's dashes.
+    if (auto* tx = qobject_cast<TxEdit*>(b.widget); tx && holdsOnlyLiterals(*tx))
+        return QString();
     switch (b.def.shape) {
     case FieldShape::Trimmed: return widgetText(b.widget).trimmed();
     case FieldShape::AsStored:

@@ -126,6 +126,38 @@ TEST_F(FieldBindingsTest, EveryShapeShowsAndWritesItsField)
     EXPECT_FALSE(pane.sms->isChecked());
 }
 
+// A masked box left empty stores blanks, not its mask's literals; one that holds a
+// value stores it with them; an empty date keeps the form date routines read as empty.
+TEST_F(FieldBindingsTest, AnEmptyMaskedBoxStoresBlanks)
+{
+    open(nqmFields());
+    QWidget window;
+    struct Case {
+        const char* field;
+        const char* format;
+        FieldShape shape;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"KVM02", "999-99-99999", FieldShape::AsStored, "", ""},
+        {"KVM12", "####-#########", FieldShape::Trimmed, "", ""},
+        {"KVM18", "999-99-99999", FieldShape::AsStored, "123-45-67890", "123-45-67890"},
+        {"KVM07", "9999.99.99", FieldShape::AsStored, "", ".  ."},   // "    .  .  "
+    };
+    FieldBindings bindings(kCustomers);
+    for (const Case& c : cases) {
+        auto* box = new TxEdit(&window);
+        box->setTextFormat(QString::fromLatin1(c.format));
+        box->setText(QString::fromUtf8(c.typed));
+        bindings.bind(box, QString::fromLatin1(c.field), c.shape);
+    }
+    ASSERT_TRUE(table.lockRecord().ok());
+    ASSERT_TRUE(bindings.write(table).ok());
+    ASSERT_TRUE(table.unlockRecord().ok());
+    for (const Case& c : cases)
+        EXPECT_EQ(table.text(QString::fromLatin1(c.field)).trimmed(), QString::fromUtf8(c.stored)) << c.field;
+}
+
 // A check box that ticks unless its field holds the "off" value (a blank choice counts
 // as yes), and a memo whose file keeps CR LF line ends while the box shows plain ones.
 TEST_F(FieldBindingsTest, ACheckUnlessOffAndAMemoShowAndWriteTheirOwnWay)

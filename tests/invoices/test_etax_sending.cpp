@@ -10,6 +10,7 @@
 #include "invoices/etax_sending.h"
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "print/print_form.h"
 #include "support/ftp_peer.h"
 #include "support/seats.h"
 #include "support/soap_peer.h"
@@ -353,6 +354,26 @@ TEST_F(Sending, TheStatementIsUploadedUnderTheKeyInCodePage949)
     EXPECT_TRUE(peer.bodiesOf("AttachFileByFTP")[0].contains(
         "<MgtKey>zt240503090807654</MgtKey><FileName>zt240503090807654</FileName>"
         "<DisplayFileName>거래내역서.txt</DisplayFileName>"));
+}
+
+// The statement NQSetup installs pages at its own number of line rows: a document
+// longer than one page keeps every line, the rest on the next page.
+TEST(SendingStatement, TheInstalledTemplateKeepsEveryLine)
+{
+    QStringList form;
+    ASSERT_TRUE(LoadPrintForm(QStringLiteral(NQ_SOURCE_DIR "/setup/templates/KVPRT#T5.TXT"), form, 79));
+    for (const int count : {15, 16, 17, 20}) {
+        SCOPED_TRACE(count);
+        CollectedInvoice invoice;
+        for (int i = 1; i <= count; ++i)
+            invoice.doc.lines << PrintedLine{"2024.05.03", QStringLiteral("품목%1").arg(i), {}, {}, 100, i, 100 * i, 10 * i};
+        const QStringList out = AttachmentLines(form, invoice, SGSet{});
+        const QString text = out.join(QLatin1Char('\n'));
+        EXPECT_EQ(text.count(QStringLiteral("(공급받는자 보관용)")), count > 15 ? 2 : 1);
+        EXPECT_EQ(text.count(QStringLiteral("품목")), count);
+        // The last line stands on the last page.
+        EXPECT_GT(text.indexOf(QStringLiteral("품목%1 ").arg(count)), text.lastIndexOf(QStringLiteral("(공급받는자 보관용)")));
+    }
 }
 
 TEST_F(Sending, EveryFtpFailureLeavesTheDecisionToTheService)

@@ -147,6 +147,53 @@ TEST_F(Editor, VatRulesAndCaps)
     }
 }
 
+// F12 pressed while still in a price or quantity box saves what the boxes hold: the
+// row and the totals are worked out first, and a limit told there saves nothing.
+TEST_F(Editor, TheSaveKeyInsideAnAmountBoxSavesWhatTheBoxesHold)
+{
+    auto w = open("신규");
+    type(*w, "xEditItem1", "볼펜");
+    type(*w, "xEditPrice1", "1000");
+    type(*w, "xEditQty1", "3");
+    type(*w, "xEditItem2", "공책");
+    type(*w, "xEditPrice2", "2000");
+    test::typeInto(w.get(), "xEditQty2", "2");
+    pressKey(w.get(), Qt::Key_F12);
+    EXPECT_EQ(w->result(), QDialog::Accepted) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(linesOf("1000-00001"), (QStringList{"볼펜/3000/300/N", "공책/4000/400/N"}));
+    ASSERT_TRUE(headers.go(*FindDocument(headers, "1000-00001")).ok());
+    EXPECT_EQ(QList<long long>({headers.integer("KVTAX13"), headers.integer("KVTAX14"), headers.integer("KVTAX15")}),
+              QList<long long>({7000, 700, 7700}));
+
+    // A quantity past its limit (the box takes the eighth digit) and a supply past its
+    // cap, each typed and saved without leaving the box: told, mended, nothing saved.
+    const struct {
+        const char* price;
+        const char* quantity;
+        const char* message;
+        long long shown[3];   // price, quantity, supply
+    } cases[] = {
+        {"1000", "10000000", kQuantityTooLarge, {1000, 0, 0}},
+        {"100000", "30000", kSupplyTooLarge, {1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        messages.clear();
+        auto again = open("신규");
+        type(*again, "xEditItem1", "큰수량");
+        type(*again, "xEditPrice1", c.price);
+        test::typeInto(again.get(), "xEditQty1", c.quantity);
+        pressKey(again.get(), Qt::Key_F12);
+        EXPECT_EQ(messages.texts().join("|"), QString::fromUtf8(c.message));
+        EXPECT_TRUE(again->isVisible());
+        EXPECT_EQ(QList<long long>({amount(*again, "xEditPrice1"), amount(*again, "xEditQty1"),
+                                    amount(*again, "xEditSupply1")}),
+                  QList<long long>({c.shown[0], c.shown[1], c.shown[2]}));
+        EXPECT_EQ(*FindDocument(headers, "1000-00002"), 0u);
+        again->reject();
+    }
+}
+
 TEST_F(Editor, TheBalanceFollowsTheTotalOnlyWithAPreviousReceivable)
 {
     auto w = open("신규");

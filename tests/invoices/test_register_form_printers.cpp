@@ -21,7 +21,9 @@
 #include "support/print_answer.h"
 #include "support/table_fixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QPrinter>
 #include <QFile>
 #include <QProcess>
@@ -125,6 +127,14 @@ protected:
         for (int i = 1; i <= n; ++i)
             items << RegisterLine{"2024.06.01", QStringLiteral("품목%1").arg(i), {}, {}, 100, 1, 100 * i, 10 * i};
         document(number, items);
+    }
+    // A supply total of 10,500,000,000: 11 digits, one more than most forms' cells.
+    void wideDocument(const QString& number)
+    {
+        QList<RegisterLine> big;
+        for (int i = 0; i < 5; ++i)
+            big << item("2024.05.01", "큰금액", "", "", 0, 0, 2100000000, 0);
+        document(number, big);
     }
     void onDocument(const QString& number)
     {
@@ -477,6 +487,40 @@ TEST_F(RegisterForms, ATotalWiderThanItsCellsIsRefusedBeforeAnything)
     EXPECT_EQ(messages.count(), 0);
 }
 
+// Without marks the page set-up's range chooses the documents: every one it covers is
+// looked at before anything is drawn, not only the one the cursor stands on.
+TEST_F(RegisterForms, EveryDocumentOfTheChosenRangeIsLookedAt)
+{
+    manyLines("1000-00001", 6);
+    manyLines("1000-00002", 2);
+    settings.SGS_SFORM = "1";
+    RecordingPrinters printers({"프린터"});
+    ScopedPrinters use(printers);
+    onDocument("1000-00002");
+    {
+        test::PrintAnswer answer("PRT", "현재위치");
+        EXPECT_TRUE(PrintRegisterInvoice(headers, lines, settings, false).ok());
+        EXPECT_EQ(messages.count(), 0);
+        EXPECT_EQ(printers.canvases.size(), 1u);
+    }
+    {
+        test::PrintAnswer answer("PRT", "처음부터");
+        messages.queueAnswer(false);
+        EXPECT_TRUE(PrintRegisterInvoice(headers, lines, settings, false).ok());
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.texts()[0].startsWith("품목이 6건이므로")) << messages.texts()[0].toStdString();
+        EXPECT_EQ(printers.canvases.size(), 1u);
+    }
+    wideDocument("1000-00003");
+    onDocument("1000-00002");
+    test::PrintAnswer answer("PRT", "처음부터");
+    messages.queueAnswer(true);
+    const xb::Status s = PrintRegisterInvoice(headers, lines, settings, false);
+    EXPECT_EQ(messageOf(s), "공급가액 합계 10,500,000,000원은 양식의 칸(10자리)에 인쇄할 수 없습니다.");
+    EXPECT_EQ(printers.canvases.size(), 1u);
+    EXPECT_EQ(headers.trimmed("KVTAX01"), "1000-00002");
+}
+
 TEST_F(RegisterForms, AnUnknownFormNamesTheSetting)
 {
     knownDocument();
@@ -749,6 +793,32 @@ TEST_F(BandedForm, WithoutMarksTheCurrentRecordAndItStays)
     invoices = form.Invoices();
     EXPECT_EQ(invoices.size(), 3);
     EXPECT_EQ(headers.recNo(), at);
+}
+
+// The blank-A4 form refuses a total wider than its cells and asks before leaving
+// lines out, as the other forms do, before its preview opens.
+TEST_F(BandedForm, ATotalTooWideIsRefusedAndLongDocumentsAsk)
+{
+    wideDocument("T");
+    manyLines("M", 6);
+    settings.SGS_SFORM = "5";
+    // A preview that opened after all would wait for a user: it is closed, and the
+    // expectations below fail.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(3000);
+    onDocument("T");
+    const xb::Status s = PrintRegisterInvoice(headers, lines, settings, false);
+    EXPECT_EQ(messageOf(s), "공급가액 합계 10,500,000,000원은 양식의 칸(10자리)에 인쇄할 수 없습니다.");
+    onDocument("M");
+    messages.queueAnswer(false);
+    EXPECT_TRUE(PrintRegisterInvoice(headers, lines, settings, false).ok());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("품목이 6건이므로 양식에는 4건만")) << messages.texts()[0].toStdString();
+    EXPECT_EQ(headers.trimmed("KVTAX01"), "M");
 }
 
 TEST_F(BandedForm, ValuesInTheirBoxesOnThePdf)

@@ -12,6 +12,7 @@
 #include "invoices/form_kv_scope45.h"
 #include "invoices/form_kv_stat_get.h"
 #include "invoices/form_kv_tax_main.h"
+#include "invoices/form_kv_tax_pri.h"
 #include "invoices/register_list.h"
 #include "invoices/register_services.h"
 #include "support/register_fixture.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
@@ -238,6 +240,27 @@ TEST_F(RegisterList, DeletingRemovesTheLinesAndRefusesALinkedDocument)
     EXPECT_EQ(messages.lastText(), kAskDelete);
     EXPECT_EQ(numbers(), QStringList{"2"});
     EXPECT_EQ(lineCount(), 3);
+    w.reject();
+}
+
+// The open issue history follows a delete in the list: the document is gone from it
+// and its count says so.
+TEST_F(RegisterList, TheOpenHistoryFollowsADelete)
+{
+    for (const char* number : {"1", "2", "3"})
+        document({number, "2024.02.01", "가나상사", "123-45-67890", "영수", "연동예정"});
+    FormKVTaxPri history;
+    FormKVTaxMain w;
+    w.HistoryWindow = &history;
+    test::showActive(&w);
+    goTo(w.headers(), "2");
+    click(&w, "개별발행이력");
+    EXPECT_EQ(control<QLabel>(&history, "LabelPosition")->text(), "3 건");
+    messages.queueAnswer(true);
+    w.popupEntry(3)->trigger();
+    EXPECT_EQ(control<QLabel>(&history, "LabelPosition")->text(), "2 건");
+    EXPECT_EQ(inView(history.table()), (QStringList{"1", "3"}));
+    history.reject();
     w.reject();
 }
 

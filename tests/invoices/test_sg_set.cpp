@@ -29,7 +29,9 @@ TEST(SGSet, FreshPcReadsEachReadersDefaults)
     EXPECT_EQ(reg.SGS_BUGAPER, "10");
     EXPECT_EQ(reg.SGS_FRTEL1, "010-");
     EXPECT_EQ(reg.SGS_GMISMODE, "0");
-    EXPECT_EQ(reg.SGS_FRCONTACT, "Y");
+    // The supplier's contact is the user's to give: nothing until then.
+    for (const QString* contact : {&reg.SGS_FRCONTACT, &reg.SGS_FRMOBILE, &reg.SGS_FREMAIL})
+        EXPECT_TRUE(contact->isEmpty()) << contact->toStdString();
     EXPECT_EQ(sgMainKeys().size(), 20);
     EXPECT_EQ(kvTypeKeys().size(), 36);
 }

@@ -160,7 +160,7 @@ TEST_F(SGWindows, TypingALineWorksTheAmountsOutAsEachBoxIsLeft)
     EXPECT_EQ(QList<long long>({split.unitPrice, split.supply, split.tax}), QList<long long>({910, 2728, 272}));
 
     // The limits, typed: each box is corrected with its message and the user goes on.
-    // (The quantity box takes seven digits: its limit cannot be typed past.)
+    // The quantity box takes an eighth digit, so that its limit is told.
     const struct {
         const char* price;
         const char* quantity;
@@ -171,6 +171,7 @@ TEST_F(SGWindows, TypingALineWorksTheAmountsOutAsEachBoxIsLeft)
         {"0", "0", "100,000", "", {"0", "0", "100,000", "10,000"}},   // a lump sum is kept
         {"2,140,000,001", "0", "500", kPriceTooLarge, {"0", "0", "500", "50"}},
         {"100,000", "30,000", "0", kSupplyTooLarge, {"1", "1", "1", "0"}},
+        {"1,000", "10,000,000", "0", kQuantityTooLarge, {"1,000", "0", "0", "0"}},
         {"12,345", "1", "0", "", {"12,345", "1", "12,345", "1,234"}},   // 1,234.5 to the even neighbour
     };
     for (const auto& c : cases) {
@@ -197,6 +198,51 @@ TEST_F(SGWindows, TypingALineWorksTheAmountsOutAsEachBoxIsLeft)
     EXPECT_EQ(t.integer("LST19"), 9090);
     EXPECT_EQ(count(w), "1 건");   // a change adds no line
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+}
+
+// F12 before the box is left: the amounts are worked out from the boxes; a limit
+// told there leaves the entry open on the corrected boxes and writes nothing.
+TEST_F(SGWindows, TheSaveKeyInsideABoxSavesTheAmountsOrNothingAfterALimit)
+{
+    FormSGItem w;
+    open(w);
+    pressKey(&w, Qt::Key_F2);
+    enter(w, "xEditLST13", "볼펜");
+    enter(w, "xEditLST15", "1,000");
+    typeInto(&w, "xEditLST16", "3");
+    pressKey(&w, Qt::Key_F12);
+    QtTable& t = w.table();
+    ASSERT_FALSE(t.eof());
+    EXPECT_EQ(QList<long long>({t.integer("LST15"), t.integer("LST16"), t.integer("LST17"), t.integer("LST19")}),
+              QList<long long>({1000, 3, 3000, 300}));
+
+    const struct {
+        const char* left;   // typed and left
+        const char* leftText;
+        const char* last;   // typed, then F12 inside it
+        const char* lastText;
+        const char* message;
+        const char* shown[3];   // price, quantity, supply
+    } cases[] = {
+        {"xEditLST16", "3", "xEditLST15", "3,000,000,000", kPriceTooLarge, {"0", "3", "3,000"}},   // the supply box keeps what it held
+        {"xEditLST15", "100,000", "xEditLST16", "30,000", kSupplyTooLarge, {"1", "1", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        messages.clear();
+        pressKey(&w, Qt::Key_F3);
+        enter(w, c.left, c.leftText);
+        typeInto(&w, c.last, c.lastText);
+        pressKey(&w, Qt::Key_F12);
+        EXPECT_EQ(messages.texts().join("|"), QString::fromUtf8(c.message));
+        EXPECT_TRUE(control<QGroupBox>(&w, "자료수정")) << "the entry stays open";
+        int i = 0;
+        for (const char* name : {"xEditLST15", "xEditLST16", "xEditLST17"})
+            EXPECT_EQ(shown(w, name), QString::fromUtf8(c.shown[i++])) << name;
+        EXPECT_EQ(QList<long long>({t.integer("LST15"), t.integer("LST16"), t.integer("LST17")}),
+                  QList<long long>({1000, 3, 3000}));
+        pressKey(&w, Qt::Key_Escape);
+    }
 }
 
 TEST_F(SGWindows, KeysFollowTheStateAndTheCountFollowsAddsAndDeletes)
