@@ -135,7 +135,7 @@ FormNQBooks::FormNQBooks(QWidget* parent) : PlacedDialog(QStringLiteral("NQBooks
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
-    resize(780, 420);
+    resize(800, 420);   // every column of the grid shows
 
     group_ = new EntryGroup(box, this);
     group_->addListButton(new_, CanAdd);

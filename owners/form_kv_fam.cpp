@@ -25,6 +25,7 @@ FormKVFam::FormKVFam(QWidget* parent) : PlacedDialog(QStringLiteral("KVFam"), 12
     setWindowTitle(QStringLiteral(" 가족사항"));
     applyFormColor(this);
     auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(1);   // twenty rows close together fit a desktop with a task bar
     const char* captions[] = {"성   명", "*가족관계", "생년월일", "*양/음", "참고사항"};
     for (int c = 0; c < 5; ++c)
         grid->addWidget(new QLabel(QString::fromUtf8(captions[c]), this), 0, c);

@@ -20,7 +20,6 @@
 #include <array>
 #include <climits>
 #include <optional>
-#include <utility>
 
 namespace nq {
 namespace {
@@ -181,13 +180,30 @@ void placeWindow(QWidget* window, const QScreen* screen, const QString& windowKe
     window->move(unframed ? QPoint(left + frame.left(), top + frame.top()) : QPoint(left, top));
 }
 
-// Places a window once more when it first shows on the screen: only then has the
-// window manager framed it (its title bar's true height is known) and has the window
-// taken the size its first contents ask for.
+// Moves a shown window (and makes a sizeable one smaller) as far as its frame needs
+// to lie in the work area; a window that lies there stays as it is.
+void keepInWorkArea(QWidget* window, const QScreen* screen)
+{
+    const QRect room = screen->availableGeometry();
+    const QMargins frame = measuredFrame(window).value_or(kFrameAllowance);
+    const QSize most(room.width() - frame.left() - frame.right(), room.height() - frame.top() - frame.bottom());
+    if (isSizeable(window) && (window->width() > most.width() || window->height() > most.height()))
+        window->resize(window->size().boundedTo(most).expandedTo(window->minimumSize()));
+    const bool framed = window->frameGeometry() != window->geometry();
+    const QPoint at = framed ? window->pos() : window->pos() - QPoint(frame.left(), frame.top());
+    const QSize outer = window->size().grownBy(frame);
+    const int left = std::max(room.left(), std::min(at.x(), room.right() + 1 - outer.width()));
+    const int top = std::max(room.top(), std::min(at.y(), room.bottom() + 1 - outer.height()));
+    if (QPoint(left, top) != at)
+        window->move(framed ? QPoint(left, top) : QPoint(left + frame.left(), top + frame.top()));
+}
+
+// Keeps a window in the work area once more when it first shows on the screen: only
+// then has the window manager framed it (its title bar's true height is known) and
+// has the window taken the size its first contents ask for.
 class PlaceWhenShown : public QObject {
 public:
-    PlaceWhenShown(QWidget* window, QString key, int top, int left)
-        : QObject(window), window_(window), key_(std::move(key)), top_(top), left_(left)
+    explicit PlaceWhenShown(QWidget* window) : QObject(window), window_(window)
     {
         setObjectName(kName);
         window->windowHandle()->installEventFilter(this);
@@ -201,7 +217,7 @@ public:
             && window_->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
             if (const QScreen* screen = window_->screen(); screen && window_->isVisible())
-                placeWindow(window_, screen, key_, top_, left_);
+                keepInWorkArea(window_, screen);
             deleteLater();
         }
         return false;
@@ -209,9 +225,6 @@ public:
 
 private:
     QWidget* window_;
-    QString key_;
-    int top_;
-    int left_;
 };
 
 } // namespace
@@ -228,7 +241,7 @@ bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, in
     placeWindow(window, screen, windowKey, defaultTop, defaultLeft);
     if (window->windowHandle() && !window->windowHandle()->isExposed()
         && !window->findChild<QObject*>(PlaceWhenShown::kName, Qt::FindDirectChildrenOnly))
-        new PlaceWhenShown(window, windowKey, defaultTop, defaultLeft);
+        new PlaceWhenShown(window);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -59,17 +61,18 @@ int wholeMaskWidth(const QLineEdit* edit, const EditMask& mask)
 {
     if (mask.isEmpty())
         return 0;
-    const QFontMetrics metrics = edit->fontMetrics();
+    // Fractions of a pixel add up over a long mask: counted unrounded.
+    const QFontMetricsF metrics(edit->font());
     const auto widest = [&metrics](QStringView characters) {
-        int most = 0;
+        qreal most = 0;
         for (QChar ch : characters)
             most = std::max(most, metrics.horizontalAdvance(ch));
         return most;
     };
-    const int digit = widest(u"0123456789_ ");
+    const qreal digit = widest(u"0123456789_ ");
     // A letter position may hold half of a Hangul character.
-    const int letter = std::max({widest(u"WM"), digit, (metrics.horizontalAdvance(QChar(u'가')) + 1) / 2});
-    int text = 0;
+    const qreal letter = std::max({widest(u"WM"), digit, metrics.horizontalAdvance(QChar(u'가')) / 2});
+    qreal text = 0;
     for (int pos = 0; pos < mask.size(); ++pos) {
         const EditMask::Position& at = mask.at(pos);
         if (at.directive.isNull()) {
@@ -82,7 +85,8 @@ int wholeMaskWidth(const QLineEdit* edit, const EditMask& mask)
     }
     // The line edit's own margins (two pixels a side and the caret), then its frame.
     const QMargins margins = edit->textMargins();
-    const QSize contents(text + 2 * 2 + 1 + margins.left() + margins.right(), metrics.height());
+    const QSize contents(int(std::ceil(text)) + 2 * 2 + 1 + margins.left() + margins.right(),
+                         int(std::ceil(metrics.height())));
     QStyleOptionFrame option;
     option.initFrom(edit);
     option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;

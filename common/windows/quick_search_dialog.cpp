@@ -10,13 +10,17 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nq {
 namespace {
@@ -142,6 +146,12 @@ void QuickSearchDialog::showEvent(QShowEvent* event)
         ShowTableError(table_.setFilter(setup_.baseFilter));
     ShowTableError(table_.goTop());
     grid_->loadLayout(setup_.layoutKey);
+    // As wide as the grid's columns (the work area bounds it when the window is
+    // placed again on showing): a list that scrolls sideways hides what tells rows apart.
+    const QMargins margins = layout()->contentsMargins();
+    const int needed = grid_->horizontalHeader()->length() + 2 * grid_->frameWidth()
+                       + grid_->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
+    resize(std::max(width(), needed), height());
     if (modes_)
         setMode(setup_.modeKey.isEmpty() ? 0 : ReadFoundChoice(setup_.modeKey));
     for (int i = 0; i < options_.size(); ++i)

@@ -11,14 +11,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -550,3 +554,51 @@ TEST(TxEditMask, ParsingAndValidation)
 }
 
 } // namespace
+
+// A masked box squeezed by its layout still shows the whole mask filled in, after its
+// font grows and after its mask changes too; a least width of the window's own that
+// is wider stays. A box that scrolled would hide the first digits of a phone number.
+TEST_F(TxEditTest, MaskedBoxIsNeverNarrowerThanItsFilledMask)
+{
+    const auto room = [](nq::TxEdit* box) {
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+        const QMargins margins = box->textMargins();
+        return box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() - margins.left()
+               - margins.right() - 2 * 2;
+    };
+    auto* row = new QHBoxLayout;
+    static_cast<QVBoxLayout*>(window->layout())->addLayout(row);
+    const struct {
+        const char* format;
+        const char* value;
+    } cases[] = {{"!9999-9999-9999;0;_", "02  70000015"}, {"9999.99.99", "20241228"}, {"!aaaaaaaa;0;_", "WWWWWWWW"}};
+    std::vector<nq::TxEdit*> boxes;
+    for (const auto& c : cases) {
+        auto* box = new nq::TxEdit(window.get());
+        box->setTextFormat(QString::fromLatin1(c.format));
+        box->setText(QString::fromLatin1(c.value));
+        row->addWidget(box);
+        boxes.push_back(box);
+    }
+    for (const int pointSize : {11, 16}) {
+        for (nq::TxEdit* box : boxes)
+            box->setFont(QFont(box->font().family(), pointSize));
+        window->resize(20, window->height());
+        QTest::qWait(0);
+        for (nq::TxEdit* box : boxes)
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->editText()), room(box))
+                << box->TextFormat().toStdString() << " at " << pointSize << " points: " << box->width();
+    }
+
+    boxes[1]->setTextFormat(QStringLiteral("9999.99.99 99:99"));
+    boxes[1]->setText(QStringLiteral("202412282359"));
+    window->resize(20, window->height());
+    QTest::qWait(0);
+    EXPECT_LE(boxes[1]->fontMetrics().horizontalAdvance(boxes[1]->editText()), room(boxes[1]));
+
+    boxes[0]->setMinimumWidth(900);
+    boxes[0]->setFont(QFont(boxes[0]->font().family(), 12));
+    EXPECT_EQ(boxes[0]->minimumWidth(), 900);
+}

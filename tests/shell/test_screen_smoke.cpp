@@ -230,7 +230,39 @@ struct InnerPress {
 // What is pressed inside each window (by class), each press bringing up a window.
 const std::map<QString, std::vector<InnerPress>>& innerPresses()
 {
-    static const std::map<QString, std::vector<InnerPress>> presses{};
+    const auto buttons = [](std::initializer_list<const char*> captions) {
+        std::vector<InnerPress> presses;
+        for (const char* caption : captions)
+            presses.push_back({QString::fromUtf8(caption), {}});
+        return presses;
+    };
+    static const std::map<QString, std::vector<InnerPress>> presses{
+        {"FormNQPoint", buttons({"고객검색[F5]", "정렬순서[F6]", "메모장", "가족사항", "그림참조", "기념관리", "환경설정",
+                                 "관계인자료", "문서파일", "포인트 적립,공제[F10]"})},
+        {"FormNQPointRep", buttons({"자료검색[F5]", "정렬순서[F6]", "보 고 서[F9]", "범위설정[F10]", "우편라벨(D.M)인쇄"})},
+        {"FormKVDM", buttons({"현재위치 하나만 인쇄[F7]", "환경설정[F10]"})},
+        {"FormDMMake", buttons({"검색[F5]", "정렬[F6]", "보고서[F9]", "범위설정[F10]"})},
+        {"FormNQGoods", buttons({"자료검색[F5]", "정렬순서[F6]", "관리대장[F7]", "재고관리[F8]"})},
+        {"FormSGMain", buttons({"업체찾기[F5]", "정렬순서[F6]", "전체발행내역[F7]"})},
+        {"FormKVTaxMain", buttons({"자료검색[F5]", "정렬순서[F6]", "범위설정[F11]", "환경설정"})},
+        {"FormCorpMain",
+         {{QStringLiteral("자료검색[F5]"), {}},
+          {QStringLiteral("정렬[F6]"), {}},
+          {QStringLiteral("출력[F9]"), {}},
+          {QStringLiteral("신규등록[F2], 업체명 \"ACME\", Enter"),
+           [](QWidget* window) {
+               QTest::keyClick(window, Qt::Key_F2);
+               auto* name = window->findChild<QLineEdit*>(QStringLiteral("xEditKVM01"));
+               ASSERT_TRUE(name);
+               name->setFocus();
+               QTest::keyClicks(name, QStringLiteral("ACME"));
+               QTest::keyClick(name, Qt::Key_Return);
+           }}}},
+        {"FormCorpRep", buttons({"자료검색[F5]", "정렬순서[F6]", "관리대장[F9]", "환경설정", " e-메일전송"})},
+        {"FormKVFront", buttons({"검색[F5]", "정렬[F6]", "보고서[F9]", "환경설정"})},
+        {"FormCoinMain", buttons({"자료찾기[F5]", "정렬순서[F6]"})},
+        {"FormYearMain", buttons({"일자추가[F2]"})},
+    };
     return presses;
 }
 
