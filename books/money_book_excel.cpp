@@ -12,13 +12,13 @@ namespace nq {
 
 QList<ColumnPair> CashExportColumns()
 {
-    return {{"KVB01", "일자"}, {"KVB02", "적요"},   {"KVB03", "비고"},     {"KVB12", "지출"},    {"KVB11", "수입"},
+    return {{"KVB01", "일자", CellKind::Date}, {"KVB02", "적요"},   {"KVB03", "비고"},     {"KVB12", "지출"},    {"KVB11", "수입"},
             {"KVB13", "잔액"}, {"KVB14", "부가세"}, {"KVB04", "기타사항"}, {"KVB09", "메 모 장"}};
 }
 
 QList<ColumnPair> BankExportColumns()
 {
-    return {{"KVB01", "적요일"}, {"KVB02", "적요"}, {"KVB03", "거래은행"}, {"KVB12", "출금액"},  {"KVB11", "입금액"},
+    return {{"KVB01", "적요일", CellKind::Date}, {"KVB02", "적요"}, {"KVB03", "거래은행"}, {"KVB12", "출금액"},  {"KVB11", "입금액"},
             {"KVB13", "잔액"},   {"KVB04", "비고"}, {"KVB05", "기타사항"}, {"KVB09", "참고사항"}};
 }
 

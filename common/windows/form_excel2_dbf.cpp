@@ -4,6 +4,8 @@
 #include "common/settings/messages.h"
 #include "common/data/qt_table.h"
 #include "common/settings/routines_files.h"
+#include "common/text/routines_text.h"
+#include "xbase/table.h"
 #include "platform/workbook_reader.h"
 
 #include <QApplication>
@@ -29,7 +31,29 @@ QPushButton* button(const QString& text, QWidget* parent)
     return b;
 }
 
+const QString kRefused = QStringLiteral("R\t");
+
+// The refused rows named in the summary; the rest only counted.
+constexpr int kNamedRefusals = 10;
+
 } // namespace
+
+QString RefusedRow(const QString& why)
+{
+    return kRefused + why;
+}
+
+QString KeyTooWide(const QtTable& table, const QString& field, const QString& caption, const QString& value)
+{
+    const int index = table.engine().fieldIndex(field.toStdString());
+    const int width = index < 0 ? 0 : table.engine().field(index).width;
+    if (index < 0 || TextLength(value) <= width)
+        return {};
+    return RefusedRow(QStringLiteral("%1 \"%2\"이(가) %3자(한글 %4자)를 넘습니다.")
+                          .arg(caption, value)
+                          .arg(width)
+                          .arg(width / 2));
+}
 
 ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,
                              const std::function<void(int)>& step)
@@ -52,17 +76,33 @@ ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& poli
             ++counts.blanks;
         else if (result == QLatin1String("D"))
             ++counts.duplicates;
+        else if (result.startsWith(kRefused)) {
+            ++counts.refused;
+            // The sheet's own row number: its header line is row 1.
+            QString why = result.mid(kRefused.size()).simplified();
+            counts.refusals << QStringLiteral("엑셀 %1행: %2").arg(r + 1).arg(why);
+        }
     }
     return counts;
 }
 
 QString ImportSummaryText(const ImportCounts& counts)
 {
-    return QStringLiteral("전체 자료갯수 ") + QString::number(counts.total) + QStringLiteral("중에 \r")
+    QString text = QStringLiteral("전체 자료갯수 ") + QString::number(counts.total) + QStringLiteral("중에 \r")
         + QStringLiteral("자료가 공백이라서 제외된 자료가 ") + QString::number(counts.blanks) + QStringLiteral("개 이고\r")
-        + QStringLiteral("기존에 존재하는 자료라서 제외된 자료가 ") + QString::number(counts.duplicates)
-        + QStringLiteral("개 입니다.\r\r") + QStringLiteral("정상적으로 ") + QString::number(counts.processed())
+        + QStringLiteral("기존에 존재하는 자료라서 제외된 자료가 ") + QString::number(counts.duplicates);
+    if (counts.refused > 0)
+        text += QStringLiteral("개 이고\r저장할 수 없어서 제외된 자료가 ") + QString::number(counts.refused);
+    text += QStringLiteral("개 입니다.\r\r") + QStringLiteral("정상적으로 ") + QString::number(counts.processed())
         + QStringLiteral("개의 자료가 처리되었습니다.");
+    if (counts.refused > 0) {
+        text += QStringLiteral("\r\r저장할 수 없었던 자료:");
+        for (const QString& line : counts.refusals.mid(0, kNamedRefusals))
+            text += QStringLiteral("\r") + line;
+        if (counts.refusals.size() > kNamedRefusals)
+            text += QStringLiteral("\r외 %1개").arg(counts.refusals.size() - kNamedRefusals);
+    }
+    return text;
 }
 
 // ---- the policy question ----

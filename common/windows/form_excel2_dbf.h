@@ -37,14 +37,24 @@ class QtTable;
 
 using ImportCells = std::array<QString, 101>;
 // policy "skip", "over" or "init"; result "E" blank row, "D" duplicate not stored,
-// anything else stored.
+// RefusedRow(why) a row that is not stored for a reason of its own (a key wider than
+// its field, a record another seat holds, a failing write), anything else stored.
 using ImportRowHook = std::function<void(const QString& policy, const ImportCells& cells, QString& result)>;
+
+// The result of a refused row, carrying the reason the summary names it with.
+QString RefusedRow(const QString& why);
+
+// A key cell that the key field cannot hold whole: the refusal ("caption" names the
+// cell), or empty when it fits. A cut key would be another record's key.
+QString KeyTooWide(const QtTable& table, const QString& field, const QString& caption, const QString& value);
 
 struct ImportCounts {
     int total = 0;      // data rows of the sheet (its header line not counted)
     int blanks = 0;
     int duplicates = 0;
-    int processed() const { return total - blanks - duplicates; }
+    int refused = 0;
+    QStringList refusals;   // "엑셀 <row>행: <reason>", one per refused row
+    int processed() const { return total - blanks - duplicates - refused; }
 };
 
 // Hands rows 1.. of the sheet to the hook and counts its answers; step(row) runs
@@ -52,7 +62,8 @@ struct ImportCounts {
 ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,
                              const std::function<void(int row)>& step = {});
 
-// The five-line summary the import ends with.
+// The summary the import ends with: five lines, and when rows were refused their
+// count among the reasons and the first of them named with their sheet rows.
 QString ImportSummaryText(const ImportCounts& counts);
 
 // The policy question: " 엑셀자료저장", three choices, the first preselected.
