@@ -12,7 +12,7 @@ namespace nq {
 
 QList<ColumnPair> CashExportColumns()
 {
-    return {{"KVB01", "일자", CellKind::Date}, {"KVB02", "적요"},   {"KVB03", "비고"},     {"KVB12", "지출"},    {"KVB11", "수입"},
+    return {{"KVB01", "일자"}, {"KVB02", "적요"},   {"KVB03", "비고"},     {"KVB12", "지출"},    {"KVB11", "수입"},
             {"KVB13", "잔액"}, {"KVB14", "부가세"}, {"KVB04", "기타사항"}, {"KVB09", "메 모 장"}};
 }
 
