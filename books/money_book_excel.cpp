@@ -18,7 +18,7 @@ QList<ColumnPair> CashExportColumns()
 
 QList<ColumnPair> BankExportColumns()
 {
-    return {{"KVB01", "적요일"}, {"KVB02", "적요"}, {"KVB03", "거래은행"}, {"KVB12", "출금액"},  {"KVB11", "입금액"},
+    return {{"KVB01", "적요일", CellKind::Date}, {"KVB02", "적요"}, {"KVB03", "거래은행"}, {"KVB12", "출금액"},  {"KVB11", "입금액"},
             {"KVB13", "잔액"},   {"KVB04", "비고"}, {"KVB05", "기타사항"}, {"KVB09", "참고사항"}};
 }
 

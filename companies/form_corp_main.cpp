@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -538,13 +539,24 @@ void FormCorpMain::applySettings()
             p.setColor(QPalette::WindowText, settings_.duplicates.value(QString::fromLatin1(d.key)) ? Qt::red : Qt::black);
             label->setPalette(p);
         }
-    for (const char* zip : {"KVM21", "KVM31"}) {
-        TxEdit* edit = edits_[zip];
-        const QString value = edit->text();
-        edit->setTextFormat(settings_.noZip ? QString() : kZipMask);
-        edit->setMaxLength(7);
-        edit->setText(settings_.noZip ? value.trimmed() : value);
-    }
+    for (const bool office : {false, true})
+        putZip(office, edits_[(office ? kOffice : kSite).zip]->text());
+}
+
+void FormCorpMain::putZip(bool office, const QString& zip)
+{
+    // The box types the dash of a lot-number code ("###-###") for the user, unless
+    // NOZIP says not to. A code of another form (a five-digit road-name code) is
+    // shown and kept as it is, which the mask would turn into "513-01"; an empty box
+    // of a road-name address waits for such a code.
+    static const QRegularExpression lotCode(QStringLiteral("^\\d{3}-?\\d{3}$"));
+    const QString code = QString(zip).remove(QLatin1Char('-')).trimmed().isEmpty() ? QString() : zip.trimmed();
+    const bool road = (office ? officeRoad_ : siteRoad_)->isChecked();
+    const bool masked = !settings_.noZip && (code.isEmpty() ? !road : lotCode.match(code).hasMatch());
+    TxEdit* edit = edits_[(office ? kOffice : kSite).zip];
+    edit->setTextFormat(masked ? kZipMask : QString());
+    edit->setMaxLength(7);
+    edit->setText(masked ? zip : code);
 }
 
 bool FormCorpMain::hasRecord() const
@@ -593,6 +605,12 @@ void FormCorpMain::showRecord()
     paintFields(group_->editing());
     ShowTableError(group_->show(table_));
     const bool none = !hasRecord();
+    // Each post code in the form of its box, from the record as stored.
+    for (const bool office : {false, true}) {
+        const char* zip = (office ? kOffice : kSite).zip;
+        putZip(office, none || group_->state() == EntryGroup::State::New ? edits_[zip]->text()
+                                                                          : table_.text(QString::fromLatin1(zip)));
+    }
     if (!group_->editing()) {
         const QString mailing = none ? QString() : table_.trimmed(person::LabelChoice);
         siteMail_->setChecked(mailing == u"1" || mailing == u"3");
@@ -671,6 +689,8 @@ void FormCorpMain::startNew()
     sms_->setChecked(true);
     siteRoad_->setChecked(siteRoad);
     officeRoad_->setChecked(officeRoad);
+    for (const bool office : {false, true})
+        putZip(office, QString());
     paintFields(true);
     const xb::Result<NumberProposal> proposal = SuggestNumber(table_);
     if (ShowTableError(proposal.status())) {
@@ -988,7 +1008,7 @@ void FormCorpMain::checkDuplicate(const QString& value)
 void FormCorpMain::fillAddress(bool office, const QString& zip, const QString& address1, const QString& address2)
 {
     const AddressGroup& g = office ? kOffice : kSite;
-    edits_[g.zip]->setText(zip);
+    putZip(office, zip);
     edits_[g.line1]->setText(address1);
     edits_[g.line2]->setText(address2);
 }
@@ -1051,6 +1071,8 @@ void FormCorpMain::roadSwitch(bool office)
             fillAddress(office, postCode, address1, address2);
     } else if (changing) {
         showStored(pair.shown);
+    } else if (IsBlank(edits_[g.zip]->text().remove(QLatin1Char('-')))) {
+        putZip(office, QString());   // an empty box takes the codes of the form chosen
     }
     road->setFocus();
     focusNextChild();

@@ -152,6 +152,8 @@ private:
     void addressEnter(bool office);
     void roadSwitch(bool office);
     void fillAddress(bool office, const QString& zip, const QString& address1, const QString& address2);
+    // Puts a post code into its box, in the form the code has (see the .cpp).
+    void putZip(bool office, const QString& zip);
     void markPhone(const QString& phone);
 
     CompanyEntry entry() const;

@@ -173,10 +173,11 @@ QString FormCorpRep::mailingWord(const QString& stored)
 const QList<ColumnPair>& FormCorpRep::exportColumns()
 {
     static const QList<ColumnPair> pairs = {
-        {"KVM05", "업체번호"}, {"KVM07", "구분일자"}, {"KVM04", "고객분류"}, {"KVM01", "업 체 명"},
+        {"KVM05", "업체번호", CellKind::Number}, {"KVM07", "구분일자", CellKind::Date}, {"KVM04", "고객분류"}, {"KVM01", "업 체 명"},
         {"KVC08", "대표자명"}, {"KVM13", "휴대폰#1"}, {"KVC18", "담당자명"}, {"KVM12", "휴대폰#2"},
         {"KVC19", "직    책"}, {"KVC06", "구분코드"}, {"KVM18", "E - Mail"}, {"KVM40", "HomePage"},
-        {"KVC09", "개업일자"}, {"KVC12", "년매출액"}, {"KVC13", "종업원수"}, {"KVC41", "기타사항(1)"},
+        {"KVC09", "개업일자"}, {"KVC12", "년매출액", CellKind::Number},
+        {"KVC13", "종업원수", CellKind::Number}, {"KVC41", "기타사항(1)"},
         {"KVC43", "기타사항(2)"}, {"KVC42", "기타사항(3)"}, {"KVC44", "기타사항(4)"}, {"KVM21", "사업우편"},
         {"KVM22", "사업주소(1)"}, {"KVM23", "사업주소(2)"}, {"KVM27", "사업전화"}, {"KVM29", "사업전화2"},
         {"KVM28", "사업팩스"}, {"KVM31", "본사우편"}, {"KVM32", "본사주소(1)"}, {"KVM33", "본사주소(2)"},

@@ -39,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -68,8 +69,8 @@ QString amountText(const QString& stored)
 
 const WindowColumns& kColumns = declareColumns({"FormKVLstMain", "KVLST.DBF", {
     {"KVLST02", "적요일자", 80},
-    {"KVLST03", "거래내용", 180},
-    {"KVLST09", "비고사항", 120},
+    {"KVLST03", "거래내용", 160},
+    {"KVLST09", "비고사항", 100},
     {"KVLST10", "거래단가", 80, ColumnAlign::Right, [](const QString& s) { return grouped(s, "###,###,##0"); }},
     {"KVLST12", "부가세", 70, ColumnAlign::Right, [](const QString& s) { return grouped(s, "##,###,##0"); }},
     {"KVLST11", "수량", 60, ColumnAlign::Right, [](const QString& s) { return grouped(s, "#,###,##0"); }},
@@ -92,6 +93,13 @@ const WindowFields& kFields = declareFields({"FormKVLstMain", "KVLST.DBF", {
     {"xEditKVLST06", "KVLST06", FieldShape::Amount, {"입금금액", "9,999,999,999,999"}},
     {"xEditKVLST05", "KVLST05", FieldShape::Amount, {"미수금액", "9,999,999,999,999"}},
     {"MemoKVLST88", "KVLST88", FieldShape::Memo}}});
+
+// The widest value of each number column, sign and commas included: a column is
+// never narrower, so no amount the ledger keeps is cut.
+const std::pair<const char*, const char*> kWidestNumbers[] = {
+    {"KVLST10", "-999,999,999"},       {"KVLST12", "-99,999,999"},        {"KVLST11", "-9,999,999"},
+    {"KVLST04", "-9,999,999,999,999"}, {"KVLST06", "-9,999,999,999,999"}, {"KVLST05", "-9,999,999,999,999"},
+    {"KVLST07", "-9,999,999,999,999"}};
 
 const char* const kTabTitles[] = {" 자료관리 ", " 업체별 미수잔액 ", " 기간별 거래내역 "};
 const char* const kWorkbookTopics[] = {"업체미수", "기간거래"};
@@ -134,7 +142,8 @@ FormKVLstMain::FormKVLstMain(QWidget* parent) : PlacedDialog(QStringLiteral("Lst
     });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
-    resize(1020, 640);
+    // Wide enough for every column up to the balance, the one the window is for.
+    resize(1200, 640);
 
     OnReport = [](FormKVLstMain& window) { PrintLedgerStatement(window); };
     OnSettings = [](FormKVLstMain& window) { EditStatementSettings(&window); };
@@ -148,7 +157,10 @@ void FormKVLstMain::buildEntryTab(QWidget* page)
     grid_->setObjectName(QStringLiteral("DBGridLst"));
     auto* menu = new QMenu(grid_);
     menu->addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), grid_,
-                    [this] { grid_->chooseFont(); });
+                    [this] {
+                        if (grid_->chooseFont())
+                            fitNumberColumns();
+                    });
     menu->addAction(QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"), grid_,
                     [] { ShowTableError(ResetGridLayout(kGridKey)); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -364,11 +376,27 @@ void FormKVLstMain::showEvent(QShowEvent* event)
         ShowTableError(table_.setFilter(BaseFilter()));
         ShowTableError(table_.goBottom());
         grid_->loadLayout(kGridKey);
+        fitNumberColumns();
     }
     countRows();
     group_->setState(EntryGroup::State::Viewing);
     EndEdit();
     ShowRecord();
+}
+
+void FormKVLstMain::fitNumberColumns()
+{
+    const QFontMetrics metrics(grid_->font());
+    // The cell's own margins on both sides, and a little air.
+    const int margins = 2 * grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 8;
+    const QVector<GridColumnDef>& columns = grid_->gridModel()->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        for (const auto& [field, widest] : kWidestNumbers)
+            if (columns[c].field == QLatin1String(field)) {
+                const int need = metrics.horizontalAdvance(QString::fromLatin1(widest)) + margins;
+                if (grid_->columnWidth(c) < need)
+                    grid_->setColumnWidth(c, need);
+            }
 }
 
 void FormKVLstMain::done(int result)
@@ -457,6 +485,7 @@ void FormKVLstMain::startNew()
 {
     if (!table_.isOpen())
         return;
+    refusal_.reset();
     // The entry is laid out first, so that the date it starts with is selected.
     ClearEntry();
     group_->setState(EntryGroup::State::New);
@@ -466,6 +495,7 @@ void FormKVLstMain::startChange()
 {
     if (!table_.isOpen() || table_.eof())
         return;
+    refusal_.reset();
     ShowRecord();
     group_->setState(EntryGroup::State::Change);
 }
@@ -500,7 +530,7 @@ void FormKVLstMain::priceRule()
         return;
     LedgerEntry e = entryFromBoxes();
     e.price = DigitsOnly(price_->text(), true).toLongLong();
-    if (!ShowTableError(ApplyPriceRule(e, {vatOption_->isChecked(), paidOption_->isChecked()})))
+    if (amountRefused(ApplyPriceRule(e, {vatOption_->isChecked(), paidOption_->isChecked()})))
         return;
     entryToBoxes(e);
 }
@@ -510,9 +540,22 @@ void FormKVLstMain::amountRule()
     if (!group_->editing())
         return;
     LedgerEntry e = entryFromBoxes();
-    if (!ShowTableError(ApplyAmountRule(e, {vatOption_->isChecked(), paidOption_->isChecked()})))
+    if (amountRefused(ApplyAmountRule(e, {vatOption_->isChecked(), paidOption_->isChecked()})))
         return;
     entryToBoxes(e);
+}
+
+bool FormKVLstMain::amountRefused(const xb::Status& rule)
+{
+    if (rule) {
+        refusal_.reset();
+        return false;
+    }
+    // The amount box keeps what it had, which is not the amount of this price and
+    // quantity: the row waits for an amount the ledger takes.
+    refusal_ = Refusal{amount_->text(), rule};
+    ShowTableError(rule);
+    return true;
 }
 
 void FormKVLstMain::receivableRule()
@@ -529,6 +572,12 @@ void FormKVLstMain::save()
 {
     if (!table_.isOpen() || !group_->editing())
         return;
+    // Refused until a rule accepts the boxes or the user types another amount.
+    if (refusal_ && refusal_->amountShown == amount_->text()) {
+        ShowTableError(refusal_->why);
+        quantity_->setFocus();
+        return;
+    }
     if (!ShowTableError(CheckLedgerEntry(entryFromBoxes())))
         return;
     const bool adding = group_->state() == EntryGroup::State::New;
@@ -667,6 +716,7 @@ void FormKVLstMain::fillOverview(int index)
     for (int c = 0; c < grid->columnCount(); ++c)
         grid->setColumnWidth(c, grid->columnWidth(c) + 4);
     cutNotices_[index - 1]->setText(OverviewCutNotice(*list));
+    overviews_[index - 1] = *list;
     if (!list->rows.isEmpty()) {
         grid->setCurrentCell(int(list->rows.size()) - 1, 1);
         grid->setFocus();
@@ -675,17 +725,8 @@ void FormKVLstMain::fillOverview(int index)
 
 void FormKVLstMain::saveOverview(int index)
 {
-    QTableWidget* grid = lists_[index - 1];
-    OverviewList list;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        list.headers << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString());
-    list.numericColumns = index == 1 ? QVector<int>{4} : QVector<int>{4, 5, 6, 7, 8, 9, 10};
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            row << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-        list.rows.push_back(row);
-    }
+    // The list the grid shows, with the kinds of its columns.
+    const OverviewList& list = overviews_[index - 1];
     const QString proposal = OverviewWorkbookProposal(QString::fromUtf8(kWorkbookTopics[index - 1]), currentDateTime());
     QDir().mkpath(QFileInfo(proposal).absolutePath());
     FileRequest request;
@@ -708,7 +749,7 @@ void FormKVLstMain::saveOverview(int index)
         return;
     }
     if (AskYesNo(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + QDir::toNativeSeparators(path) +
-                 QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
+                 QStringLiteral(" 엑셀파일을 지금 열어보겠습니까 ?")))
         shellService().openDocument(path);
 }
 

@@ -20,10 +20,12 @@
 //     ledger.exec();
 #pragma once
 
+#include "companies/ledger_overviews.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -39,7 +41,6 @@ class KeyMap;
 class TableGridView;
 class TxEdit;
 struct LedgerEntry;
-struct OverviewList;
 
 class FormKVLstMain : public PlacedDialog {
     Q_OBJECT
@@ -79,6 +80,8 @@ private:
     void BeginEdit();
     void EndEdit();
     void countRows();
+    // Widens the number columns that cannot show their widest value whole.
+    void fitNumberColumns();
     void startNew();
     void startChange();
     void save();
@@ -94,6 +97,8 @@ private:
     void priceRule();
     void amountRule();
     void receivableRule();
+    // Shows a rule's refusal and remembers it for the save; false when it passed.
+    bool amountRefused(const xb::Status& rule);
     void readOptions();
     void writeOptions();
     void fillOverview(int index);
@@ -120,12 +125,19 @@ private:
     QCheckBox* vatOption_ = nullptr;
     QCheckBox* paidOption_ = nullptr;
     QTableWidget* lists_[2] = {};
+    OverviewList overviews_[2];
     QLabel* cutNotices_[2] = {};
     TxEdit* from_ = nullptr;
     TxEdit* to_ = nullptr;
     QPushButton* save_ = nullptr;
     int rowCount_ = 0;
     bool shown_ = false;
+    // A rule refused the amount of the boxes while the amount box showed this.
+    struct Refusal {
+        QString amountShown;
+        xb::Status why;
+    };
+    std::optional<Refusal> refusal_;
 };
 
 } // namespace nq

@@ -311,13 +311,16 @@ void FormKVMemoScan::saveToExcel()
         rows << cells;
     }
     WaitCursor hourglass;
-    const ExportWritten written = WriteExportWorkbook(file, rows);
+    // Sequence, number and record position are numbers a spreadsheet can sort by.
+    const QList<CellKind> kinds = {CellKind::Number, CellKind::Text, CellKind::Number, CellKind::Text,
+                                   CellKind::Text,   CellKind::Text, CellKind::Number};
+    const ExportWritten written = WriteExportWorkbook(file, rows, {}, kinds);
     if (!written) {
         ShowMessageOK(QStringLiteral("문제가 발생하여 자료를 저장할 수 없습니다.\r\r") + written.reason);
         return;
     }
     if (AskYesNo(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + QDir::toNativeSeparators(file) +
-                 QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
+                 QStringLiteral(" 엑셀파일을 지금 열어보겠습니까 ?")))
         std::ignore = shellService().openDocument(file);
 }
 

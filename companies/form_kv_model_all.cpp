@@ -159,12 +159,12 @@ void FormKVModelAll::exportToExcel()
     excel.DataSet = &table_;
     excel.ColumnPairs = {{QStringLiteral("KVMODEL01"), QStringLiteral("일련번호(부터)")},
                          {QStringLiteral("KVMODEL02"), QStringLiteral("일련번호(까지)")},
-                         {QStringLiteral("KVMODEL03"), QStringLiteral("출고일자")},
+                         {QStringLiteral("KVMODEL03"), QStringLiteral("출고일자"), CellKind::Date},
                          {QStringLiteral("KVMODEL04"), QStringLiteral("모델명")},
                          {QStringLiteral("KVMODEL05"), QStringLiteral("제품사양")},
                          {QStringLiteral("KVMODEL06"), QStringLiteral("수입원")},
                          {QStringLiteral("KVMODEL09"), QStringLiteral("맵시리얼")},
-                         {QStringLiteral("KVMODEL07"), QStringLiteral("판매처코드")},
+                         {QStringLiteral("KVMODEL07"), QStringLiteral("판매처코드"), CellKind::Number},
                          {QStringLiteral("KVMODEL08"), QStringLiteral("판매처명")}};
     excel.FormKey = QStringLiteral("KVModelAll");
     excel.exec();

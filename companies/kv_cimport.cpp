@@ -72,17 +72,24 @@ bool KVCimport::AllowInit()
                                      "중복된 자료를 건너뛰거나 덮어쓰는 방식으로 저장하십시오."));
         return false;
     }
-    const xb::Result<bool> dependants = HasDependants(OwnerKind::Company);
-    if (!dependants)
-        return ShowTableError(dependants.status()) && false;
-    if (*dependants) {
-        ShowMessageOK(QStringLiteral("사원정보, 거래내역, 장비내역, 출고내역, 첨부문서, 관련인물, 수신내역, 메모나 "
-                                     "사진이 남아 있는 업체가 있어서\r기존 업체자료를 모두 삭제할 수 없습니다. "
-                                     "(새 업체가 같은 번호로 그 자료를 물려받게 됩니다)\r"
-                                     "중복된 자료를 건너뛰거나 덮어쓰는 방식으로 저장하십시오."));
+    const xb::Result<QString> refused = EmptyingRefusal(OwnerKind::Company);
+    if (!refused)
+        return ShowTableError(refused.status()) && false;
+    if (!refused->isEmpty()) {
+        ShowMessageOK(*refused);
         return false;
     }
     return true;
+}
+
+xb::Status KVCimport::mayTake(const QString& number)
+{
+    const xb::Result<QString> refused = TakingRefusal(Owner{OwnerKind::Company, number});
+    if (!refused)
+        return refused.status();
+    if (refused->isEmpty())
+        return {};
+    return xb::Status::failure(xb::ErrorKind::BadInput, refused->toStdString());
 }
 
 xb::Result<QString> KVCimport::nextNumber()

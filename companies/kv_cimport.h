@@ -10,7 +10,9 @@
 // keys are composed as the company window composes them.
 //
 // A row without a number but with a date gets the next free number (one no side
-// records lie under), so such rows never pile onto one company. Emptying the table
+// records lie under), so such rows never pile onto one company; a row whose own
+// number is new but still has a deleted company's side records under it is refused
+// (it would take them over), as the company window refuses it. Emptying the table
 // first ("init") needs the delete and the administrator right and is refused while
 // any company keeps side records: a deleted company keeps them, and a number given
 // out again would inherit them.
@@ -32,6 +34,8 @@ protected:
     // The next number no side records lie under.
     xb::Result<QString> nextNumber() override;
     xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells) override;
+    // Refused while a deleted company's side records lie under the number.
+    xb::Status mayTake(const QString& number) override;
 };
 
 } // namespace nq

@@ -8,6 +8,8 @@
 #include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 
+#include <tuple>
+
 namespace nq {
 
 QString KVModelimport::ImportRow(const QString& policy, const ImportCells& cells)
@@ -19,12 +21,17 @@ QString KVModelimport::ImportRow(const QString& policy, const ImportCells& cells
     if (!bulk_)
         bulk_.emplace(table_.engine());
     const QString serial = cells[0].trimmed();
+    const QString dealer = cells[7].trimmed();
+    // A cut serial would be another shipment's, a cut dealer number another company's.
+    for (const auto& [field, caption, value] : {std::tuple{"KVMODEL01", "일련번호", serial},
+                                                std::tuple{"KVMODEL07", "판매처코드", dealer}})
+        if (QString refused = KeyTooWide(table_, QString::fromLatin1(field), QString::fromUtf8(caption), value);
+            !refused.isEmpty())
+            return refused;
     // The whole field is sought: a shorter serial never stands for a longer one.
     const xb::Result<bool> hit = table_.seek(PadRight(serial, 22));
-    if (!hit) {
-        failure_ = hit.status();
-        return QStringLiteral("E");
-    }
+    if (!hit)
+        return RefusedRow(messageOf(hit.status()));
     const bool found = *hit && table_.trimmed(QStringLiteral("KVMODEL01")) == serial;
     if (found && policy != QLatin1String("over"))
         return QStringLiteral("D");
@@ -36,7 +43,7 @@ QString KVModelimport::ImportRow(const QString& policy, const ImportCells& cells
         {QStringLiteral("KVMODEL05"), cells[4].trimmed()},
         {QStringLiteral("KVMODEL06"), cells[5].trimmed()},
         {QStringLiteral("KVMODEL09"), cells[6].trimmed()},
-        {QStringLiteral("KVMODEL07"), cells[7].trimmed().rightJustified(10, QLatin1Char(' '))},
+        {QStringLiteral("KVMODEL07"), dealer.rightJustified(10, QLatin1Char(' '))},
         {QStringLiteral("KVMODEL08"), cells[8].trimmed()},
     };
     FieldTexts withKey = values;
@@ -51,11 +58,7 @@ QString KVModelimport::ImportRow(const QString& policy, const ImportCells& cells
         if (written)
             written = WriteAndRelease(table_, withKey);
     }
-    if (!written) {
-        failure_ = written;
-        return QStringLiteral("E");
-    }
-    return QStringLiteral("N");
+    return written ? QStringLiteral("N") : RefusedRow(messageOf(written));
 }
 
 xb::Status KVModelimport::Run(QWidget* parent)
@@ -88,8 +91,6 @@ xb::Status KVModelimport::Run(QWidget* parent)
     if (table_.isOpen())
         back = table_.setOrder(order);
     table_.enableControls();
-    if (!failure_)
-        return failure_;
     return flushed ? back : flushed;
 }
 

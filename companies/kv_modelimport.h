@@ -32,18 +32,17 @@ class KVModelimport {
 public:
     explicit KVModelimport(QtTable& table) : table_(table) {}
 
-    // One sheet row: "E" blank (or a failing write, kept in failure()), "D" a known
-    // serial left out, "N" stored. The table stands in order KVMODEL01.
+    // One sheet row: "E" blank, "D" a known serial left out, "N" stored, or
+    // RefusedRow(why): a serial or dealer number wider than its field (never cut), a
+    // row another seat holds, a failing write. The table stands in order KVMODEL01.
     QString ImportRow(const QString& policy, const ImportCells& cells);
-    const xb::Status& failure() const { return failure_; }
 
     // The import window over the table in serial order; the table's order and its
-    // controls come back afterwards. The first failing write, if any.
+    // controls come back afterwards. A failing flush or order, if any.
     xb::Status Run(QWidget* parent);
 
 private:
     QtTable& table_;
-    xb::Status failure_;
     std::optional<xb::BulkCommit> bulk_;
 };
 

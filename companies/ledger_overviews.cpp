@@ -1,12 +1,12 @@
 #include "companies/ledger_overviews.h"
 
+#include "common/data/excel_export.h"
 #include "common/data/ledger_tables.h"
 #include "common/data/person_fields.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/settings/app_folders.h"
 #include "common/text/routines_numbers.h"
-#include "platform/xlsx_book.h"
 
 #include <QDir>
 #include <QLocale>
@@ -15,13 +15,13 @@ namespace nq {
 namespace {
 
 const char* const kCompanyHeaders[] = {"순번",     "고객번호",     "업체명",         "최근거래일",     "미수잔액",
-                                       "고객분류", "대표자명",     "대표자휴대폰",   "담당자명",       "담장자휴대폰",
+                                       "고객분류", "대표자명",     "대표자휴대폰",   "담당자명",       "담당자휴대폰",
                                        "담당직책", "우편번호",     "주소(행정구역)", "주소(상세주소)", "전화번호1",
                                        "전화번호2", "팩스번호",    "자료위치"};
 
 const char* const kPeriodHeaders[] = {"순번",     "적요일자", "거래내용", "비고사항",       "거래단가",       "부가세",
                                       "수량",     "거래금액", "입금금액", "미수금액",       "미수잔액",       "고객번호",
-                                      "업체명",   "고객분류", "대표자명", "대표자휴대폰",   "담당자명",       "담장자휴대폰",
+                                      "업체명",   "고객분류", "대표자명", "대표자휴대폰",   "담당자명",       "담당자휴대폰",
                                       "담당직책", "우편번호", "주소(행정구역)", "주소(상세주소)", "전화번호1", "전화번호2",
                                       "팩스번호", "자료위치"};
 
@@ -73,7 +73,7 @@ xb::Result<OverviewList> ListCompanyBalances(const QString& dataFolder, const QS
 {
     OverviewList list;
     list.headers = headers(kCompanyHeaders);
-    list.numericColumns = {4};
+    list.numericColumns = {0, 1, 4, 17};
     QtTable companies;
     QtTable ledger;
     if (xb::Status s = openCopies(dataFolder, companies, ledger, ledger::Owner); !s)
@@ -112,7 +112,7 @@ xb::Result<OverviewList> ListPeriodDealings(const QString& dataFolder, const QSt
 {
     OverviewList list;
     list.headers = headers(kPeriodHeaders);
-    list.numericColumns = {4, 5, 6, 7, 8, 9, 10};
+    list.numericColumns = {0, 4, 5, 6, 7, 8, 9, 10, 25};
     QtTable companies;
     QtTable ledger;
     if (xb::Status s = openCopies(dataFolder, companies, ledger, ledger::Date); !s)
@@ -179,27 +179,16 @@ QString OverviewWorkbookProposal(const QString& topic, const QDateTime& now)
 
 bool SaveOverviewWorkbook(const OverviewList& list, const QString& path, QString& error)
 {
-    XlsxBook book;
-    if (!book.open(path, true) || !book.addSheet()) {
-        error = book.errorMessage();
-        return false;
-    }
-    for (int c = 0; c < list.headers.size(); ++c)
-        book.writeText(0, c, list.headers[c]);
-    for (int r = 0; r < list.rows.size(); ++r) {
-        const QStringList& row = list.rows[r];
-        for (int c = 0; c < row.size(); ++c) {
-            if (list.numericColumns.contains(c))
-                book.writeNumber(r + 1, c, double(ValInt(QString(row[c]).remove(QLatin1Char(',')))));
-            else
-                book.writeText(r + 1, c, row[c], true);
-        }
-    }
-    if (!book.close()) {
-        error = book.errorMessage();
-        return false;
-    }
-    return true;
+    QList<QStringList> rows = {list.headers};
+    for (const QStringList& row : list.rows)
+        rows << row;
+    QList<CellKind> kinds(list.headers.size(), CellKind::Text);
+    for (const int c : list.numericColumns)
+        if (c < kinds.size())
+            kinds[c] = CellKind::Number;
+    const ExportWritten written = WriteExportWorkbook(path, rows, {}, kinds);
+    error = written.reason;
+    return written.ok;
 }
 
 } // namespace nq

@@ -24,7 +24,8 @@ inline constexpr int kOverviewRowLimit = 1000;
 
 struct OverviewList {
     QStringList headers;
-    QVector<int> numericColumns;     // right-aligned, written to a workbook as numbers
+    QVector<int> numericColumns;     // right-aligned, written to a workbook as numbers (sequence,
+                                     // company number, amounts, record number)
     QVector<QStringList> rows;
     bool cut = false;                // more rows than the limit were found
 };
@@ -46,8 +47,8 @@ QString OverviewCutNotice(const OverviewList& list);
 // "<program>/DOC/ZENTUQ-<topic>-YY-MM-DD-HH.xlsx".
 QString OverviewWorkbookProposal(const QString& topic, const QDateTime& now);
 
-// Writes the list (a heading row, then the rows; amount columns as numbers) as one
-// sheet; false with the reason when no whole workbook could be written.
+// Writes the list (a heading row, then the rows; the numeric columns as number
+// cells) as one sheet; false with the reason when no whole workbook could be written.
 bool SaveOverviewWorkbook(const OverviewList& list, const QString& path, QString& error);
 
 } // namespace nq

@@ -58,14 +58,11 @@ bool NQMimport::AllowInit()
                                      "중복된 자료를 건너뛰거나 덮어쓰는 방식으로 저장하십시오."));
         return false;
     }
-    const xb::Result<bool> dependants = HasDependants(OwnerKind::Customer);
-    if (!dependants)
-        return ShowTableError(dependants.status()) && false;
-    if (*dependants) {
-        ShowMessageOK(QStringLiteral("포인트 내역, 가족, 기념일, 첨부문서, 관련인물, 수신내역, 메모나 사진이 남아 있는 "
-                                     "고객이 있어서\r기존 고객자료를 모두 삭제할 수 없습니다. "
-                                     "(새 고객이 같은 번호로 그 자료를 물려받게 됩니다)\r"
-                                     "중복된 자료를 건너뛰거나 덮어쓰는 방식으로 저장하십시오."));
+    const xb::Result<QString> refused = EmptyingRefusal(OwnerKind::Customer);
+    if (!refused)
+        return ShowTableError(refused.status()) && false;
+    if (!refused->isEmpty()) {
+        ShowMessageOK(*refused);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 namespace nq {
 namespace {
@@ -75,6 +76,9 @@ MailRunResult SendMailRows(const QVector<MailRow>& rows, const MailAccount& acco
     QString log;
     const SmtpAccount smtp = smtpOf(account);
     const QString from = account.addr.trimmed();
+    // An address several rows share (two companies with one office) gets one letter;
+    // the case of an address does not make it another.
+    QSet<QString> addressed;
     for (int i = 0; i < rows.size(); ++i) {
         const QString email = rows[i].email.trimmed();
         const QString name = rows[i].name.trimmed();
@@ -82,6 +86,12 @@ MailRunResult SendMailRows(const QVector<MailRow>& rows, const MailAccount& acco
             ++r.blank;
             continue;
         }
+        const QString key = email.toLower();
+        if (addressed.contains(key)) {
+            ++r.duplicates;
+            continue;
+        }
+        addressed.insert(key);
         MailMessage m;
         m.from = from;
         m.to = email;
@@ -103,6 +113,8 @@ MailRunResult SendMailRows(const QVector<MailRow>& rows, const MailAccount& acco
         r.summary += QStringLiteral("\r\n실패 : ") + QString::number(r.failed);
     if (r.blank > 0)
         r.summary += QStringLiteral("\r\n공백 : ") + QString::number(r.blank);
+    if (r.duplicates > 0)
+        r.summary += QStringLiteral("\r\n중복 : ") + QString::number(r.duplicates);
     log += r.summary + "\r\n\r\n";
 
     QFile file(r.logPath);

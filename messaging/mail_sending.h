@@ -46,6 +46,7 @@ struct MailRunResult {
     int sent = 0;
     int failed = 0;
     int blank = 0;        // rows without "@", empty rows included
+    int duplicates = 0;   // rows whose address an earlier row had: one letter per address
     QString summary;      // the closing text of the log and of the message box
     QString logPath;      // LOG/ZTERR.TXT beside the program
     xb::Status logStatus; // the log could not be written
@@ -54,8 +55,8 @@ struct MailRunResult {
 // LOG/ZTERR.TXT beside the program.
 QString mailFailureLogPath();
 
-// Sends the letter to every row whose address holds "@", each over its own
-// connection; a failure costs its own "[실패] " line in the log, then the loop goes on.
+// Sends the letter to every row whose address holds "@", once per address, each
+// over its own connection; a failure costs its own "[실패] " line in the log, then the loop goes on.
 // betweenRows runs after each row (the window keeps painting).
 MailRunResult SendMailRows(const QVector<MailRow>& rows, const MailAccount& account, const QString& subject,
                            const QString& letter, const std::function<void()>& betweenRows = {});

@@ -157,6 +157,40 @@ xb::Result<bool> hasIn(const KeyedTable& k, const QString& key, const RowTest& o
     return anyOwnedRow(t, key, QString::fromLatin1(k.field), owns);
 }
 
+// Whether any row of the table passes `owns`: the whole table is read, since the
+// owner is not known.
+xb::Result<bool> anyRowIn(const KeyedTable& k, const RowTest& owns)
+{
+    QtTable t;
+    const xb::Result<bool> open = openSide(k.file, k.opener, k.tag, t);
+    if (!open || !*open)
+        return open;
+    xb::Status s;
+    for (s = t.goTop(); s && !t.eof(); s = t.skip())
+        if (owns(t))
+            return true;
+    if (!s)
+        return s;
+    return false;
+}
+
+// The letter an owner key of the kind begins with ("M" customers, "C" companies).
+QString keyLetter(OwnerKind kind)
+{
+    return OwnerKey(kind, QString()).left(1);
+}
+
+RowTest keyBeginsWith(const char* field, OwnerKind kind)
+{
+    const QString letter = keyLetter(kind);
+    return [field, letter](const QtTable& t) { return t.text(QString::fromLatin1(field)).startsWith(letter); };
+}
+
+RowTest fieldFilled(const char* field)
+{
+    return [field](const QtTable& t) { return !t.trimmed(QString::fromLatin1(field)).isEmpty(); };
+}
+
 // ---- the steps ----
 
 const KeyedTable kLedger{"NQS.DBF", OpenTableNQS, "NQS03", "NQS03"};
@@ -175,7 +209,7 @@ bool isCustomer(const Owner& o)
 // Ledger rows: only customers have them.
 SideRecordStep ledgerStep()
 {
-    return {QStringLiteral("NQS03"),
+    return {QStringLiteral("NQS03"), QStringLiteral("포인트 내역"),
             [](const Owner& o) -> xb::Result<bool> {
                 if (!isCustomer(o))
                     return false;
@@ -202,6 +236,11 @@ SideRecordStep ledgerStep()
                     return changeOwnedRows(t, o.paddedNumber(), QStringLiteral("NQS03"), everyRow(),
                                            setField("NQS03", ManagementNumber(to)));
                 });
+            },
+            [](OwnerKind kind) -> xb::Result<bool> {
+                if (kind != OwnerKind::Customer)
+                    return false;
+                return anyRowIn(kLedger, fieldFilled("NQS03"));
             }};
 }
 
@@ -210,7 +249,7 @@ SideRecordStep ledgerStep()
 // jumps by: it moves too.
 SideRecordStep familyStep()
 {
-    return {QStringLiteral("KVFAM01/KVMS01"),
+    return {QStringLiteral("KVFAM01/KVMS01"), QStringLiteral("가족, 기념일"),
             [](const Owner& o) -> xb::Result<bool> {
                 const xb::Result<bool> family = hasIn(kFamily, o.key(), everyRow());
                 if (!family || *family)
@@ -233,12 +272,18 @@ SideRecordStep familyStep()
                         return row.setText(QStringLiteral("KVMS00"), target.paddedNumber());
                     });
                 });
+            },
+            [](OwnerKind kind) -> xb::Result<bool> {
+                const xb::Result<bool> family = anyRowIn(kFamily, keyBeginsWith("KVFAM01", kind));
+                if (!family || *family)
+                    return family;
+                return anyRowIn(kAnniversaries, keyBeginsWith("KVMS01", kind));
             }};
 }
 
 SideRecordStep documentStep()
 {
-    return {QStringLiteral("KVDOC01"),
+    return {QStringLiteral("KVDOC01"), QStringLiteral("첨부문서"),
             [](const Owner& o) { return hasIn(kDocuments, o.key(), everyRow()); },
             [](const Owner& o) {
                 return withTable(kDocuments, [&](QtTable& t) {
@@ -250,7 +295,8 @@ SideRecordStep documentStep()
                     return changeOwnedRows(t, o.key(), QStringLiteral("KVDOC01"), everyRow(),
                                            setField("KVDOC01", Owner{o.kind, to}.key()));
                 });
-            }};
+            },
+            [](OwnerKind kind) { return anyRowIn(kDocuments, keyBeginsWith("KVDOC01", kind)); }};
 }
 
 // Related persons: a customer's key is a company key of the same number without its
@@ -263,7 +309,7 @@ RowTest relatedOf(const Owner& o)
 
 SideRecordStep relatedStep()
 {
-    return {QStringLiteral("KVREL01"),
+    return {QStringLiteral("KVREL01"), QStringLiteral("관련인물"),
             [](const Owner& o) { return hasIn(kRelated, o.relatedPersonsKey(), relatedOf(o)); },
             [](const Owner& o) {
                 return withTable(kRelated, [&](QtTable& t) {
@@ -275,6 +321,13 @@ SideRecordStep relatedStep()
                 return withTable(kRelated, [&](QtTable& t) {
                     return changeOwnedRows(t, o.relatedPersonsKey(), QStringLiteral("KVREL01"), relatedOf(o),
                                            setField("KVREL01", Owner{o.kind, to}.relatedPersonsKey()));
+                });
+            },
+            [](OwnerKind kind) {
+                const bool customers = kind == OwnerKind::Customer;
+                return anyRowIn(kRelated, [customers](const QtTable& t) {
+                    const QString key = t.trimmed(QStringLiteral("KVREL01"));
+                    return !key.isEmpty() && key.endsWith(QLatin1Char('C')) != customers;
                 });
             }};
 }
@@ -304,7 +357,7 @@ xb::Status detachCall(QtTable& t)
 
 SideRecordStep callStep()
 {
-    return {QStringLiteral("CIDSERI"),
+    return {QStringLiteral("CIDSERI"), QStringLiteral("수신내역"),
             [](const Owner& o) -> xb::Result<bool> {
                 for (const KeyedTable* k : {&kCallArchive, &kCallLog}) {
                     const xb::Result<bool> any = hasIn(*k, o.paddedNumber(), callsOf(o));
@@ -334,6 +387,19 @@ SideRecordStep callStep()
                         return s;
                 }
                 return {};
+            },
+            [](OwnerKind kind) -> xb::Result<bool> {
+                const QString letter = ReceivedCallsKind(kind);
+                const RowTest owned = [letter](const QtTable& t) {
+                    return !t.trimmed(QStringLiteral("CIDSERI")).isEmpty() &&
+                           t.trimmed(QStringLiteral("CIDMODE")) == letter;
+                };
+                for (const KeyedTable* k : {&kCallArchive, &kCallLog}) {
+                    const xb::Result<bool> any = anyRowIn(*k, owned);
+                    if (!any || *any)
+                        return any;
+                }
+                return false;
             }};
 }
 
@@ -344,7 +410,7 @@ const KeyedTable kConsultations{"KVFRONT.DBF", OpenTableKVFRONT, "KVFRONT10", "K
 SideRecordStep consultationStep()
 {
     auto numbered = [](const Owner& o) { return isCustomer(o) && !o.number.trimmed().isEmpty(); };
-    return {QStringLiteral("KVFRONT10"),
+    return {QStringLiteral("KVFRONT10"), QStringLiteral("상담내역"),
             [numbered](const Owner& o) -> xb::Result<bool> {
                 if (!numbered(o))
                     return false;
@@ -365,6 +431,11 @@ SideRecordStep consultationStep()
                     return changeOwnedRows(t, o.paddedNumber(), QStringLiteral("KVFRONT10"), everyRow(),
                                            setField("KVFRONT10", ManagementNumber(to)));
                 });
+            },
+            [](OwnerKind kind) -> xb::Result<bool> {
+                if (kind != OwnerKind::Customer)
+                    return false;
+                return anyRowIn(kConsultations, fieldFilled("KVFRONT10"));
             }};
 }
 
@@ -388,13 +459,26 @@ xb::Status moveFile(const QString& from, const QString& to)
     return ioFailure(QStringLiteral("파일 이름을 바꿀 수 없습니다: ") + QDir::toNativeSeparators(from));
 }
 
+// Whether a file of the folder begins like the owner file of the kind's number 0
+// does up to its number, and ends like it.
+bool anyFileLike(const QString& folder, const QString& ownerFile, const QString& number)
+{
+    const QString name = QFileInfo(QString(ownerFile).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    const qsizetype at = name.lastIndexOf(number);
+    const QString pattern = name.left(at) + QLatin1Char('*') + name.mid(at + number.size());
+    return !QDir(dataPath(folder)).entryList({pattern}, QDir::Files).isEmpty();
+}
+
 SideRecordStep memoStep()
 {
-    return {QStringLiteral("MEMO"),
+    return {QStringLiteral("MEMO"), QStringLiteral("메모"),
             [](const Owner& o) -> xb::Result<bool> { return QFile::exists(dataPath(o.memoFile())); },
             [](const Owner& o) { return removeFile(dataPath(o.memoFile())); },
             [](const Owner& o, const QString& to) {
                 return moveFile(dataPath(o.memoFile()), dataPath(Owner{o.kind, to}.memoFile()));
+            },
+            [](OwnerKind kind) -> xb::Result<bool> {
+                return anyFileLike(QStringLiteral("MEMO"), MemoFile(kind, QStringLiteral("0")), QStringLiteral("0"));
             }};
 }
 
@@ -407,7 +491,7 @@ const QString kPictureSection = QStringLiteral("STAT");
 
 SideRecordStep pictureStep()
 {
-    return {QStringLiteral("IMAGE"),
+    return {QStringLiteral("IMAGE"), QStringLiteral("사진"),
             [](const Owner& o) -> xb::Result<bool> {
                 return QFile::exists(dataPath(o.pictureFile())) ||
                        pictureSettings().find(kPictureSection, o.pictureKey()).has_value();
@@ -432,6 +516,9 @@ SideRecordStep pictureStep()
                 if (xb::Status s = ini.writeString(kPictureSection, target.pictureKey(), *fit); !s)
                     return s;
                 return ini.deleteKey(kPictureSection, o.pictureKey());
+            },
+            [](OwnerKind kind) -> xb::Result<bool> {
+                return anyFileLike(QStringLiteral("IMAGE"), PictureFile(kind, QStringLiteral("0")), QStringLiteral("0"));
             }};
 }
 
@@ -443,6 +530,7 @@ struct CompanyRows {
     KeyedTable table;
     QString (*key)(const Owner&);
     const char* kindField;   // a field that must hold "C", or nullptr
+    const char* what;
 };
 
 QString numberWithC(const Owner& o)
@@ -471,7 +559,7 @@ RowTest companyRowOf(const CompanyRows& rows, const Owner& o)
 SideRecordStep companyStep(const CompanyRows& rows)
 {
     const QString field = QString::fromLatin1(rows.table.field);
-    return {field,
+    return {field, QString::fromUtf8(rows.what),
             [rows](const Owner& o) -> xb::Result<bool> {
                 if (isCustomer(o))
                     return false;
@@ -491,14 +579,26 @@ SideRecordStep companyStep(const CompanyRows& rows)
                     return changeOwnedRows(t, rows.key(o), field, companyRowOf(rows, o),
                                            [&](QtTable& row) { return row.setText(field, rows.key(Owner{o.kind, to})); });
                 });
+            },
+            [rows, field](OwnerKind kind) -> xb::Result<bool> {
+                if (kind == OwnerKind::Customer)
+                    return false;
+                const char* kindField = rows.kindField;
+                return anyRowIn(rows.table, [field, kindField](const QtTable& t) {
+                    if (t.trimmed(field).isEmpty())
+                        return false;
+                    return !kindField || t.trimmed(QString::fromLatin1(kindField)) == QLatin1String("C");
+                });
             }};
 }
 
-const CompanyRows kDealings{{"KVLST.DBF", OpenTableKVLST, "KVLST01", "KVLST01"}, numberWithC, nullptr};
-const CompanyRows kEquipment{{"KVCOM.DBF", OpenTableKVCOM, "KVCOM01", "KVCOM01"}, numberWithC, nullptr};
-const CompanyRows kEmployees{{"KVCMEM.DBF", OpenTableKVCMEM, "KVCMEM06", "KVCMEM06"}, bareNumber, nullptr};
-const CompanyRows kShipments{{"KVMODEL.DBF", OpenTableKVMODEL, "KVMODEL07", "KVMODEL07"}, bareNumber, nullptr};
-const CompanyRows kBusinessDetails{{"JHDOC.DBF", OpenTableJHDOC, "JHDOC01", "JHDOC01"}, bareNumber, "JHDOC35"};
+const CompanyRows kDealings{{"KVLST.DBF", OpenTableKVLST, "KVLST01", "KVLST01"}, numberWithC, nullptr, "거래내역"};
+const CompanyRows kEquipment{{"KVCOM.DBF", OpenTableKVCOM, "KVCOM01", "KVCOM01"}, numberWithC, nullptr, "기타내역(장비)"};
+const CompanyRows kEmployees{{"KVCMEM.DBF", OpenTableKVCMEM, "KVCMEM06", "KVCMEM06"}, bareNumber, nullptr, "사원정보"};
+const CompanyRows kShipments{{"KVMODEL.DBF", OpenTableKVMODEL, "KVMODEL07", "KVMODEL07"}, bareNumber, nullptr,
+                             "출고내역"};
+const CompanyRows kBusinessDetails{{"JHDOC.DBF", OpenTableJHDOC, "JHDOC01", "JHDOC01"}, bareNumber, "JHDOC35",
+                                   "사업자정보"};
 
 // ---- owners and noted moves ----
 
@@ -704,51 +804,73 @@ xb::Result<bool> HasDependants(const Owner& owner)
     return false;
 }
 
+namespace {
+
+template <class Ask>
+xb::Result<QStringList> remaining(Ask ask)
+{
+    QStringList found;
+    for (const SideRecordStep& step : sideRecordSteps()) {
+        const xb::Result<bool> any = ask(step);
+        if (!any)
+            return any.status();
+        if (*any)
+            found << step.what;
+    }
+    return found;
+}
+
+QString ownersWord(OwnerKind kind)
+{
+    return kind == OwnerKind::Customer ? QStringLiteral("고객") : QStringLiteral("업체");
+}
+
+} // namespace
+
+xb::Result<QStringList> RemainingSideRecords(OwnerKind kind)
+{
+    return remaining([kind](const SideRecordStep& step) { return step.any(kind); });
+}
+
+xb::Result<QStringList> RemainingSideRecords(const Owner& owner)
+{
+    return remaining([&owner](const SideRecordStep& step) { return step.has(owner); });
+}
+
+xb::Result<QString> EmptyingRefusal(OwnerKind kind)
+{
+    const xb::Result<QStringList> left = RemainingSideRecords(kind);
+    if (!left)
+        return left.status();
+    if (left->isEmpty())
+        return QString();
+    const QString owners = ownersWord(kind);
+    return QStringLiteral("%1 자료가 남아 있는 %2(삭제된 %2 포함)%3 있어서\r"
+                          "기존 %2자료를 모두 삭제할 수 없습니다. (새 %2%3 같은 번호로 그 자료를 물려받게 됩니다)\r"
+                          "중복된 자료를 건너뛰거나 덮어쓰는 방식으로 저장하십시오.")
+        .arg(left->join(QStringLiteral(", ")), owners,
+             kind == OwnerKind::Customer ? QStringLiteral("이") : QStringLiteral("가"));
+}
+
+xb::Result<QString> TakingRefusal(const Owner& owner)
+{
+    const xb::Result<QStringList> left = RemainingSideRecords(owner);
+    if (!left)
+        return left.status();
+    if (left->isEmpty())
+        return QString();
+    return QStringLiteral("관리번호 %1에는 삭제된 %2의 %3 자료가 남아 있어서 그 번호로 저장하지 않았습니다.")
+        .arg(owner.number.trimmed(), ownersWord(owner.kind), left->join(QStringLiteral(", ")));
+}
+
 xb::Result<bool> HasDependants(OwnerKind kind)
 {
-    // Any side record of the kind, also one whose owner is gone: a number given out
-    // again would inherit it.
-    const QString letter = kindLetter(kind);
-    const QString keyLetter = kind == OwnerKind::Customer ? QStringLiteral("M") : QStringLiteral("C");
-    const bool customers = kind == OwnerKind::Customer;
-    const std::vector<std::pair<const KeyedTable*, RowTest>> tables = {
-        {&kLedger, [customers](const QtTable& t) { return customers && !t.trimmed(QStringLiteral("NQS03")).isEmpty(); }},
-        {&kFamily, [keyLetter](const QtTable& t) { return t.text(QStringLiteral("KVFAM01")).startsWith(keyLetter); }},
-        {&kAnniversaries, [keyLetter](const QtTable& t) { return t.text(QStringLiteral("KVMS01")).startsWith(keyLetter); }},
-        {&kDocuments, [keyLetter](const QtTable& t) { return t.text(QStringLiteral("KVDOC01")).startsWith(keyLetter); }},
-        {&kRelated, [customers](const QtTable& t) {
-             const QString key = t.trimmed(QStringLiteral("KVREL01"));
-             return !key.isEmpty() && key.endsWith(QLatin1Char('C')) != customers;
-         }},
-        {&kCallArchive, [letter](const QtTable& t) {
-             return !t.trimmed(QStringLiteral("CIDSERI")).isEmpty() && t.trimmed(QStringLiteral("CIDMODE")) == letter;
-         }},
-        {&kCallLog, [letter](const QtTable& t) {
-             return !t.trimmed(QStringLiteral("CIDSERI")).isEmpty() && t.trimmed(QStringLiteral("CIDMODE")) == letter;
-         }},
-    };
-    for (const auto& [k, owns] : tables) {
-        QtTable t;
-        const xb::Result<bool> open = openSide(k->file, k->opener, k->tag, t);
-        if (!open)
-            return open.status();
-        if (!*open)
-            continue;
-        xb::Status s;
-        for (s = t.goTop(); s && !t.eof(); s = t.skip())
-            if (owns(t))
-                return true;
-        if (!s)
-            return s;
+    for (const SideRecordStep& step : sideRecordSteps()) {
+        const xb::Result<bool> any = step.any(kind);
+        if (!any || *any)
+            return any;
     }
-    const Owner sample{kind, QStringLiteral("0")};
-    const QString memoPrefix = QFileInfo(sample.memoFile().replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName().chopped(5);
-    const QString picturePrefix = QStringLiteral("M") + letter;
-    const QDir memo(dataPath(QStringLiteral("MEMO")));
-    if (!memo.entryList({memoPrefix + QStringLiteral("*.TXT")}, QDir::Files).isEmpty())
-        return true;
-    const QDir image(dataPath(QStringLiteral("IMAGE")));
-    return !image.entryList({picturePrefix + QStringLiteral("*.OLE")}, QDir::Files).isEmpty();
+    return false;
 }
 
 xb::Status DeleteOwnerWithSideRecords(QtTable& owners, OwnerKind kind, QtTable& eventLog)

@@ -30,6 +30,7 @@
 #include "xbase/result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -39,12 +40,15 @@ namespace nq {
 class QtTable;
 struct LibProcChange;
 
-// One kind of side record.
+// One kind of side record. `what` names it for the user; `any` tells whether any
+// owner of a kind, also one that is gone, keeps such a record.
 struct SideRecordStep {
     QString name;
+    QString what;
     std::function<xb::Result<bool>(const Owner&)> has;
     std::function<xb::Status(const Owner&)> remove;
     std::function<xb::Status(const Owner& from, const QString& toNumber)> move;
+    std::function<xb::Result<bool>(OwnerKind)> any;
 };
 
 const std::vector<SideRecordStep>& sideRecordSteps();
@@ -57,9 +61,22 @@ xb::Status DeleteOwnerWithSideRecords(QtTable& owners, OwnerKind kind, QtTable& 
 // Removes every side record of the owner (no lock, no audit row).
 xb::Status RemoveSideRecords(const Owner& owner);
 
-// Whether the owner keeps any side record; whether any owner of the kind does.
+// Whether the owner keeps any side record; whether any owner of the kind does (also
+// one that is gone: a number given out again would inherit its records).
 xb::Result<bool> HasDependants(const Owner& owner);
 xb::Result<bool> HasDependants(OwnerKind kind);
+// What the owners of the kind, or the owner, still keep, as the user reads it
+// ("거래내역", ...), in the order of the steps; empty when nothing.
+xb::Result<QStringList> RemainingSideRecords(OwnerKind kind);
+xb::Result<QStringList> RemainingSideRecords(const Owner& owner);
+
+// Why the owner table must not be emptied while side records remain (naming them),
+// or empty: a number given out again would inherit them.
+xb::Result<QString> EmptyingRefusal(OwnerKind kind);
+
+// Why a new owner must not take this number (side records of a deleted owner lie
+// under it, naming them), or empty.
+xb::Result<QString> TakingRefusal(const Owner& owner);
 
 // Fills the renumbering hooks of `change` so that side records follow the number.
 // A move that fails after the number was written is shown as a message and stays

@@ -2,6 +2,7 @@
 
 #include "platform/xlsx_escapes.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -43,6 +44,8 @@ bool XlsxBook::open(const QString& path, bool rowsInOrder)
     }
     textFormat_ = workbook_add_format(book_);
     format_set_num_format(textFormat_, "@");
+    dateFormat_ = workbook_add_format(book_);
+    format_set_num_format(dateFormat_, "yyyy.mm.dd");
     return true;
 }
 
@@ -88,6 +91,19 @@ bool XlsxBook::writeNumber(int row, int column, double value)
         row, column);
 }
 
+bool XlsxBook::writeDate(int row, int column, const QDate& date)
+{
+    if (!sheet_ || row < 0 || column < 0)
+        return cellWritten(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, row, column);
+    lxw_datetime when = {};
+    when.year = date.year();
+    when.month = date.month();
+    when.day = date.day();
+    return cellWritten(worksheet_write_datetime(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                                &when, dateFormat_),
+                       row, column);
+}
+
 void XlsxBook::setColumnWidth(int column, double width)
 {
     if (!sheet_ || column < 0)
@@ -103,6 +119,7 @@ bool XlsxBook::close()
     book_ = nullptr;
     sheet_ = nullptr;
     textFormat_ = nullptr;
+    dateFormat_ = nullptr;
     if (result != LXW_NO_ERROR && error_.isEmpty())
         error_ = QStringLiteral("엑셀 파일을 저장할 수 없습니다: ") + path_ + QStringLiteral(" (")
             + QString::fromUtf8(lxw_strerror(result)) + QStringLiteral(")");

@@ -1,5 +1,5 @@
 // A small .xlsx workbook writer over libxlsxwriter: open a book at a path, add
-// sheets, write text or number cells, close. Text is written as given (UTF-8 in the
+// sheets, write text, number or date cells, close. Text is written as given (UTF-8 in the
 // file, with the format's escapes for what its XML cannot carry); a cell that must
 // stay text even when it looks like a number or a formula is written with the text
 // format "@". A book opened for rows in order writes each row out as soon as the next
@@ -13,6 +13,8 @@
 #pragma once
 
 #include <QString>
+
+class QDate;
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -42,6 +44,8 @@ public:
     // the book then fails at close().
     bool writeText(int row, int column, const QString& text, bool forceText = false);
     bool writeNumber(int row, int column, double value);
+    // A date cell (a spreadsheet's day number), shown as "yyyy.mm.dd".
+    bool writeDate(int row, int column, const QDate& date);
     // Column width in characters of the default font.
     void setColumnWidth(int column, double width);
 
@@ -58,6 +62,7 @@ private:
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* textFormat_ = nullptr;
+    lxw_format* dateFormat_ = nullptr;
     QString path_;
     QString partPath_;
     QString error_;

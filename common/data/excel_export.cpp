@@ -8,11 +8,16 @@
 #include "platform/shell_service.h"
 #include "platform/text.h"
 #include "platform/xlsx_book.h"
+#include "xbase/table.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <optional>
 
 namespace nq {
 
@@ -48,6 +53,17 @@ public:
         for (const ColumnPair& pair : pairs_)
             captions << pair.caption.trimmed();
         return captions;
+    }
+
+    QList<CellKind> kinds() const override
+    {
+        QList<CellKind> kinds;
+        for (const ColumnPair& pair : pairs_) {
+            const int index = table_.isOpen() ? table_.engine().fieldIndex(pair.field.trimmed().toStdString()) : -1;
+            const xb::FieldType type = index < 0 ? xb::FieldType::Character : table_.engine().field(index).type;
+            kinds << (type == xb::FieldType::Numeric ? CellKind::Number : pair.kind);
+        }
+        return kinds;
     }
 
     qint64 rowCount() const override { return count_; }
@@ -144,6 +160,45 @@ private:
     QList<QStringList> rows_;
 };
 
+// A number as a spreadsheet keeps it: digits with an optional sign, commas between
+// thousands and a fraction; at most 15 significant digits (more would change it),
+// and no leading zero (a code such as "007" is text).
+std::optional<double> numberOf(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^-?(0|[1-9]\\d{0,2}(,\\d{3})*|[1-9]\\d*)(\\.\\d+)?$"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    QString plain = text;
+    plain.remove(QLatin1Char(','));
+    qsizetype digits = 0;
+    for (const QChar ch : plain)
+        digits += ch.isDigit() ? 1 : 0;
+    if (digits > 15)
+        return std::nullopt;
+    return plain.toDouble();
+}
+
+// A date as the program writes it, "yyyy.MM.dd", that is a day of the calendar.
+std::optional<QDate> dateOf(const QString& text)
+{
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy.MM.dd"));
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+bool writeCell(XlsxBook& book, int row, int column, const QString& text, CellKind kind)
+{
+    // A number or date laid out for the screen (right-aligned, padded) is the same value.
+    if (kind == CellKind::Number)
+        if (const std::optional<double> number = numberOf(text.trimmed()))
+            return book.writeNumber(row, column, *number);
+    if (kind == CellKind::Date)
+        if (const std::optional<QDate> date = dateOf(text.trimmed()))
+            return book.writeDate(row, column, *date);
+    return book.writeText(row, column, text, true);
+}
+
 } // namespace
 
 QString ExportRowCapMessage()
@@ -195,7 +250,8 @@ QString ExportCellText(const QString& text)
     return cell;
 }
 
-ExportWritten WriteExportWorkbook(const QString& path, const QList<QStringList>& rows, const std::function<void(int)>& progress)
+ExportWritten WriteExportWorkbook(const QString& path, const QList<QStringList>& rows, const std::function<void(int)>& progress,
+                                  const QList<CellKind>& kinds)
 {
     ExportWritten result;
     XlsxBook book;
@@ -219,7 +275,8 @@ ExportWritten WriteExportWorkbook(const QString& path, const QList<QStringList>&
         book.setColumnWidth(c, widths[c] + 2);
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows[r].size(); ++c)
-            if (!rows[r][c].isEmpty() && !book.writeText(r, c, rows[r][c], true)) {
+            if (!rows[r][c].isEmpty() &&
+                !writeCell(book, r, c, rows[r][c], r > 0 ? kinds.value(c, CellKind::Text) : CellKind::Text)) {
                 book.discard();
                 result.reason = book.errorMessage();
                 return result;
@@ -253,7 +310,7 @@ void TellWorkbookWritten(const QString& path, const ExportWritten& written)
         return;
     }
     if (AskYesNo(QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + path +
-                 QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?")))
+                 QStringLiteral(" 엑셀파일을 지금 열어보겠습니까 ?")))
         std::ignore = shellService().openDocument(path);   // the workbook is written either way
 }
 

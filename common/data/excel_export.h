@@ -17,10 +17,18 @@ namespace nq {
 
 class QtTable;
 
-// An offered column of a table: its field and the caption the user chooses it by.
+// How a column's cells go into the sheet: as text, or as numbers and dates that a
+// spreadsheet can sum and sort. A cell of a number or date column that is no
+// number or date (a blank, a code with leading zeros, "2024.13.45") stays text.
+enum class CellKind { Text, Number, Date };
+
+// An offered column of a table: its field, the caption the user chooses it by and,
+// for a character field that holds numbers or dates, its kind (a numeric field's
+// cells are numbers in any case).
 struct ColumnPair {
     QString field;
     QString caption;
+    CellKind kind = CellKind::Text;
 };
 
 constexpr int kExportChoosers = 40;      // sheet columns A..AN
@@ -37,6 +45,8 @@ class ExportSource {
 public:
     virtual ~ExportSource() = default;
     virtual QStringList captions() const = 0;
+    // The kind of each caption's cells; all text unless the source knows better.
+    virtual QList<CellKind> kinds() const { return QList<CellKind>(captions().size(), CellKind::Text); }
     virtual qint64 rowCount() const = 0;
     // False when reading failed (the message is shown by the source).
     virtual bool forEachRow(qint64 maxRows, const std::function<bool(const QStringList& cells)>& visit) = 0;
@@ -66,12 +76,14 @@ struct [[nodiscard]] ExportWritten {
     explicit operator bool() const { return ok; }
 };
 
-// Writes the rows (row 0 the header) as text cells into a new workbook at path,
-// columns as wide as their longest text; progress(row) after each row. A write that
-// fails (a cell longer than a workbook cell holds, a full disk) leaves no file at
-// path, and a file that was there stays as it was.
+// Writes the rows (row 0 the header, always text) into a new workbook at path, each
+// column's cells by its kind in `kinds` (text where none is given), columns as wide
+// as their longest text; progress(row) after each row. A write that fails (a cell
+// longer than a workbook cell holds, a full disk) leaves no file at path, and a file
+// that was there stays as it was.
 ExportWritten WriteExportWorkbook(const QString& path, const QList<QStringList>& rows,
-                                  const std::function<void(int row)>& progress = {});
+                                  const std::function<void(int row)>& progress = {},
+                                  const QList<CellKind>& kinds = {});
 
 // Asks where a workbook (.xlsx) goes, proposing the file `name` in the folder DOC
 // beside the program (made when missing); empty when the user cancelled.

@@ -239,8 +239,12 @@ bool FormDBF2Excel::convert()
 
     QList<QStringList> rows;
     QStringList header;
-    for (int column : columns)
+    const QList<CellKind> kinds = source_->kinds();
+    QList<CellKind> chosenKinds;
+    for (int column : columns) {
         header << ExportCellText(captions_[column]);
+        chosenKinds << kinds.value(column, CellKind::Text);
+    }
     rows << header;
 
     FormProgressTerm progress(this);
@@ -264,6 +268,7 @@ bool FormDBF2Excel::convert()
     if (!read || cancelled)
         return false;
     rows_.setRows(std::move(rows));
+    kinds_ = chosenKinds;
     grid_->resizeColumnsToContents();
     return true;
 }
@@ -314,7 +319,7 @@ void FormDBF2Excel::saveWorkbook()
     const ExportWritten saved = WriteExportWorkbook(target, rows_.rows(), [&](int row) {
         if (pace.due() || row == last)
             progress.SetPosition(row + 1);
-    });
+    }, kinds_);
     progress.close();
 
     if (saved) {

@@ -74,6 +74,7 @@ private:
     QLabel* message_;
     QTableView* grid_;
     TextRowsModel rows_;
+    QList<CellKind> kinds_;   // of the converted columns
     QPushButton* help_;
     QPushButton* save_;
     QPushButton* close_;

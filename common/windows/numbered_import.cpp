@@ -18,7 +18,6 @@ void NumberedImport::Run(QWidget* parent)
     TableWalk walk(*DataSet);
     if (!ShowTableError(DataSet->setOrder(person::Number)))
         return;
-    failed_ = 0;
     {
         FormExcel2DBF excel(parent);
         excel.Title = QStringLiteral("표준 엑셀포맷을 지원합니다.");
@@ -30,11 +29,11 @@ void NumberedImport::Run(QWidget* parent)
         excel.exec();
     }
     ShowTableError(walk.end());
-    // The summary counts them with the blank rows; say how many were really lost.
-    if (failed_ > 0)
-        ShowMessageOK(QStringLiteral("저장하지 못한 자료가 %1개 있습니다.\r"
-                                     "위의 공백이라서 제외된 자료 개수에 들어 있습니다.")
-                          .arg(failed_));
+}
+
+xb::Status NumberedImport::mayTake(const QString&)
+{
+    return {};
 }
 
 void NumberedImport::ImportRow(const QString& policy, const ImportCells& cells, QString& result)
@@ -44,9 +43,13 @@ void NumberedImport::ImportRow(const QString& policy, const ImportCells& cells, 
         return;
     }
     QtTable& t = *DataSet;
+    const QString typed = cells[0].trimmed();
+    result = KeyTooWide(t, QString::fromLatin1(person::Number), QStringLiteral("관리번호"), typed);
+    if (!result.isEmpty())
+        return;
     xb::Status s;
-    QString number = PadLeft(cells[0].trimmed(), kManagementNumberWidth);
-    if (cells[0].trimmed().isEmpty()) {
+    QString number = PadLeft(typed, kManagementNumberWidth);
+    if (typed.isEmpty()) {
         const xb::Result<QString> next = nextNumber();
         if (next)
             number = *next;
@@ -60,14 +63,11 @@ void NumberedImport::ImportRow(const QString& policy, const ImportCells& cells, 
         result = QStringLiteral("D");
         return;
     }
-    s = found ? writeRow(number, *found, cells) : found.status();
-    if (s) {
-        result = QStringLiteral("N");
-        return;
-    }
-    result = QStringLiteral("E");
-    if (failed_++ == 0)
-        ShowTableError(s);
+    if (found && !*found && !typed.isEmpty())
+        s = mayTake(number);
+    if (s)
+        s = found ? writeRow(number, *found, cells) : found.status();
+    result = s ? QStringLiteral("N") : RefusedRow(messageOf(s));
 }
 
 } // namespace nq

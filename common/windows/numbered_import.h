@@ -3,10 +3,11 @@
 // is the management number, the duplicate key; a row without a number but with
 // something in cell 1 takes the next free number (so such rows never pile onto the
 // number of ten blanks); a row whose number exists is kept out under "skip" and
-// "init" and overwritten under "over". A row that could not be written counts as not
-// stored ("E"): the first failure is told with its reason, and once the window has
-// closed, how many rows were not stored. The table is walked in number order and
-// gets its order and record back afterwards.
+// "init" and overwritten under "over". A number wider than its field is refused,
+// never cut (cut, it would be another record's), and so is a new number the import
+// may not take (mayTake); a row that could not be written is refused with its reason
+// (another seat's hold, a failing write). The summary counts and names refused rows.
+// The table is walked in number order and gets its order and record back afterwards.
 //
 // An import supplies the next free number, the write of one row (the record held:
 // appended or locked) and whether "init" may empty the table:
@@ -37,7 +38,7 @@ public:
     // Shows the import window modally; returns when it closes.
     void Run(QWidget* parent = nullptr);
 
-    // One row: result "E" blank row (or not written), "D" kept out, "N" written.
+    // One row: result "E" blank row, "D" kept out, RefusedRow(why) refused, "N" written.
     void ImportRow(const QString& policy, const ImportCells& cells, QString& result);
 
     // Asked before "init" empties the table: false (after telling why) refuses it.
@@ -49,9 +50,9 @@ protected:
     // Writes the row into the record it is given (appended when new, else the one
     // with the number, locked), and releases it.
     virtual xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells) = 0;
-
-private:
-    int failed_ = 0;
+    // Whether a row's own number that no record has may be given to a new record;
+    // a failure (its message the reason) refuses the row.
+    virtual xb::Status mayTake(const QString& number);
 };
 
 } // namespace nq

@@ -111,19 +111,36 @@ xb::Result<std::vector<ZipRow>> SearchZipRows(bool road, const QString& text, in
     return rows;
 }
 
+QString ContinuedLine2(const QString& overflow, const QString& line2)
+{
+    // A line 2 that already begins with the overflow (the same lookup made again)
+    // does not get it twice; found further on, it is the user's own text and stays.
+    if (!overflow.isEmpty() && line2.startsWith(overflow))
+        return line2;
+    return overflow + line2;
+}
+
+namespace {
+
+// Line 1 cut to what the address field holds, without splitting a character; the
+// rest continues in front of line 2.
+ZipAddress fittedLine1(ZipAddress a, const QString& line2)
+{
+    a.address2 = line2;
+    if (TextLength(a.address1) > kAddressLine1Bytes) {
+        QString part;
+        SplitAtBytes(a.address1, 1, kAddressLine1Bytes, part, a.overflow);
+        a.address1 = part;
+    }
+    a.address2 = ContinuedLine2(a.overflow, line2);
+    return a;
+}
+
+} // namespace
+
 ZipAddress TakeLotRow(const ZipRow& row, const QString& address2In)
 {
-    ZipAddress a{false, row.zip, lotLine1(row), address2In, row.ddd, row.recNo};
-    if (TextLength(a.address1) > 40) {
-        QString part, rest;
-        SplitAtBytes(a.address1, 1, 40, part, rest);
-        a.address1 = part;
-        QString second = address2In;
-        if (!rest.isEmpty() && second.contains(rest))
-            second = second.mid(rest.size());
-        a.address2 = rest + second;
-    }
-    return a;
+    return fittedLine1({false, row.zip, lotLine1(row), QString(), row.ddd, row.recNo}, address2In);
 }
 
 ZipAddress TakeRoadRow(const ZipRow& row)
@@ -131,8 +148,8 @@ ZipAddress TakeRoadRow(const ZipRow& row)
     QString extra = row.legalDong;
     if (!row.bulkPlace.isEmpty())
         extra = extra.isEmpty() ? row.bulkPlace : extra + QLatin1Char(',') + row.bulkPlace;
-    return {true, row.zip, roadLine1(row), extra.isEmpty() ? QString() : QStringLiteral("  (") + extra + QLatin1Char(')'),
-            row.ddd, row.recNo};
+    return fittedLine1({true, row.zip, roadLine1(row), QString(), row.ddd, row.recNo},
+                       extra.isEmpty() ? QString() : QStringLiteral("  (") + extra + QLatin1Char(')'));
 }
 
 xb::Result<std::optional<ZipAddress>> LookupZipRow(bool road, const QString& zip)
@@ -313,23 +330,24 @@ void TxZipCode::take(const ZipAddress& a)
     AreaCode = a.areaCode;
 }
 
-std::uint32_t TxZipCode::runSearch(bool roadName, const QString& text, const QString& address2, QWidget* parent)
+std::optional<ZipAddress> TxZipCode::runSearch(bool roadName, const QString& text, const QString& address2,
+                                               QWidget* parent)
 {
     FormZipSeek seek(parent);
     seek.RoadMode = roadName;
     seek.Address2In = address2;
     seek.SearchText = text;
     if (seek.exec() != QDialog::Accepted)
-        return 0;
+        return std::nullopt;
     take(seek.Result);
-    return seek.Result.recNo;
+    return seek.Result;
 }
 
 bool TxZipCode::SeekAddress(const QString& address1, const QString& address2, bool roadName, QWidget* parent)
 {
     if (!tablesThere(roadName))
         return false;
-    return runSearch(roadName, address1.trimmed(), address2, parent) != 0;
+    return runSearch(roadName, address1.trimmed(), address2, parent).has_value();
 }
 
 bool TxZipCode::LookupZip(const QString& zip, const QString& /*address1*/, const QString& address2, bool roadName,
@@ -338,18 +356,21 @@ bool TxZipCode::LookupZip(const QString& zip, const QString& /*address1*/, const
     if (!tablesThere(roadName))
         return false;
     const QString z = zip.trimmed();
+    // Line 2 keeps what the caller had, behind what line 1 could not hold.
     if (z.isEmpty() || z == QLatin1String("-") || z.size() != 7) {
-        const bool taken = runSearch(roadName, z == QLatin1String("-") ? QString() : z, address2, parent) != 0;
-        if (taken)
-            Address2 = address2;
-        return taken;
+        const std::optional<ZipAddress> taken =
+            runSearch(roadName, z == QLatin1String("-") ? QString() : z, address2, parent);
+        if (!taken)
+            return false;
+        Address2 = ContinuedLine2(taken->overflow, address2);
+        return true;
     }
     const xb::Result<std::optional<ZipAddress>> hit = LookupZipRow(roadName, z);
     if (!ShowTableError(hit.status()) || !*hit)
         return false;
     take(**hit);
     RoadName = roadName;
-    Address2 = address2;
+    Address2 = ContinuedLine2((*hit)->overflow, address2);
     return true;
 }
 
@@ -357,7 +378,8 @@ std::uint32_t TxZipCode::PickAddress(bool roadName, QWidget* parent)
 {
     if (!tablesThere(roadName))
         return 0;
-    return runSearch(roadName, QString(), QString(), parent);
+    const std::optional<ZipAddress> taken = runSearch(roadName, QString(), QString(), parent);
+    return taken ? taken->recNo : 0;
 }
 
 } // namespace nq

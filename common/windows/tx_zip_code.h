@@ -33,12 +33,20 @@ struct ZipRow {
     std::uint32_t recNo = 0;
 };
 
-// The address a row gives.
+// The bytes address line 1 holds in every address group.
+inline constexpr int kAddressLine1Bytes = 40;
+
+// The address a row gives. A line 1 longer than an address line holds is cut at a
+// whole character; the rest (overflow) continues in front of line 2.
 struct ZipAddress {
     bool roadName = false;
     QString zip, address1, address2, areaCode;
     std::uint32_t recNo = 0;
+    QString overflow;
 };
+
+// Line 2 behind the overflow of line 1 (once, also when the lookup is made again).
+QString ContinuedLine2(const QString& overflow, const QString& line2);
 
 // Rows of the lot-number (road = false) or road-name table: a text of digits (after
 // "-" is removed) lists from that post code on; any other text the rows whose ETC
@@ -95,7 +103,8 @@ public:
 
 private:
     bool tablesThere(bool roadName) const;
-    std::uint32_t runSearch(bool roadName, const QString& text, const QString& address2, QWidget* parent);
+    // The search window; the address taken (also into the result fields), or none.
+    std::optional<ZipAddress> runSearch(bool roadName, const QString& text, const QString& address2, QWidget* parent);
     void take(const ZipAddress& a);
 };
 

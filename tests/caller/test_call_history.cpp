@@ -254,7 +254,7 @@ TEST_F(CallHistory, F7SavesTheGridAsAWorkbook)
     messages.queueAnswer(true);
     pressKey(&w, Qt::Key_F7);
     EXPECT_TRUE(seen.proposal.endsWith("/CID-24-03-09.xlsx")) << seen.proposal.toStdString();
-    EXPECT_EQ(messages.lastText(), "작업을 정상적으로 완료하였습니다.\r\r" + path + " 엑셀파일을 지금 열어보겠습니끼 ?");
+    EXPECT_EQ(messages.lastText(), "작업을 정상적으로 완료하였습니다.\r\r" + path + " 엑셀파일을 지금 열어보겠습니까 ?");
     ASSERT_EQ(shell.requests.size(), 1);
     EXPECT_EQ(shell.requests[0].target, path);
     const WorkbookSheet sheet = ReadFirstSheet(path);

@@ -145,7 +145,7 @@ TEST_F(ExcelExport, TableColumnsAsChosenWithFilterCellRulesAndRememberedChoice)
         EXPECT_FALSE(table.controlsDisabled());
         ASSERT_EQ(messages.count(), 1);
         EXPECT_EQ(messages.lastText(), QStringLiteral("작업을 정상적으로 완료하였습니다.\r\r") + path
-                                           + QStringLiteral(" 엑셀파일을 지금 열어보겠습니끼 ?"));
+                                           + QStringLiteral(" 엑셀파일을 지금 열어보겠습니까 ?"));
         ASSERT_EQ(shell.requests.size(), 1);
         EXPECT_EQ(shell.requests[0].target, path);
         excel.chooser(1)->setCurrentIndex(3);
@@ -360,4 +360,50 @@ TEST_F(ExcelExport, WorkbookCasesAreWrittenAsTheyReadOrRefusedBeforeAnythingIsWr
     }
     EXPECT_EQ(QDir(programDir() + QStringLiteral("/DOC")).entryList(QDir::Files), QStringList{QStringLiteral("cases.xlsx")})
         << "no passing file is left";
+}
+
+TEST_F(ExcelExport, NumbersAndDatesGoAsCellsASpreadsheetCanSumAndSort)
+{
+    // A numeric field is numbers in any case; a character field by the kind its pair
+    // gives. What is no number or date of its kind stays the text it was.
+    createTable(dataFile(QStringLiteral("KVB.DBF")),
+                {{"AMT", xb::FieldType::Numeric, 15}, {"DAY", xb::FieldType::Character, 10},
+                 {"NUM", xb::FieldType::Character, 10}, {"TEL", xb::FieldType::Character, 14}});
+    QtTable book;
+    book.setFolder(dataDir());
+    book.setTableName(QStringLiteral("KVB.DBF"));
+    ASSERT_TRUE(book.open().ok());
+    const char* records[][4] = {{"1234567", "2024.03.05", "         7", "0101234"},
+                                {"-500", "2024.13.45", "007", "1234"},
+                                {"0", "", "A12", ""}};
+    for (const auto& r : records) {
+        ASSERT_TRUE(book.append().ok());
+        ASSERT_TRUE(book.setInteger(QStringLiteral("AMT"), QString::fromLatin1(r[0]).toLongLong()).ok());
+        ASSERT_TRUE(book.setText(QStringLiteral("DAY"), QString::fromLatin1(r[1])).ok());
+        ASSERT_TRUE(book.setText(QStringLiteral("NUM"), QString::fromLatin1(r[2])).ok());
+        ASSERT_TRUE(book.setText(QStringLiteral("TEL"), QString::fromLatin1(r[3])).ok());
+        ASSERT_TRUE(book.commit().ok());
+    }
+    const QString path = programDir() + QStringLiteral("/DOC/typed.xlsx");
+    FormDBF2Excel excel;
+    excel.Mode = QStringLiteral("DBF");
+    excel.DataSet = &book;
+    excel.ColumnPairs = {{QStringLiteral("AMT"), QStringLiteral("금액")},
+                         {QStringLiteral("DAY"), QStringLiteral("일자"), CellKind::Date},
+                         {QStringLiteral("NUM"), QStringLiteral("번호"), CellKind::Number},
+                         {QStringLiteral("TEL"), QStringLiteral("전화")}};
+    excel.FormKey = QStringLiteral("Typed");
+    excel.FileName = path;
+    excel.show();
+    messages.queueAnswer(false);
+    excel.ExportToExcel();
+    excel.reject();
+    EXPECT_EQ(openpyxlRows(path), QStringLiteral("'금액'|'일자'|'번호'|'전화'\n"
+                                                 "1234567|datetime.datetime(2024, 3, 5, 0, 0)|7|'0101234'\n"
+                                                 "-500|'2024.13.45'|'007'|'1234'\n"
+                                                 "0|None|'A12'|None\n"));
+    // Our reader gives a date cell as a date text, which the imports take.
+    const WorkbookSheet sheet = ReadFirstSheet(path);
+    ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+    EXPECT_EQ(sheet.rows.value(1), (QStringList{"1234567", "2024-03-05", "7", "0101234"}));
 }

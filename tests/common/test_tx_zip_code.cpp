@@ -65,7 +65,9 @@ protected:
               {"BNAME", xb::FieldType::Character, 20, 0}, {"ETC", xb::FieldType::Character, 100, 0},
               {"DDD", xb::FieldType::Character, 3, 0}},
              {{"03154", "서울", "종로구", "", "세종대로", "정부청사", "세종로", "서울 종로구 세종대로", "02"},
-              {"06236", "서울", "강남구", "", "테헤란로", "", "역삼동", "서울 강남구 테헤란로", "02"}});
+              {"06236", "서울", "강남구", "", "테헤란로", "", "역삼동", "서울 강남구 테헤란로", "02"},
+              {"51301", "경남", "창원시 마산회원구", "내서읍", "중리상곡로123번길", "", "",
+               "경남 창원시 마산회원구 내서읍 중리상곡로123번길", "055"}});
     }
     MessageRecorder messages;
 };
@@ -88,7 +90,7 @@ TEST_F(ZipCodes, SearchesListFromThePostCodeOrFindTheTextInside)
         {false, "분당구 정자", {"463-400"}},
         {false, "\" .or. .t. .or. \"", {}},                   // a quote is text, not a filter
         {false, "없는동네", {}},
-        {true, "03000", {"03154", "06236"}},                  // five digits on the road names
+        {true, "03000", {"03154", "06236", "51301"}},         // five digits on the road names
         {true, "테헤란", {"06236"}},
     };
     for (const Case& c : cases) {
@@ -171,6 +173,44 @@ TEST_F(ZipCodes, LookupsThroughTheWindowAndWithoutTables)
     ASSERT_TRUE(QFile::remove(dataFile("POSTCODE.DBF")));
     EXPECT_FALSE(zip.LookupZip("110-061", "", "", false));
     EXPECT_EQ(messages.count(), 4);
+}
+
+TEST_F(ZipCodes, ALongLine1ContinuesInFrontOfLine2WhicheverWayItIsReached)
+{
+    installRoadTable();
+    struct Case {
+        const char* way;
+        bool road;
+        const char* typed;   // the post code box; a search text opens the window
+        const char* whole;   // line 1 as the row gives it
+        const char* zip;
+    };
+    const Case cases[] = {
+        {"typed lot post code", false, "463-400", "경기 성남시 분당구 정자동 아주긴건물이름이붙은동네 ", "463-400"},
+        {"lot post code picked in the window", false, "463", "경기 성남시 분당구 정자동 아주긴건물이름이붙은동네 ",
+         "463-400"},
+        {"road post code picked in the window", true, "51301", "경남 창원시 마산회원구 내서읍 중리상곡로123번길 ",
+         "51301"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        QString line2 = QStringLiteral("APT 101-202");
+        for (int time = 0; time < 2; ++time) {   // the same lookup again over what it gave
+            QTimer::singleShot(0, [] {
+                if (auto* seek = dynamic_cast<FormZipSeek*>(QApplication::activeModalWidget()))
+                    pressKey(seek, Qt::Key_F12);
+            });
+            TxZipCode zip;
+            ASSERT_TRUE(zip.LookupZip(QString::fromUtf8(c.typed), "", line2, c.road));
+            EXPECT_EQ(zip.Zip, c.zip);
+            EXPECT_LE(cp949Length(zip.Address1), 40);
+            EXPECT_EQ(zip.Address1 + zip.Address2, QString::fromUtf8(c.whole) + "APT 101-202");
+            line2 = zip.Address2;
+        }
+    }
+    // The overflow found inside the user's own line 2 is the user's text: it stays.
+    EXPECT_EQ(ContinuedLine2("3단지", "APT 3단지 101"), "3단지APT 3단지 101");
+    EXPECT_EQ(ContinuedLine2("3단지", "3단지 101"), "3단지 101");
 }
 
 TEST_F(ZipCodes, PickAddressGivesTheRecordOfTheRowTakenByKeys)

@@ -222,3 +222,43 @@ TEST_F(CompanyImport, EmptyingTheTableNeedsBothRightsAndNoSideRecords)
     runImport(path, 2);
     EXPECT_EQ(numbers(), (QStringList{"1:첫째", "2:둘째"}));
 }
+
+TEST_F(CompanyImport, InitIsRefusedWhileAnyCompanyOwnsDealingsAndSaysWhatRemains)
+{
+    for (const char* n : {"1", "2", "3"})
+        addRecord("KVC.DBF", {{"KVM05", ManagementNumber(n)}, {"KVM01", QStringLiteral("업체") + n}});
+    // A dealing of company 2 and one of company 9, deleted since.
+    addRecord("KVLST.DBF", {{"KVLST01", ManagementNumber("2") + "C"}, {"KVLST03", "DEBT OF 2"}, {"KVLST13", "C"}});
+    addRecord("KVLST.DBF", {{"KVLST01", ManagementNumber("9") + "C"}, {"KVLST03", "DEBT OF 9"}, {"KVLST13", "C"}});
+    runImport(workbook({row({{0, "1"}, {3, "새업체"}})}), 2);
+    ASSERT_EQ(messages.count(), 1) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith("거래내역 자료가 남아 있는 업체")) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().contains("모두 삭제할 수 없습니다"));
+    EXPECT_EQ(numbers(), (QStringList{"1:업체1", "2:업체2", "3:업체3"}));
+}
+
+TEST_F(CompanyImport, ARowThatWouldTakeOverDealingsOrCutItsNumberIsRefusedAndNamed)
+{
+    addRecord("KVC.DBF", {{"KVM05", ManagementNumber("1234567890")}, {"KVM01", "열자리"}});
+    addRecord("KVLST.DBF", {{"KVLST01", ManagementNumber("9") + "C"}, {"KVLST03", "DEBT OF 9"}, {"KVLST13", "C"}});
+    const QString path = workbook({row({{0, "9"}, {3, "새구번"}}), row({{0, "12345678901"}, {3, "긴번호"}}),
+                                   row({{0, "5"}, {3, "다섯"}})});
+    for (const int policy : {0, 1}) {
+        SCOPED_TRACE(policy);
+        messages.clear();
+        runImport(path, policy);
+        ASSERT_EQ(messages.count(), 1) << messages.texts().join('\n').toStdString();
+        const QString summary = messages.lastText();
+        EXPECT_TRUE(summary.contains("저장할 수 없어서 제외된 자료가 2개 입니다.")) << summary.toStdString();
+        EXPECT_TRUE(summary.contains("정상적으로 1개의 자료가 처리되었습니다.")) << summary.toStdString();
+        EXPECT_TRUE(summary.contains("엑셀 2행: 관리번호 9에는 삭제된 업체의 거래내역 자료가 남아 있어서"))
+            << summary.toStdString();
+        EXPECT_TRUE(summary.contains("엑셀 3행: 관리번호 \"12345678901\"")) << summary.toStdString();
+        EXPECT_EQ(numbers(), (QStringList{"5:다섯", "1234567890:열자리"}));
+    }
+    // The dealing still belongs to number 9, which nobody holds.
+    QtTable ledger;
+    ASSERT_TRUE(OpenTableKVLST(GetDataFolder(), ledger, false, false).ok());
+    ASSERT_TRUE(ledger.goTop().ok());
+    EXPECT_EQ(ledger.text("KVLST01"), ManagementNumber("9") + "C");
+}

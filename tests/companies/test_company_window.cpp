@@ -334,7 +334,9 @@ TEST_F(CompanyWindow, PostCodeEnterRulesWithAndWithoutTheDash)
         typeInto(&w, "xEditKVM21", "999999");
         keyTo(edit(&w, "KVM21"), Qt::Key_Return);
         EXPECT_EQ(edit(&w, "KVM22")->text(), "");
-        EXPECT_EQ(edit(&w, "KVM21")->text(), "999-999");
+        // The site keeps the road-name form of the company shown before: its box takes
+        // a code as typed, without the lot-number dash.
+        EXPECT_EQ(edit(&w, "KVM21")->text(), "999999");
         messages.queueAnswer(true);
         pressKey(&w, Qt::Key_Escape);
         w.close();
@@ -353,6 +355,67 @@ TEST_F(CompanyWindow, PostCodeEnterRulesWithAndWithoutTheDash)
     EXPECT_TRUE(edit(&w, "KVM33")->hasFocus());
     messages.queueAnswer(true);
     pressKey(&w, Qt::Key_Escape);
+}
+
+TEST_F(CompanyWindow, APickedAddressIsStoredWholeAndAFiveDigitCodeAsItIs)
+{
+    // Both post-code tables in the folder beside the program.
+    const auto fill = [](const QString& path, const xb::FieldList& fields, const std::vector<const char*>& row) {
+        createTable(path, fields);
+        auto t = xb::Table::open(path.toStdString(), xb::ShareMode::Exclusive);
+        ASSERT_TRUE(t.ok());
+        ASSERT_TRUE((*t)->append().ok());
+        for (std::size_t i = 0; i < row.size(); ++i)
+            ASSERT_TRUE((*t)->putString(static_cast<int>(i), row[i]).ok());
+        ASSERT_TRUE((*t)->commit().ok());
+    };
+    const auto text = [](const char* name, int width) { return xb::FieldDef{name, xb::FieldType::Character, width, 0}; };
+    ASSERT_TRUE(QDir().mkpath(programDir() + "/ZIPCODE"));
+    fill(programDir() + "/ZIPCODE/POSTCODE.DBF",
+         {text("ZIPCODE", 7), text("SIDO", 4), text("GUGUN", 17), text("DONG", 52), text("BUNJI", 17), text("DDD", 3),
+          text("ETC", 70)},
+         {"463-010", "경기", "성남시 분당구", "정자동 느티마을 공무원아파트 3단지", "", "031",
+          "경기 성남시 분당구 정자동 느티마을 공무원아파트 3단지"});
+    fill(programDir() + "/ZIPCODE/ZIPCODE.DBF",
+         {text("ZIPCODE", 7), text("SIDO", 10), text("GUGUN", 17), text("DONG", 20), text("DNAME", 40), text("DR", 40),
+          text("BNAME", 20), text("ETC", 100), text("DDD", 3)},
+         {"51301", "경남", "창원시 마산회원구", "내서읍", "중리상곡로123번길", "", "",
+          "경남 창원시 마산회원구 내서읍 중리상곡로123번길", "055"});
+
+    FormCorpMain w;
+    showActive(&w);
+    struct Case {
+        const char* way;
+        bool road;
+        const char* typed;
+        const char* zip;
+        const char* line1;
+    } cases[] = {
+        {"lot code through the window", false, "463", "463-010", "경기 성남시 분당구 정자동 느티마을 공무원아파트 3단지 "},
+        {"road-name code through the window", true, "51301", "51301", "경남 창원시 마산회원구 내서읍 중리상곡로123번길 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        pressKey(&w, Qt::Key_F2);
+        const QString number = edit(&w, "KVM05")->text();
+        auto* road = control<QCheckBox>(&w, "CheckBoxKVM80");
+        if (road->isChecked() != c.road)
+            road->click();
+        typeInto(&w, "xEditKVM23", "APT 101-202");
+        typeInto(&w, "xEditKVM21", QString::fromUtf8(c.typed));
+        whenModal([](QWidget* seek) { pressKey(seek, Qt::Key_F12); });
+        keyTo(edit(&w, "KVM21"), Qt::Key_Return);
+        EXPECT_EQ(edit(&w, "KVM21")->text(), c.zip);
+        pressKey(&w, Qt::Key_F12);
+        ASSERT_FALSE(w.findChild<EntryGroup*>()->editing()) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(stored(number, "KVM21").trimmed(), c.zip);
+        EXPECT_LE(TextLength(stored(number, "KVM22").trimmed()), 40);
+        // Nothing lost between the two lines (where the cut fell, a blank may go).
+        EXPECT_EQ(QString(stored(number, "KVM22") + stored(number, "KVM23")).remove(' '),
+                  QString(QString::fromUtf8(c.line1) + "APT 101-202").remove(' '))
+            << stored(number, "KVM22").toStdString() << "|" << stored(number, "KVM23").toStdString();
+        EXPECT_EQ(edit(&w, "KVM21")->text(), c.zip);   // shown again as stored
+    }
 }
 
 TEST_F(CompanyWindow, TheRoadNameSwitchAlternatesTheStoredFormsAndSavingKeepsTheOther)

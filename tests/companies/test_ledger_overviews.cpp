@@ -151,7 +151,11 @@ TEST_F(LedgerOverviews, AThousandAndOneDebtorsStopAtAThousandAndTheGridSaysSo)
     const QStringList lines = test::openpyxlRows(path).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1001);
     EXPECT_TRUE(lines[0].startsWith("'순번'|'고객번호'|'업체명'|'최근거래일'|'미수잔액'")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].startsWith("'   1'|'         1'|'업체1'|'2024.05.02'|1|")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[0].contains("|'담당자휴대폰'|")) << lines[0].toStdString();
+    // Sequence, company number, balance and record number are number cells, without blanks.
+    EXPECT_TRUE(lines[1].startsWith("1|1|'업체1'|'2024.05.02'|1|")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("|1")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1000].startsWith("1000|1000|'업체1000'|")) << lines[1000].toStdString();
 }
 
 } // namespace

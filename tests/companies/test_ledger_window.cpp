@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -125,6 +126,49 @@ TEST_F(LedgerWindow, ASaveWhoseBalanceWouldNotFitIsRefusedAndLeavesNothing)
     // The appended row is gone with the balances (blanked and deleted: no row of it counts).
     EXPECT_EQ(rows(), (Rows{{"2024.01.01", 9'000'000'000'000}, {"2024.01.03", 9'000'000'000'000}}));
     EXPECT_EQ(control<QLabel>(w.get(), "LabelCount")->text(), "2");
+}
+
+TEST_F(LedgerWindow, ARefusedAmountKeepsTheRowUnsavedUntilAnAcceptedAmount)
+{
+    auto w = open();
+    ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
+    enter(w.get(), "xEditKVLST02", "20240105");
+    enter(w.get(), "xEditKVLST10", "999999999");
+    pressKey(w.get(), Qt::Key_Return);            // past the VAT
+    enter(w.get(), "xEditKVLST11", "99999");      // (price + VAT) x quantity: 14 digits
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().contains("13자리")) << messages.lastText().toStdString();
+    EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVLST04")->text().remove(',').trimmed(), "0");
+    // The amount box still shows what it had: F12 refuses the row, and says why.
+    pressKey(w.get(), Qt::Key_F12);
+    EXPECT_EQ(messages.count(), 2);
+    EXPECT_TRUE(messages.lastText().contains("13자리")) << messages.lastText().toStdString();
+    EXPECT_EQ(control<QGroupBox>(w.get(), "GroupBoxEntry")->title(), "신규입력");
+    EXPECT_TRUE(rows().empty());
+    // A quantity whose amount the ledger takes: saved with that amount.
+    typeInto(w.get(), "xEditKVLST11", "2");
+    test::keyTo(control<TxEdit>(w.get(), "xEditKVLST11"), Qt::Key_Return);
+    pressKey(w.get(), Qt::Key_F12);
+    EXPECT_EQ(messages.count(), 2) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(control<QGroupBox>(w.get(), "GroupBoxEntry")->title(), "자료조회");
+    QtTable t;
+    ASSERT_TRUE(OpenTableKVLST(dataDir(), t, false, false).ok());
+    ASSERT_TRUE(t.goTop().ok());
+    EXPECT_EQ(t.integer("KVLST04"), 2'199'999'996);
+    EXPECT_EQ(t.integer("KVLST11"), 2);
+}
+
+TEST_F(LedgerWindow, AmountColumnsShowTheirWidestValueWhole)
+{
+    auto w = open();
+    auto* grid = control<QTableView>(w.get(), "DBGridLst");
+    const QFontMetrics metrics(grid->font());
+    // The balance, the four amounts, price, VAT and quantity, in the designed order.
+    const std::pair<int, const char*> widest[] = {{3, "-999,999,999"}, {4, "-99,999,999"}, {5, "-9,999,999"},
+                                                  {6, "-9,999,999,999,999"}, {7, "-9,999,999,999,999"},
+                                                  {8, "-9,999,999,999,999"}, {9, "-9,999,999,999,999"}};
+    for (const auto& [column, text] : widest)
+        EXPECT_GT(grid->columnWidth(column), metrics.horizontalAdvance(QString::fromLatin1(text))) << column;
 }
 
 TEST_F(LedgerWindow, ADateMovedLaterAndADeletionMoveTheBalancesOfTheRowsPassed)

@@ -15,6 +15,7 @@
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
+#include "support/workbook_fixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -206,4 +207,9 @@ TEST_F(MemoScan, TheListIsSavedAsAWorkbook)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.lastText().startsWith("작업을 정상적으로 완료하였습니다.")) << messages.lastText().toStdString();
     EXPECT_EQ(shell.requests.size(), 1);
+    // Sequence, company number and record position are number cells.
+    const QStringList lines = test::openpyxlRows(path).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith("1|")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("|1")) << lines[1].toStdString();
 }

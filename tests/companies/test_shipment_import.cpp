@@ -79,7 +79,29 @@ TEST_F(ShipmentImport, AKnownSerialIsItsWholeFieldUnderEachPolicy)
         EXPECT_EQ(import.ImportRow(c.policy, cellsOf({c.serial, "", "", "새모델"})), c.result) << c.policy << c.serial;
         EXPECT_EQ(rows(), c.after) << c.policy << c.serial;
     }
-    EXPECT_TRUE(import.failure().ok());
+}
+
+TEST_F(ShipmentImport, AKeyWiderThanItsFieldIsRefusedNeverCut)
+{
+    // Two serials that agree in their first 22 characters (the field's width), and a
+    // dealer number of 11 digits: cut, each would be another record's key.
+    const QStringList refusedCells[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUV-001", "", "", "긴모델"},
+        {"ABCDEFGHIJKLMNOPQRSTUV-002", "", "", "긴모델"},
+        {"SN200", "", "", "긴모델", "", "", "", "12345678901"},
+    };
+    KVModelimport import(table);
+    for (const char* policy : {"skip", "over"})
+        for (const QStringList& cells : refusedCells) {
+            const QString result = import.ImportRow(policy, cellsOf(cells));
+            EXPECT_TRUE(result.startsWith("R\t")) << result.toStdString();
+            EXPECT_TRUE(result.contains(cells.size() > 4 ? "12345678901" : cells[0])) << result.toStdString();
+        }
+    EXPECT_EQ(rows(), QStringList{"SN100:기존모델"});
+    // A serial of exactly the field's width is stored, and is a duplicate the second time.
+    EXPECT_EQ(import.ImportRow("skip", cellsOf({"ABCDEFGHIJKLMNOPQRSTUV", "", "", "꽉찬모델"})), "N");
+    EXPECT_EQ(import.ImportRow("skip", cellsOf({"ABCDEFGHIJKLMNOPQRSTUV", "", "", "꽉찬모델"})), "D");
+    EXPECT_EQ(rows(), (QStringList{"ABCDEFGHIJKLMNOPQRSTUV:꽉찬모델", "SN100:기존모델"}));
 }
 
 TEST_F(ShipmentImport, TheDealerTakesTheCompanyNumberFormAndTheKeyFindsTheSerial)

@@ -56,6 +56,19 @@ QString summary(int total, int blanks, int duplicates)
         .arg(total - blanks - duplicates);
 }
 
+// The summary of an import with refused rows, up to the list of their reasons.
+QString summaryWithRefusals(int total, int blanks, int duplicates, int refused)
+{
+    return QStringLiteral("전체 자료갯수 %1중에 \r자료가 공백이라서 제외된 자료가 %2개 이고\r"
+                          "기존에 존재하는 자료라서 제외된 자료가 %3개 이고\r저장할 수 없어서 제외된 자료가 %4개 입니다."
+                          "\r\r정상적으로 %5개의 자료가 처리되었습니다.\r\r저장할 수 없었던 자료:\r")
+        .arg(total)
+        .arg(blanks)
+        .arg(duplicates)
+        .arg(refused)
+        .arg(total - blanks - duplicates - refused);
+}
+
 class CustomerImport : public DataFolderTest {
 protected:
     void SetUp() override
@@ -151,11 +164,12 @@ TEST_F(CustomerImport, EachCellIsStoredItsWayAndRowsWithoutANumberTakeTheNextFre
         row({}),                                               // empty
         row({{2, "2024.05.01"}, {6, "번호없음1"}}),            // no number: the next free ones
         row({{1, "  "}, {2, "2024.05.02"}, {6, "번호없음2"}}),
-        row({{1, "12345678901"}, {2, "2024.05.03"}, {6, "긴번호"}}),   // cut to ten
+        row({{1, "12345678901"}, {2, "2024.05.03"}, {6, "긴번호"}}),   // wider than the field: refused, never cut
     });
     runImport(path, 0);
-    EXPECT_EQ(messages.texts(), QStringList{summary(6, 1, 1)});
-    EXPECT_EQ(numbers(), (QStringList{"12:홍길동", "30:기존", "31:번호없음1", "32:번호없음2", "1234567890:긴번호"}));
+    EXPECT_EQ(messages.texts(), QStringList{summaryWithRefusals(6, 1, 1, 1) +
+                                            "엑셀 7행: 관리번호 \"12345678901\"이(가) 10자(한글 5자)를 넘습니다."});
+    EXPECT_EQ(numbers(), (QStringList{"12:홍길동", "30:기존", "31:번호없음1", "32:번호없음2"}));
 
     QtTable t;
     ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
@@ -218,9 +232,9 @@ TEST_F(CustomerImport, ARowRefusedHalfWayLeavesNoRecordAndChangesNoCustomer)
         messages.clear();
         runImport(workbook({row({{1, policy == 0 ? "8" : "7"}, {6, "KIM NEW"}, {19, "999"}, {20, "888"}, {21, "12345678"}})}),
                   policy);
-        ASSERT_EQ(messages.count(), 3) << messages.texts().join('\n').toStdString();
-        EXPECT_EQ(messages.at(1).text, summary(1, 1, 0));
-        EXPECT_TRUE(messages.at(2).text.startsWith("저장하지 못한 자료가 1개 있습니다.")) << messages.at(2).text.toStdString();
+        ASSERT_EQ(messages.count(), 1) << messages.texts().join('\n').toStdString();
+        EXPECT_TRUE(messages.at(0).text.startsWith(summaryWithRefusals(1, 0, 0, 1) + "엑셀 2행: "))
+            << messages.at(0).text.toStdString();
         EXPECT_EQ(numbers(), QStringList{"7:KIM OLD"});
         QtTable t;
         ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
@@ -314,10 +328,11 @@ TEST_F(CustomerImport, ACustomerHeldElsewhereIsToldAndCountedAsNotStored)
     EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
     xb::environment() = saved;
 
-    ASSERT_EQ(messages.count(), 3) << messages.texts().join('\n').toStdString();
-    EXPECT_TRUE(messages.at(0).text.contains("다른 곳에서")) << messages.at(0).text.toStdString();   // why, once
-    EXPECT_EQ(messages.at(1).text, summary(2, 1, 0));
-    EXPECT_TRUE(messages.at(2).text.startsWith("저장하지 못한 자료가 1개 있습니다.")) << messages.at(2).text.toStdString();
+    // Counted as refused, not as blank, and named with its reason.
+    ASSERT_EQ(messages.count(), 1) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(messages.at(0).text.startsWith(summaryWithRefusals(2, 0, 0, 1) + "엑셀 2행: "))
+        << messages.at(0).text.toStdString();
+    EXPECT_TRUE(messages.at(0).text.contains("다른 곳에서")) << messages.at(0).text.toStdString();
     EXPECT_EQ(numbers(), (QStringList{"7:옛이름", "8:새고객"}));
 }
 

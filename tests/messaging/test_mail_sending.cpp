@@ -18,7 +18,7 @@ MailAccount accountOf(const test::SmtpPeer& peer, const QString& password = "sec
     return {"127.0.0.1", QString::number(peer.port()), " mailer ", password, "shop@example.com"};
 }
 
-TEST(MailSending, ThreeRecipientsOneRefused)
+TEST(MailSending, ThreeRecipientsOneRefusedAndAnAddressTwiceGetsOneLetter)
 {
     test::TempProgramFolder folder;
     test::SmtpPeer peer;
@@ -27,16 +27,19 @@ TEST(MailSending, ThreeRecipientsOneRefused)
     rows[1] = {" refused@example.com ", "박영희"};
     rows[2] = {"lee@example.com ", " 이순신 "};
     rows[5] = {"no address here", "홍길동"};
+    rows[7] = {" KIM@example.com", "김철수 지점"};   // the address of row 1 once more: one letter
+
     const QString letter = "<p>안녕하세요, 행사 안내입니다.</p>";
     int between = 0;
     const MailRunResult r = SendMailRows(rows, accountOf(peer), " 12월 행사 ", letter, [&] { ++between; });
 
     EXPECT_EQ(r.sent, 2);
     EXPECT_EQ(r.failed, 1);
-    EXPECT_EQ(r.blank, 995);
+    EXPECT_EQ(r.blank, 994);
+    EXPECT_EQ(r.duplicates, 1);
     EXPECT_EQ(between, 3);
     EXPECT_TRUE(r.logStatus) << r.logStatus.message();
-    EXPECT_EQ(r.summary, "2명에게 성공적으로 메일을 보냈습니다\r\n실패 : 1\r\n공백 : 995");
+    EXPECT_EQ(r.summary, "2명에게 성공적으로 메일을 보냈습니다\r\n실패 : 1\r\n공백 : 994\r\n중복 : 1");
 
     const auto got = peer.messages();
     ASSERT_EQ(got.size(), 2);

@@ -259,7 +259,7 @@ TEST_F(MailSendWindow, AddressesGoToAWorkbookAndComeBack)
     target = programDir() + "/DOC/MAIL--24-05-01.xlsx";
     messages.queueAnswer(true);
     ASSERT_TRUE(click(&window, "엑셀로 메일주소 저장하기"));
-    EXPECT_EQ(messages.lastText(), "작업을 정상적으로 완료하였습니다.\r\r" + target + " 엑셀파일을 지금 열어보겠습니끼 ?");
+    EXPECT_EQ(messages.lastText(), "작업을 정상적으로 완료하였습니다.\r\r" + target + " 엑셀파일을 지금 열어보겠습니까 ?");
     ASSERT_EQ(shell.requests.size(), 1);
     EXPECT_EQ(shell.requests[0].target, target);
     const WorkbookSheet sheet = ReadFirstSheet(target);

@@ -257,6 +257,60 @@ TEST_F(SideRecords, DependantsOfAnyCustomerIncludeOrphans)
     EXPECT_TRUE(*HasDependants(OwnerKind::Customer));
 }
 
+TEST_F(SideRecords, EverySideTableCountsForItsKindOfOwnerAlone)
+{
+    // One record or file of one kind at a time, under number 7 of a customer or a
+    // company that no longer exists: what remains is named for that kind of owner
+    // (and for the number), and the other kind sees nothing.
+    struct Case {
+        OwnerKind kind;
+        const char* file;   // a table, or a file under the data folder when it has a "/"
+        std::initializer_list<std::pair<const char*, QString>> values;
+        const char* what;
+    };
+    const Case cases[] = {
+        {OwnerKind::Customer, "NQS.DBF", {{"NQS03", N7}}, "포인트 내역"},
+        {OwnerKind::Customer, "KVFAM.DBF", {{"KVFAM01", "M" + N7}}, "가족, 기념일"},
+        {OwnerKind::Customer, "KVMS.DBF", {{"KVMS01", "M" + N7}}, "가족, 기념일"},
+        {OwnerKind::Customer, "KVDOC.DBF", {{"KVDOC01", "M" + N7}}, "첨부문서"},
+        {OwnerKind::Customer, "KVREL.DBF", {{"KVREL01", N7}}, "관련인물"},
+        {OwnerKind::Customer, "KVCID.DBF", {{"CIDSERI", N7}, {"CIDMODE", "P"}}, "수신내역"},
+        {OwnerKind::Customer, "KVCIDT.DBF", {{"CIDSERI", N7}, {"CIDMODE", "P"}}, "수신내역"},
+        {OwnerKind::Customer, "KVFRONT.DBF", {{"KVFRONT10", N7}}, "상담내역"},
+        {OwnerKind::Customer, "MEMO/NQM-7.TXT", {}, "메모"},
+        {OwnerKind::Customer, "IMAGE/MP7.OLE", {}, "사진"},
+        {OwnerKind::Company, "KVLST.DBF", {{"KVLST01", N7 + "C"}, {"KVLST13", "C"}}, "거래내역"},
+        {OwnerKind::Company, "KVCOM.DBF", {{"KVCOM01", N7 + "C"}}, "기타내역(장비)"},
+        {OwnerKind::Company, "KVCMEM.DBF", {{"KVCMEM06", N7}}, "사원정보"},
+        {OwnerKind::Company, "KVMODEL.DBF", {{"KVMODEL01", "SN-1"}, {"KVMODEL07", N7}}, "출고내역"},
+        {OwnerKind::Company, "JHDOC.DBF", {{"JHDOC01", N7}, {"JHDOC35", "C"}}, "사업자정보"},
+        {OwnerKind::Company, "KVFAM.DBF", {{"KVFAM01", "C" + N7}}, "가족, 기념일"},
+        {OwnerKind::Company, "KVDOC.DBF", {{"KVDOC01", "C" + N7}}, "첨부문서"},
+        {OwnerKind::Company, "KVREL.DBF", {{"KVREL01", N7 + "C"}}, "관련인물"},
+        {OwnerKind::Company, "KVCIDT.DBF", {{"CIDSERI", N7}, {"CIDMODE", "C"}}, "수신내역"},
+        {OwnerKind::Company, "MEMO/KVC-7.TXT", {}, "메모"},
+        {OwnerKind::Company, "IMAGE/MC7.OLE", {}, "사진"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString data = GetDataFolder();
+        ASSERT_TRUE(QDir(data).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(data));
+        createInstalledTables(data);
+        if (QByteArray(c.file).contains('/'))
+            writeFile(QString::fromLatin1(c.file), "left");
+        else
+            addRecord(c.file, c.values);
+        const OwnerKind other = c.kind == OwnerKind::Customer ? OwnerKind::Company : OwnerKind::Customer;
+        EXPECT_EQ(*RemainingSideRecords(c.kind), QStringList{QString::fromUtf8(c.what)});
+        EXPECT_EQ(*RemainingSideRecords(Owner{c.kind, N7}), QStringList{QString::fromUtf8(c.what)});
+        EXPECT_TRUE(*HasDependants(c.kind));
+        EXPECT_EQ(*RemainingSideRecords(other), QStringList());
+        EXPECT_FALSE(*HasDependants(other));
+        EXPECT_EQ(*RemainingSideRecords(Owner{c.kind, N12}), QStringList());
+    }
+}
+
 // Runs only inside a child process: a delete or renumbering that stops dead after
 // the named step.
 TEST(CascadeSeat, StopsAfterStep)
