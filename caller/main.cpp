@@ -11,6 +11,7 @@
 #include "caller/serial_call_source.h"
 #include "caller/single_instance.h"
 #include "common/module_hooks.h"
+#include "common/widgets/program_start.h"
 #include "messaging/form_kv_sms_msoft_call.h"
 #include "messaging/form_kv_sms_munjane.h"
 #include "messaging/form_kv_sms_namoo_call.h"
@@ -22,6 +23,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    nq::PrepareWindowedProgram();
     nq::SingleInstance instance(QStringLiteral("NQCaller"));
     // A second start raises the first and ends (1 when the first did not answer).
     if (const auto claim = instance.claim(); claim != nq::SingleInstance::Claim::Mine)

@@ -11,6 +11,8 @@ char upperAscii(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+} // namespace
+
 bool matchesAt(std::string_view s, std::size_t pos, std::string_view needle)
 {
     if (pos + needle.size() > s.size())
@@ -28,8 +30,6 @@ bool matchesAt(std::string_view s, std::size_t pos, std::string_view needle)
     }
     return true;
 }
-
-} // namespace
 
 std::size_t findNoCase(std::string_view haystack, std::string_view needle, std::size_t from)
 {

@@ -115,8 +115,21 @@ QString FillTemplateLine(const QString& templateLine, const QList<TemplateItem>&
         return std::any_of(filled.begin() + std::ptrdiff_t(pos), filled.begin() + std::ptrdiff_t(pos + n),
                            [](bool b) { return b; });
     };
-    for (const TemplateItem& item : items) {
-        const std::string name = bytes::fromQString(item.name);
+    std::vector<std::string> names;
+    names.reserve(std::size_t(items.size()));
+    for (const TemplateItem& item : items)
+        names.push_back(bytes::fromQString(item.name));
+    // Whether a value stands at pos: one already put in, or a placeholder still to fill.
+    const auto valueAt = [&](std::size_t pos) {
+        if (filled[pos])
+            return true;
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return !n.empty() && bytes::matchesAt(line, pos, n);
+        });
+    };
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const TemplateItem& item = items[index];
+        const std::string& name = names[std::size_t(index)];
         if (name.empty())
             continue;
         const std::string value = bytes::fromQString(item.value);
@@ -131,9 +144,15 @@ QString FillTemplateLine(const QString& templateLine, const QList<TemplateItem>&
             if (value.size() > name.size()) {
                 // A longer value takes the blanks after its placeholder when there are
                 // enough of them, so the rest of the line keeps its columns.
+                // Before another value it leaves one blank and takes what it can, so two
+                // values never touch and the line grows only by what is missing.
                 const std::size_t extra = value.size() - name.size();
                 const std::size_t after = pos + name.size();
-                if (after + extra <= line.size() && line.find_first_not_of(' ', after) >= after + extra)
+                const std::size_t next = line.find_first_not_of(' ', after);
+                const std::size_t blanks = (next == std::string::npos ? line.size() : next) - after;
+                if (next != std::string::npos && blanks > 0 && valueAt(next))
+                    replaced += std::min(extra, blanks - 1);
+                else if (blanks >= extra)
                     replaced += extra;
             } else {
                 replacement.append(name.size() - value.size(), ' ');

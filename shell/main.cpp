@@ -2,6 +2,7 @@
 // is on, creates the main window and then the module windows, and runs the message
 // loop until the main window is closed.
 #include "common/data/caller_link.h"
+#include "common/widgets/program_start.h"
 #include "shell/caller_link_server.h"
 #include "shell/form_login.h"
 #include "shell/form_main_nq.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    nq::PrepareWindowedProgram();
     nq::setApplicationTitle(QStringLiteral("포인트관리"));
     // Started by the caller-ID program with a request: an NQRun already running
     // takes it over, and this one ends.

@@ -1,6 +1,7 @@
 #include "xbase/dbf_file.h"
 
 #include "xbase/expr_environment.h"
+#include "xbase/lock_wait.h"
 
 #include <algorithm>
 #include <cctype>
@@ -439,6 +440,7 @@ Result<std::uint32_t> DbfFile::reserveRecord(const std::uint32_t* knownCount, in
             return Status::failure(ErrorKind::BadInput, "테이블이 가득 찼습니다 (" + path() + ")");
         return *knownCount + 1;
     }
+    const LockSubjectScope subject(LockSubject::Append);
     if (!fileLocked_)
         if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
             return lockFailure(s, "다른 사용자가 레코드를 추가하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
@@ -491,6 +493,7 @@ Status DbfFile::lockRecord(std::uint32_t recNo, int timeoutMs)
 {
     if (fileLocked_)
         return {};
+    const LockSubjectScope subject(LockSubject::Record, recNo);
     if (Status s = file_.lock(kRecordLockBase + recNo, 1, LockKind::Exclusive, timeoutMs); !s)
         return lockFailure(s, "다른 사용자가 사용 중인 레코드입니다 (" + std::to_string(recNo) + "번)");
     return {};

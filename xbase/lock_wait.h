@@ -7,7 +7,18 @@
 //
 //     xb::setLockWait(table, 3000);   // a busy lock now fails after 3 s
 //     xb::setLockWait(table, -1);     // back to the environment's
+//
+// A watch over every such wait of the process (records, appends, memos, indexes,
+// whole tables): a program with windows installs one to say what a long wait waits
+// for and to let the user give it up. The engine itself shows nothing and installs
+// none; without a watch a wait just runs to its time-out.
+//
+//     class Watch : public xb::LockWaitWatch { ... };
+//     xb::setLockWaitWatch(&watch);   // every wait of every thread now asks it
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 namespace xb {
 
@@ -16,5 +27,47 @@ class Table;
 void setLockWait(Table& table, int ms);
 // The wait in force for the handle (its own, else the environment's).
 int lockWait(const Table& table);
+
+// What of a file a lock is taken for.
+enum class LockSubject { File, Record, Append, Memo, Index };
+
+// One wait for a lock another seat holds.
+struct LockWaitState {
+    const std::string& path;    // the file whose lock is busy
+    LockSubject subject;
+    std::uint32_t record;       // the record, when subject is Record
+    int timeoutMs;              // the wait's limit: a handle's own or the environment's
+    int elapsedMs;              // how long it has waited so far
+};
+
+class LockWaitWatch {
+public:
+    virtual ~LockWaitWatch() = default;
+    // Called on the waiting thread again and again while the lock is busy, every few
+    // tens of milliseconds at most; false gives the wait up at once, and the lock
+    // fails Busy as at its time-out.
+    virtual bool waiting(const LockWaitState& wait) = 0;
+    // The wait that waiting() was called for is over (lock taken, timed out or given up).
+    virtual void waitOver() = 0;
+};
+
+// Installs the process's watch (nullptr: none). Not while a lock is being waited for.
+void setLockWaitWatch(LockWaitWatch* watch);
+
+// Names, for the locks this thread takes while it lives, what they are taken for;
+// a lock taken outside any is for the whole file.
+class LockSubjectScope {
+public:
+    explicit LockSubjectScope(LockSubject subject, std::uint32_t record = 0);
+    ~LockSubjectScope();
+    LockSubjectScope(const LockSubjectScope&) = delete;
+    LockSubjectScope& operator=(const LockSubjectScope&) = delete;
+
+private:
+    LockSubject subject_;
+    std::uint32_t record_;
+    const LockSubjectScope* outer_;
+    friend struct LockSubjectAccess;
+};
 
 } // namespace xb

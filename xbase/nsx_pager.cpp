@@ -1,5 +1,7 @@
 #include "xbase/nsx_pager.h"
 
+#include "xbase/lock_wait.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -232,6 +234,7 @@ Result<std::unique_ptr<Pager>> Pager::create(const std::string& path, NsxAccess 
 
 Status Pager::lock(LockKind kind)
 {
+    const LockSubjectScope subject(LockSubject::Index);
     if (Status s = file_.lock(NsxFile::kLockOffset, 1, kind, lockTimeoutMs_); !s)
         return lockFailure(s, "다른 사용자가 색인 파일을 쓰고 있어 기다리다 그만두었습니다: " + path());
     return {};

@@ -4,6 +4,7 @@
 // mapping; the wait for a lock is the same everywhere. Private to those three files.
 #pragma once
 
+#include "xbase/lock_wait.h"
 #include "xbase/os_file.h"
 
 #include <chrono>
@@ -23,22 +24,41 @@ Status systemFailure(const std::string& what, const std::string& path);
 // themselves have no time-out, and a record lock must give up after its time-out.
 // Then the failure is Busy, naming who holds the lock when `holder` can tell (an
 // empty text: the platform cannot); a lock the system refuses is an I/O error.
+// The process's watch (lock_wait.h) is asked between the tries and may give the wait up.
+LockWaitWatch* lockWaitWatch();
+bool keepWaiting(LockWaitWatch& watch, const std::string& path, int timeoutMs, int elapsedMs);
+
 template <class TryOnce, class Holder>
 Status waitForLock(TryOnce tryOnce, Holder holder, int timeoutMs, const std::string& path)
 {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+    LockWaitWatch* const watch = timeoutMs > 0 ? lockWaitWatch() : nullptr;
+    bool watched = false;
+    const auto over = [&](Status s) {
+        if (watched)
+            watch->waitOver();
+        return s;
+    };
     int pauseMs = 1;
     for (;;) {
         int rc = tryOnce();
         if (rc == 0)
-            return {};
+            return over({});
         if (rc < 0)
-            return systemFailure("잠금 실패", path);
-        if (Clock::now() >= deadline) {
+            return over(systemFailure("잠금 실패", path));
+        const auto now = Clock::now();
+        if (now >= deadline) {
             const std::string who = holder();
-            return Status::failure(ErrorKind::Busy,
-                                   "잠금 대기 시간 초과 (" + path + ")" + (who.empty() ? std::string() : ": " + who));
+            return over(Status::failure(ErrorKind::Busy,
+                                        "잠금 대기 시간 초과 (" + path + ")" + (who.empty() ? std::string() : ": " + who)));
+        }
+        if (watch) {
+            watched = true;
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
+            if (!keepWaiting(*watch, path, timeoutMs, static_cast<int>(elapsed)))
+                return over(Status::failure(ErrorKind::Busy, "잠금 대기를 취소했습니다 (" + path + ")"));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         pauseMs = pauseMs < 50 ? pauseMs * 2 : 50;

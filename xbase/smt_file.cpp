@@ -1,5 +1,7 @@
 #include "xbase/smt_file.h"
 
+#include "xbase/lock_wait.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,6 +33,7 @@ struct MemoLock {
     bool held = false;
     Status take(LockKind kind, int timeoutMs)
     {
+        const LockSubjectScope subject(LockSubject::Memo);
         if (Status s = file.lock(SmtFile::kMemoLock, 1, kind, timeoutMs); !s)
             return lockFailure(s, "다른 사용자가 메모를 저장하는 중입니다. 잠시 후 다시 하십시오 (" + file.path() + ")");
         held = true;

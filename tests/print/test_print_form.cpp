@@ -4,8 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace nq;
 
@@ -47,6 +51,12 @@ TEST(FillTemplateLine, PlaceholderRules)
         {"longer names first: .SUM11 before .SUM1", ".SUM11 .SUM1 ",
          {item(".SUM11", "B"), item(".SUM1", "A")}, false, "B      A     "},
         {"an empty name changes nothing", "abc", {item("", "x")}, false, "abc"},
+        {"before the next placeholder a longer value leaves one blank", ".A     .B",
+         {item(".A", "1234567"), item(".B", "x")}, false, "1234567 x "},
+        {"before a value already put in likewise", ".A     .B", {item(".B", "x"), item(".A", "1234567")}, false,
+         "1234567 x "},
+        {"too few blanks before the next value: the line grows by what is missing", ".A  .B",
+         {item(".A", "12345"), item(".B", "x")}, false, "12345 x "},
     };
     for (const FillCase& c : cases)
         EXPECT_EQ(FillTemplateLine(c.line, c.items, c.blank), c.expected) << c.what;
@@ -59,6 +69,48 @@ TEST(FillTemplateLine, NeverMatchesInsideADoubleByteCharacter)
     const QString syllable = fromCp949(QByteArray("\x8c\x63", 2));
     const QString line = syllable + QStringLiteral(" C");
     EXPECT_EQ(FillTemplateLine(line, {item("C", "x")}), syllable + QStringLiteral(" x"));
+}
+
+// Every shipped template, every placeholder filled with values just as wide as its
+// column, a little wider and much wider: each value prints whole and no two values
+// touch. Values are bracketed so that a value running into the next reads "][".
+TEST(FillTemplateLine, ShippedTemplatesNeverLetTwoValuesTouch)
+{
+    static const QRegularExpression placeholder(QStringLiteral("(?<![A-Za-z0-9])\\.[A-Za-z][A-Za-z0-9_]*( *)"));
+    const QDir folder(QStringLiteral(NQ_SOURCE_DIR "/setup/templates"));
+    const QStringList files = folder.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        const auto lines = ReadTemplateLines(folder.filePath(file), 200);
+        ASSERT_TRUE(lines);
+        for (const QString& line : *lines) {
+            // Each name's column: the name and the blanks after it (the narrowest, where it repeats).
+            QMap<QString, int> columns;
+            for (auto it = placeholder.globalMatch(line); it.hasNext();) {
+                const auto m = it.next();
+                const QString name = m.captured(0).trimmed().toUpper();
+                const int width = int(toCp949(m.captured(0)).size());
+                columns[name] = columns.contains(name) ? std::min(columns[name], width) : width;
+            }
+            if (columns.isEmpty())
+                continue;
+            for (const int over : {0, 1, 12}) {
+                QList<TemplateItem> items;
+                for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+                    const int width = std::max(it.value() + over, 2);
+                    items << TemplateItem{it.key(), QLatin1Char('[') + QString(width - 2, QLatin1Char('9')) + QLatin1Char(']'), {}};
+                }
+                // A name that begins another is filled after it.
+                std::sort(items.begin(), items.end(),
+                          [](const TemplateItem& a, const TemplateItem& b) { return a.name.size() > b.name.size(); });
+                const QString out = FillTemplateLine(line, items);
+                SCOPED_TRACE((file + QStringLiteral(" +") + QString::number(over) + QStringLiteral(": ") + out).toStdString());
+                EXPECT_FALSE(out.contains(QStringLiteral("][")));
+                for (const TemplateItem& i : items)
+                    EXPECT_TRUE(out.contains(i.value)) << i.name.toStdString();
+            }
+        }
+    }
 }
 
 TEST(MoveCutMarkers, FcutMovesFiveOrSixLinesAndWcutFour)

@@ -1,0 +1,13 @@
+// What every program with windows sets up right after making its QApplication, so
+// that no program differs in it: the window of long waits for another seat's lock
+// (lock_wait_window.h).
+//
+//     QApplication app(argc, argv);
+//     nq::PrepareWindowedProgram();
+#pragma once
+
+namespace nq {
+
+void PrepareWindowedProgram();
+
+} // namespace nq
