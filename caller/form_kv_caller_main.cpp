@@ -142,6 +142,31 @@ private:
     }
 };
 
+// A one-line label that cuts a long text short at its end rather than widen its
+// window or crowd the grid; the whole text is its tool tip.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString& text)
+    {
+        full_ = text;
+        setToolTip(text);
+        elide();
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() { QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(width(), 0))); }
+    QString full_;
+};
+
 void setFontColor(QPlainTextEdit* edit, const QColor& color)
 {
     QPalette p = edit->palette();
@@ -228,13 +253,11 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     lineLayout->addWidget(grid_);
     layout->addWidget(panelLine_, 1);
-    status_ = new QLabel(this);
+    status_ = new ElidedLabel(this);
     status_->setObjectName(QStringLiteral("LabelLogStatus"));
     status_->setStyleSheet(QStringLiteral("color: red"));
-    // However long the text (a deep data folder), the line wraps within the window
-    // and never widens it; the whole text is its tool tip.
-    status_->setWordWrap(true);
-    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // However long the text (a deep data folder), the line never widens the window.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     status_->hide();
     layout->addWidget(status_);
 
@@ -723,11 +746,7 @@ void FormKVCallerMain::showLogProblem(const xb::Status& status)
     const int waiting = log_->waiting();
     const QString text = QStringLiteral("수신내역에 저장하지 못했습니다 (3초마다 다시 시도합니다%1): %2")
                              .arg(waiting ? QStringLiteral(", 대기 %1건").arg(waiting) : QString(), logProblem_);
-    // A path may break after any of its folder separators.
-    status_->setText(QString(text)
-                         .replace(QLatin1Char('/'), QStringLiteral("/\u200B"))
-                         .replace(QLatin1Char('\\'), QStringLiteral("\\\u200B")));
-    status_->setToolTip(text);
+    static_cast<ElidedLabel*>(status_)->setFullText(text);
     status_->show();
 }
 

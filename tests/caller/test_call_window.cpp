@@ -103,7 +103,7 @@ protected:
 
 // A backup holds the call log for a while; two calls arrive meanwhile. The window
 // keeps answering (a timer keeps its beat through the poll's retries), both calls
-// are in the grid at once, the status line wraps inside the narrow window, and
+// are in the grid at once, the status line stays inside the narrow window, and
 // after the lock goes each call is written exactly once.
 TEST_F(CallWindowTest, ALogHeldByAnotherSeatNeitherFreezesTheWindowNorHidesACall)
 {
@@ -140,6 +140,8 @@ TEST_F(CallWindowTest, ALogHeldByAnotherSeatNeitherFreezesTheWindowNorHidesACall
     EXPECT_TRUE(status()->toolTip().contains("대기 2건")) << status()->toolTip().toStdString();
     EXPECT_EQ(calls.size(), size) << "the status line widened the window";
     EXPECT_LE(status()->geometry().right(), calls.rect().right());
+    EXPECT_LE(status()->fontMetrics().horizontalAdvance(status()->text()), status()->width());   // cut short, not spilled
+    EXPECT_TRUE(status()->toolTip().contains("KVCIDT.DBF"));   // the whole text
 
     touchFile(markers + "/release");
     ASSERT_TRUE(holder->waitForFinished(30000));
