@@ -67,14 +67,17 @@ protected:
         ASSERT_TRUE(QDir().mkpath(markers));
     }
     // Opens the program (tray window, tables, call window) with these settings.
+    // The windows are made here, inside this test's program folder: the call log's
+    // spool lies in LOG beside the program.
     void start(std::initializer_list<std::pair<const char*, const char*>> settings = {})
     {
         setSettings(settings);
-        calls.LoadCallerSettings();
-        tray.show();
-        commands = std::make_unique<CallCommands>(calls, nullptr);
-        calls.hide();
-        showActive(&calls);
+        window = std::make_unique<FormKVCallerMain>();
+        tray = std::make_unique<FormMainNQCaller>(*window);
+        tray->show();
+        commands = std::make_unique<CallCommands>(*window, nullptr);
+        window->hide();
+        showActive(window.get());
     }
     void setSettings(std::initializer_list<std::pair<const char*, const char*>> settings)
     {
@@ -89,13 +92,13 @@ protected:
                                                   {"NQ_CW_MARKERS", markers},
                                                   {"NQ_CW_KEY", key}});
     }
-    QLabel* status() { return calls.findChild<QLabel*>("LabelLogStatus"); }
+    QLabel* status() { return window->findChild<QLabel*>("LabelLogStatus"); }
     QSize screenRoom() const { return QApplication::primaryScreen()->availableGeometry().size(); }
 
     QString markers;
     MessageRecorder messages;
-    FormKVCallerMain calls;
-    FormMainNQCaller tray{calls};
+    std::unique_ptr<FormKVCallerMain> window;
+    std::unique_ptr<FormMainNQCaller> tray;
     std::unique_ptr<CallCommands> commands;
 };
 
@@ -108,6 +111,7 @@ protected:
 TEST_F(CallWindowTest, ALogHeldByAnotherSeatNeitherFreezesTheWindowNorHidesACall)
 {
     start({{"SCRIS", "2"}});
+    FormKVCallerMain& calls = *window;
     const QSize size = calls.size();
     calls.pollTimer()->setInterval(100);   // retries close together: each one would stall a waiting window
     auto holder = seat("hold");
@@ -161,6 +165,7 @@ TEST_F(CallWindowTest, ALogHeldByAnotherSeatNeitherFreezesTheWindowNorHidesACall
 TEST_F(CallWindowTest, ColumnsFollowTheirContentsAsRowsArrive)
 {
     start();
+    FormKVCallerMain& calls = *window;
     calls.pollTimer()->stop();
     calls.LogIncomingCall(call("5551234"));
     calls.LogIncomingCall(call("01055550001"));
@@ -185,6 +190,7 @@ TEST_F(CallWindowTest, ColumnsFollowTheirContentsAsRowsArrive)
 TEST_F(CallWindowTest, ACallDeletedOnAnotherPcLeavesTheGrid)
 {
     start();
+    FormKVCallerMain& calls = *window;
     calls.pollTimer()->stop();
     for (const char* number : {"0255500001", "0255500002", "0255500003", "0255500004"})
         calls.LogIncomingCall(call(number));
@@ -210,6 +216,7 @@ TEST_F(CallWindowTest, ACallDeletedOnAnotherPcLeavesTheGrid)
 TEST_F(CallWindowTest, TheScreenSettingsLayTheWindowOutAtOnce)
 {
     start();
+    FormKVCallerMain& calls = *window;
     const struct {
         const char* scris;
         const char* linis;
@@ -244,6 +251,7 @@ TEST_F(CallWindowTest, TheScreenSettingsLayTheWindowOutAtOnce)
 TEST_F(CallWindowTest, ALiveCallLeavesTheFocusInTheGrid)
 {
     start();
+    FormKVCallerMain& calls = *window;
     calls.findChild<QWidget*>("MemoCID_L")->setFocus();
     calls.LogIncomingCall(call("0255501234"));
     EXPECT_TRUE(calls.grid()->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
