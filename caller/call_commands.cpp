@@ -306,7 +306,7 @@ void CallCommands::consultation()
             return;
         // A caller without a number is consulted without one (blanks are no number).
         const QString seri = r.seri.trimmed().isEmpty() ? QString() : seriOf(r);
-        calls_.hooks.OnConsultation(seri, r.name.trimmed(), r.phone.trimmed());
+        calls_.hooks.OnConsultation(seri, r.name.trimmed(), r.phone.trimmed(), r.mode);
     });
 }
 

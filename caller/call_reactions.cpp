@@ -84,7 +84,10 @@ void CallReactions::react(const CallInfo& info)
         askAutoClose(info, pane ? pane->toPlainText() : info.memo);
     if (s.on(QStringLiteral("BIGON")) && big_)
         showBig(info, PopupNumberText(info.rawNumber));
-    if (const auto* away = calls_.findChild<QAction*>(QStringLiteral("PopUpMyCall")); away && away->isEnabled()) {
+    // The PC that received the call sends the alert; every other PC that is away as
+    // well only sees the call in its poll, so one call makes one SMS.
+    const auto* away = calls_.findChild<QAction*>(QStringLiteral("PopUpMyCall"));
+    if (away && away->isEnabled() && !info.polled) {
         TxSMS job = AwayAlertJob(s, info);
         std::ignore = moduleHooks().sendSms(job);   // the dispatcher always answers 1; the vendor window tells
     }

@@ -3,7 +3,8 @@
 // switch of this PC's settings: the call window comes back (SCRON), the pane's colour
 // alternates (COLON), the question to close the working windows (AUTGO, registered
 // callers only), the big pop-up (BIGON), the away alert by SMS (while the grid menu's
-// away item is on), and the tray button labelled with the call (TOPON).
+// away item is on; only by the PC that received the call, never for another PC's
+// call seen through the poll), and the tray button labelled with the call (TOPON).
 //
 // The pop-ups are filled here for the grid menu's tests of them as well.
 //

@@ -17,34 +17,49 @@ QString bareDigits(const QString& phone)
     return s;
 }
 
-// Whether one of the record's phones is the whole number or the short key.
-bool holdsPhone(const QtTable& table, const QString& whole, const QString& shortKey)
+// How well a record's phones answer the number: 0 none of them is it.
+int matchRank(const QtTable& table, const QString& whole, const QString& shortKey)
 {
+    int best = 0;
     for (const char* field : kPhoneFields) {
         if (table.engine().fieldIndex(field) < 0)
             continue;
         const QString phone = bareDigits(table.text(QString::fromLatin1(field)));
-        if (!phone.isEmpty() && (phone == whole || phone == shortKey))
-            return true;
+        if (phone.isEmpty())
+            continue;
+        if (phone == whole)
+            return kExactPhone;
+        if (shortKey != whole && phone == shortKey)
+            best = kPhoneWithoutAreaCode;
     }
-    return false;
+    return best;
 }
 
-// Stands on the first record (in the table's order) whose KVM65 contains `key`
-// and, when `check` is set, that passes it. True when one was found.
-xb::Result<bool> findContaining(QtTable& table, const QString& key, bool verify, const QString& whole,
-                                const QString& shortKey)
+// Walks the records whose KVM65 contains `key` (in the table's order) and stands
+// on the first of those with the best rank; that rank, 0 when none has one.
+xb::Result<int> findBest(QtTable& table, const QString& key, const QString& whole, const QString& shortKey)
 {
     const std::string filter = xb::quoteLiteral(key.toStdString()) + " $ KVM65";
     if (xb::Status s = table.setFilter(QString::fromStdString(filter)); !s)
         return s;
+    int bestRank = 0;
+    std::uint32_t bestRecord = 0;
     xb::Status s = table.goTop();
-    for (; s && !table.eof(); s = table.skip())
-        if (!verify || holdsPhone(table, whole, shortKey))
-            return true;
+    for (; s && !table.eof(); s = table.skip()) {
+        const int rank = matchRank(table, whole, shortKey);
+        if (rank > bestRank) {
+            bestRank = rank;
+            bestRecord = table.recNo();
+            if (rank == kExactPhone)
+                break;
+        }
+    }
     if (!s)
         return s;
-    return false;
+    if (bestRank > 0)
+        if (xb::Status at = table.go(bestRecord); !at)
+            return at;
+    return bestRank;
 }
 
 QString joinLines(std::initializer_list<QString> lines)
@@ -66,6 +81,35 @@ struct FilterGuard {
     }
 };
 
+CallerData customerData(const QtTable& c)
+{
+    CallerData out;
+    out.Seri = c.text(person::Number);
+    out.Name = c.trimmed(person::Name) + "/" + c.trimmed(person::Information);
+    out.Addr1 = c.text(person::Address);
+    out.Addr2 = c.text(person::AddressDetail);
+    out.Memo = joinLines({QStringLiteral(" 관리번호: ") + c.trimmed(person::Number), " 회원번호: " + c.text("NQM01"),
+                           " 고객성명: " + c.text(person::Name), " 고객정보: " + c.text(person::Information),
+                           " 전화번호: " + c.text(person::Phone1), " 전화번호: " + c.text(person::Phone2),
+                           " 휴 대 폰: " + c.text(person::Mobile)});
+    return out;
+}
+
+CallerData companyData(const QtTable& c)
+{
+    CallerData out;
+    out.Mode = QStringLiteral("C");
+    out.Seri = c.text(person::Number);
+    out.Name = c.text(person::Name);
+    const bool office = c.text(person::LabelChoice) == QLatin1String("2");
+    out.Addr1 = c.text(office ? person::Address : person::SiteAddress);
+    out.Addr2 = c.text(office ? person::AddressDetail : person::SiteAddressDetail);
+    out.Memo = joinLines({QStringLiteral(" 관리번호 : ") + out.Seri.trimmed(), " 업 체 명 : " + out.Name,
+                           " 사 업 부 : " + c.text(person::Phone1), " 본사전화 : " + c.text(person::Phone2),
+                           " 휴 대 폰 : " + c.text(person::Mobile)});
+    return out;
+}
+
 } // namespace
 
 QString ShortCallerKey(const QString& number)
@@ -85,45 +129,29 @@ xb::Status LookupCaller(QtTable& customers, QtTable& companies, const QString& n
     out = CallerData{};
     const QString n = number.trimmed();
     const QString k = ShortCallerKey(n);
-    if (n.isEmpty())
+    // Every phone that can answer the number holds the short key (the whole number
+    // ends with it), so one filter per table finds all candidates.
+    if (n.isEmpty() || k.isEmpty())
         return {};
+    int customerRank = 0;
     if (customers.isOpen()) {
         FilterGuard guard{customers};
-        xb::Result<bool> hit = findContaining(customers, n, false, n, k);
-        if (hit && !*hit && !k.isEmpty() && k != n)
-            hit = findContaining(customers, k, true, n, k);
-        if (!hit)
-            return hit.status();
-        if (*hit) {
-            const QtTable& c = customers;
-            out.Seri = c.text(person::Number);
-            out.Name = c.trimmed(person::Name) + "/" + c.trimmed(person::Information);
-            out.Addr1 = c.text(person::Address);
-            out.Addr2 = c.text(person::AddressDetail);
-            out.Memo = joinLines({QStringLiteral(" 관리번호: ") + c.trimmed(person::Number), " 회원번호: " + c.text("NQM01"),
-                                   " 고객성명: " + c.text(person::Name), " 고객정보: " + c.text(person::Information),
-                                   " 전화번호: " + c.text(person::Phone1), " 전화번호: " + c.text(person::Phone2),
-                                   " 휴 대 폰: " + c.text(person::Mobile)});
-        }
+        const xb::Result<int> rank = findBest(customers, k, n, k);
+        if (!rank)
+            return rank.status();
+        customerRank = *rank;
+        if (customerRank > 0)
+            out = customerData(customers);
     }
-    if (out.Memo.isEmpty() && companies.isOpen() && !k.isEmpty()) {
-        FilterGuard guard{companies};
-        const xb::Result<bool> hit = findContaining(companies, k, true, n, k);
-        if (!hit)
-            return hit.status();
-        if (*hit) {
-            const QtTable& c = companies;
-            out.Mode = QStringLiteral("C");
-            out.Seri = c.text(person::Number);
-            out.Name = c.text(person::Name);
-            const bool office = c.text(person::LabelChoice) == QLatin1String("2");
-            out.Addr1 = c.text(office ? person::Address : person::SiteAddress);
-            out.Addr2 = c.text(office ? person::AddressDetail : person::SiteAddressDetail);
-            out.Memo = joinLines({QStringLiteral(" 관리번호 : ") + out.Seri.trimmed(), " 업 체 명 : " + out.Name,
-                                   " 사 업 부 : " + c.text(person::Phone1), " 본사전화 : " + c.text(person::Phone2),
-                                   " 휴 대 폰 : " + c.text(person::Mobile)});
-        }
-    }
+    // A customer wins over a company whose phone answers no better.
+    if (customerRank == kExactPhone || !companies.isOpen())
+        return {};
+    FilterGuard guard{companies};
+    const xb::Result<int> rank = findBest(companies, k, n, k);
+    if (!rank)
+        return rank.status();
+    if (*rank > customerRank)
+        out = companyData(companies);
     return {};
 }
 

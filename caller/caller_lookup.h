@@ -1,9 +1,12 @@
 // The caller lookup: a phone number to the customer or company it belongs to, as
-// the call log stores it and the panes show it. Customers are searched first with
-// the whole number, then with the number without its area code; companies with the
-// number without its area code. A record found by the short number counts only when
-// one of its phones is the whole number or the short one, so that 031-555-7788
-// never names the customer of 02-555-7788.
+// the call log stores it and the panes show it. The search key KVM65 holds every
+// phone of a record with names beside them, so "contains" only finds candidates: a
+// record is taken when one of its phones answers the number, best first:
+//   1. a phone that is the number (031-555-7788 for 0315557788);
+//   2. a phone kept without its area code that is the number without it (555-7788).
+// Among candidates of one rank customers go before companies, and within a table
+// the first in the table's order wins. So 031-5557-7881, which contains the digits
+// of 0315557788, is never taken for it, nor 02-555-7788 for 031-555-7788.
 //
 // Never here: the tables' opening (the tray window opens them) or any window.
 #pragma once
@@ -15,6 +18,10 @@
 namespace nq {
 
 class QtTable;
+
+// How well a record's phone answers a number (0: not at all).
+inline constexpr int kPhoneWithoutAreaCode = 1;
+inline constexpr int kExactPhone = 2;
 
 // The result of a lookup; every field text.
 struct CallerData {

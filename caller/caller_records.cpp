@@ -111,10 +111,11 @@ bool NewCompanyFromCall(const QString& phone, const QString& callKey)
     return newFromCall("C", phone, callKey);
 }
 
-bool NewConsultationFromCall(const QString& seri, const QString& name, const QString& phone)
+bool NewConsultationFromCall(const QString& seri, const QString& name, const QString& phone, const QString& mode)
 {
     CallerRequest r;
     r.verb = CallerRequest::Verb::Consultation;
+    r.kind = mode == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("P");
     r.seri = seri;
     r.name = name;
     r.phone = digitsOf(phone);

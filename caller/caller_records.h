@@ -25,7 +25,7 @@ bool AskRecordWindow(const CallerRequest& request);
 bool OpenCallerRecord(const QString& phone, const QString& seri, const QString& mode, const QString& callKey);
 bool NewCustomerFromCall(const QString& phone, const QString& callKey);
 bool NewCompanyFromCall(const QString& phone, const QString& callKey);
-bool NewConsultationFromCall(const QString& seri, const QString& name, const QString& phone);
+bool NewConsultationFromCall(const QString& seri, const QString& name, const QString& phone, const QString& mode);
 
 // Whether the customer (mode other than "C") or company numbered seri exists, in the
 // program's own data set; its order and record come back.

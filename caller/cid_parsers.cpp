@@ -383,15 +383,35 @@ std::vector<CidEvent> CidParser::feed(int port, QByteArrayView bytes, const QDat
     std::vector<CidEvent> out;
     if (keepsNul() || !bytes.contains('\0')) {
         parse(port, bytes, now, out);
-        return out;
+    } else {
+        QByteArray kept;
+        kept.reserve(bytes.size());
+        for (const char c : bytes)
+            if (c != '\0')
+                kept.append(c);
+        parse(port, kept, now, out);
     }
-    QByteArray kept;
-    kept.reserve(bytes.size());
-    for (const char c : bytes)
-        if (c != '\0')
-            kept.append(c);
-    parse(port, kept, now, out);
+    for (CidEvent& e : out)
+        if (e.kind == CidEvent::Call && !IsCallerNumber(e.call.number)) {
+            e.kind = CidEvent::Noise;
+            e.call = {};
+        }
     return out;
+}
+
+bool IsCallerNumber(const QString& number)
+{
+    const QString n = number.trimmed();
+    if (n.isEmpty() || n == QLatin1String("?"))
+        return true;
+    bool digit = false;
+    for (const QChar c : n) {
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c != u' ' && c != u'-' && c != u'*' && c != u'#' && c != u'+')
+            return false;
+    }
+    return digit;
 }
 
 QString cidModelText(const QString& model)
@@ -427,6 +447,16 @@ QStringList statusLinesOfLoss(int port)
 {
     return {QString(), QStringLiteral(" 통신포트 COM%1").arg(port),
             QStringLiteral(" 연결이 끊어졌습니다. 다시 연결합니다.")};
+}
+
+QString statusLineOfWaiting(int seconds)
+{
+    return QStringLiteral(" 단말기가 연결되기를 기다립니다 (%1초마다 다시 시도합니다).").arg(seconds);
+}
+
+QString statusLineOfNoise(int port, int count)
+{
+    return QStringLiteral(" 통신포트 COM%1: 전화번호가 아닌 신호를 버렸습니다 (모두 %2건).").arg(port).arg(count);
 }
 
 QStringList statusLinesOfAnswer(const QString& answerText, int port, const QDateTime& now)

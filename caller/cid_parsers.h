@@ -8,7 +8,9 @@
 //   - an end byte with no open frame is skipped, and the bytes behind it are read;
 //   - a frame buffer that passes kFrameCap bytes without an end byte is dropped up
 //     to the next start byte;
-//   - a time stamp that is no real date and time takes the PC's clock.
+//   - a time stamp that is no real date and time takes the PC's clock;
+//   - a frame whose number is no phone number (IsCallerNumber) is no call: it comes
+//     out as Noise, for the port's count, never as a call.
 //
 // Never here: reading or writing a port, the clock (the caller passes `now`), the
 // call log, the status pane (statusLinesOf* build its lines as text).
@@ -46,6 +48,7 @@ struct CidEvent {
         Call,         // `call` is to be logged
         TestAnswer,   // the device on `port` answered a test
         Acknowledge,  // `bytes` go to every open port that the settings enable
+        Noise,        // a frame on `port` whose number is no phone number: dropped
     };
     Kind kind = Call;
     int port = 0;
@@ -80,6 +83,11 @@ protected:
     virtual void parse(int port, QByteArrayView bytes, const QDateTime& now, std::vector<CidEvent>& out) = 0;
 };
 
+// Whether a device's number can be a caller's: digits with the blanks, dashes, "*",
+// "#" and "+" of a written number, or nothing at all (and "?"): a withheld caller.
+// Line noise framed by chance holds letters, punctuation or control characters.
+bool IsCallerNumber(const QString& number);
+
 // The model's words in the status lines (" 콜스타 버퍼기능 단말기가"), empty for an
 // unknown code.
 QString cidModelText(const QString& model);
@@ -95,6 +103,10 @@ CidLineParameters cidLineParameters(const QString& model);
 // The status lines of the left pane.
 QStringList statusLinesOfOpen(int port, const QString& model, bool opened);
 QStringList statusLinesOfLoss(int port);
+// Below the lines of a port that did not open: it is tried again every `seconds`.
+QString statusLineOfWaiting(int seconds);
+// The frames of a port dropped as noise so far.
+QString statusLineOfNoise(int port, int count);
 QStringList statusLinesOfAnswer(const QString& answerText, int port, const QDateTime& now);
 
 } // namespace nq

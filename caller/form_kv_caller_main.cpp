@@ -567,6 +567,7 @@ void FormKVCallerMain::TimerNetworkTimer()
         if (settings_.on(QStringLiteral("CIDSH"))) {
             CallInfo info = infoOfRow(row);
             info.kind = QStringLiteral("C");
+            info.polled = true;
             info.rawNumber = model_.row(row).phone;
             info.buffered = model_.row(row).buff;
             ShowCallInfo(info);

@@ -54,7 +54,8 @@ struct CallerHooks {
         OnOpenRecord;
     std::function<bool(const QString& phone, const QString& line, const QString& callKey)> OnNewCustomer;
     std::function<bool(const QString& phone, const QString& line, const QString& callKey)> OnNewCompany;
-    std::function<bool(const QString& seri, const QString& name, const QString& phone)> OnConsultation;
+    std::function<bool(const QString& seri, const QString& name, const QString& phone, const QString& mode)>
+        OnConsultation;
     std::function<bool(const QString& seri, const QString& mode)> OnRecordExists;
     std::function<void(QPlainTextEdit& memo, const QString& seri, const QString& mode)> OnLoadMemo;
     std::function<void(QPlainTextEdit& memo, const QString& seri, const QString& mode)> OnSaveMemo;
@@ -66,6 +67,7 @@ struct CallerHooks {
 struct CallInfo {
     QString kind;          // "C" a new call, "D" a redisplay
     QString memo, dateTime, rawNumber, buffered, status, seri, mode, line, callKey, name, displayed, address;
+    bool polled = false;   // another PC's call, seen through the poll
 };
 
 // A grid row as ShowCallInfo shows it again (kind "D", no buffered mark).

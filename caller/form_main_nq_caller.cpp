@@ -104,8 +104,8 @@ void FormMainNQCaller::BindCallerEvents()
     h.OnNewCompany = [](const QString& phone, const QString&, const QString& callKey) {
         return NewCompanyFromCall(phone, callKey);
     };
-    h.OnConsultation = [](const QString& seri, const QString& name, const QString& phone) {
-        return NewConsultationFromCall(seri, name, phone);
+    h.OnConsultation = [](const QString& seri, const QString& name, const QString& phone, const QString& mode) {
+        return NewConsultationFromCall(seri, name, phone, mode);
     };
     h.OnRecordExists = [this](const QString& seri, const QString& mode) {
         return CallerRecordExists(customers_, companies_, seri, mode);

@@ -31,6 +31,9 @@ SerialCallSource::SerialCallSource()
         p.retry = new QTimer(&owner_);
         p.retry->setInterval(kRetryMs);
         QObject::connect(p.retry, &QTimer::timeout, &owner_, [this, &p] { tryAgain(p); });
+        p.noiseReport = new QTimer(&owner_);
+        p.noiseReport->setInterval(kNoiseReportMs);
+        QObject::connect(p.noiseReport, &QTimer::timeout, &owner_, [this, &p] { noiseReportDue(p); });
         ports_[std::size_t(i)] = std::move(port);
     }
 }
@@ -62,7 +65,9 @@ void SerialCallSource::start(const CallerSettings& settings)
         const CidLineParameters line = cidLineParameters(model_);
         QString why;
         if (!p.line.open(p.device, {line.baud, line.dtr, line.rts}, &why)) {
-            say(statusLinesOfOpen(p.number, model_, false));
+            // An adapter plugged in later is taken up like one plugged in again.
+            say(statusLinesOfOpen(p.number, model_, false) << statusLineOfWaiting(kRetryMs / 1000));
+            p.retry->start();
             continue;
         }
         opened(p);
@@ -81,6 +86,9 @@ void SerialCallSource::stop()
 {
     for (auto& port : ports_) {
         port->retry->stop();
+        port->noiseReport->stop();
+        port->noise = 0;
+        port->noiseUntold = false;
         port->line.close();
         port->state = QStringLiteral("N");
         if (parser_)
@@ -108,6 +116,11 @@ QString SerialCallSource::portState(int port) const
     return port >= 1 && port <= 5 ? ports_[std::size_t(port - 1)]->state : QStringLiteral("N");
 }
 
+int SerialCallSource::noiseCount(int port) const
+{
+    return port >= 1 && port <= 5 ? ports_[std::size_t(port - 1)]->noise : 0;
+}
+
 void SerialCallSource::sendToEnabled(const QByteArray& bytes)
 {
     for (auto& port : ports_)
@@ -131,6 +144,7 @@ void SerialCallSource::received(Port& p, const QByteArray& bytes)
             break;
         case CidEvent::TestAnswer: say(statusLinesOfAnswer(answer, e.port, currentDateTime())); break;
         case CidEvent::Acknowledge: sendToEnabled(e.bytes); break;
+        case CidEvent::Noise: noise(p); break;
         }
     }
 }
@@ -142,6 +156,29 @@ void SerialCallSource::lost(Port& p)
         parser_->reset(p.number);
     say(statusLinesOfLoss(p.number));
     p.retry->start();
+}
+
+// The first drop is told at once, later ones at most every kNoiseReportMs: a noisy
+// line must not bury the pane.
+void SerialCallSource::noise(Port& p)
+{
+    ++p.noise;
+    if (p.noiseReport->isActive()) {
+        p.noiseUntold = true;
+        return;
+    }
+    say({statusLineOfNoise(p.number, p.noise)});
+    p.noiseReport->start();
+}
+
+void SerialCallSource::noiseReportDue(Port& p)
+{
+    if (!p.noiseUntold) {
+        p.noiseReport->stop();
+        return;
+    }
+    p.noiseUntold = false;
+    say({statusLineOfNoise(p.number, p.noise)});
 }
 
 void SerialCallSource::tryAgain(Port& p)

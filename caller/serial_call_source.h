@@ -7,9 +7,13 @@
 // COM1..COM5 name devices per PC: section PORT of KVCALLER.INI beside the program,
 // keys COM1..COM5, by default /dev/ttyS0../dev/ttyS4 (COM1..COM5 on Windows).
 //
-// A port whose device disappears is reported, forgets its half frames and is tried
-// again under its configured name every kRetryMs until it opens; the other ports
-// go on meanwhile.
+// A port whose device is absent at the start, or disappears later, is reported,
+// forgets its half frames and is tried again under its configured name every
+// kRetryMs until it opens; the other ports go on meanwhile. A USB adapter plugged
+// in after the program started is so taken up like one plugged in again.
+//
+// Frames whose number is no phone number (line noise) are dropped and counted per
+// port; the count is told in the status at most every kNoiseReportMs.
 //
 // Never here: the meaning of the bytes (the parsers), the call log.
 #pragma once
@@ -36,6 +40,7 @@ QString serialDeviceName(int port);
 class SerialCallSource : public CallSource {
 public:
     static constexpr int kRetryMs = 3000;
+    static constexpr int kNoiseReportMs = 5000;
 
     SerialCallSource();
     ~SerialCallSource() override;
@@ -46,6 +51,8 @@ public:
 
     // "Y" when the port is open, else "N".
     QString portState(int port) const;
+    // The frames of the port dropped as noise since the start.
+    int noiseCount(int port) const;
 
 private:
     struct Port {
@@ -55,6 +62,9 @@ private:
         QString state = QStringLiteral("N");
         SerialLine line;
         QTimer* retry = nullptr;
+        int noise = 0;
+        bool noiseUntold = false;
+        QTimer* noiseReport = nullptr;   // runs while reports are held back
     };
     QObject owner_;   // parent of the retry timers
     std::array<std::unique_ptr<Port>, 5> ports_;
@@ -66,6 +76,8 @@ private:
     void received(Port& port, const QByteArray& bytes);
     void lost(Port& port);
     void tryAgain(Port& port);
+    void noise(Port& port);
+    void noiseReportDue(Port& port);
     void sendToEnabled(const QByteArray& bytes);
 };
 

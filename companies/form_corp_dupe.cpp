@@ -41,7 +41,7 @@ FormCorpDupe::FormCorpDupe(const QString& value, QWidget* parent)
     grid_->setObjectName(QStringLiteral("DBGridDupe"));
     grid_->installEventFilter(this);
     // The column of the order (number) yellow, the name light blue.
-    grid_->setCellColor([](const QString& field, const QString&, bool selected) {
+    grid_->setCellBackground([](const QString& field, const QString&, bool selected) {
         return field == QLatin1String(person::Number) && !selected ? QColor(Qt::yellow) : QColor();
     });
     highlightColumn(grid_, QString::fromLatin1(person::Name), colorFromWindowsValue(16444890));

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <tuple>
+
 namespace nq {
 
 namespace {
@@ -189,12 +191,28 @@ QString NewManagementKey()
     return QStringLiteral("zt") + currentDateTime().toString(QStringLiteral("yyMMddHHmmsszzz"));
 }
 
-QString StateText(int state)
+namespace {
+
+// The word of a state's first digit ("발행완료" for 3011), empty for any other.
+QString stateWord(int state)
 {
     static const char* const words[] = {"임시저장", "발행진행", "발행완료", "발행거부", "발행취소"};
-    const QChar first = QString::number(state).at(0);
-    const int n = first.digitValue();
-    return today() + (n >= 1 && n <= 5 ? QString::fromUtf8(words[n - 1]) : QString());
+    const int n = QString::number(state).at(0).digitValue();
+    return n >= 1 && n <= 5 ? QString::fromUtf8(words[n - 1]) : QString();
+}
+
+// A document the service keeps under its key: saved, in issue, issued or refused by
+// the buyer. A cancelled one is spent and a negative state is no document at all.
+bool liveState(int state)
+{
+    return state >= 1000 && state < 5000;
+}
+
+} // namespace
+
+QString StateText(int state)
+{
+    return today() + stateWord(state);
 }
 
 QStringList AttachmentLines(const QStringList& templateLines, const CollectedInvoice& c, const SGSet& s)
@@ -323,25 +341,67 @@ SendOutcome InvoiceSender::finish(const xb::Result<int>& result, const QString& 
     return out;
 }
 
-SendOutcome InvoiceSender::sendNew(const CollectedInvoice& invoice) const
+QString InvoiceSender::freeKey(const QString& stored, SendOutcome& out) const
 {
-    SendOutcome out;
     int last = 0;
     for (int i = 0; i < kKeyTries; ++i) {
-        const QString key = NewManagementKey();
+        const QString key = i == 0 && !stored.isEmpty() ? stored : NewManagementKey();
         const xb::Result<int> exists = client_.CheckMgtNumIsExists(account_.bizNo(), key);
         if (!exists) {
             out.unreachable = IsUnreachable(exists.status());
             out.text = message(exists.status());
-            return out;
+            return {};
         }
         last = *exists;
         if (last == 2)
-            return finish(client_.RegistTaxInvoice(account_.bizNo(), BuildTaxInvoice(invoice, account_, key,
-                                                                                     settings_, false)),
-                          key, invoice);
+            return key;
     }
     out.text = QStringLiteral("연동번호오류(%1)").arg(last);
+    return {};
+}
+
+SendOutcome InvoiceSender::sendNew(const CollectedInvoice& invoice, const QString& storedKey,
+                                   const KeepKey& keep) const
+{
+    SendOutcome out;
+    const QString stored = storedKey.trimmed();
+    QString reusable;
+    if (!stored.isEmpty()) {
+        // An earlier send kept this key and never heard whether the service took the
+        // document: it is asked before anything is registered.
+        const xb::Result<TaxInvoiceState> state = client_.GetTaxInvoiceState(account_.bizNo(), stored);
+        if (!state) {
+            out.key = stored;
+            out.keyKept = true;
+            out.unreachable = IsUnreachable(state.status());
+            out.text = QStringLiteral("바로빌에 등록되었는지 확인하지 못해 보내지 않았습니다: ") + message(state.status());
+            return out;
+        }
+        if (liveState(state->BarobillState)) {
+            out = finish(1, stored, invoice);
+            out.found = true;
+            return out;
+        }
+        // A key under which the service holds no document at all is used again while
+        // it is free: should the lost registration still arrive, the service refuses
+        // one of the two. The key of a cancelled document is spent.
+        if (state->BarobillState < 0)
+            reusable = stored;
+    }
+    const QString key = freeKey(reusable, out);
+    if (key.isEmpty())
+        return out;
+    out.key = key;
+    if (const xb::Status kept = keep(key); !kept) {
+        out.text = QStringLiteral("연동문서번호를 저장하지 못해 보내지 않았습니다: ") + message(kept);
+        return out;
+    }
+    const xb::Result<int> registered =
+        client_.RegistTaxInvoice(account_.bizNo(), BuildTaxInvoice(invoice, account_, key, settings_, false));
+    out = finish(registered, key, invoice);
+    // Without an answer the service may hold the document: the key stays for the
+    // next send to ask about. A refusal is an answer: nothing is held under the key.
+    out.keyKept = !registered;
     return out;
 }
 
@@ -367,6 +427,46 @@ SendOutcome InvoiceSender::sendUpdated(const CollectedInvoice& invoice, const QS
 QString SendRun::summary() const
 {
     return QStringLiteral("전송결과: 완료(%1), 실패(%2)").arg(done).arg(failed);
+}
+
+QString SendRun::report() const
+{
+    QStringList parts;
+    if (!failures.isEmpty())
+        parts << QStringLiteral("보내지 못한 문서 %1건:\r").arg(failures.size()) + failures.join(QLatin1Char('\r'));
+    if (!found.isEmpty())
+        parts << QStringLiteral("앞서 보낸 뒤 응답을 받지 못했던 문서 %1건은 바로빌에 이미 등록되어 있어 다시 등록하지 "
+                                "않고 연동완료로 표시했습니다:\r")
+                         .arg(found.size())
+                     + found.join(QStringLiteral(", "));
+    if (!stopped.isEmpty())
+        parts << QStringLiteral("전송을 멈췄습니다. 남은 %1건은 보내지 않았습니다.\r").arg(left)
+                     + stopped;
+    else if (cancelled)
+        parts << QStringLiteral("전송을 중단했습니다. 남은 %1건은 보내지 않았습니다.").arg(left);
+    return parts.join(QStringLiteral("\r\r"));
+}
+
+QString StateRun::report() const
+{
+    if (total == 0)
+        return QStringLiteral("상태를 확인할 문서(연동완료)가 없습니다.");
+    QStringList counts;
+    for (const auto& [word, n] : found)
+        counts << QStringLiteral("%1 %2건").arg(word).arg(n);
+    QStringList parts;
+    QString head = QStringLiteral("연동완료 문서 %1건 중 %2건의 상태를 확인했습니다.").arg(total).arg(checked);
+    if (!counts.isEmpty())
+        head += QLatin1Char('\r') + counts.join(QStringLiteral(", "));
+    parts << head;
+    if (!failures.isEmpty())
+        parts << QStringLiteral("상태를 알 수 없거나 기록하지 못한 문서 %1건:\r").arg(failures.size())
+                     + failures.join(QLatin1Char('\r'));
+    if (!stopped.isEmpty())
+        parts << QStringLiteral("상태확인을 멈췄습니다.\r") + stopped;
+    else if (cancelled)
+        parts << QStringLiteral("상태확인을 중단했습니다.");
+    return parts.join(QStringLiteral("\r\r"));
 }
 
 namespace {
@@ -408,20 +508,49 @@ std::vector<std::uint32_t> TargetRecords(QtTable& headers)
     return records;
 }
 
+namespace {
+
+QString numberOf(const QtTable& headers)
+{
+    return headers.trimmed(QStringLiteral("KVTAX01"));
+}
+
+QString failure(const QtTable& headers, const QString& why)
+{
+    return numberOf(headers) + QStringLiteral(": ") + why;
+}
+
+} // namespace
+
 SendRun SendTargets(QtTable& headers, QtTable& lines, const std::vector<std::uint32_t>& records,
-                    const InvoiceSender& sender)
+                    const InvoiceSender& sender, const NextDocument& next)
 {
     SendRun run;
+    const int total = static_cast<int>(records.size());
+    int handled = 0;
+    // Ends the run before the document `handled`: the rest are left.
+    auto stop = [&](const QString& why) {
+        run.stopped = why;
+        run.left = total - handled;
+        return run;
+    };
     for (const std::uint32_t record : records) {
+        if (next && handled > 0 && !next(handled)) {
+            run.cancelled = true;
+            run.left = total - handled;
+            return run;
+        }
+        ++handled;
         if (const xb::Status at = headers.go(record); !at) {
             ++run.failed;
+            run.failures << QStringLiteral("레코드 %1: ").arg(record) + message(at);
             continue;
         }
         // Held from before the call until the answer is written: a key the service
         // has taken is never lost to another seat's lock.
         if (const xb::Status locked = headers.lockRecord(); !locked) {
             ++run.failed;
-            run.skipped << headers.trimmed(QStringLiteral("KVTAX01")) + QStringLiteral(": ") + message(locked);
+            run.failures << failure(headers, message(locked));
             continue;
         }
         const QString state = headers.trimmed(QStringLiteral("KVTAX29"));
@@ -429,60 +558,97 @@ SendRun SendTargets(QtTable& headers, QtTable& lines, const std::vector<std::uin
         if ((state != QString::fromUtf8(kStateToSend) && state != QString::fromUtf8(kStateToChange))
             || headers.trimmed(QStringLiteral("KVTAX21")) == QString::fromUtf8(kKindStatementOnly)) {
             if (const xb::Status released = ReleaseRecord(headers, xb::Status()); !released)
-                run.skipped << headers.trimmed(QStringLiteral("KVTAX01")) + QStringLiteral(": ") + message(released);
+                run.failures << failure(headers, message(released));
             continue;
         }
+        const bool isNew = state == QString::fromUtf8(kStateToSend);
         SendOutcome out;
         xb::Result<CollectedInvoice> invoice = CollectInvoice(lines, headers, sender.settings());
-        if (!invoice)
+        if (!invoice) {
             out.text = message(invoice.status());
-        else if (state == QString::fromUtf8(kStateToSend))
-            out = sender.sendNew(*invoice);
-        else
+        } else if (isNew) {
+            // The key is committed with the record, which stays locked for the answer.
+            out = sender.sendNew(*invoice, headers.text(QStringLiteral("KVTAX28")), [&](const QString& key) {
+                xb::Status s = headers.setText(QStringLiteral("KVTAX28"), key);
+                if (s)
+                    s = headers.commit();
+                if (!s)
+                    std::ignore = headers.discardChange();
+                return s;
+            });
+        } else {
             out = sender.sendUpdated(*invoice, headers.text(QStringLiteral("KVTAX28")));
-        if (out.unreachable && !out.keyTaken) {
-            run.stopped = out.text;
-            if (const xb::Status released = ReleaseRecord(headers, xb::Status()); !released)
-                run.stopped += QLatin1Char('\r') + message(released);
-            return run;
         }
-        FieldTexts values{{QStringLiteral("KVTAX27"), out.text}};
+        if (out.unreachable && !out.keyTaken && !out.keyKept) {
+            --handled;   // nothing reached the service for it: it is left, not failed
+            if (const xb::Status released = ReleaseRecord(headers, xb::Status()); !released)
+                return stop(out.text + QLatin1Char('\r') + message(released));
+            return stop(out.text);
+        }
+        // The result column holds one line.
+        QString text = out.text;
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        if (out.keyKept && out.unreachable)
+            text = today() + QStringLiteral("응답 없음: 다음 전송 때 등록 여부를 확인합니다. ") + text;
+        FieldTexts values{{QStringLiteral("KVTAX27"), text}};
         if (out.keyTaken) {
             values << std::pair{QStringLiteral("KVTAX28"), out.key}
                    << std::pair{QStringLiteral("KVTAX29"),
                                 QString::fromUtf8(out.linked ? kStateLinked : kStateToChange)};
+        } else if (isNew) {
+            // A refused registration leaves nothing at the service under the key.
+            values << std::pair{QStringLiteral("KVTAX28"), out.keyKept ? out.key : QString()};
         }
         const xb::Status written = WriteAndRelease(headers, values);
-        if (!written)
-            run.skipped << headers.trimmed(QStringLiteral("KVTAX01")) + QStringLiteral(": ") + message(written);
-        if (out.linked && written)
+        if (out.linked && written) {
             ++run.done;
-        else
+            if (out.found)
+                run.found << numberOf(headers);
+        } else {
             ++run.failed;
-        if (out.unreachable) {
-            run.stopped = out.text;
-            return run;
+            run.failures << failure(headers, written ? text : text + QStringLiteral(" / ") + message(written));
         }
+        if (out.unreachable)
+            return stop(out.text);
     }
+    if (next && handled > 0)
+        next(handled);
     return run;
 }
 
 StateRun CheckStates(QtTable& headers, const std::vector<std::uint32_t>& records, const TaxServiceClient& client,
-                     const EtaxAccount& account)
+                     const EtaxAccount& account, const NextDocument& next)
 {
     StateRun run;
+    run.total = static_cast<int>(records.size());
+    auto count = [&](const QString& word) {
+        for (auto& [known, n] : run.found)
+            if (known == word) {
+                ++n;
+                return;
+            }
+        run.found.push_back({word, 1});
+    };
+    int handled = 0;
     for (const std::uint32_t record : records) {
+        if (next && handled > 0 && !next(handled)) {
+            run.cancelled = true;
+            return run;
+        }
+        ++handled;
         if (!headers.go(record))
             continue;
         const xb::Result<TaxInvoiceState> state =
             client.GetTaxInvoiceState(account.bizNo(), headers.trimmed(QStringLiteral("KVTAX28")));
         FieldTexts values;
+        QString word;
         if (!state) {
             if (IsUnreachable(state.status())) {
                 run.stopped = message(state.status());
                 return run;
             }
             values << std::pair{QStringLiteral("KVTAX27"), today() + message(state.status())};
+            run.failures << failure(headers, message(state.status()));
         } else if (state->BarobillState < 0) {
             bool unreachable = false;
             const QString text = errorText(client, state->BarobillState, &unreachable);
@@ -491,16 +657,26 @@ StateRun CheckStates(QtTable& headers, const std::vector<std::uint32_t>& records
                 return run;
             }
             values << std::pair{QStringLiteral("KVTAX27"), today() + text};
+            run.failures << failure(headers, text);
         } else {
             if (state->BarobillState >= 3000 && state->BarobillState <= 3999)
                 values << std::pair{QStringLiteral("KVTAX29"), QString::fromUtf8(kStateIssued)};
             values << std::pair{QStringLiteral("KVTAX27"), StateText(state->BarobillState)};
+            word = stateWord(state->BarobillState);
+            if (word.isEmpty())
+                word = QStringLiteral("상태 %1").arg(state->BarobillState);
         }
-        if (const xb::Status written = WriteLocked(headers, values); written)
-            ++run.checked;
-        else
-            run.unwritten << headers.trimmed(QStringLiteral("KVTAX01")) + QStringLiteral(": ") + message(written);
+        if (const xb::Status written = WriteLocked(headers, values); !written) {
+            run.failures << failure(headers, QStringLiteral("기록하지 못했습니다: ") + message(written));
+            continue;
+        }
+        if (word.isEmpty())
+            continue;
+        ++run.checked;
+        count(word);
     }
+    if (next && handled > 0)
+        next(handled);
     return run;
 }
 

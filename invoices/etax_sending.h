@@ -8,15 +8,24 @@
 // state, key and result text are written, so a key the service has taken is never
 // lost to another seat's lock. A record that cannot be locked is not sent at all.
 //
+// A new document's key is stored with it (and committed) before the service is asked
+// to register it: when the answer is lost (the connection drops, the answer does not
+// read, the call times out) the key stays, and the next send first asks the service
+// for that key's state. A document the service holds is taken as registered; only
+// when it holds nothing live under the key is the document registered, under that
+// key while it is free. So a lost answer never leaves a second invoice at the service.
+//
 // The service's answers are of two kinds: a result the service gives (a negative
 // code, a refused key), which fails one document and the run goes on; and no answer
 // at all (no connection, a time-out, no address set), which ends the run with one
-// message, every record done before it keeping its result.
+// message, every record done before it keeping its result. The caller is told after
+// every document and may stop the run there.
 //
 //     InvoiceSender sender(client, account, settings, attachment);
-//     const SendRun run = SendTargets(headers, lines, TargetRecords(headers), sender);
+//     const SendRun run = SendTargets(headers, lines, TargetRecords(headers), sender,
+//                                     [&](int done) { return !progress.Cancelled; });
 //     label->setText(run.summary());
-//     if (!run.stopped.isEmpty()) ShowMessageOK(run.stopped);
+//     if (!run.report().isEmpty()) ShowMessageOK(run.report());
 #pragma once
 
 #include "invoices/etax_account.h"
@@ -26,9 +35,11 @@
 #include "xbase/result.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -91,16 +102,22 @@ struct AttachmentSource {
 struct SendOutcome {
     bool linked = false;      // registered or changed, and attached when asked
     bool keyTaken = false;    // the service holds the document under `key` (also when the attachment failed)
+    bool keyKept = false;     // a registration was asked under `key` and its answer is unknown: the key stays
+    bool found = false;       // an earlier registration whose answer was lost was found at the service
     bool unreachable = false; // the service did not answer: the run stops
     QString key;
     QString text;             // the result text (the message when unreachable)
 };
 
+// Stores the key with the document before the service is asked to register it.
+using KeepKey = std::function<xb::Status(const QString& key)>;
+
 class InvoiceSender {
 public:
     InvoiceSender(const TaxServiceClient& client, EtaxAccount account, SGSet settings, AttachmentSource attachment);
 
-    SendOutcome sendNew(const CollectedInvoice& invoice) const;
+    // `storedKey`: the key an earlier send kept with the document (empty: none).
+    SendOutcome sendNew(const CollectedInvoice& invoice, const QString& storedKey, const KeepKey& keep) const;
     SendOutcome sendUpdated(const CollectedInvoice& invoice, const QString& storedKey) const;
 
     const TaxServiceClient& client() const { return client_; }
@@ -112,6 +129,9 @@ private:
     SendOutcome finish(const xb::Result<int>& result, const QString& key, const CollectedInvoice& invoice) const;
     // The reason the attachment failed, empty when it is at the service.
     std::optional<QString> attach(const QString& key, const CollectedInvoice& invoice, bool* unreachable) const;
+    // A key the service does not use yet, the stored one first; empty with `out`
+    // filled when none could be had.
+    QString freeKey(const QString& stored, SendOutcome& out) const;
 
     const TaxServiceClient& client_;
     EtaxAccount account_;
@@ -135,27 +155,41 @@ QString StatementOnlyFilter(const QString& tag, int selectionCount, const QStrin
 // walk, so records leaving the filter do not upset it.
 std::vector<std::uint32_t> TargetRecords(QtTable& headers);
 
+// After each document: the number handled so far; false stops the run there.
+using NextDocument = std::function<bool(int handled)>;
+
 struct SendRun {
     int done = 0;
     int failed = 0;
+    int left = 0;          // targets not tried after the run stopped
+    bool cancelled = false;
     QString stopped;       // the message that ended the run early
-    QStringList skipped;   // "number: why" of each record that could not be locked
+    QStringList failures;  // "number: why" of each document not sent
+    QStringList found;     // numbers of documents an earlier send had registered
     QString summary() const;
+    // What the user is told after the run: the failed documents with their reasons,
+    // the documents found registered, why the run stopped; empty when all went.
+    QString report() const;
 };
 
 SendRun SendTargets(QtTable& headers, QtTable& lines, const std::vector<std::uint32_t>& records,
-                    const InvoiceSender& sender);
+                    const InvoiceSender& sender, const NextDocument& next = {});
 
 // Queries the state of every record (of the linked ones the caller's filter shows):
 // a state from 3000 to 3999 marks it "발행완료"; the result text is StateText, or the
 // date and the service's error text for a negative state (the state unchanged).
 struct StateRun {
+    int total = 0;
     int checked = 0;
+    bool cancelled = false;
     QString stopped;
-    QStringList unwritten;   // "number: why" of each answer that could not be written
+    QList<std::pair<QString, int>> found;   // state word and count, in the order first met
+    QStringList failures;                   // "number: why" of each document whose state is not known or not written
+    // What the check found, in words.
+    QString report() const;
 };
 StateRun CheckStates(QtTable& headers, const std::vector<std::uint32_t>& records, const TaxServiceClient& client,
-                     const EtaxAccount& account);
+                     const EtaxAccount& account, const NextDocument& next = {});
 
 // Cancels the link of a document at the service.
 struct CancelOutcome {

@@ -3,6 +3,7 @@
 #include "common/data/qt_table.h"
 #include "common/data/table_walk.h"
 #include "common/settings/messages.h"
+#include "common/settings/settings_files.h"
 #include "common/text/routines_text.h"
 #include "print/print_canvas.h"
 
@@ -269,6 +270,8 @@ void FormKVPrt3SQuick::Preview(QWidget* parent)
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.resize(1024, 768);
+    // As large as the work area allows, from its top: the task bar takes part of the screen.
+    xReadPosition(&dialog, QStringLiteral("KVPrt3SQuickPreview"), 0, 0);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* target) { Render(*target); });
     dialog.exec();
 }

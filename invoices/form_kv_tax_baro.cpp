@@ -9,6 +9,7 @@
 #include "common/settings/rights.h"
 #include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
+#include "common/widgets/form_progress.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
@@ -375,62 +376,89 @@ QString FormKVTaxBaro::resultText() const
     return info_->text();
 }
 
+void FormKVTaxBaro::runOverDocuments(const QString& title, int count,
+                                     const std::function<void(const NextDocument& next)>& run)
+{
+    // The progress window has no parent: it stays usable while this window takes no
+    // input (a second F5 pressed meanwhile must not start another run).
+    FormProgressTerm progress;
+    progress_ = &progress;
+    progress.SetTitle(title);
+    progress.SetMaximum(count);
+    const bool wasEnabled = isEnabled();
+    setEnabled(false);
+    headers_.disableControls();
+    if (count > 0) {
+        progress.show();
+        progress.SetPosition(0);   // painted before the first call, which may take long
+    }
+    run([&progress](int handled) {
+        progress.SetPosition(handled);   // lets events run: the stop button is seen here
+        return !progress.Cancelled;
+    });
+    progress_ = nullptr;
+    headers_.enableControls();
+    setEnabled(wasEnabled);
+    progress.hide();
+}
+
 void FormKVTaxBaro::SendTargets()
 {
     if (!headers_.isOpen() || !CanChange())
         return;
-    const std::optional<EtaxAccount> a = accountWithPassword();
+    if (!LoadAccount(false))
+        return;
+    // Only the statement's upload carries the password: a send without it asks none.
+    const bool attach = account_.File == QLatin1String("Y");
+    std::optional<EtaxAccount> a = account_;
+    if (attach)
+        a = accountWithPassword();
     if (!a)
         return;
+    const std::vector<std::uint32_t> targets = TargetRecords(headers_);
     SendRun run;
     {
-        WaitCursor hourglass;
         const TaxServiceClient client;
-        const AttachmentSource attachment{a->File == QLatin1String("Y"), templatePath_, template_, WorkFileFolder()};
+        const AttachmentSource attachment{attach, templatePath_, template_, WorkFileFolder()};
         const InvoiceSender sender(client, *a, Settings, attachment);
-        // The grid waits while the run moves through the table.
-        headers_.disableControls();
-        run = nq::SendTargets(headers_, lines_, TargetRecords(headers_), sender);
-        headers_.enableControls();
+        runOverDocuments(QStringLiteral("전자세금계산서 전송"), static_cast<int>(targets.size()),
+                         [&](const NextDocument& next) { run = nq::SendTargets(headers_, lines_, targets, sender, next); });
     }
     FilterTargets();
     info_->setText(run.summary());
-    QStringList shown;
-    if (!run.skipped.isEmpty())
-        shown << QStringLiteral("보내지 못했거나 결과를 기록하지 못한 문서가 있습니다.\r") + run.skipped.join(QLatin1Char('\r'));
-    if (!run.stopped.isEmpty())
-        shown << QStringLiteral("전송을 중단했습니다. 앞서 처리한 문서의 결과는 기록되었습니다.\r") + run.stopped;
-    if (!shown.isEmpty())
-        ShowMessageOK(shown.join(QStringLiteral("\r\r")));
+    if (const QString report = run.report(); !report.isEmpty())
+        ShowMessageOK(report);
 }
 
 void FormKVTaxBaro::CheckStates()
 {
+    checkStates(true);
+}
+
+void FormKVTaxBaro::checkStates(bool tell)
+{
     if (!headers_.isOpen() || !CanChange())
+        return;
+    if (!LoadAccount(false))
         return;
     StateRun run;
     {
         WaitCursor hourglass;
-        if (!LoadAccount(false))
-            return;
         if (!ShowTableError(headers_.setOrder(QStringLiteral("KVTAX01")))
             || !ShowTableError(headers_.setFilter(QStringLiteral("KVTAX29 = \"연동완료\""))))
             return;
-        const TaxServiceClient client;
-        headers_.disableControls();
-        run = nq::CheckStates(headers_, TargetRecords(headers_), client, account_);
-        headers_.enableControls();
-        ShowTableError(headers_.goTop());
-        if (onRefreshList)
-            onRefreshList();
     }
-    QStringList shown;
-    if (!run.unwritten.isEmpty())
-        shown << QStringLiteral("상태를 기록하지 못한 문서가 있습니다.\r") + run.unwritten.join(QLatin1Char('\r'));
-    if (!run.stopped.isEmpty())
-        shown << QStringLiteral("상태확인을 중단했습니다.\r") + run.stopped;
-    if (!shown.isEmpty())
-        ShowMessageOK(shown.join(QStringLiteral("\r\r")));
+    const std::vector<std::uint32_t> linked = TargetRecords(headers_);
+    const TaxServiceClient client;
+    runOverDocuments(QStringLiteral("전자세금계산서 상태확인"), static_cast<int>(linked.size()),
+                     [&](const NextDocument& next) { run = nq::CheckStates(headers_, linked, client, account_, next); });
+    // The list goes back to what the next send takes.
+    FilterTargets();
+    if (onRefreshList)
+        onRefreshList();
+    // On closing only what went wrong is worth a word.
+    if (tell || !run.failures.isEmpty() || !run.stopped.isEmpty())
+        ShowMessageOK(run.report());
 }
 
 void FormKVTaxBaro::MarkNotIssued()
@@ -451,9 +479,15 @@ void FormKVTaxBaro::pageChosen(int index)
 
 void FormKVTaxBaro::done(int result)
 {
+    // A close asked for while a run goes (the title bar's button) stops the run at the
+    // next document; the window closes when asked again.
+    if (progress_) {
+        progress_->Cancelled = true;
+        return;
+    }
     // Every step runs whatever the one before it gave: the window always closes whole.
     if (headers_.isOpen() && account_.registered() && CanChange())
-        CheckStates();
+        checkStates(false);
     if (isVisible() && !DataFolder.isEmpty()) {
         const xb::Status saved =
             SaveAccountOptions(DataFolder, file_->isChecked(), etc1_->isChecked(), etc2_->isChecked());

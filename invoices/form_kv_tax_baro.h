@@ -32,6 +32,7 @@ class QTabWidget;
 
 namespace nq {
 
+class FormProgressTerm;
 class KeyMap;
 class TableGridView;
 class TaxServiceClient;
@@ -63,14 +64,18 @@ public:
     // Page 1: the documents to send, under the list's marks or scope ("제외"
     // documents never: they are counted apart).
     void FilterTargets();
-    // "바로빌로 전송[F5]": sends every target, one by one.
+    // "바로빌로 전송[F5]": sends every target, one by one, under a progress window
+    // whose stop button ends the run between documents; then tells what failed and why.
     void SendTargets();
-    // "상태확인[F8]": asks the state of every linked document.
+    // "상태확인[F8]": asks the state of every linked document the same way, tells
+    // what it found, and lists the targets of the next send again.
     void CheckStates();
     // The pop-up's "발행안함" on the current target.
     void MarkNotIssued();
 
     QtTable& headers() { return headers_; }
+    // The progress window of a running send or state check (null otherwise).
+    FormProgressTerm* progress() const { return progress_; }
     QString resultText() const;
 
     // Asks the user for the service password (nothing: the user declined). Production:
@@ -95,6 +100,11 @@ public:
 
 private:
     void buildSendPage(QWidget* page);
+    // Runs a send or state check over `count` documents with the progress window;
+    // `run` gets what to call after each document (false: stopped).
+    void runOverDocuments(const QString& title, int count,
+                          const std::function<void(const std::function<bool(int handled)>& next)>& run);
+    void checkStates(bool tell);
     bool openTargets();
     void closeTargets();
     void buildAccountPage(QWidget* page);
@@ -133,6 +143,7 @@ private:
     QLabel* count_ = nullptr;
     QPushButton* send_ = nullptr;
     QPushButton* states_ = nullptr;
+    FormProgressTerm* progress_ = nullptr;
     KeyMap* keys_;
     QTabWidget* pages_;
     TxEdit* no_;

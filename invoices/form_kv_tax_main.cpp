@@ -369,10 +369,8 @@ void FormKVTaxMain::DeleteCurrent()
     }
     if (!AskYesNo(QString::fromUtf8(kAskDelete)))
         return;
-    // The lines go first and the header last: a delete stopped by a held line is
-    // finished by deleting again.
-    if (xb::Status s = DeleteDocument(headers_, lines_); !s)
-        ShowTableError(s);
+    if (const OwnerDelete out = DeleteDocument(headers_, lines_); !out.status)
+        ShowMessageOK(DeleteFailedMessage(out, QStringLiteral("문서정보와 품목리스트는")));
     else if (headers_.eof())
         ShowTableError(headers_.goBottom());
     ShowPosition();

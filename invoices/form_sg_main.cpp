@@ -134,7 +134,7 @@ FormSGMain::FormSGMain(QWidget* parent) : PlacedDialog(QStringLiteral("SGMain"),
     layout->addWidget(grid_, 1);
     layout->addLayout(navigation);
     layout->addLayout(buttons);
-    resize(1000, 640);
+    resize(1060, 640);   // every column of the grid shows
 
     group_ = new EntryGroup(box, this);
     group_->addListButton(add, CanAdd);
@@ -324,10 +324,8 @@ void FormSGMain::remove()
     }
     if (!AskYesNo(QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 업체정보와 세금계산서 발행내역까지 모두 삭제됩니다.")))
         return;
-    if (xb::Status s = DeletePartyWithLines(table_); !s) {
-        ShowMessageOK(s.kind() == xb::ErrorKind::Busy
-                          ? lockedRecordMessage() + QStringLiteral("\r남은 발행내역과 업체정보는 그대로 있습니다. 잠시 후 다시 삭제하십시오.")
-                          : messageOf(s));
+    if (const OwnerDelete out = DeletePartyWithLines(table_); !out.status) {
+        ShowMessageOK(DeleteFailedMessage(out, QStringLiteral("업체정보와 발행내역은")));
     } else {
         xb::Status moved = table_.skip(1);
         if (moved && table_.eof())

@@ -5,6 +5,7 @@
 #include "common/data/table_open.h"
 #include "common/data/write_unit.h"
 #include "common/text/routines_text.h"
+#include "xbase/lock_wait.h"
 
 #include <vector>
 
@@ -103,15 +104,14 @@ xb::Status WritePartyWithLines(QtTable& parties, const std::function<xb::Status(
     return unit.commit();
 }
 
-xb::Status DeletePartyWithLines(QtTable& parties)
+OwnerDelete DeletePartyWithLines(QtTable& parties)
 {
     QtTable lines;
     if (xb::Status s = OpenTableJHDOCLST(parties.folder(), lines, true, false); !s)
-        return s;
-    const xb::Result<std::vector<std::uint32_t>> rows = linesOf(lines, parties.text(kNumber));
-    if (!rows)
-        return rows.status();
-    return DeleteWithChildren(parties, lines, *rows);
+        return {s, true};
+    // The lines wait for another seat as long as the party table's handle does.
+    xb::setLockWait(lines.engine(), xb::lockWait(parties.engine()));
+    return DeleteWithChildren(parties, lines, [&](QtTable& held) { return linesOf(held, parties.text(kNumber)); });
 }
 
 } // namespace nq

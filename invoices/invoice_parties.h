@@ -12,6 +12,7 @@
 //     group_->saveWith(parties, [&](QtTable& t) { return WritePartyWithLines(t, writeBoxes); });
 #pragma once
 
+#include "common/data/locked_write.h"
 #include "xbase/result.h"
 
 #include <QString>
@@ -51,9 +52,8 @@ xb::Status CheckPartyNumber(const QString& number, const QtTable& saving);
 // same unit: a line that cannot be locked undoes the whole save.
 xb::Status WritePartyWithLines(QtTable& parties, const std::function<xb::Status(QtTable&)>& write);
 
-// Deletes the party `parties` stands on: its lines first, one by one, then the party.
-// A line that cannot be locked stops the delete there, with the party and its other
-// lines kept, so that deleting again finishes it.
-xb::Status DeletePartyWithLines(QtTable& parties);
+// Deletes the party `parties` stands on with its lines, all or nothing: a party or
+// line another seat holds deletes none of them.
+OwnerDelete DeletePartyWithLines(QtTable& parties);
 
 } // namespace nq

@@ -286,12 +286,16 @@ SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& req
     return outcome;
 }
 
-xb::Status DeleteDocument(QtTable& headers, QtTable& lines)
+OwnerDelete DeleteDocument(QtTable& headers, QtTable& lines)
 {
-    const xb::Result<QVector<std::uint32_t>> records = lineRecords(lines, headers.text(kHeaderNumber));
-    if (!records)
-        return records.status();
-    return DeleteWithChildren(headers, lines, std::vector<std::uint32_t>(records->begin(), records->end()));
+    // The number is read under the header's lock, so the lines are those of the
+    // document as it is now.
+    return DeleteWithChildren(headers, lines, [&](QtTable& held) -> xb::Result<std::vector<std::uint32_t>> {
+        const xb::Result<QVector<std::uint32_t>> records = lineRecords(held, headers.text(kHeaderNumber));
+        if (!records)
+            return records.status();
+        return std::vector<std::uint32_t>(records->begin(), records->end());
+    });
 }
 
 xb::Status MoveLines(QtTable& lines, const QString& from, const QString& to)

@@ -21,6 +21,7 @@
 //     const xb::Result<PrintedDocument> doc = ReadDocument(lines, headers, settings, 4);
 #pragma once
 
+#include "common/data/locked_write.h"
 #include "invoices/sg_set.h"
 #include "xbase/result.h"
 
@@ -111,10 +112,9 @@ struct SaveOutcome {
 // success `headers` stands on the saved header.
 SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& request);
 
-// Deletes the document `headers` stands on: its lines first, one by one, then the
-// header. A line another seat holds stops the delete there with the header and the
-// other lines kept, so deleting again finishes it.
-xb::Status DeleteDocument(QtTable& headers, QtTable& lines);
+// Deletes the document `headers` stands on with its lines, all or nothing: a header
+// or line another seat holds deletes none of them.
+OwnerDelete DeleteDocument(QtTable& headers, QtTable& lines);
 
 // Gives every line of `from` the number `to` (both as stored): each seek of `from`
 // finds the next remaining line. Locks, writes, unlocks and commits line by line.

@@ -122,6 +122,7 @@ struct Answer {
     QString text;
     QMap<QString, QString> children;  // by local name
     QString broken;                   // the parser's complaint
+    bool cut = false;                 // the answer ended before the document did
 };
 
 QString readFault(QXmlStreamReader& xml)
@@ -166,8 +167,10 @@ Answer readAnswer(const QByteArray& body, const char* operation)
         else if (answer.response && !answer.result && xml.name() == resultName)
             readResult(xml, answer);
     }
-    if (xml.hasError())
+    if (xml.hasError()) {
         answer.broken = xml.errorString();
+        answer.cut = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+    }
     return answer;
 }
 
@@ -235,7 +238,9 @@ xb::Result<Answer> checkedAnswer(const xb::Result<QByteArray>& body, const char*
     if (answer.fault)
         return serviceFailure(QStringLiteral("전자세금계산서 서비스가 오류를 알렸습니다: ") + *answer.fault);
     if (!answer.broken.isEmpty())
-        return serviceFailure(QStringLiteral("전자세금계산서 서비스의 응답을 읽을 수 없습니다. (%1)").arg(answer.broken));
+        return serviceFailure((answer.cut ? QStringLiteral("전자세금계산서 서비스의 응답이 중간에 끊겨 읽을 수 없습니다.")
+                                          : QStringLiteral("전자세금계산서 서비스의 응답이 형식에 맞지 않아 읽을 수 없습니다."))
+                              + QStringLiteral(" (상세: %1)").arg(answer.broken));
     if (!answer.response)
         return serviceFailure(QStringLiteral("전자세금계산서 서비스의 응답에 %1의 결과가 없습니다.")
                                   .arg(QString::fromLatin1(operation)));

@@ -116,7 +116,16 @@ FormKVDM::FormKVDM(QWidget* parent) : QDialog(parent)
     }
     sampleLayout->addWidget(new QLabel(QStringLiteral("위의 출력형태에 보이는 주소, 성명, 우편번호등에서 마우스의 오른쪽 "), sample));
     sampleLayout->addWidget(new QLabel(QStringLiteral("버튼을 클릭하면 글자체 및 글자크기 등을 변경할 수 있습니다."), sample));
-    layout->addWidget(sample);
+    // Two columns (the sample and its note beside the margins, the words and the
+    // options): one column of everything is taller than a desktop with a task bar.
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    left->addWidget(sample);
+    left->addStretch();
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    layout->addLayout(columns);
 
     auto* margins = new QGroupBox(QStringLiteral("기본여백 + 추가여백(mm)"), this);
     auto* marginGrid = new QGridLayout(margins);
@@ -137,7 +146,7 @@ FormKVDM::FormKVDM(QWidget* parent) : QDialog(parent)
     nameColMargin_ = marginBox(QStringLiteral("고객성명 좌측여백"), "NAMECOLMARGIN");
     postColMargin_ = marginBox(QStringLiteral("우편번호 좌측여백"), "POSTCOLMARGIN");
     pcolMargin_ = marginBox(QStringLiteral("용지간의 좌우여백"), "PCOLMARGIN");
-    layout->addWidget(margins);
+    right->addWidget(margins);
 
     auto* words = new QHBoxLayout;
     toIs_ = new TxEdit(this);
@@ -147,7 +156,7 @@ FormKVDM::FormKVDM(QWidget* parent) : QDialog(parent)
     fromIs_->setObjectName(QStringLiteral("xEditFROMIS"));
     words->addWidget(toIs_);
     words->addWidget(fromIs_);
-    layout->addLayout(words);
+    right->addLayout(words);
 
     auto* choices = new QGroupBox(QStringLiteral("선택사양"), this);
     auto* choiceLayout = new QVBoxLayout(choices);
@@ -155,7 +164,8 @@ FormKVDM::FormKVDM(QWidget* parent) : QDialog(parent)
         options_[i] = new QCheckBox(QString::fromUtf8(kOptionCaptions[i]), choices);
         choiceLayout->addWidget(options_[i]);
     }
-    layout->addWidget(choices);
+    right->addWidget(choices);
+    right->addStretch();
 
     keys_ = new KeyMap(this, [](const QString& caption, QWidget* parent) {
         auto* b = new QPushButton(caption, parent);

@@ -36,7 +36,7 @@ FormKVDMPageSetUp::FormKVDMPageSetUp(QWidget* parent) : QDialog(parent)
 
     auto* printer = new QGroupBox(QStringLiteral("프린터"), this);
     auto* printerRow = new QHBoxLayout(printer);
-    printerRow->addWidget(new QLabel(QStringLiteral("이름(&N)"), printer));
+    printerRow->addWidget(new QLabel(QStringLiteral("이름(N)"), printer));
     printerName_ = new QLabel(printer);
     printerName_->setObjectName(QStringLiteral("LabelPrinterName"));
     printerRow->addWidget(printerName_, 1);

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -117,6 +118,12 @@ FormKVMailSend::FormKVMailSend(QWidget* parent)
     grid_->setColumnWidth(kName, 140);
     grid_->verticalHeader()->setVisible(false);
     grid_->verticalHeader()->setDefaultSectionSize(18);
+    // Every column shows: a name behind a sideways scroll bar is missed, and a click
+    // meant for it lands on the scroll bar.
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->setMinimumWidth(grid_->horizontalHeader()->length() + 2 * grid_->frameWidth()
+                           + grid_->verticalScrollBar()->sizeHint().width());
     right->addWidget(grid_, 1);
     auto* buttons = new QHBoxLayout;
     settings_ = new QPushButton(QStringLiteral("환경설정"), this);

@@ -357,6 +357,9 @@ void SmsVendorWindow::sendSilently()
 
 void SmsVendorWindow::showEvent(QShowEvent* event)
 {
+    // Wholly in the work area, its title bar below the screen's top.
+    if (!event->spontaneous())
+        xReadPosition(this, objectName(), 60, 200);
     showing();
     pages_->setCurrentIndex(0);
     names_->setCurrentRow(0);

@@ -28,9 +28,23 @@ size_t collectHeader(char* data, size_t size, size_t count, void* target)
     return size * count;
 }
 
+// What happened, in Korean, and the library's own words after it as a detail.
+xb::Status dropped(const char* what, CURLcode code)
+{
+    return xb::Status::failure(xb::ErrorKind::IO,
+                               std::string(what) + " (상세: " + curl_easy_strerror(code) + ")");
+}
+
 xb::Status transportFailure(CURLcode code)
 {
     switch (code) {
+    case CURLE_GOT_NOTHING:
+        return dropped("서버가 요청을 받은 뒤 아무 응답 없이 연결을 끊었습니다.", code);
+    case CURLE_SEND_ERROR:
+        return dropped("서버로 요청을 보내는 도중에 연결이 끊겼습니다.", code);
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return dropped("서버의 응답을 받는 도중에 연결이 끊겼습니다.", code);
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -50,8 +64,7 @@ xb::Status transportFailure(CURLcode code)
     case CURLE_URL_MALFORMAT:
         return xb::Status::failure(xb::ErrorKind::BadInput, "서버 주소가 올바르지 않습니다.");
     default:
-        return xb::Status::failure(xb::ErrorKind::IO, std::string("서버와 통신하지 못했습니다. (")
-                                                          + curl_easy_strerror(code) + ")");
+        return dropped("서버와 통신하지 못했습니다.", code);
     }
 }
 

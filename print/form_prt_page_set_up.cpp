@@ -195,7 +195,9 @@ void FormPrtPageSetUp::buildControls(const PresetLocks& locks)
     auto* grid = new QGridLayout;
     int row = 0;
     auto addRow = [&](const QString& caption, QWidget* widget) {
-        grid->addWidget(new QLabel(caption), row, 0);
+        auto* label = new QLabel(caption);
+        label->setBuddy(widget);   // a caption's Alt key goes to its box
+        grid->addWidget(label, row, 0);
         grid->addWidget(widget, row++, 1);
     };
     addRow(QStringLiteral("인쇄매수"), copies_);

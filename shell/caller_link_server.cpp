@@ -158,7 +158,8 @@ QString CallerLinkServer::carryOut(const CallerRequest& r)
             break;
         case CallerRequest::Verb::Consultation:
             window = QStringLiteral("FormKVFront");
-            hooks.newConsultationFromCall(r.seri, r.name, r.phone);
+            // The journal numbers customers only: a company's call has no number there.
+            hooks.newConsultationFromCall(company ? QString() : r.seri, r.name, r.phone);
             break;
         case CallerRequest::Verb::Count:
         case CallerRequest::Verb::CloseThenOpen: break;   // answered in handle()

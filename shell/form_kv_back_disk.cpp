@@ -113,7 +113,7 @@ FormKVBackDisk::FormKVBackDisk(QWidget* parent) : PlacedDialog(kWindowKey, 200, 
     buttons->addWidget(run_);
     buttons->addWidget(close_);
     layout->addLayout(buttons);
-    resize(640, 480);
+    resize(660, 480);   // every column of the grid shows
 }
 
 FormKVBackDisk::~FormKVBackDisk() = default;

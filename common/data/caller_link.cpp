@@ -59,7 +59,7 @@ QStringList requestFields(const CallerRequest& r)
     switch (r.verb) {
     case CallerRequest::Verb::Open: return {kOpen, r.kind, r.seri, r.phone, r.callKey};
     case CallerRequest::Verb::New: return {kNew, r.kind, r.phone, r.callKey};
-    case CallerRequest::Verb::Consultation: return {kConsultation, r.seri, r.name, r.phone};
+    case CallerRequest::Verb::Consultation: return {kConsultation, r.seri, r.name, r.phone, r.kind};
     case CallerRequest::Verb::Count: return {kCount};
     case CallerRequest::Verb::CloseThenOpen: return {kCloseThenOpen, r.kind, r.seri, r.phone, r.callKey};
     }
@@ -89,15 +89,16 @@ std::optional<CallerRequest> parseRequest(const QStringList& f, QString* why)
         r.kind = f[1];
         r.phone = f[2];
         r.callKey = f[3];
-    } else if (f[0] == kConsultation && f.size() == 4) {
+    } else if (f[0] == kConsultation && (f.size() == 4 || f.size() == 5)) {
         r.verb = CallerRequest::Verb::Consultation;
         r.seri = f[1];
         r.name = f[2];
         r.phone = f[3];
+        r.kind = f.size() == 5 ? f[4] : QStringLiteral("P");
     } else {
         return refuse(QStringLiteral("알 수 없는 요청입니다."));
     }
-    if (r.verb != CallerRequest::Verb::Consultation && !validKind(r.kind))
+    if (!validKind(r.kind))
         return refuse(QStringLiteral("요청의 구분(P/C)이 올바르지 않습니다."));
     if ((r.verb == CallerRequest::Verb::Open || r.verb == CallerRequest::Verb::CloseThenOpen) && !validSeri(r.seri))
         return refuse(QStringLiteral("요청의 고객번호가 올바르지 않습니다."));

@@ -11,7 +11,10 @@
 //
 //     open          kind (P/C), seri, phone, call key
 //     new           kind (P/C), phone, call key
-//     consultation  seri, name, phone
+//     consultation  seri, name, phone, kind (P/C): a company's call starts a
+//                   consultation without a customer number (the journal keeps
+//                   customers' numbers only); a request without the kind is a
+//                   customer's, as older companions send it
 //     count         (no fields): the reply is the number of windows the user is
 //                   working in, as digits
 //     closeopen     kind (P/C), seri, phone, call key: closes those windows the
@@ -33,7 +36,7 @@ namespace nq {
 struct CallerRequest {
     enum class Verb { Open, New, Consultation, Count, CloseThenOpen };
     Verb verb = Verb::Open;
-    QString kind;      // "P" customer, "C" company (open, new, closeopen)
+    QString kind;      // "P" customer, "C" company (open, new, closeopen, consultation)
     QString seri;      // management number (open, consultation, closeopen)
     QString phone;
     QString callKey;   // empty, "c" + time + random, or "q" + the KT sequence

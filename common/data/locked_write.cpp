@@ -1,6 +1,7 @@
 #include "common/data/locked_write.h"
 
 #include "common/data/qt_table.h"
+#include "common/data/write_unit.h"
 
 namespace nq {
 
@@ -55,23 +56,64 @@ xb::Status DeleteLocked(QtTable& table, const std::function<xb::Status(QtTable&)
     return s;
 }
 
-xb::Status DeleteWithChildren(QtTable& owner, QtTable& children, const std::vector<std::uint32_t>& rows)
+OwnerDelete DeleteWithChildren(QtTable& owner, QtTable& children, const RowsOf& rowsOf)
 {
-    const std::uint32_t record = owner.recNo();
-    for (std::uint32_t row : rows) {
-        xb::Status s = children.go(row);
-        if (s)
-            s = children.lockRecord();
-        if (s)
-            s = ReleaseRecord(children, children.deleteRecord());
-        if (!s)
-            return s;
+    OwnerDelete out;
+    WriteUnit unit;
+    if (out.status = unit.lock(owner); !out.status)
+        return out;
+    if (xb::Status held = children.lockFile(); !held) {
+        out.status = unit.undo(held);
+        return out;
     }
-    if (xb::Status s = owner.go(record); !s)
-        return s;
-    if (xb::Status s = owner.lockRecord(); !s)
-        return s;
-    return ReleaseRecord(owner, owner.deleteRecord());
+    // The failure of a step of ours; the unit gives it back unchanged exactly when it
+    // put every record back.
+    xb::Status cause;
+    bool written = false;
+    const auto remove = [&](QtTable& t) {
+        cause = t.deleteRecord();
+        written = written || cause.ok();
+        return cause;
+    };
+    out.status = [&]() -> xb::Status {
+        const xb::Result<std::vector<std::uint32_t>> rows = rowsOf(children);
+        if (!rows)
+            return unit.undo(cause = rows.status());
+        for (const std::uint32_t row : *rows) {
+            if (xb::Status at = children.go(row); !at)
+                return unit.undo(cause = at);
+            if (xb::Status s = unit.lock(children); !s)
+                return s;
+            if (xb::Status s = unit.write(children, remove); !s)
+                return s;
+        }
+        if (xb::Status s = unit.write(owner, remove); !s)
+            return s;
+        return unit.commit();
+    }();
+    const xb::Status released = children.unlockFile();
+    if (!out.status) {
+        out.untouched = !written || out.status.message() == cause.message();
+        return out;
+    }
+    if (!released) {
+        out.status = released;
+        out.untouched = false;
+    }
+    return out;
+}
+
+QString DeleteFailedMessage(const OwnerDelete& outcome, const QString& what)
+{
+    const xb::Status& s = outcome.status;
+    const QString detail = QString::fromStdString(s.message());
+    if (!outcome.untouched)
+        return QStringLiteral("삭제하던 중에 오류가 나서 삭제한 자료를 모두 되돌리지 못했을 수 있습니다.\r\r") + detail;
+    const QString kept = QStringLiteral("아무것도 삭제하지 않았습니다. %1 모두 그대로 있습니다.").arg(what);
+    if (s.kind() == xb::ErrorKind::Busy)
+        return QStringLiteral("다른 곳에서 이 자료를 사용하고 있어 삭제하지 못했습니다.\r") + kept
+               + QStringLiteral("\r잠시 후 다시 삭제하십시오.\r\r") + detail;
+    return QStringLiteral("삭제하지 못했습니다.\r") + kept + QStringLiteral("\r\r") + messageOf(s);
 }
 
 } // namespace nq

@@ -40,10 +40,25 @@ xb::Status WriteAndRelease(QtTable& table, const FieldTexts& values);
 // then stands on the next record, or on the last when it was the last.
 xb::Status DeleteLocked(QtTable& table, const std::function<xb::Status(QtTable&)>& check = {});
 
-// Deletes an owner with its dependent rows: the rows of `children` (record numbers)
-// first, one by one, then the record `owner` stands on. A row another seat holds
-// stops the delete there with the owner and the other rows kept, so that deleting
-// again finishes it.
-xb::Status DeleteWithChildren(QtTable& owner, QtTable& children, const std::vector<std::uint32_t>& rows);
+// What the delete of an owner with its rows did.
+struct OwnerDelete {
+    xb::Status status;       // ok: the owner and every row are gone
+    bool untouched = true;   // failed: every record is as it was before the delete
+};
+
+// The rows of the owner, found in `children` (the table under its file lock).
+using RowsOf = std::function<xb::Result<std::vector<std::uint32_t>>(QtTable& children)>;
+
+// Deletes the owner `owner` stands on with its dependent rows, as one write unit:
+// the owner is locked and read again, then the rows' table is locked whole (its file
+// lock, which waits up to that handle's lock wait for the records other seats hold),
+// the rows are found under that hold, and only then is anything deleted. Either all
+// of them go or none does: a lock that cannot be had deletes nothing, and a failure
+// after the first delete puts back what was deleted. `owner` stays on its record.
+OwnerDelete DeleteWithChildren(QtTable& owner, QtTable& children, const RowsOf& rowsOf);
+
+// The message of a failed delete: why, and that `kept` (with its particle:
+// "문서정보와 품목리스트는") are all still there, or that not all could be put back.
+QString DeleteFailedMessage(const OwnerDelete& outcome, const QString& kept);
 
 } // namespace nq

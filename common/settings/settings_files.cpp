@@ -9,13 +9,18 @@
 #include "platform/text.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
+#include <utility>
 
 namespace nq {
 namespace {
@@ -27,7 +32,8 @@ const QString kColorFile = QStringLiteral("KVCOLOR.INI");
 
 constexpr int kDefaultHeight = 640;
 constexpr int kDefaultWidth = 1022;
-constexpr int kTitleAllowance = 32;   // a title bar, as the frame adds it
+// A window manager's frame around a window not framed yet: a title bar and borders.
+constexpr QMargins kFrameAllowance(4, 28, 4, 4);
 constexpr quint32 kGrey = 0xEBEBEB;
 
 // The twelve colours handed out in turn in rotation mode, as Windows colour values.
@@ -81,6 +87,27 @@ ColumnAlign alignFromText(const QString& text)
     return ColumnAlign::Center;
 }
 
+// The frame the window manager puts around a window, as measured: the window's own
+// once it is framed, before that the frame of another framed window (they all get
+// the same decoration). Nothing without a window manager, or before any window is
+// framed.
+std::optional<QMargins> measuredFrame(const QWidget* window)
+{
+    const auto framed = [](const QWindow* w) {
+        return w && w->isVisible() && !(w->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+               && !w->frameMargins().isNull() && w->type() != Qt::Popup
+               && w->type() != Qt::ToolTip && !(w->flags() & Qt::FramelessWindowHint);
+    };
+    if (framed(window->windowHandle()))
+        return window->windowHandle()->frameMargins();
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return QMargins();
+    for (const QWindow* other : QGuiApplication::topLevelWindows())
+        if (framed(other))
+            return other->frameMargins();
+    return std::nullopt;
+}
+
 bool isSizeable(const QWidget* window)
 {
     if (window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
@@ -117,6 +144,78 @@ WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaul
     return place;
 }
 
+namespace {
+
+void placeWindow(QWidget* window, const QScreen* screen, const QString& windowKey, int defaultTop, int defaultLeft)
+{
+    // The layout's least size first: a window is never smaller than that.
+    if (window->layout())
+        window->layout()->activate();
+    // The designed size: what the window was resized to, else what its layout asks.
+    const QSize designed = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    const WindowPlace place = readWindowPlace(windowKey, defaultTop, defaultLeft, designed, screen->size());
+    // The work area: the screen less the task bar. The frame's title bar and borders
+    // are not part of the size, and the place is the frame's.
+    const QRect room = screen->availableGeometry();
+    const std::optional<QMargins> measured = measuredFrame(window);
+    const QMargins frame = measured.value_or(kFrameAllowance);
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    QSize size = designed;
+    if (isSizeable(window)) {
+        // At least the designed size, and no larger than the work area can show whole.
+        size = QSize(place.width, place.height).expandedTo(designed);
+        size = size.boundedTo(QSize(room.width() - frameWidth, room.height() - frameHeight))
+                   .expandedTo(window->minimumSize());
+        window->resize(size);
+        size = window->size();
+    }
+    // The whole window in the work area, not only its top: a window placed low (or
+    // laid out tall) would hide its buttons behind the task bar.
+    const int left = std::max(room.left(), std::min(place.left, room.right() + 1 - size.width() - frameWidth));
+    const int top = std::max(room.top(), std::min(place.top, room.bottom() + 1 - size.height() - frameHeight));
+    // The place is the frame's. A window made but not framed yet is moved by its
+    // client area, which the frame will surround: that is moved by the frame's size.
+    const bool unframed = window->testAttribute(Qt::WA_WState_Created) && measured
+                          && window->frameGeometry() == window->geometry();
+    window->move(unframed ? QPoint(left + frame.left(), top + frame.top()) : QPoint(left, top));
+}
+
+// Places a window once more when it first shows on the screen: only then has the
+// window manager framed it (its title bar's true height is known) and has the window
+// taken the size its first contents ask for.
+class PlaceWhenShown : public QObject {
+public:
+    PlaceWhenShown(QWidget* window, QString key, int top, int left)
+        : QObject(window), window_(window), key_(std::move(key)), top_(top), left_(left)
+    {
+        setObjectName(kName);
+        window->windowHandle()->installEventFilter(this);
+    }
+
+    static inline const QString kName = QStringLiteral("PlaceWhenShown");
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && window_->windowHandle() == watched
+            && window_->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            if (const QScreen* screen = window_->screen(); screen && window_->isVisible())
+                placeWindow(window_, screen, key_, top_, left_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QString key_;
+    int top_;
+    int left_;
+};
+
+} // namespace
+
 bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, int defaultLeft)
 {
     if (!window)
@@ -126,25 +225,10 @@ bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, in
         ShowMessageOK(QStringLiteral("화면크기 설정에 문제가 발생하였습니다 [ xReadPosition ]"));
         return true;
     }
-    // The designed size: what the window was resized to, else what its layout asks.
-    const QSize designed = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
-    const WindowPlace place = readWindowPlace(windowKey, defaultTop, defaultLeft, designed, screen->size());
-    const QRect room = screen->availableGeometry();
-    // The frame's title bar is not part of the size; before the window is shown the
-    // frame is not known, so a usual one is allowed for.
-    const int title = window->isVisible() ? window->frameGeometry().height() - window->height() : kTitleAllowance;
-    QSize size = designed;
-    if (isSizeable(window)) {
-        // At least the designed size, and no larger than the screen can show whole.
-        size = QSize(place.width, place.height).expandedTo(designed);
-        size = size.boundedTo(QSize(room.width(), room.height() - title)).expandedTo(window->minimumSize());
-        window->resize(size);
-    }
-    // The whole window on the available screen, not only its top: a window placed
-    // low (or laid out tall) would hide its buttons below the screen's edge.
-    const int left = std::max(room.left(), std::min(place.left, room.right() + 1 - size.width()));
-    const int top = std::max(room.top(), std::min(place.top, room.bottom() + 1 - size.height() - title));
-    window->move(left, top);
+    placeWindow(window, screen, windowKey, defaultTop, defaultLeft);
+    if (window->windowHandle() && !window->windowHandle()->isExposed()
+        && !window->findChild<QObject*>(PlaceWhenShown::kName, Qt::FindDirectChildrenOnly))
+        new PlaceWhenShown(window, windowKey, defaultTop, defaultLeft);
     return true;
 }
 

@@ -16,9 +16,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QValidator>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -49,6 +52,59 @@ public:
 private:
     TxEdit* edit_;
 };
+
+// The outer width that shows the whole mask filled with its widest characters in the
+// box's font (0 without a mask).
+int wholeMaskWidth(const QLineEdit* edit, const EditMask& mask)
+{
+    if (mask.isEmpty())
+        return 0;
+    const QFontMetrics metrics = edit->fontMetrics();
+    const auto widest = [&metrics](QStringView characters) {
+        int most = 0;
+        for (QChar ch : characters)
+            most = std::max(most, metrics.horizontalAdvance(ch));
+        return most;
+    };
+    const int digit = widest(u"0123456789_ ");
+    // A letter position may hold half of a Hangul character.
+    const int letter = std::max({widest(u"WM"), digit, (metrics.horizontalAdvance(QChar(u'가')) + 1) / 2});
+    int text = 0;
+    for (int pos = 0; pos < mask.size(); ++pos) {
+        const EditMask::Position& at = mask.at(pos);
+        if (at.directive.isNull()) {
+            if (!at.literalTrail)
+                text += metrics.horizontalAdvance(at.literal);
+        } else {
+            const char directive = at.directive.toLatin1();
+            text += (directive == '0' || directive == '9' || directive == '#') ? digit : letter;
+        }
+    }
+    // The line edit's own margins (two pixels a side and the caret), then its frame.
+    const QMargins margins = edit->textMargins();
+    const QSize contents(text + 2 * 2 + 1 + margins.left() + margins.right(), metrics.height());
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width();
+}
+
+// A masked box is never narrower than its whole mask: a box that scrolled would hide
+// the first digits of a full phone number. The least width is the box's own unless
+// the window set one of its own, which it keeps when it is wider.
+constexpr const char* kMaskWidthProperty = "nqWholeMaskWidth";
+
+void fitWholeMask(QLineEdit* edit, const EditMask& mask)
+{
+    const int ours = edit->property(kMaskWidthProperty).toInt();
+    const int needed = wholeMaskWidth(edit, mask);
+    if (edit->minimumWidth() != ours && edit->minimumWidth() >= needed)
+        return;
+    edit->setMinimumWidth(needed);
+    edit->setProperty(kMaskWidthProperty, needed);
+}
 
 bool isPrintable(const QString& text)
 {
@@ -95,6 +151,7 @@ void TxEdit::setTextFormat(const QString& format)
     dateField_ = isDateMask(mask_.mask());
     maxBytes_ = 0;
     applyModeLimits();
+    fitWholeMask(this, mask_.mask());
     if (isMasked()) {
         mask_.setInputCharacters(characters);
         caret_ = mask_.caretAt(oldCaret);
@@ -259,6 +316,11 @@ bool TxEdit::event(QEvent* e)
         && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
         e->accept();
         return true;
+    }
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        const bool handled = QLineEdit::event(e);
+        fitWholeMask(this, mask_.mask());
+        return handled;
     }
     return QLineEdit::event(e);
 }

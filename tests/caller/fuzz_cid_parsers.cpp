@@ -2,7 +2,8 @@
 // clock switch and a pending test; the rest is a byte stream that one parser reads
 // whole and another reads in pieces whose sizes the stream itself gives. Neither
 // may crash, both must tell the same events, and every call must be one a device
-// could send (its port, a line the model knows, a number of bounded length).
+// could send (its port, a line the model knows, a number of bounded length that is
+// a phone number: noise framed by chance is no call).
 //
 // Built with clang and -DNQ_FUZZ=ON it is a libFuzzer program; otherwise a small
 // driver feeds it seeded random streams (the test CidParsersFuzz) or the files
@@ -58,6 +59,17 @@ void checkCall(const QString& model, const CidEvent& e, int port)
         fail("number longer than a frame");
     if (e.call.dateTime.size() != 16)
         fail("date and time not YYYY.MM.DD HH:MM");
+    // Noise is never a call: a caller's number has a digit (or nothing, withheld),
+    // and never a control character or a letter.
+    const QString n = e.call.number.trimmed();
+    bool digit = false;
+    for (const QChar c : n) {
+        if (c.category() == QChar::Other_Control || c.isLetter())
+            fail("a call whose number holds a control character or a letter");
+        digit = digit || c.isDigit();
+    }
+    if (!digit && !n.isEmpty() && n != QLatin1String("?"))
+        fail("a call whose number has no digit");
 }
 
 } // namespace

@@ -97,9 +97,10 @@ protected:
                 pollStopped << !timer()->isActive();
                 return next(a, b, c);
             };
-        h.OnConsultation = [this, next = h.OnConsultation](const QString& a, const QString& b, const QString& c) {
+        h.OnConsultation = [this, next = h.OnConsultation](const QString& a, const QString& b, const QString& c,
+                                                           const QString& d) {
             pollStopped << !timer()->isActive();
-            return next(a, b, c);
+            return next(a, b, c, d);
         };
         commands = std::make_unique<CallCommands>(calls, &reactions);
         calls.hide();
@@ -136,8 +137,8 @@ TEST_F(CallCommandsTest, EveryCommandSendsWhatItShould)
         {1, " 신규A[F2]", "new\tP\t01012345678\t" + kUnknownKey},
         {0, "F2", "new\tP\t\t"},   // a registered caller: an empty new customer
         {1, "F3", "new\tC\t01012345678\t" + kUnknownKey},
-        {0, "F4", "consultation\t         7\t홍길동/\t025550101"},
-        {1, " 상담[F4]", "consultation\t\t\t01012345678"},
+        {0, "F4", "consultation\t         7\t홍길동/\t025550101\tP"},
+        {1, " 상담[F4]", "consultation\t\t\t01012345678\tP"},
         {0, "F5", open},
         {0, " 정보[F5]", open},
         {1, "F5", ""},
@@ -183,6 +184,24 @@ TEST_F(CallCommandsTest, EveryCommandSendsWhatItShould)
     }
     EXPECT_FALSE(control<QPushButton>(&calls, " 라벨[F11]")->isEnabled());
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+}
+
+// A company's call is consulted as the company's: the request says so, and NQRun
+// then leaves the journal's customer number empty.
+TEST_F(CallCommandsTest, ACompanysCallIsConsultedAsTheCompanys)
+{
+    StandInRun run("OK");
+    run.startListening();
+    addRecord("KVCIDT.DBF", {{"CIDDATE", "2024.05.01"}, {"CIDTIME", "09:20"}, {"CIDTELE", "051-555-1234"},
+                             {"CIDSERI", "         1"}, {"CIDNAME", "한빛상사"}, {"CIDMODE", "C"},
+                             {"CIDLINE", "회선1x1"}, {"CIDSTAT", "T"}, {"CIDDATA", "0515551234"},
+                             {"CIDSNUM", "c240501-092000000-00003"}});
+    calls.LoadRecentCalls();
+    ASSERT_EQ(calls.rows().rowCount(), 3);
+    calls.selectRow(2);
+    calls.grid()->setFocus();
+    pressKey(&calls, Qt::Key_F4);
+    EXPECT_EQ(run.requests(), QStringList{"consultation\t         1\t한빛상사\t0515551234\tC"});
 }
 
 // Items that change or delete the log need the right; without it they are disabled

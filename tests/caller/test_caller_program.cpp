@@ -121,9 +121,9 @@ TEST_F(CallerProgram, RecordRequestsGoToTheRunningNQRun)
     run.startListening();
     EXPECT_TRUE(OpenCallerRecord("02  -555-0101", "         7", "P", "c240501-090000000-00001"));
     EXPECT_TRUE(NewCompanyFromCall("0255501234", ""));
-    EXPECT_TRUE(NewConsultationFromCall("         7", "홍길동/단골", "010-1234-5678"));
+    EXPECT_TRUE(NewConsultationFromCall("         7", "홍길동/단골", "010-1234-5678", "P"));
     EXPECT_EQ(run.requests(), (QStringList{"open\tP\t         7\t025550101\tc240501-090000000-00001",
-                                           "new\tC\t0255501234\t", "consultation\t         7\t홍길동/단골\t01012345678"}));
+                                           "new\tC\t0255501234\t", "consultation\t         7\t홍길동/단골\t01012345678\tP"}));
     EXPECT_EQ(messages.count(), 0);
 }
 

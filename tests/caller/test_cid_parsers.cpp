@@ -24,6 +24,7 @@ QString show(const CidEvent& e)
             .arg(e.call.dateTime, e.call.number, e.call.bufferedMark.isEmpty() ? QString() : " " + e.call.bufferedMark);
     case CidEvent::TestAnswer: return QStringLiteral("answer %1").arg(e.port);
     case CidEvent::Acknowledge: return "ack " + QString::fromLatin1(e.bytes);
+    case CidEvent::Noise: return QStringLiteral("noise %1").arg(e.port);
     }
     return {};
 }
@@ -108,6 +109,10 @@ std::vector<Case> cases()
          {"answer 1", "call 1/3 " + at + " [02]"}},
         {"burumi frame past the cap", "4", "\x10" + QByteArray(300, '1') + "\x1F\x10\x32\x1F",
          {"call 1/1 " + at + " [2]"}},
+        // Line noise framed by chance is no call; a frame without a number is a
+        // withheld caller's.
+        {"burumi noise frames", "4", QByteArray("\x10=#HKLIM.:@1:\x1F\x10\x30\x01\x31\x1F\x10\x1F"),
+         {"noise 1", "noise 1", "call 1/1 " + at + " []"}},
         {"burumi garbage, then a call", "4", garbage("\x10\x50\x90\xD0V") + kBurumiLine3,
          {"call 1/3 " + at + " [02]"}, false, false, true},
 
@@ -124,9 +129,10 @@ std::vector<Case> cases()
         {"call keeper number cut by the frame", "5", callKeeperFrame(QByteArray("\x02\x0C", 2) + "0255"),
          {"call 1/1 " + at + " [0255]"}},
         // A data byte equal to its mask byte goes out as NUL, and must stay.
-        {"call keeper NUL kept", "5",
-         callKeeperFrame(QByteArray("\x01\x02\x03", 3) + char(kCallKeeperMask[3]) + "12"),
-         {"call 1/1 " + at + " [" + QChar(kCallKeeperMask[3]) + "12]"}},
+        {"call keeper NUL kept", "5", callKeeperFrame(char(kCallKeeperMask[0]) + QByteArray("\x02\x02", 2) + "12"),
+         {"call 1/1 " + at + " [12]"}},
+        {"call keeper control characters are noise", "5",
+         callKeeperFrame(QByteArray("\x01\x02\x03", 3) + char(kCallKeeperMask[3]) + "12"), {"noise 1"}},
         {"call keeper garbage, then a call", "5", garbage("\x80") + callKeeperCall("0255557788"),
          {"call 1/1 " + at + " [0255557788]"}, false, false, true},
 
@@ -157,6 +163,8 @@ std::vector<Case> cases()
         {"usb stray end, then a call", "8", "\x03" + kUsbCall, {"call 1/1 " + at + " [0255557788        ]"}},
         {"usb test answer", "8", CidParser::forModel("8")->testRequest(), {"answer 1"}},
         {"usb line 0", "8", QByteArray("\x02" "0I0311\x03"), {}},
+        {"usb letters are noise", "8", QByteArray("\x02" "1IKQ\x7F\x03" "\x02" "1I 02-555-7788\x03"),
+         {"noise 1", "call 1/1 " + at + " [ 02-555-7788]"}},
         {"usb garbage, then a call", "8", garbage("\x02") + kUsbCall, {"call 1/1 " + at + " [0255557788        ]"},
          false, false, true},
 
@@ -164,6 +172,8 @@ std::vector<Case> cases()
         {"key phone line", "9", kKeyPhone, {"call 1/3 " + at + " [02555577889]"}},
         {"key phone dashes", "9", QByteArray("\x07--  TRK 012 0255  \r\n"), {"call 1/25 " + at + " [012 0255]"}},
         {"key phone negative line", "9", QByteArray("\x07-01   0311112222\n"), {"call 1/0 " + at + " [0311112222]"}},
+        {"key phone noise lines", "9", QByteArray("\x07" "003   =#HK.:@1:\n\x07" "003   \x1B[2J0311\n"),
+         {"noise 1", "noise 1"}},
         {"key phone stray end, then a call", "9", "\r\n\n" + kKeyPhone, {"call 1/3 " + at + " [02555577889]"}},
         {"key phone two calls in one write", "9", kKeyPhone + kKeyPhone,
          {"call 1/3 " + at + " [02555577889]", "call 1/3 " + at + " [02555577889]"}},

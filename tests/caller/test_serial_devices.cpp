@@ -2,21 +2,27 @@
 // slave of a pseudo-terminal, and the test plays the device on the master: frames
 // written there become rows of KVCIDT.DBF, and what the program writes back
 // (acknowledgements, test requests) is read there. Also a port that cannot open,
-// a device that goes away and comes back under the same name, and the usage notice
-// sent to a local web server while the calls go on.
+// a device that goes away and comes back under the same name or appears only after
+// the start, line noise, the away alert of two PCs that share the device's calls,
+// and the usage notice sent to a local web server while the calls go on.
+#include "caller/call_reactions.h"
 #include "caller/form_kv_caller_main.h"
 #include "caller/serial_call_source.h"
 #include "caller/usage_notice.h"
 
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
+#include "common/module_hooks.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
+#include "messaging/form_kv_sms_msoft_call.h"
+#include "messaging/tx_sms_dispatch.h"
 #include "platform/web_hosts.h"
 #include "support/local_http_server.h"
+#include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
@@ -224,8 +230,8 @@ TEST_F(SerialDevices, TestRequestsOfTheModels)
         EXPECT_EQ(device.read(1, 300), "");
         device.write(QByteArray("\x80\x81\x01\x20"));
         ASSERT_TRUE(waitUntil([&] { return pane().contains(" 콜키퍼(Call Keeper) 단말기가 시리얼포트 COM1"); }));
-        QByteArray data("\x01\x02\x04", 3);
-        data += char(kCallKeeperMask[3]);   // masked, this byte goes out as NUL
+        QByteArray data(1, char(kCallKeeperMask[0]));   // masked, this byte goes out as NUL
+        data += QByteArray("\x02\x03", 2);
         data += "311";
         QByteArray frame("\x80\x81");
         frame += char(data.size());
@@ -234,7 +240,7 @@ TEST_F(SerialDevices, TestRequestsOfTheModels)
         ASSERT_TRUE(frame.contains('\0'));
         device.write(frame);
         ASSERT_TRUE(waitUntil([&] { return rows() == 2; }));   // after the call of model 4
-        EXPECT_EQ(window->rows().row(1).data, QString(QChar(kCallKeeperMask[3])) + "311");
+        EXPECT_EQ(window->rows().row(1).data, "311");
     }
     {
         configure("1", {});
@@ -380,6 +386,135 @@ TEST_F(SerialDevices, ALostPortIsOpenedAgainUnderItsName)
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(logged(), 2);
     EXPECT_EQ(window->rows().row(1).data, "0255557788");
+}
+
+// A USB adapter plugged in after the start (here: the link of COM1 made 2 s after
+// it): the port waits for it, says so, opens by itself and takes the next call.
+TEST_F(SerialDevices, ADeviceAbsentAtTheStartIsOpenedWhenItAppears)
+{
+    Pty device;
+    const QString link = dataFile("com1");
+    configure("8", {{1, link}});
+    open();
+    EXPECT_EQ(serial->portState(1), "N");
+    EXPECT_TRUE(pane().contains(" 통신포트 COM1\n 콜스타 USB전용 단말기가 초기화에 문제가 발생하였습니다.\n"
+                                " 단말기가 연결되기를 기다립니다 (3초마다 다시 시도합니다)."))
+        << pane().toStdString();
+    waitUntil([] { return false; }, 2000);
+    ASSERT_TRUE(QFile::link(device.slave(), link));
+    ASSERT_TRUE(waitUntil([&] { return serial->portState(1) == "Y"; }, 3 * SerialCallSource::kRetryMs));
+    EXPECT_TRUE(pane().endsWith(" 통신포트 COM1\n 콜스타 USB전용 단말기가 정상적으로 준비되었습니다."));
+    device.write("\x02" "1I01055550004\x03");
+    ASSERT_TRUE(waitUntil([&] { return rows() == 1; }));
+    EXPECT_EQ(logged(), 1);
+    EXPECT_EQ(window->rows().row(0).data, "01055550004");
+}
+
+// Noise on a four-line box framed by chance: no row, no reaction; the drops are
+// counted in the pane, the first at once and then at most every few seconds.
+TEST_F(SerialDevices, NoiseFramesAreDroppedAndCounted)
+{
+    Pty device;
+    configure("4", {{1, device.slave()}});
+    open();
+    int reactions = 0;
+    window->onLiveCall = [&](const CallInfo&) { ++reactions; };
+    QByteArray noise;
+    for (int i = 0; i < 30; ++i)
+        noise += QByteArray("\x10=#HKLIM.:@1:\x1F\x50\x81\x82\x5F");   // on line 1, and "AB" on line 2
+    device.write(noise);
+    ASSERT_TRUE(waitUntil([&] { return serial->noiseCount(1) == 60; }));
+    const QString told = " 통신포트 COM1: 전화번호가 아닌 신호를 버렸습니다 (모두 %1건).";
+    EXPECT_TRUE(pane().contains(told.arg(1))) << pane().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return pane().contains(told.arg(60)); }, 2 * SerialCallSource::kNoiseReportMs));
+    EXPECT_EQ(pane().count("전화번호가 아닌 신호"), 2);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(reactions, 0);
+    device.write(QByteArray("\x90\xB0\xB2\x9F"));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 1; }));
+    EXPECT_EQ(logged(), 1);
+    EXPECT_EQ(reactions, 1);
+    EXPECT_EQ(window->rows().row(0).data, "02");
+}
+
+// Two PCs (two program folders over one data folder), both away with one mobile
+// number, the device on PC A: one call makes one SMS, sent by A to the SMS vendor
+// (a local server); B shows the call through its poll and sends nothing.
+TEST_F(SerialDevices, OneCallSendsTheAwayAlertOnce)
+{
+    LocalHttpServer vendor;
+    vendor.reply("/member/Login_proc.asp", "1");
+    vendor.reply("/member/CashCheck_proc.asp", "10000");
+    vendor.reply("/member/price_proc.asp", "20|50|200");
+    vendor.reply("/sendmsg/SendMsg_Proc.asp", "1");
+    Pty device;
+    const QString markers = dataDir() + "/markers";
+    ASSERT_TRUE(QDir().mkpath(markers));
+    std::vector<std::unique_ptr<QProcess>> seats;
+    for (const QString pc : {"A", "B"}) {
+        const QString program = dataDir() + "/../pc" + pc;
+        ASSERT_TRUE(QDir().mkpath(program + "/LOG"));
+        QFile user(program + "/LOG/KVUSER.INI");
+        ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+        user.write(("[SERVER]\r\nServerName=" + dataDir() + "\r\n[SMS]\r\nSMS=4\r\nUser4ID=shop\r\nUser4Pass=pw\r\n"
+                    "OKTele=Y\r\nUserTele=02-555-0000\r\n[WEB]\r\nMSoftSite=" + vendor.base() + "\r\n")
+                       .toLocal8Bit());
+        QFile caller(program + "/LOG/KVCALLER.INI");
+        ASSERT_TRUE(caller.open(QIODevice::WriteOnly));
+        caller.write(("[SET]\r\nCIDIS=8\r\nCIDP1=" + QString(pc == "A" ? "Y" : "N") +
+                      "\r\nOKCALL=Y\r\nMYCALL=010-9999-0000\r\nCIDSH=Y\r\n[PORT]\r\nCOM1=" + device.slave() + "\r\n")
+                         .toLocal8Bit());
+        seats.push_back(startSeat("AwayAlertSeat.Runs", {{"NQ_AA_PROGRAM", program}, {"NQ_AA_PC", pc},
+                                                         {"NQ_AA_MARKERS", markers}}));
+    }
+    ASSERT_TRUE(waitForFile(markers + "/ready-A", 30000));
+    ASSERT_TRUE(waitForFile(markers + "/ready-B", 30000));
+    device.write("\x02" "1I01055550004\x03");
+    // Each seat marks when its grid shows the call, its reactions done.
+    EXPECT_TRUE(waitForFile(markers + "/seen-A", 30000));
+    EXPECT_TRUE(waitForFile(markers + "/seen-B", 30000));
+    touchFile(markers + "/stop");
+    for (auto& seat : seats) {
+        ASSERT_TRUE(seat->waitForFinished(30000));
+        EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+    }
+    const auto sends = vendor.requestsTo("/sendmsg/SendMsg_Proc.asp");
+    ASSERT_EQ(sends.size(), 1);
+    EXPECT_TRUE(sends[0].body.contains("sRecv=010-9999-0000")) << sends[0].body.constData();
+    EXPECT_EQ(logged(), 1);
+}
+
+// One PC of the test above: the call window with its device, its reactions and the
+// SMS vendor window, as the program puts them together.
+TEST(AwayAlertSeat, Runs)
+{
+    const QString program = qEnvironmentVariable("NQ_AA_PROGRAM");
+    if (program.isEmpty())
+        GTEST_SKIP() << "started by the away alert test";
+    const QString pc = qEnvironmentVariable("NQ_AA_PC");
+    const QString markers = qEnvironmentVariable("NQ_AA_MARKERS");
+    setProgramFolder(program);
+    MessageRecorder messages;
+    ScopedModuleHooks hooks;
+    hooks->sendSms = [](TxSMS& job) { return SendSms(job); };
+    FormKVSmsMSoftCall vendor;
+    vendor.registerWithDispatcher();
+    QtTable table;
+    ASSERT_TRUE(OpenTableKVCIDT(GetDataFolder(), table, false, false).ok());
+    FormKVCallerMain calls;
+    calls.setCallTable(&table);
+    calls.addSource(std::make_unique<SerialCallSource>());
+    CallReactions reactions(calls, nullptr, nullptr, nullptr);
+    reactions.attach();
+    calls.LoadCallerSettings();
+    calls.OpenDevices(true);
+    calls.startPolling();
+    touchFile(markers + "/ready-" + pc);
+    ASSERT_TRUE(waitUntil([&] { return calls.rows().rowCount() == 1; }, 20000));
+    touchFile(markers + "/seen-" + pc);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(markers + "/stop"); }, 30000));
+    EXPECT_EQ(calls.rows().rowCount(), 1);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
 }
 
 // The usage notice: the fields the maker's service receives, and a service that is

@@ -263,7 +263,7 @@ TEST_F(Sending, RefusalsOfTheServiceFailTheDocumentWithTheirText)
     sent = run(client);
     EXPECT_EQ(sent.summary(), "전송결과: 완료(0), 실패(2)");
     EXPECT_TRUE(sent.stopped.isEmpty());
-    EXPECT_TRUE(record("1").contains("응답을 읽을 수 없습니다")) << record("1").toStdString();
+    EXPECT_TRUE(record("1").contains("읽을 수 없습니다")) << record("1").toStdString();
 }
 
 TEST_F(Sending, AFailedAttachmentKeepsTheKeyAndTheNextRunChangesTheSameDocument)
@@ -396,11 +396,72 @@ TEST_F(Sending, AServiceThatStopsAnsweringEndsTheRunWithOneMessage)
     peer.result("RegistTaxInvoice", "1", 3000);   // longer than the client waits
     const TaxServiceClient client(peer.settings());
     const SendRun sent = run(client);
-    EXPECT_EQ(sent.summary(), "전송결과: 완료(1), 실패(0)");
+    EXPECT_EQ(sent.summary(), "전송결과: 완료(1), 실패(1)");
     EXPECT_TRUE(sent.stopped.startsWith(kTaxServiceUnreachable)) << sent.stopped.toStdString();
+    EXPECT_EQ(sent.left, 1);
     EXPECT_EQ(record("1"), "연동완료|zt1|2024.05.03");
-    EXPECT_EQ(record("2"), "연동예정||");
+    // The key went with the document before the call, and stays for the next send.
+    EXPECT_TRUE(record("2").startsWith("연동예정|zt240503090807654|2024.05.03응답 없음: 다음 전송 때 등록 여부를 "
+                                       "확인합니다.")) << record("2").toStdString();
     EXPECT_EQ(record("3"), "연동예정||");
+    EXPECT_TRUE(sent.report().startsWith("보내지 못한 문서 1건:\r2: 2024.05.03응답 없음")) << sent.report().toStdString();
+    EXPECT_TRUE(sent.report().endsWith("\r\r전송을 멈췄습니다. 남은 1건은 보내지 않았습니다.\r" + sent.stopped));
+}
+
+// The service takes a registration and its answer is lost: the next send asks for
+// the key's state first and registers only when nothing live is held under it.
+TEST_F(Sending, ALostAnswerIsAskedAboutAndNeverRegisteredTwice)
+{
+    const QString key = "zt240503090807654";
+    struct Case {
+        const char* name;
+        bool dropped;                // the connection drops (else the answer does not read)
+        const char* state;           // what the next send hears for the key
+        const char* after;           // "state|key" after the next send
+        int registrations;           // in all
+    } cases[] = {
+        {"held", true, "<BarobillState>1000</BarobillState>", "연동완료|zt240503090807654", 1},
+        {"nothing held", false, "<BarobillState>-31000</BarobillState>", "연동완료|zt240503090807654", 2},
+        {"cancelled there", false, "<BarobillState>5031</BarobillState>", "연동완료|zt240503090900000", 2},
+        {"not known", true, "<BarobillState>x</BarobillState>", "연동예정|zt240503090807654", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.set(QDateTime(QDate(2024, 5, 3), QTime(9, 8, 7, 654)));
+        // One document a case; those of the cases before are linked by now.
+        const QString number = QString::number(&c - cases + 1);
+        add({number});
+        SoapPeer peer;
+        answerEverything(peer);
+        if (c.dropped)
+            peer.dropThen("RegistTaxInvoice", "1");
+        else
+            peer.results("RegistTaxInvoice", {"<broken", "1"});
+        peer.result("GetErrString", "문서 없음");
+        const TaxServiceClient client(peer.settings());
+
+        const SendRun first = run(client);
+        EXPECT_EQ(first.summary(), "전송결과: 완료(0), 실패(1)");
+        EXPECT_EQ(!first.stopped.isEmpty(), c.dropped);
+        EXPECT_TRUE(record(number).startsWith("연동예정|" + key + "|")) << record(number).toStdString();
+        EXPECT_TRUE(peer.bodiesOf("GetTaxInvoiceState").isEmpty());
+
+        peer.result("GetTaxInvoiceState", c.state);
+        clock.set(QDateTime(QDate(2024, 5, 3), QTime(9, 9, 0)));
+        const SendRun second = run(client);
+        EXPECT_EQ(record(number).section('|', 0, 1), c.after);
+        ASSERT_EQ(peer.bodiesOf("GetTaxInvoiceState").size(), 1);
+        EXPECT_TRUE(peer.bodiesOf("GetTaxInvoiceState")[0].contains("<MgtKey>" + key.toUtf8() + "</MgtKey>"));
+        const QVector<QByteArray> registered = peer.bodiesOf("RegistTaxInvoice");
+        ASSERT_EQ(registered.size(), c.registrations);
+        EXPECT_TRUE(registered.last().contains("<MgtNum>" + record(number).section('|', 1, 1).toUtf8() + "</MgtNum>"));
+        EXPECT_EQ(second.found, QString(c.name) == "held" ? QStringList{number} : QStringList{});
+        if (QString(c.name) == "not known") {
+            EXPECT_EQ(second.summary(), "전송결과: 완료(0), 실패(1)");
+            EXPECT_TRUE(second.failures.value(0).startsWith(number + ": 바로빌에 등록되었는지 확인하지 못해 보내지 않았습니다: "))
+                << second.report().toStdString();
+        }
+    }
 }
 
 // A second seat: holds the header of document "1" until told to let it go.
@@ -434,8 +495,8 @@ TEST_F(Sending, ARecordAnotherSeatHoldsIsNotSent)
     test::touchFile(dataDir() + "/release");
     ASSERT_TRUE(seat->waitForFinished(30000));
     EXPECT_EQ(sent.summary(), "전송결과: 완료(1), 실패(1)");
-    ASSERT_EQ(sent.skipped.size(), 1);
-    EXPECT_TRUE(sent.skipped[0].startsWith("1: "));
+    ASSERT_EQ(sent.failures.size(), 1);
+    EXPECT_TRUE(sent.failures[0].startsWith("1: "));
     EXPECT_EQ(peer.bodiesOf("RegistTaxInvoice").size(), 1);
     EXPECT_EQ(record("1"), "연동예정||");
 }

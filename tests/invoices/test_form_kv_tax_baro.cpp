@@ -10,6 +10,7 @@
 #include "invoices/register_document.h"
 #include "platform/clock.h"
 #include "support/table_fixture.h"
+#include "common/widgets/form_progress.h"
 #include "common/widgets/tx_edit.h"
 #include "platform/ini_file.h"
 #include "platform/secret_store.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -362,7 +364,7 @@ TEST_F(TaxBaroWindow, PageOneSendsTheTargetsWithF5AndCountsTheStatementsApart)
     pressKey(&window, Qt::Key_F5);
     EXPECT_EQ(control<QLabel>(&window, "LabelInfo")->text(), "전송결과: 완료(2), 실패(0)");
     EXPECT_EQ(control<QLabel>(&window, "LabelCount")->text(), "0 건  (발행구분 '제외' 1 건은 보내지 않습니다)");
-    EXPECT_EQ(asked.size(), 1);   // the password, asked once before the first call
+    EXPECT_TRUE(asked.isEmpty());   // nothing of this send carries the password
     EXPECT_EQ(stateOf("1"), "연동완료|zt240503090807654|2024.05.03");
     EXPECT_EQ(stateOf("2"), "연동완료|zt9|2024.05.03");
     EXPECT_EQ(stateOf("3"), "연동예정||");
@@ -389,9 +391,72 @@ TEST_F(TaxBaroWindow, ADeadServiceOnCloseIsOneMessageAndTheWindowClosesWhole)
     pressKey(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
     ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join("|").toStdString();
-    EXPECT_TRUE(messages.lastText().startsWith("상태확인을 중단했습니다."));
+    EXPECT_TRUE(messages.lastText().startsWith("연동완료 문서 2건 중 0건의 상태를 확인했습니다.\r\r"
+                                               "상태확인을 멈췄습니다.\r" + QString(kTaxServiceUnreachable) + "\r서버에 연결할 수 없습니다"))
+        << messages.lastText().toStdString();
     EXPECT_EQ(IniFile(program.path() + "LOG/KVETAX.INI").readString("ETAX", "ETC1", ""), "Y");
     EXPECT_FALSE(window.headers().isOpen());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(stateOf("1"), "연동완료|zt1|");
+}
+
+// A send is stopped between documents from its progress window and names what
+// failed and why; the state check says what it found and leaves the list on what the
+// next send takes; the password is asked only for a send that uploads the statement.
+TEST_F(TaxBaroWindow, SendsAndChecksShowProgressStopBetweenDocumentsAndSayWhatHappened)
+{
+    ScopedFixedClock clock(QDateTime(QDate(2024, 5, 3), QTime(9, 8, 7, 654)));
+    program.writeSettings("KVETAX.INI", "[ETAX]\nNO=123-45-67890\nID=myid\n");
+    addDocuments({{"1", "연동예정", "청구", ""}, {"2", "연동예정", "청구", ""}, {"3", "연동예정", "청구", ""},
+                  {"4", "연동완료", "청구", "zt8"}});
+    peer.result("CheckMgtNumIsExists", "2");
+    peer.results("RegistTaxInvoice", {"-10002", "1"});
+    peer.result("GetErrString", "권한 없음");
+    peer.result("GetTaxInvoiceState", "<BarobillState>3011</BarobillState>");
+    showActive(&window);
+
+    // The stop button is pressed while the first document goes.
+    int progressShown = 0;
+    QTimer::singleShot(0, &window, [&] {
+        ASSERT_NE(window.progress(), nullptr);
+        progressShown += window.progress()->isVisible();
+        EXPECT_FALSE(window.isEnabled());
+        window.progress()->stopButton()->click();
+    });
+    pressKey(&window, Qt::Key_F5);
+    EXPECT_EQ(progressShown, 1);
+    EXPECT_EQ(peer.bodiesOf("RegistTaxInvoice").size(), 1);
+    EXPECT_EQ(control<QLabel>(&window, "LabelInfo")->text(), "전송결과: 완료(0), 실패(1)");
+    EXPECT_EQ(messages.lastText(), "보내지 못한 문서 1건:\r1: 권한 없음\r\r전송을 중단했습니다. 남은 2건은 보내지 않았습니다.");
+    EXPECT_TRUE(window.isEnabled());
+
+    messages.clear();
+    ASSERT_TRUE(click(&window, "상태확인[F8]"));
+    EXPECT_EQ(messages.lastText(), "연동완료 문서 1건 중 1건의 상태를 확인했습니다.\r발행완료 1건");
+    EXPECT_EQ(stateOf("4"), "발행완료|zt8|2024.05.03발행완료");
+    EXPECT_EQ(control<QLabel>(&window, "LabelInfo")->text(), "전송대상은 다음과 같습니다");
+    EXPECT_EQ(control<QLabel>(&window, "LabelCount")->text(), "3 건");
+    QStringList listed;
+    for (const std::uint32_t record : TargetRecords(window.headers())) {
+        ASSERT_TRUE(window.headers().go(record).ok());
+        listed << window.headers().trimmed("KVTAX01");
+    }
+    EXPECT_EQ(listed, (QStringList{"1", "2", "3"}));
+
+    messages.clear();
+    pressKey(&window, Qt::Key_F5);
+    EXPECT_EQ(control<QLabel>(&window, "LabelInfo")->text(), "전송결과: 완료(3), 실패(0)");
+    EXPECT_EQ(control<QLabel>(&window, "LabelCount")->text(), "0 건");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+
+    // With the statement attached the password is needed: asked, and a refusal sends nothing.
+    program.writeSettings("KVETAX.INI", "[ETAX]\nNO=123-45-67890\nID=myid\nFILE=Y\n");
+    addDocuments({{"5", "연동예정", "청구", ""}});
+    window.FilterTargets();
+    answer.reset();
+    pressKey(&window, Qt::Key_F5);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(peer.bodiesOf("RegistTaxInvoice").size(), 4);
+    EXPECT_EQ(stateOf("5"), "연동예정||");
 }

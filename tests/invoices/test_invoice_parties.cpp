@@ -1,5 +1,5 @@
 // The parties and their lines: only party rows are seen, a renumbered party takes its
-// lines along (or nothing changes), a delete stopped by a lock leaves the party, and
+// lines along (or nothing changes), a delete stopped by a lock takes nothing, and
 // a document prints exactly its own lines.
 #include "common/data/invoice_tables.h"
 #include "common/data/qt_table.h"
@@ -13,8 +13,10 @@
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 #include "xbase/environment.h"
+#include "xbase/lock_wait.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -118,7 +120,7 @@ TEST_F(Parties, DeleteTakesTheLinesFirstAndOnlyThisPartys)
         line("12", doc, "x");
     line("1", "1", "y");
     onParty("12");
-    ASSERT_TRUE(DeletePartyWithLines(parties).ok());
+    ASSERT_TRUE(DeletePartyWithLines(parties).status.ok());
     EXPECT_EQ(linesOf("12"), 0);
     EXPECT_EQ(linesOf("1"), 1);
     EXPECT_FALSE(*SeekParty(parties, PartyNumber("12")));
@@ -126,51 +128,57 @@ TEST_F(Parties, DeleteTakesTheLinesFirstAndOnlyThisPartys)
     EXPECT_EQ(parties.trimmed("JHDOC03"), "사업자정보");
 }
 
-// The second seat: holds the line of document "2" until told to let it go.
-TEST(PartySeat, HoldsALine)
+// The second seat: holds the line of document "2" (NQ_SG_HOLD "line") or the party
+// (NQ_SG_HOLD "party") until told to let it go.
+TEST(PartySeat, HoldsARecord)
 {
     const QString data = QString::fromLocal8Bit(qgetenv("NQ_SG_DATA"));
     if (data.isEmpty())
         GTEST_SKIP() << "started by the lock tests";
     QtTable held;
-    ASSERT_TRUE(OpenTableJHDOCLST(data, held, false, false).ok());
-    for (xb::Status s = held.goTop(); s && !held.eof(); s = held.skip())
-        if (held.trimmed("LST02") == "2")
-            break;
+    if (qgetenv("NQ_SG_HOLD") == "party") {
+        ASSERT_TRUE(OpenTableJHDOC(data, held, false, false).ok());
+        ASSERT_TRUE(held.setOrder("JHDOC01").ok());
+        ASSERT_TRUE(*SeekParty(held, PartyNumber("12")));
+    } else {
+        ASSERT_TRUE(OpenTableJHDOCLST(data, held, false, false).ok());
+        for (xb::Status s = held.goTop(); s && !held.eof(); s = held.skip())
+            if (held.trimmed("LST02") == "2")
+                break;
+    }
     ASSERT_TRUE(held.lockRecord().ok());
     test::touchFile(data + "/held");
     ASSERT_TRUE(test::waitForFile(data + "/release", 60000));
     ASSERT_TRUE(held.unlockRecord().ok());
 }
 
-class LockedLine : public Parties {
+class LockedRecord : public Parties {
 protected:
-    void SetUp() override
+    void hold(const char* what)
     {
-        Parties::SetUp();
         party("12", "가나상사");
         for (const char* doc : {"1", "2", "3"})
             line("12", doc, "x");
         onParty("12");
-        seat_ = test::startSeat("PartySeat.HoldsALine", {{"NQ_SG_DATA", dataDir()}});
+        seat_ = test::startSeat("PartySeat.HoldsARecord", {{"NQ_SG_DATA", dataDir()}, {"NQ_SG_HOLD", what}});
         ASSERT_TRUE(test::waitForFile(dataDir() + "/held", 30000)) << seat_->readAll().toStdString();
-        timeout_ = xb::environment().lockTimeoutMs;
-        xb::environment().lockTimeoutMs = 200;
     }
     void release()
     {
-        xb::environment().lockTimeoutMs = timeout_;
         test::touchFile(dataDir() + "/release");
         ASSERT_TRUE(seat_->waitForFinished(30000));
         EXPECT_EQ(seat_->exitCode(), 0) << seat_->readAll().toStdString();
     }
     std::unique_ptr<QProcess> seat_;
-    int timeout_ = 0;
 };
 
-TEST_F(LockedLine, ARenumberLeavesAllAsItWas)
+TEST_F(LockedRecord, ARenumberLeavesAllAsItWas)
 {
+    hold("line");
+    const int timeout = xb::environment().lockTimeoutMs;
+    xb::environment().lockTimeoutMs = 200;
     EXPECT_FALSE(renumber("77").ok());
+    xb::environment().lockTimeoutMs = timeout;
     release();
     EXPECT_EQ(linesOf("12"), 3);
     EXPECT_EQ(linesOf("77"), 0);
@@ -178,15 +186,29 @@ TEST_F(LockedLine, ARenumberLeavesAllAsItWas)
     EXPECT_EQ(parties.text("JHDOC01"), PartyNumber("12"));
 }
 
-TEST_F(LockedLine, ADeleteStopsWithThePartyAndFinishesAgain)
+// Whichever record the other seat holds, the delete takes nothing, says so, and
+// goes through once the record is free.
+TEST_F(LockedRecord, ADeleteTakesAllOrNothing)
 {
-    const xb::Status stopped = DeletePartyWithLines(parties);
-    EXPECT_EQ(stopped.kind(), xb::ErrorKind::Busy);
-    release();
-    EXPECT_EQ(linesOf("12"), 2);
-    onParty("12");
-    ASSERT_TRUE(DeletePartyWithLines(parties).ok());
-    EXPECT_EQ(linesOf("12"), 0);
+    for (const char* what : {"line", "party"}) {
+        SCOPED_TRACE(what);
+        hold(what);
+        // The party's own handle waits briefly, and the lines' handle takes its wait.
+        xb::setLockWait(parties.engine(), 200);
+        const OwnerDelete stopped = DeletePartyWithLines(parties);
+        release();
+        EXPECT_EQ(stopped.status.kind(), xb::ErrorKind::Busy);
+        EXPECT_TRUE(stopped.untouched);
+        EXPECT_TRUE(DeleteFailedMessage(stopped, "업체정보와 발행내역은")
+                        .startsWith("다른 곳에서 이 자료를 사용하고 있어 삭제하지 못했습니다.\r아무것도 삭제하지 "
+                                    "않았습니다. 업체정보와 발행내역은 모두 그대로 있습니다."));
+        EXPECT_EQ(linesOf("12"), 3);
+        onParty("12");
+        ASSERT_TRUE(DeletePartyWithLines(parties).status.ok());
+        EXPECT_EQ(linesOf("12"), 0);
+        EXPECT_FALSE(*SeekParty(parties, PartyNumber("12")));
+        ASSERT_TRUE(QFile::remove(dataDir() + "/held") && QFile::remove(dataDir() + "/release"));
+    }
 }
 
 // ---- printing a document ----

@@ -9,6 +9,7 @@
 #include "support/seats.h"
 #include "support/table_fixture.h"
 #include "xbase/environment.h"
+#include "xbase/lock_wait.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ TEST_F(Register, ATakenNumberIsRefusedAndNothingIsWritten)
     EXPECT_EQ(QString::fromStdString(blank.status.message()), QString::fromUtf8(kDocNumberBlank));
 }
 
-TEST_F(Register, DeleteTakesTheLinesFirstAndMoveLinesTakesAll)
+TEST_F(Register, DeleteTakesTheDocumentWithItsLinesAndMoveLinesTakesAll)
 {
     ASSERT_TRUE(saveNew(headers, lines, "5", rows({"a", "b", "c"})).status.ok());
     ASSERT_TRUE(saveNew(headers, lines, "50", rows({"z"})).status.ok());
@@ -193,7 +194,7 @@ TEST_F(Register, DeleteTakesTheLinesFirstAndMoveLinesTakesAll)
     onDocument("5");
     ASSERT_TRUE(RenumberDocument(headers, lines, "00005").ok());
     EXPECT_EQ(linesOf("00005").size(), 3);
-    ASSERT_TRUE(DeleteDocument(headers, lines).ok());
+    ASSERT_TRUE(DeleteDocument(headers, lines).status.ok());
     EXPECT_TRUE(linesOf("00005").isEmpty());
     EXPECT_EQ(*FindDocument(headers, "00005"), 0u);
     EXPECT_EQ(linesOf("50"), QStringList{"1:z"});
@@ -342,6 +343,35 @@ TEST_F(Register, ALineHeldByAnotherSeatLeavesTheDocumentAsItWas)
     EXPECT_TRUE(linesOf("2").isEmpty());
     EXPECT_NE(*FindDocument(headers, "1"), 0u);
     EXPECT_EQ(*FindDocument(headers, "2"), 0u);
+}
+
+} // namespace
+} // namespace nq
+
+namespace nq {
+namespace {
+
+// A line held by another seat: the delete waits (briefly, by its handle's own wait),
+// takes nothing, and goes through once the line is free.
+TEST_F(Register, ADeleteStoppedByAHeldLineTakesNothing)
+{
+    ASSERT_TRUE(saveNew(headers, lines, "1", rows({"a", "b", "c"})).status.ok());
+    auto seat = test::startSeat("RegisterSeat.HoldsALine", {{"NQ_TAX_HOLD", dataDir()}});
+    ASSERT_TRUE(test::waitForFile(dataDir() + "/held", 30000)) << seat->readAll().toStdString();
+    xb::setLockWait(lines.engine(), 200);
+    onDocument("1");
+    const OwnerDelete stopped = DeleteDocument(headers, lines);
+    test::touchFile(dataDir() + "/release");
+    ASSERT_TRUE(seat->waitForFinished(30000));
+    EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+    EXPECT_EQ(stopped.status.kind(), xb::ErrorKind::Busy);
+    EXPECT_TRUE(stopped.untouched);
+    EXPECT_EQ(linesOf("1"), (QStringList{"1:a", "2:b", "3:c"}));
+    onDocument("1");
+    EXPECT_FALSE(headers.deleted());
+    ASSERT_TRUE(DeleteDocument(headers, lines).status.ok());
+    EXPECT_TRUE(linesOf("1").isEmpty());
+    EXPECT_EQ(*FindDocument(headers, "1"), 0u);
 }
 
 } // namespace

@@ -211,10 +211,14 @@ TEST(TaxServiceClient, EveryFailureIsAnErrorWithItsMessageNeverTheNumberZero)
     TaxServiceSettings settings = peer.settings();
     peer.fault("CheckCorpIsMember", "Server was unable to process request. ---&gt; 잘못된 인증키");
     peer.raw("GetChargeUnitCost", "<html>Internal Server Error</html>", 500);
-    peer.raw("GetBalanceCostAmount", "<soap:Envelope><soap:Body><GetBalanceCostAmountResponse>", 200);
+    peer.raw("GetBalanceCostAmount",
+             "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+             "<GetBalanceCostAmountResponse>",
+             200);
     peer.result("DeleteTaxInvoice", "0", 2500);
     peer.result("UpdateUserPWD", "<Other>1</Other>");
     peer.raw("UpdateCorpInfo", "<?xml version=\"1.0\"?><a/>", 200);
+    peer.dropThen("GetCertificateExpireDate", "");
 
     const TaxServiceClient client(settings);
     TaxServiceSettings refused = settings;
@@ -228,7 +232,11 @@ TEST(TaxServiceClient, EveryFailureIsAnErrorWithItsMessageNeverTheNumberZero)
     } cases[] = {
         {"fault", [&] { return client.CheckCorpIsMember("1", "1").status(); }, "잘못된 인증키"},
         {"HTTP 500", [&] { return client.GetChargeUnitCost("1", 1).status(); }, "(HTTP 500)"},
-        {"broken XML", [&] { return client.GetBalanceCostAmount("1").status(); }, "응답을 읽을 수 없습니다"},
+        // What happened in Korean; the library's words only after it, as a detail.
+        {"cut XML", [&] { return client.GetBalanceCostAmount("1").status(); },
+         "응답이 중간에 끊겨 읽을 수 없습니다. (상세: Premature end of document"},
+        {"dropped", [&] { return client.GetCertificateExpireDate("1").status(); },
+         "서버가 요청을 받은 뒤 아무 응답 없이 연결을 끊었습니다. (상세: Server returned nothing"},
         {"refused", [&] { return TaxServiceClient(refused).DeleteTaxInvoice("1", "k").status(); }, "연결할 수 없습니다"},
         {"unknown path", [&] { return client.CheckMgtNumIsExists("1", "k").status(); }, "(HTTP 404)"},
         {"result not a number", [&] {

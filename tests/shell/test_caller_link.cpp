@@ -58,8 +58,14 @@ TEST(CallerLink, ValidRequestsReachTheHooksAndMalformedOnesNothing)
     } cases[] = {
         {{"open", "P", "         7", "01012345678", ""}, "OK", "locateCustomer|01012345678|         7|"},
         {{"new", "P", "0255501234", "q123"}, "OK", "newCustomerFromCall|0255501234|q123"},
+        {{"consultation", "         7", "홍길동/단골", "01012345678", "P"}, "OK",
+         "newConsultationFromCall|         7|홍길동/단골|01012345678"},
+        // an older companion's request, without the kind, is a customer's
         {{"consultation", "         7", "홍길동/단골", "01012345678"}, "OK",
          "newConsultationFromCall|         7|홍길동/단골|01012345678"},
+        // a company's number is no customer's: the consultation starts without one
+        {{"consultation", "         1", "한빛상사", "0515551234", "C"}, "OK", "newConsultationFromCall||한빛상사|0515551234"},
+        {{"consultation", "         1", "한빛상사", "0515551234", "X"}, "", ""},
         // the company side is not installed yet: its message is the reply
         {{"open", "C", "        12", "025550000", ""}, "거래처관리 기능이 설치되어 있지 않습니다.", ""},
         {{"new", "C", "025550000", ""}, "거래처관리 기능이 설치되어 있지 않습니다.", ""},

@@ -1,19 +1,23 @@
-// NQRun's windows on a real screen: an X server (Xvfb) of 1366 x 768 pixels, the
-// program's own main window and module windows over a small data folder made by
-// NQSetup, every main-menu entry opened in turn. A window fails when it does not lie
-// wholly on the available screen, when one of its buttons is hidden or cut, when a
-// box or button is lower than its font, or when a grid cell's text can hardly be told
-// from the cell's background. The offscreen platform of the other tests sees none
-// of this: it has no screen edge and paints nothing.
+// NQRun's windows on a real desktop: an X server (Xvfb) of 1366 x 768 pixels with a
+// window manager that draws title bars and keeps a task bar (IceWM), the program's own
+// main window and module windows over a small data folder made by NQSetup, every
+// main-menu entry opened in turn. A window fails when its frame (title bar included)
+// does not lie wholly in the work area the task bar leaves, when one of its buttons
+// is hidden or cut, when a box or button is lower than its font, or when a grid
+// cell's text can hardly be told from the cell's background. The offscreen platform
+// of the other tests sees none of this: it has no screen edge and paints nothing;
+// a bare X server has no title bars and no task bar.
 //
-// The test starts Xvfb and runs its second half in a child process on that display;
-// without Xvfb, or when the server does not come up, it is skipped with the reason.
+// The test starts Xvfb and IceWM and runs its second half in a child process on that
+// display; without either, or when the server does not come up, it is skipped with
+// the reason.
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/data/table_registry.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/widgets/tx_edit.h"
 #include "platform/shell_service.h"
 #include "shell/form_main_nq.h"
 #include "shell/main_menu.h"
@@ -29,10 +33,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
+#include <QStyle>
+#include <QTableView>
+#include <QStyleOptionFrame>
+#include <QTextDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +51,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
+#include <tuple>
 #include <iostream>
 
 using namespace nq;
@@ -49,6 +62,7 @@ namespace {
 
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
+constexpr int kChildTimeoutMs = 120000;
 
 QString describe(const QRect& r)
 {
@@ -89,14 +103,28 @@ QColor colourOf(const QVariant& value, const QColor& otherwise)
 // black on yellow 19).
 constexpr double kLeastContrast = 1.5;
 
+// The window manager frames a window after it is mapped and tells its frame's size
+// then: until it has, the frame is the client area alone.
+void waitForFrame(QWidget* window)
+{
+    if (window->windowFlags() & (Qt::FramelessWindowHint | Qt::Popup | Qt::ToolTip))
+        return;
+    std::ignore = QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 2000);
+}
+
 // What is wrong with a shown window on this screen, one line per fault.
 QStringList faultsOf(QWidget* window, const QString& entry)
 {
+    waitForFrame(window);
     QStringList faults;
     const QString where = entry + QStringLiteral(" / ") + nameOf(window) + QStringLiteral(": ");
     const QRect screen = window->screen()->availableGeometry();
-    if (!screen.contains(window->frameGeometry()))
-        faults << where + QStringLiteral("lies at %1, off the screen %2").arg(describe(window->frameGeometry()), describe(screen));
+    // A maximized window fills the work area; the window manager lays its borders
+    // beyond it.
+    const QRect outline = window->isMaximized() ? window->geometry() : window->frameGeometry();
+    if (!screen.contains(outline))
+        faults << where + QStringLiteral("lies at %1 (its client area at %2), off the work area %3")
+                              .arg(describe(outline), describe(window->geometry()), describe(screen));
 
     // What a scroll area holds is scrolled into view, not cut.
     const auto scrolls = [window](QWidget* w) {
@@ -130,10 +158,46 @@ QStringList faultsOf(QWidget* window, const QString& entry)
     for (QComboBox* box : window->findChildren<QComboBox*>())
         tooLow(box);
 
+    // A masked box shows its whole mask: one that scrolls hides the first digits.
+    for (TxEdit* box : window->findChildren<TxEdit*>()) {
+        if (!box->isMasked() || !box->isVisibleTo(window) || box->window() != window || scrolls(box))
+            continue;
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+        const QMargins margins = box->textMargins();
+        const int room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width()
+                         - margins.left() - margins.right() - 2 * 2;   // the line edit's own margin a side
+        const int shown = box->fontMetrics().horizontalAdvance(box->editText());
+        if (shown > room)
+            faults << where + nameOf(box) + QStringLiteral(" shows %1 of the %2 pixels of \"%3\"")
+                                                .arg(room).arg(shown).arg(box->editText());
+    }
+
+    // A caption's "&" marks the Alt key of its box; without a box it shows as it is.
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(window) || label->buddy() || label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+            continue;
+        if (QString(label->text()).remove(QStringLiteral("&&")).contains(QLatin1Char('&')))
+            faults << where + QStringLiteral("the caption \"%1\" shows its \"&\"").arg(label->text());
+    }
+
     for (QAbstractItemView* grid : window->findChildren<QAbstractItemView*>()) {
         QAbstractItemModel* model = grid->model();
         if (!grid->isVisibleTo(window) || !model || qobject_cast<QHeaderView*>(grid))
             continue;   // a header paints its sections, not the cells
+        // A window is as wide as its grid's columns where the screen has the room: a
+        // grid that scrolls sideways cuts its captions and hides its last columns.
+        if (auto* table = qobject_cast<QTableView*>(grid)) {
+            const QHeaderView* header = table->horizontalHeader();
+            const int columns = header->length();
+            const int overflow = columns - table->viewport()->width();
+            if (overflow > 0 && window->frameGeometry().width() + overflow <= screen.width())
+                faults << where + nameOf(grid)
+                              + QStringLiteral(" shows %1 of its %2 pixels of columns")
+                                    .arg(table->viewport()->width()).arg(columns);
+        }
         const QColor text = grid->palette().color(QPalette::Text);
         const QColor base = grid->palette().color(QPalette::Base);
         for (int row = 0; row < std::min(model->rowCount(), 20); ++row) {
@@ -156,6 +220,97 @@ QStringList faultsOf(QWidget* window, const QString& entry)
     return faults;
 }
 
+// A press inside a window that brings up another: a button by its caption, or a step
+// of its own where a button alone does not reach the window.
+struct InnerPress {
+    QString caption;
+    std::function<void(QWidget*)> step;   // done instead of the click when set
+};
+
+// What is pressed inside each window (by class), each press bringing up a window.
+const std::map<QString, std::vector<InnerPress>>& innerPresses()
+{
+    static const std::map<QString, std::vector<InnerPress>> presses{};
+    return presses;
+}
+
+constexpr const char* kLookedAt = "screenSmokeLookedAt";
+
+QWidgetList shownWindows()
+{
+    QWidgetList shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w;
+    return shown;
+}
+
+QString classOf(const QWidget* w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    return QString::fromLatin1(w->metaObject()->className()).section(QStringLiteral("::"), -1);
+}
+
+// The windows looked at, the faults found, and where the walk stands.
+struct Walk {
+    QStringList faults;
+    QStringList opened;
+    QString where;            // the menu entry, then the presses that led here
+    QSet<QString> pressedIn;  // the classes whose presses were done (once each)
+
+    void look(QWidget* window)
+    {
+        faults << faultsOf(window, where);
+        opened << nameOf(window);
+    }
+
+    // Looks at the modeless windows that came up since `before` was taken, presses
+    // what opens inside them, and closes them.
+    void lookAtNew(const QWidgetList& before)
+    {
+        for (QWidget* w : shownWindows()) {
+            if (before.contains(w) || w->isModal() || !QTest::qWaitForWindowExposed(w))
+                continue;
+            look(w);
+            pressInside(w);
+            w->close();
+        }
+    }
+
+    void pressInside(QWidget* window)
+    {
+        const auto found = innerPresses().find(classOf(window));
+        if (found == innerPresses().end() || pressedIn.contains(found->first))
+            return;
+        pressedIn << found->first;
+        const QString outer = where;
+        for (const InnerPress& press : found->second) {
+            where = outer + QStringLiteral(" > ") + press.caption;
+            const qsizetype before = opened.size();
+            const QWidgetList open = shownWindows();
+            if (press.step) {
+                press.step(window);
+            } else {
+                QAbstractButton* button = nullptr;
+                for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                    if (QString(b->text()).remove(QLatin1Char('&')) == press.caption && b->isVisibleTo(window))
+                        button = b;
+                if (!button || !button->isEnabled()) {
+                    faults << where + QStringLiteral(": no such button to press");
+                    continue;
+                }
+                button->click();
+            }
+            QTest::qWait(50);
+            lookAtNew(open);
+            if (opened.size() == before)
+                faults << where + QStringLiteral(": nothing came up");
+        }
+        where = outer;
+    }
+};
+
 void addRecord(const QString& data, const char* file, std::initializer_list<std::pair<const char*, QString>> values)
 {
     QtTable t;
@@ -174,6 +329,9 @@ TEST(ScreenSmoke, EveryMenuEntryOpensWhollyOnARealScreenAndReadable)
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         GTEST_SKIP() << "No X server can start here: Xvfb is not installed (./test installs the package xvfb).";
+    const QString icewm = QStandardPaths::findExecutable(QStringLiteral("icewm"));
+    if (icewm.isEmpty())
+        GTEST_SKIP() << "No window manager can start here: IceWM is not installed (./test installs the package icewm).";
     QProcess server;
     server.start(xvfb, {"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
                         "-nolisten", "tcp"});
@@ -190,24 +348,48 @@ TEST(ScreenSmoke, EveryMenuEntryOpensWhollyOnARealScreenAndReadable)
         GTEST_SKIP() << "No X server can start here: Xvfb gave no display. " << server.readAllStandardError().toStdString();
     }
 
+    // The window manager keeps its settings in a folder of its own, so that a user's
+    // preferences on this machine cannot change the desktop under the test.
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir().mkpath(root.filePath("icewm")));
+    const QString displayName = QStringLiteral(":") + QString::fromLatin1(display.trimmed());
+    QProcess manager;
+    QProcessEnvironment managerEnvironment = QProcessEnvironment::systemEnvironment();
+    managerEnvironment.insert(QStringLiteral("DISPLAY"), displayName);
+    managerEnvironment.insert(QStringLiteral("ICEWM_PRIVCFG"), root.filePath("icewm"));
+    manager.setProcessEnvironment(managerEnvironment);
+    manager.setProcessChannelMode(QProcess::MergedChannels);
+    manager.start(icewm, {});
+    const auto stopServers = [&] {
+        manager.terminate();
+        if (!manager.waitForFinished(5000))
+            manager.kill();
+        server.terminate();
+        server.waitForFinished(5000);
+    };
+    if (!manager.waitForStarted(10000)) {
+        stopServers();
+        GTEST_SKIP() << "No window manager can start here: " << manager.errorString().toStdString();
+    }
+
     QProcess setup;
     setup.start(QStringLiteral(NQ_BINARY_DIR "/bin/NQSetup"), {root.filePath("DATA")});
     ASSERT_TRUE(setup.waitForFinished(30000));
     ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
 
     auto seat = test::startSeat(QStringLiteral("ScreenSmokeSeat.*"),
-                                {{"DISPLAY", QStringLiteral(":") + QString::fromLatin1(display.trimmed())},
+                                {{"DISPLAY", displayName},
                                  {"QT_QPA_PLATFORM", "xcb"},
                                  {"NQ_SMOKE_ROOT", root.path()}});
-    const bool finished = seat->waitForFinished(50000);
+    const bool finished = seat->waitForFinished(kChildTimeoutMs);
     const QString output = QString::fromUtf8(seat->readAll());
     if (!finished)
         seat->kill();
-    server.terminate();
-    server.waitForFinished(5000);
-    ASSERT_TRUE(finished) << "the windows did not all open and close within 50 s\n" << output.toStdString();
+    const QString managerOutput = QString::fromLocal8Bit(manager.readAll());
+    stopServers();
+    ASSERT_TRUE(finished) << "the windows did not all open and close within " << kChildTimeoutMs / 1000 << " s\n"
+                          << output.toStdString() << "\nwindow manager: " << managerOutput.toStdString();
     EXPECT_EQ(seat->exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
@@ -232,6 +414,15 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
     addRecord(data, "NQS.DBF", {{"NQS01", "2024.02.01"}, {"NQS03", n8}, {"NQS04", "적립"}, {"NQS05", "500"}});
     addRecord(data, "KVFRONT.DBF", {{"KVFRONT01", "2024.02.01"}, {"KVFRONT06", "상담"}});
     addRecord(data, "KVFRONT.DBF", {{"KVFRONT01", "2024.02.02"}, {"KVFRONT06", "두번째 상담"}});
+    // Two companies of one name: a third one typed shows the duplicate list.
+    for (const char* number : {"         1", "         2"})
+        addRecord(data, "KVC.DBF", {{"KVM05", QString::fromLatin1(number)}, {"KVM01", "ACME"}, {"KVM65", "ACME"}});
+
+    // The task bar is up once the window manager has told the work area it leaves.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->geometry(), QRect(0, 0, kScreenWidth, kScreenHeight));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->availableGeometry() != screen->geometry(); }, 20000))
+        << "the window manager left no room for a task bar";
 
     MessageRecorder messages;       // boxes are recorded, not shown
     RecordingShellService shell;    // nothing outside is opened
@@ -239,25 +430,29 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
     ModuleWindows modules(main);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    ASSERT_EQ(main.screen()->geometry(), QRect(0, 0, kScreenWidth, kScreenHeight));
 
-    QStringList faults = faultsOf(&main, QStringLiteral("main window"));
-    QStringList opened;
-    QString entryNow;
-    // A modal dialog is looked at once it is up, then closed as Esc would.
+    Walk walk;
+    walk.faults << faultsOf(&main, QStringLiteral("main window"));
+    // A modal dialog is looked at once it is up, what opens inside it is opened, and it
+    // is closed as Esc would close it.
     QTimer closer;
     closer.setInterval(30);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
+    QObject::connect(&closer, &QTimer::timeout, [&walk] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || !modal->windowHandle() || !modal->windowHandle()->isExposed())
+        if (!modal || !modal->isVisible() || !modal->windowHandle() || !modal->windowHandle()->isExposed()
+            || modal->property(kLookedAt).toBool())
             return;
+        modal->setProperty(kLookedAt, true);
         QTest::qWait(20);   // its layout settles
-        faults << faultsOf(modal, entryNow);
-        opened << nameOf(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
+        walk.look(modal);
+        // Pressed outside this handler, so that the closer sees the dialogs they open.
+        QTimer::singleShot(0, modal, [&walk, modal] {
+            walk.pressInside(modal);
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
     });
     closer.start();
 
@@ -265,27 +460,20 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
         for (const MenuEntryDef& entry : menu.entries) {
             if (entry.opens == MenuOpens::Exit || entry.opens == MenuOpens::Caller || entry.opens == MenuOpens::Remote)
                 continue;
-            entryNow = entry.item;
+            walk.where = entry.item;
             if (!main.menuAction(entry.item)->isEnabled())
                 continue;   // what it opens is not built yet
-            const qsizetype before = opened.size();
+            const qsizetype before = walk.opened.size();
+            const QWidgetList open = shownWindows();
             main.activate(entry.item);
             QTest::qWait(50);
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w == &main || !w->isVisible() || w->isModal())
-                    continue;
-                if (!QTest::qWaitForWindowExposed(w))
-                    continue;
-                faults << faultsOf(w, entry.item);
-                opened << nameOf(w);
-                w->close();
-            }
-            if (opened.size() == before)
-                faults << entry.item + QStringLiteral(": nothing came up");
+            walk.lookAtNew(open);
+            if (walk.opened.size() == before)
+                walk.faults << entry.item + QStringLiteral(": nothing came up");
         }
     }
     closer.stop();
-    std::cout << "Looked at: " << opened.join(QStringLiteral(", ")).toStdString() << std::endl;
-    EXPECT_GE(opened.size(), 20);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    std::cout << "Looked at: " << walk.opened.join(QStringLiteral(", ")).toStdString() << std::endl;
+    EXPECT_GE(walk.opened.size(), 20);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
 }

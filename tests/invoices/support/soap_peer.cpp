@@ -65,6 +65,13 @@ void SoapPeer::results(const QByteArray& operation, const QVector<QByteArray>& i
     server_.repliesWhen(kPath, "SOAPAction", action(operation), answers);
 }
 
+void SoapPeer::dropThen(const QByteArray& operation, const QByteArray& inner)
+{
+    LocalHttpServer::Answer dropped;
+    dropped.drop = true;
+    server_.repliesWhen(kPath, "SOAPAction", action(operation), {dropped, {200, answerEnvelope(operation, inner), 0}});
+}
+
 void SoapPeer::fault(const QByteArray& operation, const QByteArray& text)
 {
     raw(operation,

@@ -32,6 +32,9 @@ public:
     void result(const QByteArray& operation, const QByteArray& inner, int delayMs = 0);
     // Answers in turn; the last repeats.
     void results(const QByteArray& operation, const QVector<QByteArray>& inners);
+    // Takes the first request of the operation and drops the connection without an
+    // answer (the service may have done the work); later ones get `inner`.
+    void dropThen(const QByteArray& operation, const QByteArray& inner);
     // A SOAP fault with this fault string, status 500.
     void fault(const QByteArray& operation, const QByteArray& text);
     // A raw answer (broken XML, an HTTP error page).

@@ -159,6 +159,8 @@ void LocalHttpServer::handle(int client)
     request.body = data.mid(headerEnd + 4, contentLength);
 
     const Answer answer = answerFor(request);
+    if (answer.drop)
+        return;   // the caller closes the connection
     if (answer.delayMs > 0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer.delayMs);
         while (!stopping_ && std::chrono::steady_clock::now() < until)

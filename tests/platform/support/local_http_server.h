@@ -1,7 +1,8 @@
 // A small HTTP/1.0 server on 127.0.0.1 for tests of the web clients: it runs on its
 // own thread (the posts block the caller), records every request (method, path with
 // query, headers, raw body) and answers each path with a canned status and body, or
-// holds the answer back to make the client time out. A SOAP peer answers one path
+// holds the answer back to make the client time out, or takes the request and drops
+// the connection unanswered. A SOAP peer answers one path
 // per operation, told apart by a request header (SOAPAction): an answer given for a
 // path and a header value goes before the answer of the path alone.
 //
@@ -32,6 +33,7 @@ public:
         int status = 200;
         QByteArray body;          // sent as is (code page 949 bytes)
         int delayMs = 0;          // wait before answering
+        bool drop = false;        // take the request, then close without a word
     };
 
     LocalHttpServer();
