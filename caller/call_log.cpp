@@ -186,6 +186,13 @@ void CallRowsModel::set(int i, const CallRow& row)
     emit dataChanged(index(i, 0), index(i, Count - 1));
 }
 
+void CallRowsModel::remove(int i)
+{
+    beginRemoveRows({}, i, i);
+    rows_.erase(rows_.begin() + i);
+    endRemoveRows();
+}
+
 void CallRowsModel::reset(std::vector<CallRow> rows)
 {
     beginResetModel();
@@ -571,6 +578,13 @@ CallLog::Polled CallLog::poll(int selectedRow)
             result.status = s;
         return result;
     }
+    // The selected row by its key: the rows before it may go.
+    const QString selectedKey =
+        selectedRow >= 0 && selectedRow < model_.rowCount() ? model_.row(selectedRow).key : QString();
+    if (xb::Status s = dropDeleted(count, result.removed); !s && result.status)
+        result.status = s;
+    if (result.removed > 0)
+        selectedRow = selectedKey.isEmpty() ? -1 : model_.findKey(selectedKey);
     if (xb::Status s = readSelected(selectedRow, result.selectedChanged); !s && result.status)
         result.status = s;
     for (std::uint32_t n = scanned_ + 1; n <= count; ++n) {
@@ -589,6 +603,35 @@ CallLog::Polled CallLog::poll(int selectedRow)
     scanned_ = count;
     own_.erase(own_.begin(), own_.upper_bound(count));
     return result;
+}
+
+xb::Status CallLog::retrySpool()
+{
+    if (!isOpen())
+        return xb::Status::failure(xb::ErrorKind::NotFound, "KVCIDT.DBF: 수신내역 파일이 열려있지 않습니다");
+    return writeSpool();
+}
+
+// Every row of the grid against its record: a deleted record means the call is
+// gone; one whose key another PC rewrote (the repair of duplicate keys) is read
+// again. The grid holds at most a few thousand rows, each a read of one record,
+// and reading takes no lock.
+xb::Status CallLog::dropDeleted(std::uint32_t count, int& removed)
+{
+    for (int i = model_.rowCount() - 1; i >= 0; --i) {
+        const CallRow& row = model_.row(i);
+        if (row.recNo == 0 || row.recNo > count)
+            continue;   // waiting in the spool, or beyond what this poll counted
+        if (xb::Status s = table_->go(row.recNo); !s)
+            return s;
+        if (table_->deleted()) {
+            model_.remove(i);
+            ++removed;
+        } else if (table_->trimmed(kSnum) != row.key) {
+            model_.set(i, rowOfRecord());
+        }
+    }
+    return {};
 }
 
 int CallLog::waiting() const

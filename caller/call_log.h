@@ -5,15 +5,16 @@
 // Never a call lost, never one doubled:
 //   - a call first goes to a flushed spool file in LOG beside the program, then to
 //     the log; its spool entry goes once it is in. When the log cannot be written
-//     (another seat holds it beyond the log's short lock wait, an I/O failure, a log
-//     held exclusively or closed), the call is shown at once and stays in the spool;
-//     each poll writes what waits there, in arrival order, unless its key is in the
-//     log already (a program killed between the append and the clearing);
+//     (another seat holds a lock on it, an I/O failure, a log held exclusively or
+//     closed), the call is shown at once and stays in the spool; each poll writes
+//     what waits there, in arrival order, unless its key is in the log already (a
+//     program killed between the append and the clearing). A write never waits for
+//     another seat's lock: it tries once, and the spool keeps the call meanwhile;
 //   - the poll walks record numbers in natural order beyond the last one it read,
 //     passing over the records this PC appended itself (it holds them already), so
 //     another PC's earlier-dated row or a row appended between this PC's append and
 //     its count is read exactly once. A count that drops (the log was packed) loads
-//     the grid again.
+//     the grid again; a row whose record another PC deleted leaves the grid.
 //
 // Never here: the panes, pop-ups and windows (the call window reacts to what these
 // calls return), the devices that deliver calls.
@@ -59,6 +60,7 @@ public:
     const CallRow& row(int i) const { return rows_[std::size_t(i)]; }
     int add(const CallRow& row);
     void set(int i, const CallRow& row);
+    void remove(int i);
     void reset(std::vector<CallRow> rows);
     // The row of this record (from the last row up), or -1.
     int findRecord(std::uint32_t recNo, int within = -1) const;
@@ -103,9 +105,10 @@ public:
     const CallerSettings& settings() const { return settings_; }
     // The lookup the log runs for numbers of eight characters or more.
     void setLookup(std::function<CallerData(const QString& number)> lookup) { lookup_ = std::move(lookup); }
-    // How long a write waits for another seat's lock: a few seconds, so that the
-    // window never stalls for the engine's minute.
-    static constexpr int kLockWaitMs = 3000;
+    // How long a write waits for another seat's lock: not at all, by default. The
+    // log is written on the window's thread, and a seat holding the log (a backup,
+    // another PC's job) must not freeze the window; the call waits in the spool.
+    static constexpr int kLockWaitMs = 0;
     void setLockWait(int ms) { lockWaitMs_ = ms; }
 
     // Loads the latest `latest` calls by date and time, oldest first.
@@ -126,13 +129,16 @@ public:
 
     struct Polled {
         std::vector<int> added;   // grid rows read from other PCs, in record order
+        int removed = 0;          // rows whose calls were deleted (by any PC)
         bool reloaded = false;
         bool selectedChanged = false;
         xb::Status status;        // a log that could not be read: retried next poll
     };
-    // Writes the spool, reads the selected row again (-1: none) and the records
-    // beyond the last one read.
+    // Writes the spool, drops the rows whose calls were deleted, reads the selected
+    // row again (-1: none) and the records beyond the last one read.
     Polled poll(int selectedRow);
+    // Writes what waits in the spool, without the rest of the poll.
+    xb::Status retrySpool();
 
     // Appends a copy of a row (without its memo) under a fresh "c" key, which comes
     // back; the row's date and time are the copy's.
@@ -160,6 +166,7 @@ private:
     Logged addRow(CallRow row);
     xb::Status writeSpool();
     xb::Status readSelected(int selectedRow, bool& changed);
+    xb::Status dropDeleted(std::uint32_t count, int& removed);
 };
 
 } // namespace nq

@@ -213,8 +213,9 @@ void FormKVCallerAll::deleteCall()
 
 void FormKVCallerAll::deleteRange()
 {
+    // The range goes from both tables this window lists.
     FormKVCallerComp bulk(this);
-    bulk.TableKind = QStringLiteral("A");
+    bulk.TableKind = QStringLiteral("DT");
     bulk.setWindowModality(Qt::WindowModal);
     bulk.exec();
     LoadCallHistory();

@@ -31,6 +31,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,6 +43,8 @@ const QString kSection = QStringLiteral("BIG");
 constexpr int kRightWidth = 521;
 constexpr int kImageHeight = 465;
 constexpr int kClockHeight = 76;
+// The big number is made no smaller than this before it breaks (at its dashes).
+constexpr int kSmallestNumberPoints = 14;
 
 QString yn(bool on)
 {
@@ -152,6 +155,26 @@ QString ComposeBigText(const QString& head, const QString& infoLine, const QStri
     else
         text = QStringLiteral("\r\n") + text;
     return text;
+}
+
+QString BreakNumberAtDashes(const QString& number, const QFont& font, int room)
+{
+    const QFontMetrics metrics(font);
+    QStringList parts;   // each ends with its dash, the last one without
+    int from = 0;
+    for (int at = int(number.indexOf(QLatin1Char('-'))); at >= 0; at = int(number.indexOf(QLatin1Char('-'), from))) {
+        parts << number.mid(from, at - from + 1);
+        from = at + 1;
+    }
+    parts << number.mid(from);
+    QStringList lines;
+    for (const QString& part : parts) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + part) <= room)
+            lines.back() += part;
+        else
+            lines << part;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool PrintFormLandscape(const QImage& image)
@@ -297,6 +320,7 @@ void FormKVCallerBig::applySettings(const BigSettings& s)
     const QRect place = ClampPopupPlace(s.top, s.left, s.height, s.width, size);
     move(place.topLeft());
     resize(place.size());
+    showBigText();   // the new letters, fitted
 }
 
 BigSettings FormKVCallerBig::currentSettings() const
@@ -357,7 +381,8 @@ void FormKVCallerBig::ShowBigClock()
 
 void FormKVCallerBig::ShowCaller(const QString& numberText, const QString& infoText)
 {
-    head_ = numberText.trimmed() + QStringLiteral("\r\n") + CallerNameOf(infoText);
+    number_ = numberText.trimmed();
+    head_ = number_ + QStringLiteral("\r\n") + CallerNameOf(infoText);
     infoLine_ = CallerInfoLineOf(infoText);
     ComposeBigText();
     LoadCallerPicture();
@@ -368,9 +393,26 @@ void FormKVCallerBig::ShowCaller(const QString& numberText, const QString& infoT
 
 void FormKVCallerBig::ComposeBigText()
 {
-    memoCID_->setPlainText(nq::ComposeBigText(head_, infoLine_, Address, inf_->isChecked(), adr_->isChecked())
-                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    showBigText();
     LoadBigMemo();
+}
+
+void FormKVCallerBig::showBigText()
+{
+    QString text = nq::ComposeBigText(head_, infoLine_, Address, inf_->isChecked(), adr_->isChecked())
+                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The width a line has, a scroll bar's room kept free whether one shows or not.
+    const int room = memoCID_->contentsRect().width() - memoCID_->verticalScrollBar()->sizeHint().width() -
+                     2 * int(memoCID_->document()->documentMargin()) - 2;
+    QFont font = memoCID_->font();   // the chosen letters (stored with the settings)
+    const auto wide = [&](const QFont& f) { return QFontMetrics(f).horizontalAdvance(number_) > room; };
+    const int floor = std::min(font.pointSize(), kSmallestNumberPoints);
+    while (font.pointSize() > floor && wide(font))
+        font.setPointSize(font.pointSize() - 1);
+    if (!number_.isEmpty() && wide(font))
+        text.replace(text.indexOf(number_), number_.size(), BreakNumberAtDashes(number_, font, room));
+    memoCID_->setPlainText(text);
+    memoCID_->document()->setDefaultFont(font);
 }
 
 void FormKVCallerBig::LoadBigMemo()
@@ -427,6 +469,8 @@ bool FormKVCallerBig::eventFilter(QObject* watched, QEvent* event)
             startMemoEdit();
         else if (event->type() == QEvent::KeyPress && !memoEditing_)
             startMemoEdit();
+    } else if (watched == memoCID_ && event->type() == QEvent::Resize) {
+        showBigText();   // the letters fit the new width
     } else if (watched == memoCID_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
@@ -562,6 +606,8 @@ void FormKVCallerBig::changeFont(QWidget* target, const QString& sample)
     QFont font(PrintFontFamily(dialog.FontName), dialog.FontSize.toInt());
     target->setFont(font);
     target->setProperty("storedFont", dialog.FontName);
+    if (target == memoCID_)
+        showBigText();
 }
 
 } // namespace nq

@@ -13,6 +13,7 @@
 
 #include "caller/form_kv_caller_main.h"
 
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -54,6 +55,9 @@ QRect ClampPopupPlace(int top, int left, int height, int width, const QSize& scr
 QString CallerNameOf(const QString& infoText);
 // The rest of the line after "고객정보", likewise.
 QString CallerInfoLineOf(const QString& infoText);
+// The number laid over lines of at most `room` pixels in `font`, broken only after
+// its dashes (never inside its digits); one line when it fits.
+QString BreakNumberAtDashes(const QString& number, const QFont& font, int room);
 // The big text: the head (number, CR LF, name), with CR LF and the info line when
 // ticked, and CR LF and the address when ticked (else a CR LF in front of it all).
 QString ComposeBigText(const QString& head, const QString& infoLine, const QString& address, bool withInfo,
@@ -106,11 +110,14 @@ private:
     void cancelPicture();
     void showPicture(const QImage& image);
     void applyFit();
+    // Shows the big text, its letters made smaller (down to a floor) until the
+    // number fits the width; only below that floor does the number break, at dashes.
+    void showBigText();
     void print();
     void changeFont(QWidget* target, const QString& sample);
     void tick();
 
-    QString head_, infoLine_, pictureKey_, pictureFile_;
+    QString head_, number_, infoLine_, pictureKey_, pictureFile_;
     QImage picture_;
     bool memoEditing_ = false;
     ImageEditor* editor_;

@@ -18,6 +18,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace nq {
 
 namespace {
@@ -120,19 +122,36 @@ void FormKVCallerComp::confirm()
         ShowMessageOK(QStringLiteral("시작일자가 종료일자보다 늦습니다.\r\r확인후 다시 입력하십시오."));
         return;
     }
-    QtTable calls;
+    // The tables of the kind, each with the calls it lost.
+    struct Source {
+        bool live;
+        int deleted = 0;
+    };
+    std::vector<Source> sources;
+    if (TableKind == QLatin1String("T") || TableKind == QLatin1String("DT"))
+        sources.push_back({true});
+    if (TableKind != QLatin1String("T"))
+        sources.push_back({false});
     deleted_ = 0;
     xb::Status s;
     {
         WaitCursor hourglass;
-        s = TableKind == QLatin1String("T") ? OpenTableKVCIDT(DataFolder, calls, true, false)
-                                            : OpenTableKVCID(DataFolder, calls, true, false);
-        if (s)
-            s = DeleteCallsBetween(calls, from, to, deleted_);
-        calls.close();
+        for (Source& source : sources) {
+            QtTable calls;
+            s = source.live ? OpenTableKVCIDT(DataFolder, calls, true, false)
+                            : OpenTableKVCID(DataFolder, calls, true, false);
+            if (s)
+                s = DeleteCallsBetween(calls, from, to, source.deleted);
+            calls.close();
+            deleted_ += source.deleted;
+            if (!s)
+                break;
+        }
     }
-    const QString count = deleted_ > 0 ? QStringLiteral("%1건의 수신자료를 삭제하였습니다.").arg(deleted_)
-                                       : QStringLiteral("해당범위내의 수신자료가 없으므로 삭제된 자료가 없습니다.");
+    QString count = deleted_ > 0 ? QStringLiteral("%1건의 수신자료를 삭제하였습니다.").arg(deleted_)
+                                 : QStringLiteral("해당범위내의 수신자료가 없으므로 삭제된 자료가 없습니다.");
+    if (sources.size() > 1 && deleted_ > 0)
+        count += QStringLiteral("\r\r최근 수신내역: %1건\r보관 수신내역: %2건").arg(sources[0].deleted).arg(sources[1].deleted);
     if (!s) {
         // What went before the failure stays deleted: the user hears both.
         ShowMessageOK(messageOf(s) + (deleted_ > 0 ? QStringLiteral("\r\r") + count : QString()));

@@ -1,5 +1,7 @@
 // FormKVCallerComp (" 일괄삭제"): deletes the calls of a date range from the live
-// log KVCIDT.DBF (TableKind "T") or the archive KVCID.DBF (any other kind). Both
+// log KVCIDT.DBF (TableKind "T"), from both the live log and the archive KVCID.DBF
+// (kind "DT", the history's, which lists both; the count of each is told) or from
+// the archive alone (any other kind). Both
 // dates must be whole "YYYY.MM.DD" dates, the first not after the second; the
 // delete starts at the first call dated on or after the from date and ends after
 // the last one dated on the to date, and says how many calls went. Leaving the from
@@ -31,7 +33,7 @@ public:
 
     QString DataFolder;
     QString TableKind = QStringLiteral("T");
-    // The calls the last confirm deleted.
+    // The calls the last confirm deleted (of both tables).
     int deleted() const { return deleted_; }
 
     TxEdit* fromEdit() const { return from_; }

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTextBlock>
@@ -35,14 +36,136 @@ namespace {
 
 const QString kPlaceKey = QStringLiteral("KVCaller7");
 constexpr int kPollMs = 3000;
+constexpr int kRetryMs = 250;
+constexpr int kWidestColumn = 400;
 
 QPlainTextEdit* pane(const QString& name, QWidget* parent)
 {
     auto* edit = new QPlainTextEdit(parent);
     edit->setObjectName(name);
     edit->setReadOnly(true);
+    // Read only: the focus stays with the grid and its keys unless clicked here.
+    edit->setFocusPolicy(Qt::ClickFocus);
     return edit;
 }
+
+// A row of buttons that goes on to further lines when the width is short of the
+// buttons' widths, each line filled edge to edge; in one line it is the box row it
+// derives from (commands are inserted into it as into any box row).
+class WrappingRow : public QHBoxLayout {
+public:
+    using QHBoxLayout::QHBoxLayout;
+
+    QSize minimumSize() const override
+    {
+        QSize widest;
+        for (QLayoutItem* item : items())
+            widest = widest.expandedTo(item->minimumSize());
+        const QMargins m = contentsMargins();
+        return widest + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        if (oneLineWidth() <= rect.width()) {
+            QHBoxLayout::setGeometry(rect);
+            return;
+        }
+        QLayout::setGeometry(rect);
+        flow(rect);
+    }
+
+private:
+    int gap() const { return std::max(spacing(), 0); }
+    // The buttons shown (the stretch between them counts in one line only).
+    std::vector<QLayoutItem*> items() const
+    {
+        std::vector<QLayoutItem*> shown;
+        for (int i = 0; i < count(); ++i)
+            if (QLayoutItem* item = itemAt(i); item->widget() && !item->widget()->isHidden())
+                shown.push_back(item);
+        return shown;
+    }
+    int oneLineWidth() const
+    {
+        const std::vector<QLayoutItem*> shown = items();
+        int width = contentsMargins().left() + contentsMargins().right();
+        for (QLayoutItem* item : shown)
+            width += item->sizeHint().width();
+        return width + gap() * std::max(int(shown.size()) - 1, 0);
+    }
+    // The lines of the row, each as high as its tallest button; lines that would
+    // leave the row's fixed height share it instead.
+    void flow(const QRect& rect) const
+    {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        std::vector<std::vector<QLayoutItem*>> lines(1);
+        int used = 0;
+        for (QLayoutItem* item : items()) {
+            const int w = item->sizeHint().width();
+            if (!lines.back().empty() && used + gap() + w > area.width()) {
+                lines.emplace_back();
+                used = 0;
+            }
+            used += (lines.back().empty() ? 0 : gap()) + w;
+            lines.back().push_back(item);
+        }
+        std::vector<int> heights;
+        int natural = 0;
+        for (const auto& line : lines) {
+            int height = 0;
+            for (QLayoutItem* item : line)
+                height = std::max(height, item->sizeHint().height());
+            heights.push_back(height);
+            natural += height;
+        }
+        natural += gap() * (int(lines.size()) - 1);
+        const int room = area.height() - gap() * (int(lines.size()) - 1);
+        if (natural > area.height() && room > 0)
+            for (int& h : heights)
+                h = room / int(lines.size());
+        int y = area.top();
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const auto& line = lines[l];
+            int widths = 0;
+            for (QLayoutItem* item : line)
+                widths += item->sizeHint().width();
+            const int n = int(line.size());
+            const int spare = std::max(area.width() - widths - gap() * (n - 1), 0);
+            int x = area.left();
+            for (int i = 0; i < n; ++i) {
+                const int w = line[std::size_t(i)]->sizeHint().width() + spare / n + (i < spare % n ? 1 : 0);
+                line[std::size_t(i)]->setGeometry(QRect(x, y, w, heights[l]));
+                x += w + gap();
+            }
+            y += heights[l] + gap();
+        }
+    }
+};
+
+// A one-line label that cuts a long text short at its end rather than widen its
+// window or crowd the grid; the whole text is its tool tip.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString& text)
+    {
+        full_ = text;
+        setToolTip(text);
+        elide();
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() { QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(width(), 0))); }
+    QString full_;
+};
 
 void setFontColor(QPlainTextEdit* edit, const QColor& color)
 {
@@ -64,7 +187,9 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
 
     panelMenu2_ = new QWidget(this);
     panelMenu2_->setObjectName(QStringLiteral("PanelMenu2"));
-    new QHBoxLayout(panelMenu2_);
+    auto* narrowRow = new WrappingRow(panelMenu2_);
+    narrowRow->setContentsMargins(2, 2, 2, 2);
+    narrowRow->setSpacing(2);
     layout->addWidget(panelMenu2_);
 
     panelMemo_ = new QWidget(this);
@@ -128,15 +253,17 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     lineLayout->addWidget(grid_);
     layout->addWidget(panelLine_, 1);
-    status_ = new QLabel(this);
+    status_ = new ElidedLabel(this);
     status_->setObjectName(QStringLiteral("LabelLogStatus"));
     status_->setStyleSheet(QStringLiteral("color: red"));
+    // However long the text (a deep data folder), the line never widens the window.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     status_->hide();
     layout->addWidget(status_);
 
     panelMenu1_ = new QWidget(this);
     panelMenu1_->setObjectName(QStringLiteral("PanelMenu1"));
-    new QHBoxLayout(panelMenu1_);
+    new WrappingRow(panelMenu1_);   // one line on the standard screen's width
     layout->addWidget(panelMenu1_);
     // The two new-record commands, one per command row (the other commands join
     // the rows beside them).
@@ -180,11 +307,21 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
                     rowChanged(now.row());
             });
     connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& at) { doubleClicked(at.row()); });
+    // Rows that arrive or change widen the columns their texts need (a load sizes
+    // them all at once).
+    connect(&model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { fitColumns(first, last); });
+    connect(&model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { fitColumns(from.row(), to.row()); });
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("TimerNetwork"));
     timer_->setInterval(kPollMs);
     connect(timer_, &QTimer::timeout, this, [this] { TimerNetworkTimer(); });
+    retry_ = new QTimer(this);
+    retry_->setSingleShot(true);
+    retry_->setInterval(kRetryMs);
+    connect(retry_, &QTimer::timeout, this, [this] { retryWrite(); });
 
     xReadPosition(this, kPlaceKey, 170, 130);
     pages_->setCurrentWidget(tabSheet1_);
@@ -221,13 +358,20 @@ void FormKVCallerMain::LoadCallerSettings()
     panelMemo_->setFixedHeight(memoOff ? 1 : 225);
     panelLine_->setMinimumHeight(tenLines ? 232 : 156);
     const bool narrow = settings_.value(QStringLiteral("SCRIS")) == QLatin1String("2");
-    panelMenu1_->setFixedHeight(narrow ? 1 : 34);
-    panelMenu2_->setFixedHeight(narrow ? 60 : 1);
+    // One command row shows; the other, hidden, takes no room and sets no width.
+    panelMenu1_->setFixedHeight(34);
+    panelMenu2_->setFixedHeight(60);
+    panelMenu1_->setVisible(!narrow);
+    panelMenu2_->setVisible(narrow);
     int width = narrow ? 477 : 922;
     int height = narrow ? (memoOff ? 325 : 550) : (memoOff ? 295 : 520);
     if (settings_.value(QStringLiteral("LINIS")) == QLatin1String("06"))
         height -= 76;
-    resize(width, height);
+    // The new layout's limits first: a resize is held to the old minimum otherwise.
+    layout()->activate();
+    const QSize room = screen() ? screen()->availableGeometry().size() : QSize(width, height);
+    setMaximumSize(room);
+    resize(std::min(width, room.width()), std::min(height, room.height()));
 }
 
 void FormKVCallerMain::addSource(std::unique_ptr<CallSource> source)
@@ -279,22 +423,37 @@ void FormKVCallerMain::sizeColumns()
 {
     grid_->resizeColumnsToContents();
     for (int c = 0; c < CallRowsModel::Count; ++c)
-        grid_->setColumnWidth(c, std::min(grid_->columnWidth(c) + 4, 400));
+        grid_->setColumnWidth(c, std::min(grid_->columnWidth(c) + 4, kWidestColumn));
+}
+
+void FormKVCallerMain::fitColumns(int first, int last)
+{
+    if (first < 0 || last >= model_.rowCount())
+        return;
+    const int extra = 4 + (grid_->showGrid() ? 1 : 0);
+    for (int c = 0; c < CallRowsModel::Count; ++c) {
+        int wanted = 0;
+        for (int r = first; r <= last; ++r)
+            wanted = std::max(wanted, grid_->sizeHintForIndex(model_.index(r, c)).width() + extra);
+        if (c == CallRowsModel::Seq)   // the numbers of the rows after them are longer still
+            wanted = std::max(wanted, grid_->sizeHintForIndex(model_.index(model_.rowCount() - 1, c)).width() + extra);
+        wanted = std::min(wanted, kWidestColumn);
+        if (wanted > grid_->columnWidth(c))
+            grid_->setColumnWidth(c, wanted);
+    }
 }
 
 void FormKVCallerMain::LogIncomingCall(const IncomingCall& call)
 {
-    const bool wasEmpty = model_.rowCount() == 0;
     WaitCursor hourglass;
     busy_ = true;
     const CallLog::Logged logged = log_->log(call);
     busy_ = false;
-    showLogged(logged, call.dateTime, wasEmpty);
+    showLogged(logged, call.dateTime);
 }
 
 void FormKVCallerMain::LogIncomingSms(const IncomingSms& sms)
 {
-    const bool wasEmpty = model_.rowCount() == 0;
     WaitCursor hourglass;
     busy_ = true;
     // Messages know no number rules: every sender is looked up.
@@ -303,16 +462,17 @@ void FormKVCallerMain::LogIncomingSms(const IncomingSms& sms)
         hooks.OnLookupCaller(sms.caller.trimmed(), QStringLiteral("N"), caller);
     const CallLog::Logged logged = log_->logOnce(messageRow(sms, caller));
     busy_ = false;
-    showLogged(logged, sms.dateTime, wasEmpty);
+    showLogged(logged, sms.dateTime);
 }
 
-void FormKVCallerMain::showLogged(const CallLog::Logged& logged, const QString& dateTime, bool wasEmpty)
+void FormKVCallerMain::showLogged(const CallLog::Logged& logged, const QString& dateTime)
 {
-    showLogProblem(logged.written);
+    if (logged.written)
+        showLogProblem(logged.written);
+    else if (!retry_->isActive())
+        retry_->start();   // another seat's short write most likely: the status line waits for the retry
     if (logged.kind != CallLog::Logged::Added)
         return;
-    if (wasEmpty)
-        sizeColumns();   // the first rows of an empty log
     selecting_ = true;
     selectRow(logged.row);
     selecting_ = false;
@@ -332,6 +492,21 @@ void FormKVCallerMain::showLogged(const CallLog::Logged& logged, const QString& 
     info.displayed = r.phone;
     info.address = r.address;
     ShowCallInfo(info);
+    // The grid keeps the keys (F-keys, Enter, the menu key), unless a memo is typed.
+    if (!memoCall_->hasFocus())
+        grid_->setFocus();
+}
+
+void FormKVCallerMain::retryWrite()
+{
+    if (busy_) {
+        retry_->start();
+        return;
+    }
+    busy_ = true;
+    const xb::Status written = log_->retrySpool();
+    busy_ = false;
+    showLogProblem(written);
 }
 
 void FormKVCallerMain::ShowCallInfo(const CallInfo& info)
@@ -378,7 +553,6 @@ void FormKVCallerMain::TimerNetworkTimer()
     if (!CallTable || !CallTable->isOpen())
         return;
     busy_ = true;
-    const bool wasEmpty = model_.rowCount() == 0;
     const int selected = selectedRow();
     const CallLog::Polled polled = log_->poll(selected);
     busy_ = false;
@@ -389,8 +563,6 @@ void FormKVCallerMain::TimerNetworkTimer()
     }
     if (polled.selectedChanged && selected >= 0 && !selecting_)
         grid_->viewport()->update();
-    if (wasEmpty && !polled.added.empty())
-        sizeColumns();
     for (int row : polled.added) {
         if (settings_.on(QStringLiteral("CIDSH"))) {
             CallInfo info = infoOfRow(row);
@@ -573,8 +745,9 @@ void FormKVCallerMain::showLogProblem(const xb::Status& status)
     }
     logProblem_ = messageOf(status);
     const int waiting = log_->waiting();
-    status_->setText(QStringLiteral("수신내역에 저장하지 못했습니다 (3초마다 다시 시도합니다%1): %2")
-                         .arg(waiting ? QStringLiteral(", 대기 %1건").arg(waiting) : QString(), logProblem_));
+    const QString text = QStringLiteral("수신내역에 저장하지 못했습니다 (3초마다 다시 시도합니다%1): %2")
+                             .arg(waiting ? QStringLiteral(", 대기 %1건").arg(waiting) : QString(), logProblem_);
+    static_cast<ElidedLabel*>(status_)->setFullText(text);
     status_->show();
 }
 

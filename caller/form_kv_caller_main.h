@@ -9,8 +9,14 @@
 //     OpenDevices starts them, then reloads the grid;
 //   - the reactions to a live call (restore, blink, pop-ups, away SMS, tray
 //     button): onLiveCall, run by ShowCallInfo after the panes;
-//   - the command rows: PanelMenu1 (standard screen) and PanelMenu2 (narrow),
-//     and the grid's pop-up menu `PopupMenuGrid`, to which commands are added.
+//   - the command rows: PanelMenu1 (standard screen, one line) and PanelMenu2
+//     (narrow, its buttons wrapped onto as many lines as the width needs; the row
+//     the screen setting does not use is hidden), and the grid's pop-up menu
+//     `PopupMenuGrid`, to which commands are added.
+//
+// The window never waits for another seat's lock (the log tries once and keeps
+// the call in its spool) and never grows past the screen; the grid's columns
+// widen as rows arrive.
 //
 // Never here: opening, creating or consulting a record (the hooks do), the
 // lookup itself (OnLookupCaller), the tray.
@@ -142,6 +148,7 @@ private:
     QMenu* gridMenu_ = nullptr;
     QAction* myCall_ = nullptr;
     QTimer* timer_ = nullptr;
+    QTimer* retry_ = nullptr;   // a write that failed is tried again shortly
     bool busy_ = false;
     bool selecting_ = false;
     QString memoSeri_, memoMode_;
@@ -153,11 +160,14 @@ private:
     void newRecord(int row, bool company);
     void openSettings();
     void sizeColumns();
+    // Widens the columns that the cells of these rows would not fit.
+    void fitColumns(int first, int last);
+    void retryWrite();
     void saveMemo();
     void cancelMemo();
     void showLogProblem(const xb::Status& status);
     // Selects and shows the row a call or message was logged in.
-    void showLogged(const CallLog::Logged& logged, const QString& dateTime, bool wasEmpty);
+    void showLogged(const CallLog::Logged& logged, const QString& dateTime);
 };
 
 } // namespace nq

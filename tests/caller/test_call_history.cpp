@@ -320,6 +320,28 @@ TEST_F(CallHistory, BulkDeleteStartsOnOrAfterTheFromDateAndRefusesBadDates)
     EXPECT_EQ(archive.result(), QDialog::Accepted);
 }
 
+// The history lists both tables, so its bulk delete takes the range from both and
+// tells how many calls each lost.
+TEST_F(CallHistory, TheHistorysBulkDeleteTakesTheRangeFromBothTables)
+{
+    sixCalls();
+    FormKVCallerAll w;
+    showActive(&w);
+    ASSERT_EQ(w.rows().rowCount(), 6);
+    QTimer::singleShot(0, [] {
+        auto* range = dynamic_cast<FormKVCallerComp*>(QApplication::activeModalWidget());
+        ASSERT_NE(range, nullptr);
+        range->fromEdit()->setText("2024.01.03");
+        range->toEdit()->setText("2024.02.02");
+        pressKey(range, Qt::Key_F12);
+    });
+    pressKey(&w, Qt::Key_F5);
+    EXPECT_EQ(messages.lastText(), "3건의 수신자료를 삭제하였습니다.\r\r최근 수신내역: 2건\r보관 수신내역: 1건");
+    EXPECT_EQ(liveRows("KVCID.DBF"), 2);
+    EXPECT_EQ(liveRows("KVCIDT.DBF"), 1);
+    EXPECT_EQ(w.rows().rowCount(), 3);   // listed again
+}
+
 TEST_F(CallHistory, TheYearlyGridShowsCountsTotalsTheBusiestDayAndToday)
 {
     call("KVCIDT.DBF", "2024.03.05", "09:00", "02-1", "k1");

@@ -9,6 +9,7 @@
 #include "common/settings/data_folder.h"
 #include "platform/ini_file.h"
 #include "xbase/table.h"
+#include "support/call_log_fixture.h"
 #include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -27,25 +28,7 @@ namespace {
 
 IncomingCall call(const QString& number, const QString& dateTime = "2024.05.01 10:00", const QString& key = {})
 {
-    IncomingCall c;
-    c.port = 1;
-    c.line = 1;
-    c.dateTime = dateTime;
-    c.number = number;
-    c.callKey = key;
-    return c;
-}
-
-// Every record's key of the live log, counted.
-std::map<QString, int> loggedKeys()
-{
-    QtTable t;
-    EXPECT_TRUE(OpenTableKVCIDT(GetDataFolder(), t, false, false).ok());
-    std::map<QString, int> keys;
-    EXPECT_TRUE(t.setOrder(0).ok());
-    for (xb::Status s = t.goTop(); s && !t.eof(); s = t.skip())
-        ++keys[t.trimmed("CIDSNUM")];
-    return keys;
+    return deviceCall(number, dateTime, key);
 }
 
 std::map<QString, int> gridKeys(const CallRowsModel& model)
@@ -156,7 +139,7 @@ TEST_F(CallLogTest, AKtCallReportedTwiceKeepsOneRowAndTakesTheMark)
     EXPECT_EQ(model.row(0).buff, "B");
     EXPECT_EQ(model.data(model.index(0, CallRowsModel::DateTime), Qt::BackgroundRole).value<QColor>(),
               QColor(Qt::yellow));
-    EXPECT_EQ(loggedKeys().at("q77"), 1);
+    EXPECT_EQ(loggedCallKeys().at("q77"), 1);
     ASSERT_TRUE(table.go(1).ok());
     EXPECT_EQ(table.text("CIDBUFF"), "B");
 }
@@ -203,7 +186,7 @@ TEST_F(CallLogTest, ACallTheLogCannotTakeWaitsInTheSpool)
     EXPECT_EQ(log->waiting(), 0);
     EXPECT_FALSE(QFile::exists(spool()));
     EXPECT_GT(model.row(0).recNo, 0u);
-    const std::map<QString, int> keys = loggedKeys();
+    const std::map<QString, int> keys = loggedCallKeys();
     EXPECT_EQ(keys.at(key), 1);
     EXPECT_EQ(keys.at("q999"), 1);
     EXPECT_EQ(gridKeys(model), (std::map<QString, int>{{key, 1}, {"q999", 1}}));
@@ -232,7 +215,7 @@ TEST_F(CallLogTest, ASpoolEntryAlreadyInTheLogIsNotWrittenAgain)
     ASSERT_TRUE(again.load().ok());
     EXPECT_TRUE(again.poll(-1).status.ok());
     EXPECT_EQ(again.waiting(), 0);
-    EXPECT_EQ(loggedKeys().at(key), 1);
+    EXPECT_EQ(loggedCallKeys().at(key), 1);
     EXPECT_EQ(liveRows("KVCIDT.DBF"), 1);
     EXPECT_EQ(gridKeys(restarted).at(key), 1);
 }
@@ -268,7 +251,7 @@ TEST_F(CallLogTest, CallsOfSeveralPcsReachEveryGridExactlyOnce)
         ASSERT_TRUE(seat->waitForFinished(60000));
         EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
     }
-    const std::map<QString, int> logged = loggedKeys();
+    const std::map<QString, int> logged = loggedCallKeys();
     EXPECT_EQ(logged.size(), 1u + 2 * 40);
     EXPECT_EQ(gridKeys(model), logged);
 }
@@ -297,6 +280,9 @@ TEST(CallLogSeat, Acts)
     CallRowsModel model;
     CallLog seatLog(model, settingsFile("KVCIDT.SPL"));
     seatLog.setTable(&table);
+    // Each call written at once, so that the grids are compared with the log: this PC
+    // waits out the other's append (the window never does; its spool is tested above).
+    seatLog.setLockWait(3000);
     ASSERT_TRUE(seatLog.load().ok());
     ASSERT_TRUE(waitForFile(markers + "/go", 30000));
     for (int i = 0; i < 40; ++i) {
@@ -313,7 +299,7 @@ TEST(CallLogSeat, Acts)
     ASSERT_TRUE(waitForFile(markers + "/done-" + QString(action == "A" ? "B" : "A"), 60000));
     ASSERT_TRUE(seatLog.poll(-1).status.ok());
     std::map<QString, int> grid = gridKeys(model);
-    std::map<QString, int> logged = loggedKeys();
+    std::map<QString, int> logged = loggedCallKeys();
     EXPECT_EQ(grid, logged);
     EXPECT_EQ(logged.size(), 81u);
     ASSERT_TRUE(waitForFile(markers + "/all-done", 60000));

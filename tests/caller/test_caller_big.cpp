@@ -13,11 +13,14 @@
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace nq;
 using namespace nq::test;
@@ -26,6 +29,22 @@ namespace {
 
 const QString kCustomerMemo = " 관리번호: 7\r\n 회원번호: 1\r\n 고객성명: 홍길동\r\n 고객정보: 단골손님\r\n 전화번호: 02";
 const QString kCompanyMemo = " 관리번호 : 12\r\n 업 체 명 : (주)가나\r\n 사 업 부 : 031";
+
+// The number's lines as the pop-up lays them out (from the block it starts in).
+QStringList laidOutLines(const QPlainTextEdit* edit, const QString& number)
+{
+    QStringList lines;
+    QString seen;
+    for (QTextBlock b = edit->document()->begin(); b.isValid() && seen != number; b = b.next()) {
+        if (b.text().isEmpty() || !number.startsWith(seen + b.text()))
+            continue;
+        seen += b.text();
+        const QTextLayout* layout = b.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines << b.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()).trimmed();
+    }
+    return lines;
+}
 
 class BigPopup : public DataFolderTest {
 protected:
@@ -122,6 +141,34 @@ TEST_F(BigPopup, SettingsRoundTrip)
     EXPECT_TRUE(control<QCheckBox>(&again, "CheckBox_TIM")->isChecked());
     EXPECT_EQ(again.size(), QSize(700, 500));
     again.close();
+}
+
+// The number never breaks inside its digits: at the default size its letters shrink
+// until it fits one line; where even the smallest letters leave it too wide, it goes
+// on over lines at its dashes.
+TEST_F(BigPopup, TheNumberShrinksBeforeItBreaksAndBreaksOnlyAtDashes)
+{
+    const QString number = "010-5555-0001";
+    FormKVCallerBig big;
+    showActive(&big);
+    big.ShowCaller(number, kCustomerMemo);
+    auto* text = control<QPlainTextEdit>(&big, "MemoCID");
+    QApplication::processEvents();
+    EXPECT_EQ(laidOutLines(text, number), QStringList{number});
+    EXPECT_LE(text->document()->defaultFont().pointSize(), 36);
+    EXPECT_EQ(text->font().pointSize(), 36);   // the chosen size stays the stored one
+
+    QFont smallest = text->font();
+    smallest.setPointSize(14);
+    const int narrow = QFontMetrics(smallest).horizontalAdvance(number) * 3 / 4;
+    text->setFixedWidth(narrow);   // narrower than the window's own limits allow
+    QApplication::processEvents();
+    const QStringList lines = laidOutLines(text, number);
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()), number);
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith('-')) << lines.join(" / ").toStdString();
+    EXPECT_EQ(text->document()->defaultFont().pointSize(), 14);
 }
 
 // The caller's text by the ticks; F3 opens the record of a known caller, or a new one.
