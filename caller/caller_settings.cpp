@@ -1,9 +1,11 @@
 #include "caller/caller_settings.h"
 
 #include "common/settings/app_folders.h"
+#include "common/settings/setting_secrets.h"
 #include "platform/ini_file.h"
 
 #include <tuple>
+#include <vector>
 
 namespace nq {
 
@@ -202,14 +204,15 @@ QString lineNumber(int n)
 OperatorAccounts readOperatorAccounts(CallerSettings::Defaults defaults)
 {
     std::ignore = ensureSettingsFolder();
-    const IniFile ini(settingsFile(QStringLiteral("KVUSER.INI")));
+    IniFile ini(settingsFile(QStringLiteral("KVUSER.INI")));
     OperatorAccounts a;
     const QString& kt = kKt;
     const QString& lg = kLg;
     const QString blank = QStringLiteral("_");
     const QString off = defaults == CallerSettings::Defaults::Engine ? QStringLiteral("0") : QStringLiteral("N");
     a.ktUser = decodeShifted(ini.readString(kt, QStringLiteral("UserID"), blank));
-    a.ktPassword = decodeShifted(ini.readString(kt, QStringLiteral("UserPW"), blank));
+    // The passwords live in the secret store; an older file kept them shifted.
+    a.ktPassword = ReadSettingSecret(ini, kt, QStringLiteral("UserPW"), decodeShifted(blank), decodeShifted);
     a.ktUse = ini.readString(kt, QStringLiteral("UserOK"), off);
     a.lgUse = ini.readString(lg, QStringLiteral("UserOK"), off);
     a.lgLine = ini.readInteger(lg, QStringLiteral("LINE"), 0);
@@ -218,7 +221,7 @@ OperatorAccounts readOperatorAccounts(CallerSettings::Defaults defaults)
         OperatorAccounts::Line line;
         line.use = ini.readString(lg, "US" + nn, QStringLiteral("N"));
         line.id = decodeShifted(ini.readString(lg, "ID" + nn, blank));
-        line.password = decodeShifted(ini.readString(lg, "PW" + nn, blank));
+        line.password = ReadSettingSecret(ini, lg, "PW" + nn, decodeShifted(blank), decodeShifted);
         line.forwardTo = ini.readString(lg, "FT" + nn, blank);
         line.forwardFrom = ini.readString(lg, "FD" + nn, blank);
         line.forwardMode = ini.readInteger(lg, "FW" + nn, 0);
@@ -237,10 +240,20 @@ xb::Status writeOperatorAccounts(const OperatorAccounts& a)
         values.push_back({section, key, stored});
         return true;
     };
+    // A password takes the same characters; it goes to the secret store, the file's key stays empty.
+    std::vector<std::tuple<QString, QString, QString>> secrets;
+    auto secret = [&values, &secrets](const QString& section, const QString& key, const QString& plain) {
+        QString stored;
+        if (!encodeShifted(plain, stored))
+            return false;
+        values.push_back({section, key, QString()});
+        secrets.emplace_back(section, key, plain);
+        return true;
+    };
     bool ok = true;
     values.push_back({kKt, QStringLiteral("UserOK"), a.ktUse});
     ok = shifted(kKt, QStringLiteral("UserID"), a.ktUser) && ok;
-    ok = shifted(kKt, QStringLiteral("UserPW"), a.ktPassword) && ok;
+    ok = secret(kKt, QStringLiteral("UserPW"), a.ktPassword) && ok;
     values.push_back({kLg, QStringLiteral("UserOK"), a.lgUse});
     values.push_back({kLg, QStringLiteral("LINE"), QString::number(a.lgLine)});
     for (std::size_t i = 0; i < a.lgLines.size() && i < 9; ++i) {
@@ -248,7 +261,7 @@ xb::Status writeOperatorAccounts(const OperatorAccounts& a)
         const QString nn = lineNumber(int(i) + 1);
         values.push_back({kLg, "US" + nn, line.use});
         ok = shifted(kLg, "ID" + nn, line.id) && ok;
-        ok = shifted(kLg, "PW" + nn, line.password) && ok;
+        ok = secret(kLg, "PW" + nn, line.password) && ok;
         values.push_back({kLg, "FT" + nn, line.forwardTo});
         values.push_back({kLg, "FD" + nn, line.forwardFrom});
         values.push_back({kLg, "FW" + nn, QString::number(line.forwardMode)});
@@ -258,6 +271,9 @@ xb::Status writeOperatorAccounts(const OperatorAccounts& a)
     if (xb::Status s = ensureSettingsFolder(); !s)
         return s;
     IniFile ini(settingsFile(QStringLiteral("KVUSER.INI")));
+    for (const auto& [section, key, plain] : secrets)
+        if (xb::Status kept = KeepSettingSecret(ini, section, key, plain); !kept)
+            return kept;
     return ini.writeStrings(values);
 }
 

@@ -353,7 +353,8 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     for (const auto& p : phoneSelections)
         connect(edits_[p.field], &TxEdit::entered, this, [this, p] {
             TxEdit* edit = edits_[p.field];
-            if (!group_->editing() || edit->editText().startsWith(u' '))
+            // The field's value: the box shows its blanks as "_".
+            if (!group_->editing() || edit->text().startsWith(u' '))
                 return;
             const int from = p.from;
             const int length = p.length;

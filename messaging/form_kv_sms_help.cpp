@@ -6,6 +6,7 @@
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/routines_files.h"
+#include "common/settings/setting_secrets.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/placed_dialog.h"
 #include "common/widgets/tx_edit.h"
@@ -140,12 +141,12 @@ void FormKVSmsHelp::showEvent(QShowEvent* event)
 void FormKVSmsHelp::load()
 {
     std::ignore = ensureSettingsFolder(); // without it every key shows its default
-    const IniFile ini = programUserIni();
+    IniFile ini = programUserIni();
     const QString code = ini.readString(kSms, kSms, QString::fromLatin1(smsvendor::Default));
     for (int i = 0; i < rows_.size(); ++i) {
         const RowSpec& spec = kRows[i];
         rows_[i].id->setText(ini.readString(kSms, QString::fromLatin1(spec.idKey), QStringLiteral("_")));
-        rows_[i].password->setText(ini.readString(kSms, QString::fromLatin1(spec.passwordKey), QStringLiteral("_")));
+        rows_[i].password->setText(ReadSettingSecret(ini, kSms, QString::fromLatin1(spec.passwordKey), QStringLiteral("_")));
         rows_[i].radio->setChecked(rows_[i].code == code);
     }
     userTele_->setText(ini.readString(kSms, QStringLiteral("UserTele"), QStringLiteral("0")));
@@ -170,7 +171,7 @@ void FormKVSmsHelp::save()
     QVector<IniFile::Value> values{{kSms, kSms, code}};
     for (int i = 0; i < rows_.size(); ++i) {
         values.push_back({kSms, QString::fromLatin1(kRows[i].idKey), rows_[i].id->text()});
-        values.push_back({kSms, QString::fromLatin1(kRows[i].passwordKey), rows_[i].password->text()});
+        values.push_back({kSms, QString::fromLatin1(kRows[i].passwordKey), QString()});   // kept in the store
     }
     values.push_back({kSms, QStringLiteral("UserTele"), userTele_->text()});
     values.push_back({kSms, QStringLiteral("OKTele"), yn(okTele_)});
@@ -180,6 +181,8 @@ void FormKVSmsHelp::save()
     values.push_back({kSms, QStringLiteral("UserCash"), cash ? QStringLiteral("Y") : QStringLiteral("N")});
     // The user asked for these settings: ones not kept are told, and the dialog stays.
     xb::Status saved = ensureSettingsFolder();
+    for (int i = 0; saved && i < rows_.size(); ++i)
+        saved = KeepSettingSecret(ini, kSms, QString::fromLatin1(kRows[i].passwordKey), rows_[i].password->text());
     if (saved)
         saved = ini.writeStrings(values);
     if (!saved) {

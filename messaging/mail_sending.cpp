@@ -1,6 +1,7 @@
 #include "messaging/mail_sending.h"
 
 #include "common/settings/app_folders.h"
+#include "common/settings/setting_secrets.h"
 #include "platform/ini_file.h"
 #include "platform/mail_message.h"
 #include "platform/smtp_client.h"
@@ -47,10 +48,10 @@ QString defaultMailProviderWord()
 
 MailAccount LoadMailAccount()
 {
-    const IniFile ini(kvuser());
+    IniFile ini(kvuser());
     const MailAccount d = defaultMailAccount();
     return {ini.readString(kSection, "Site", d.site), ini.readString(kSection, "Port", d.port),
-            ini.readString(kSection, "User", d.user), ini.readString(kSection, "Pass", d.pass),
+            ini.readString(kSection, "User", d.user), ReadSettingSecret(ini, kSection, "Pass", d.pass),
             ini.readString(kSection, "Addr", d.addr)};
 }
 
@@ -59,8 +60,10 @@ xb::Status SaveMailAccount(const MailAccount& a)
     if (xb::Status made = ensureSettingsFolder(); !made)
         return made;
     IniFile ini(kvuser());
+    if (xb::Status kept = KeepSettingSecret(ini, kSection, "Pass", a.pass); !kept)
+        return kept;
     return ini.writeStrings({{kSection, "Site", a.site}, {kSection, "Port", a.port}, {kSection, "User", a.user},
-                             {kSection, "Pass", a.pass}, {kSection, "Addr", a.addr}});
+                             {kSection, "Pass", QString()}, {kSection, "Addr", a.addr}});
 }
 
 QString mailFailureLogPath()

@@ -3,6 +3,7 @@
 #include "common/data/tx_sms.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/settings/setting_secrets.h"
 #include "common/text/routines_numbers.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/form_progress.h"
@@ -171,9 +172,9 @@ bool SmsEngine::ask(const QString& question) const
 bool SmsEngine::login(bool announce)
 {
     ++attempts_;
-    const IniFile ini = programUserIni();
+    IniFile ini = programUserIni();
     id_ = ini.readString(kSection, policy_->idKey, QStringLiteral("_")).trimmed();
-    password_ = ini.readString(kSection, policy_->passwordKey, QStringLiteral("_")).trimmed();
+    password_ = ReadSettingSecret(ini, kSection, policy_->passwordKey, QStringLiteral("_")).trimmed();
     if (policy_->kept != SmsPolicy::Kept::NamooKeys)
         setSwitches(ini.readString(kSection, QStringLiteral("ANSW"), QStringLiteral("N")).trimmed() == "Y",
                     ini.readString(kSection, QStringLiteral("DUPE"), QStringLiteral("Y")).trimmed() == "Y");

@@ -32,6 +32,13 @@
 namespace nq {
 namespace {
 
+// The folder of the last document attached in this run of the program (empty: none yet).
+QString& lastAttachFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 const QString kAllDocuments = QStringLiteral("모든문서 (*)");
 const QString kFilter =
     QStringLiteral("엑셀문서 (*.xls);;파워포인트문서 (*.ppt);;한글워드문서 (*.hwp);;MS워드문서 (*.doc);;텍스트문서 (*.txt);;")
@@ -141,7 +148,6 @@ void FormKVDoc::readFolder()
 {
     folder_ = DocumentFolder();
     folderLabel_->setText(QDir::toNativeSeparators(folder_));
-    startFolder_ = folder_;
 }
 
 void FormKVDoc::showEvent(QShowEvent* event)
@@ -185,7 +191,8 @@ void FormKVDoc::attach(int n)
 {
     const Row& r = rows_[std::size_t(n - 1)];
     FileRequest request;
-    request.proposal = startFolder_;
+    // The user's documents lie where the user keeps them, not in the program's copies.
+    request.proposal = QFileInfo(lastAttachFolder()).isDir() ? lastAttachFolder() : QDir::homePath();
     request.filter = kFilter;
     request.openFilter = kAllDocuments;   // a document may be of any kind
     const QString chosen = PickFile(this, request);
@@ -198,7 +205,7 @@ void FormKVDoc::attach(int n)
         return;
     }
     r.fileName->setText(*stored);
-    startFolder_ = QFileInfo(chosen).path();
+    lastAttachFolder() = QFileInfo(chosen).path();
     paintRow(r, Qt::black);
     r.open->setEnabled(true);
     const QString own = QFileInfo(chosen).fileName();

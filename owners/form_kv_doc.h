@@ -63,7 +63,6 @@ private:
     QLabel* folderLabel_;
     QPushButton* settings_;
     QString folder_;
-    QString startFolder_;
     bool shown_ = false;
 };
 

@@ -4,10 +4,13 @@
 #include "platform/text.h"
 #include "xbase/os_file.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include <climits>
@@ -221,37 +224,53 @@ std::optional<int> parseInteger(const QString& text)
 // Serialises the read-change-write of one settings file among the programs (and the
 // PCs sharing a data folder), so that two writers of different keys both keep their
 // key. The file itself is replaced on every write, so the lock lives on a small
-// companion file beside it. Without the lock (a folder that refuses it) the write
+// companion file beside it, which the holder removes when its write is done (the
+// settings folder would otherwise keep one per file ever written). A writer that
+// got the lock of a companion removed meanwhile holds nothing: it takes the lock of
+// the file now in its place. Without the lock (a folder that refuses it) the write
 // still goes ahead: a lost race costs one key, a refused write would cost it always.
 class WriteLock {
 public:
     explicit WriteLock(const QString& resolvedPath)
     {
         const QFileInfo info(resolvedPath);
-        const std::string lockPath =
+        lockPath_ =
             QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock")).toStdString();
-        xb::Result<xb::OsFile> opened = xb::OsFile::open(lockPath, xb::OpenMode::ReadWrite);
-        if (!opened)
-            opened = xb::OsFile::createNew(lockPath);
-        if (!opened)   // another writer created it in between
-            opened = xb::OsFile::open(lockPath, xb::OpenMode::ReadWrite);
-        if (!opened)
-            return;
-        file_ = std::move(*opened);
-        locked_ = file_.lock(0, 1, xb::LockKind::Exclusive, kWaitMs).ok();
+        QDeadlineTimer deadline(kWaitMs);
+        while (!locked_) {
+            xb::Result<xb::OsFile> opened = xb::OsFile::open(lockPath_, xb::OpenMode::ReadWrite);
+            if (!opened)
+                opened = xb::OsFile::createNew(lockPath_);
+            if (!opened)   // another writer created it in between
+                opened = xb::OsFile::open(lockPath_, xb::OpenMode::ReadWrite);
+            if (!opened)
+                return;
+            const int left = int(std::max<qint64>(deadline.remainingTime(), 0));
+            if (!opened->lock(0, 1, xb::LockKind::Exclusive, left).ok())
+                return;
+            if (opened->isFileAt(lockPath_)) {
+                file_ = std::move(*opened);
+                locked_ = true;
+            } else if (deadline.hasExpired()) {
+                return;
+            }
+        }
     }
     ~WriteLock()
     {
-        // Refused only for a range the handle does not hold; closing the handle next
-        // drops the lock in any case.
-        if (locked_)
-            std::ignore = file_.unlock(0, 1);
+        if (!locked_)
+            return;
+        // Removed while still held, so nobody takes the lock of a file on its way out
+        // unawares; closing the handle next lets the lock go.
+        std::remove(lockPath_.c_str());
+        std::ignore = file_.unlock(0, 1);
     }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
 
 private:
     static constexpr int kWaitMs = 5000;
+    std::string lockPath_;
     xb::OsFile file_;
     bool locked_ = false;
 };

@@ -1,5 +1,6 @@
 // NQSetup <data folder>: prepares a data folder for the programs (see installer.h)
 // and prints what it made. Exit code 0 on success, 1 on failure.
+#include "common/settings/qt_korean.h"
 #include "setup/installer.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    nq::InstallQtKorean();
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments();

@@ -3,6 +3,7 @@
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
 #include "common/text/routines_dates.h"
+#include "common/text/routines_text.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
 
@@ -41,10 +42,12 @@ QString mainCaption(const StartUpSettings& settings, const QDate& today, const Q
 CompanyWording CompanyWording::forWord(const QString& w)
 {
     CompanyWording wording;
-    wording.SpeedButtonCorp = w + "자료";
-    wording.CorpMenu = w + "관리(&V)     ";
-    wording.MenuCorpMain = "&1. " + w + "자료  고 객 관 리";
-    wording.MenuCorpRep = "&2. " + w + "자료  관 리 대 장-우편라벨(D.M)인쇄/문자메시지(SMS)전송";
+    // Menus and buttons read "&" as a mnemonic; window titles show it as it is.
+    const QString c = CaptionText(w);
+    wording.SpeedButtonCorp = c + "자료";
+    wording.CorpMenu = c + "관리(&V)     ";
+    wording.MenuCorpMain = "&1. " + c + "자료  고 객 관 리";
+    wording.MenuCorpRep = "&2. " + c + "자료  관 리 대 장-우편라벨(D.M)인쇄/문자메시지(SMS)전송";
     wording.FormCorpMainCaption = " " + w + " 자료관리";
     wording.FormCorpRepCaption = " " + w + "자료 관리대장";
     return wording;

@@ -1,6 +1,6 @@
 // What every program with windows sets up right after making its QApplication, so
-// that no program differs in it: the window of long waits for another seat's lock
-// (lock_wait_window.h).
+// that no program differs in it: Qt's own dialogs in Korean (qt_korean.h) and the
+// window of long waits for another seat's lock (lock_wait_window.h).
 //
 //     QApplication app(argc, argv);
 //     nq::PrepareWindowedProgram();

@@ -55,9 +55,12 @@ protected:
 TEST_F(OperatorPagesTest, CancelWritesNothing)
 {
     folder.writeSettings("KVUSER.INI", kAccounts);
-    const QByteArray before = bytesOf(settingsFile("KVUSER.INI"));
     FormKVCallerSet w;
     showActive(&w);
+    // Showing the page moved the older file's passwords into the secret store.
+    const QByteArray before = bytesOf(settingsFile("KVUSER.INI"));
+    EXPECT_FALSE(before.contains("qx2") || before.contains("bcd")) << before.constData();
+    EXPECT_EQ(readOperatorAccounts().ktPassword, "pw1");
     // What was stored, decoded.
     EXPECT_EQ(control<TxEdit>(&w, "xEditKTID")->text(), "shop1");
     EXPECT_EQ(control<TxEdit>(&w, "xEditLGCenID01")->text(), "070-5556-7788");
@@ -110,15 +113,18 @@ TEST_F(OperatorPagesTest, SaveWritesTheAccountsShifted)
         const char* section;
         const char* key;
         const char* stored;
-    } cases[] = {{"KT", "UserOK", "Y"},     {"KT", "UserID", "bcd"},          {"KT", "UserPW", "yz{"},
+    } cases[] = {{"KT", "UserOK", "Y"},     {"KT", "UserID", "bcd"},          {"KT", "UserPW", ""},
                  {"LGCEN", "UserOK", "N"}, {"LGCEN", "LINE", "1"},           {"LGCEN", "US01", "Y"},
-                 {"LGCEN", "ID01", "181.6667.8899"}, {"LGCEN", "PW01", "q2"}, {"LGCEN", "PW02", "pl"},
+                 {"LGCEN", "ID01", "181.6667.8899"}, {"LGCEN", "PW01", ""}, {"LGCEN", "PW02", ""},
                  {"LGCEN", "FT01", "010-1234-5678"}, {"LGCEN", "FW01", "3"},  {"LGCEN", "FD01", "_"},
                  {"LGCEN", "US09", "N"},   {"LGCEN", "ID09", "_"}};
     for (const auto& c : cases)
         EXPECT_EQ(ini.readString(c.section, c.key, "(none)"), QString::fromUtf8(c.stored)) << c.key;
     const OperatorAccounts back = readOperatorAccounts();
+    // The passwords are kept in this user's secret store, not in the file.
     EXPECT_EQ(back.ktPassword, "xyz");
+    EXPECT_EQ(back.lgLines[0].password, "p1");
+    EXPECT_EQ(back.lgLines[1].password, "ok");
     EXPECT_EQ(back.lgLines[0].id, "070-5556-7788");
     EXPECT_EQ(back.lgLines[8].id, "^");
 }

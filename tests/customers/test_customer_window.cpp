@@ -277,6 +277,31 @@ TEST_F(CustomerWindow, FieldKeysCheckDuplicatesAndPadTheNumber)
     EXPECT_EQ(edit(&w, "KVM05")->text(), ManagementNumber("12"));
 }
 
+// A new customer's phone boxes are empty: what is typed goes in from the start, with
+// nothing selected behind the dash that would drop the area code.
+TEST_F(CustomerWindow, TypingIntoANewCustomersEmptyPhoneBoxKeepsEveryDigit)
+{
+    FormNQPoint w;
+    showActive(&w);
+    pressKey(&w, Qt::Key_F2);
+    edit(&w, "KVM01")->setText("새고객");
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"KVM27", "0212345678", "0212-345678   "}, {"KVM34", "02-1234-5678", "02-1-234-5678 "}};
+    for (const auto& c : cases) {
+        TxEdit* box = edit(&w, c.field);
+        box->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();   // what entering the box queues
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    }
+    pressKey(&w, Qt::Key_F12);
+    ASSERT_EQ(w.group().caption(), "조회") << messages.lastText().toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(stored(N8, c.field), c.stored) << c.field;
+}
+
 TEST_F(CustomerWindow, APostCodeLookupFillsTheAddressAndGivesBothPhonesItsAreaCode)
 {
     const QString path = dataFile("POSTCODE.DBF");

@@ -43,7 +43,8 @@ TEST(FormKVSmsHelp, EscWritesTheDefaultsAndPostsTheNotice)
     pressKey(&dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const QString ini = QString::fromLatin1(root.readFile("LOG/KVUSER.INI"));
-    for (const char* line : {"SMS=5", "UserSID=_", "User5PASS=_", "UserTele=0", "OKTele=N", "Answ=N", "Dupe=Y",
+    // The passwords go to the user's secret store; the file keeps their keys empty.
+    for (const char* line : {"SMS=5", "UserSID=_", "User5PASS=\r\n", "UserTele=0", "OKTele=N", "Answ=N", "Dupe=Y",
                              "UserCash=N"})
         EXPECT_TRUE(ini.contains(QString::fromLatin1(line))) << line;
     ASSERT_EQ(server.requests().size(), 1);

@@ -97,6 +97,26 @@ TEST(MailSending, AccountKeepsItsKeysAndDefaults)
     EXPECT_EQ(back.addr, "me@shop.kr");
 }
 
+// An older file kept the password in clear: it moves into the user's secret store
+// at its first reading, the file keeps the key empty, and the mail still signs in.
+TEST(MailSending, AnOlderFilesPasswordMovesIntoTheSecretStore)
+{
+    test::TempProgramFolder folder;
+    test::SmtpPeer peer;
+    folder.writeFile("LOG/KVUSER.INI", QStringLiteral("[Mail]\r\nSite=127.0.0.1\r\nPort=%1\r\nUser=mailer\r\n"
+                                                      "Pass=secret\r\nAddr=shop@example.com\r\n")
+                                           .arg(peer.port())
+                                           .toLatin1());
+    EXPECT_EQ(LoadMailAccount().pass, "secret");
+    const QString ini = fromCp949(folder.readFile("LOG/KVUSER.INI"));
+    EXPECT_TRUE(ini.contains("Pass=\r\n")) << ini.toStdString();
+    EXPECT_FALSE(ini.contains("secret"));
+    EXPECT_EQ(SendTestMail(LoadMailAccount(), "시험", "<p>시험</p>"), "");
+    const auto got = peer.messages();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0]["login"].toArray().at(1).toString(), "secret");
+}
+
 TEST(MailSending, LinkKeepsEveryTextWhole)
 {
     const QString subject = "할인 & 행사? #1 100%";

@@ -78,7 +78,9 @@ TEST(MailWindows, AccountDialogTestsTheBoxesAndEscSavesThem)
     pressKey(&dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const QString ini = fromCp949(folder.readFile("LOG/KVUSER.INI"));
-    EXPECT_TRUE(ini.contains("Pass=wrong")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Pass=\r\n")) << ini.toStdString();   // the password is in the secret store
+    EXPECT_FALSE(ini.contains("wrong"));
+    EXPECT_EQ(LoadMailAccount().pass, "wrong");
     EXPECT_TRUE(ini.contains("Site=127.0.0.1"));
 }
 

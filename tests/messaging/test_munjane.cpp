@@ -79,6 +79,24 @@ TEST(Munjane, LoginRepliesAndTheirNotices)
     }
 }
 
+// An older file kept the password in clear: it moves into the user's secret store at
+// its first reading, the file keeps the key empty, and the next login still signs in.
+TEST(Munjane, AnOlderFilesPasswordMovesIntoTheSecretStore)
+{
+    Seat seat;
+    MessageRecorder messages;
+    ASSERT_TRUE(seat.engine.login(false));
+    const QByteArray ini = seat.root.readFile("LOG/KVUSER.INI");
+    EXPECT_TRUE(ini.contains("User5Pass=\r\n")) << ini.constData();
+    EXPECT_FALSE(ini.contains("p&w"));
+    ASSERT_TRUE(seat.engine.login(false));
+    QByteArrayList logins;
+    for (const auto& request : seat.server.requests())
+        if (request.path.startsWith(kLogin))
+            logins << request.body;
+    EXPECT_EQ(logins, QByteArrayList({"sid=me&spw=p%26w", "sid=me&spw=p%26w"}));
+}
+
 TEST(Munjane, ANoConnectionLoginQuotesAnEmptyReply)
 {
     test::TempProgramFolder root;

@@ -253,9 +253,10 @@ TEST_F(SideWindows, DocumentsAttachCloseUpAndRefuseStrangeNames)
     RecordingShellService shell;
     ScopedShellService useShell(shell);
     FileRequest asked;
+    int picks = 0;
     ScopedFilePicker picker([&](const FileRequest& request) {
         asked = request;
-        return source;
+        return ++picks == 1 ? source : QString();   // then the user cancels
     });
     FormKVDoc w;
     w.RecordOwner = {OwnerKind::Customer, "7"};
@@ -270,7 +271,11 @@ TEST_F(SideWindows, DocumentsAttachCloseUpAndRefuseStrangeNames)
 
     w.row(1).clear->click();
     w.row(3).attach->click();
+    // The first choice starts at home with no name; the next where the last came from.
+    EXPECT_EQ(asked.proposal, QDir::homePath());
     EXPECT_EQ(w.row(3).fileName->text(), "홍길동_계약서.hwp");
+    w.row(4).attach->click();
+    EXPECT_EQ(asked.proposal, dataDir() + "/in");
     EXPECT_EQ(w.row(3).description->text(), "계약서");
     EXPECT_TRUE(asked.filter.endsWith(";;" + asked.openFilter)) << asked.filter.toStdString();
     EXPECT_EQ(asked.openFilter, "모든문서 (*)");

@@ -241,4 +241,6 @@ TEST_F(IniFileTest, ProgramsWritingAtOnceKeepEachOthersKeys)
         EXPECT_EQ(ini.keys(section).size(), 40) << section.toStdString();
         EXPECT_EQ(ini.readInteger(section, "K39", -1), 39);
     }
+    // Each writer took the lock beside the file and removed it when done.
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }

@@ -381,6 +381,12 @@ TEST_F(MainMenuTest, WhatIsNotBuiltIsGreyedOutAndWhatIsBuiltJoins)
     EXPECT_EQ(main.menuAction("MenuCorpMain")->text(), "&1. 학원자료  고 객 관 리");
     EXPECT_EQ(main.toolButton("SpeedButtonCorp")->text(), "학원자료");
     EXPECT_EQ(main.MainMenu1->findChild<QMenu*>("CorpMenu")->title(), "학원관리(&V)     ");
+    // A word with "&" shows it, and the menu keeps its own mnemonic.
+    root.writeSettings("CORPMAIN.INI", "[SET]\nCCorpMode=Y\nFCorpMode=R&D\n");
+    main.StartUp();
+    EXPECT_EQ(main.menuAction("MenuCorpMain")->text(), "&1. R&&D자료  고 객 관 리");
+    EXPECT_EQ(main.toolButton("SpeedButtonCorp")->text(), "R&&D자료");
+    EXPECT_EQ(main.MainMenu1->findChild<QMenu*>("CorpMenu")->title(), "R&&D관리(&V)     ");
     EXPECT_EQ(messages.count(), 0);
 }
 
