@@ -32,6 +32,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -385,6 +386,15 @@ TEST(ScreenSmoke, EveryMenuEntryOpensWhollyOnARealScreenAndReadable)
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     ASSERT_TRUE(QDir().mkpath(root.filePath("icewm")));
+    // Its default fonts have no Hangul: title bars and the task bar would show the
+    // programs' Korean captions as blanks, so they take the Korean font the programs use.
+    {
+        QFile preferences(root.filePath("icewm/preferences"));
+        ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+        preferences.write("TitleFontNameXft=\"NanumGothic:size=10:bold\"\n"
+                          "NormalTaskBarFontNameXft=\"NanumGothic:size=10\"\n"
+                          "ActiveTaskBarFontNameXft=\"NanumGothic:size=10:bold\"\n");
+    }
     const QString displayName = QStringLiteral(":") + QString::fromLatin1(display.trimmed());
     QProcess manager;
     QProcessEnvironment managerEnvironment = QProcessEnvironment::systemEnvironment();
