@@ -2,6 +2,7 @@
 
 #include "common/settings/app_folders.h"
 #include "common/settings/setting_secrets.h"
+#include "common/text/routines_text.h"
 #include "platform/ini_file.h"
 
 #include <tuple>
@@ -282,7 +283,9 @@ QString newButtonCaption(const CallerSettings& settings, char which)
     const bool a = which == 'A';
     const QString key = a ? QStringLiteral("F2") : QStringLiteral("F3");
     if (settings.on(a ? QStringLiteral("ChkNA") : QStringLiteral("ChkNB")))
-        return " " + settings.value(a ? QStringLiteral("FLDNA") : QStringLiteral("FLDNB")).left(5) + "[" + key + "]";
+        // The user's own word: an "&" in it is text, not a shortcut mark.
+        return " " + CaptionText(settings.value(a ? QStringLiteral("FLDNA") : QStringLiteral("FLDNB")).left(5)) + "["
+               + key + "]";
     return a ? QStringLiteral(" 신규A[F2]") : QStringLiteral(" 신규B[F3]");
 }
 

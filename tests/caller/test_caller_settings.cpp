@@ -48,6 +48,9 @@ TEST(CallerSettings, KeysMatchInAnyCapitalsAndTheWindowWritesItsOwnSpelling)
     EXPECT_TRUE(s.on("CIDNO"));
     EXPECT_EQ(newButtonCaption(s, 'A'), " 여섯글자이[F2]");
     EXPECT_EQ(newButtonCaption(s, 'B'), " 신규B[F3]");
+    s.set("CHKNB", "Y");
+    s.set("FLDNB", "R&D팀");   // an "&" of the user's word stays on the button
+    EXPECT_EQ(newButtonCaption(s, 'B'), " R&&D팀[F3]");
     s.set("TOPON", "Y");
     ASSERT_TRUE(s.writeWindowKeys().ok());
     const IniFile ini(settingsFile("KVCALLER.INI"));
