@@ -89,6 +89,14 @@ TEST_F(Balances, TheCashMonthRunsInDayOrderFromZeroAndAfterADayMovedLater)
 
 TEST_F(Balances, ACashBalanceTooWideForItsFieldStopsThereWithTheBookAndDate)
 {
+    {   // A month made before its balance took twelve places: nine.
+        QDir().mkpath(dataFile("COIN"));
+        xb::FieldList fields = coinMonthFields();
+        for (xb::FieldDef& f : fields)
+            if (f.name == "KVB13")
+                f.width = 9;
+        nq::test::createTable(dataFile("COIN/DB202406.DBF"), fields);
+    }
     QtTable month;
     ASSERT_TRUE(OpenTableCoinMonth(dataDir(), month, false, false, "202406").ok());
     add(month, {"01", "매출", "", 600000000, 0});

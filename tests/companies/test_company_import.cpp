@@ -15,6 +15,7 @@
 #include "common/text/routines_phones.h"
 #include "common/windows/form_excel2_dbf.h"
 #include "platform/xlsx_book.h"
+#include "support/import_window.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
 
@@ -74,32 +75,14 @@ protected:
     // policy (0 skip, 1 over, 2 init), chosen with F12; the window is then closed.
     void runImport(const QString& path, int policy)
     {
-        ScopedFilePicker picker([&](const FileRequest&) { return path; });
-        bool saved = false;
-        QTimer driver;
-        driver.setInterval(10);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* stat = dynamic_cast<FormExcel2Stat*>(modal)) {
-                stat->choice(policy)->setChecked(true);
-                QTest::keyClick(stat, Qt::Key_F12);
-            } else if (auto* excel = dynamic_cast<FormExcel2DBF*>(modal)) {
-                if (!excel->saveButton()->isEnabled())
-                    return;
-                if (saved) {
-                    excel->closeButton()->click();
-                    return;
-                }
-                saved = true;
-                EXPECT_EQ(excel->titleLabel()->text(), "표준 엑셀포맷을 지원합니다.");
-                QTimer::singleShot(0, excel, [excel] { QTest::keyClick(excel, Qt::Key_F12); });
-            }
-        });
-        driver.start();
-        KVCimport import;
-        import.DataSet = &companies;
-        import.Run();
-        driver.stop();
+        runImportWindow(
+            path, policy,
+            [&] {
+                KVCimport import;
+                import.DataSet = &companies;
+                import.Run();
+            },
+            QStringLiteral("표준 엑셀포맷을 지원합니다."));
     }
 
     // "number:name" of every company in number order.

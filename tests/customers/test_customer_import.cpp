@@ -15,6 +15,7 @@
 #include "common/windows/form_excel2_dbf.h"
 #include "platform/xlsx_book.h"
 #include "xbase/environment.h"
+#include "support/import_window.h"
 #include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -104,33 +105,14 @@ protected:
     // read) is closed.
     void runImport(const QString& path, int policy)
     {
-        ScopedFilePicker picker([&](const FileRequest&) { return path; });
-        bool saved = false;
-        QTimer driver;
-        driver.setInterval(10);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* stat = dynamic_cast<FormExcel2Stat*>(modal)) {
-                stat->choice(policy)->setChecked(true);
-                QTest::keyClick(stat, Qt::Key_F12);
-            } else if (auto* excel = dynamic_cast<FormExcel2DBF*>(modal)) {
-                if (!excel->saveButton()->isEnabled())
-                    return;   // the workbook is still being read
-                if (saved) {
-                    excel->closeButton()->click();
-                    return;
-                }
-                saved = true;
-                EXPECT_EQ(excel->titleLabel()->text(), "표준 엑셀포맷을 지원합니다.");
-                // Posted: the policy question runs its own loop, in which this driver must tick.
-                QTimer::singleShot(0, excel, [excel] { QTest::keyClick(excel, Qt::Key_F12); });
-            }
-        });
-        driver.start();
-        NQMimport import;
-        import.DataSet = &customers;
-        import.Import();
-        driver.stop();
+        runImportWindow(
+            path, policy,
+            [&] {
+                NQMimport import;
+                import.DataSet = &customers;
+                import.Import();
+            },
+            QStringLiteral("표준 엑셀포맷을 지원합니다."));
     }
 
     QStringList numbers()

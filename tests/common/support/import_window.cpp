@@ -4,14 +4,16 @@
 #include "common/windows/form_excel2_dbf.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 namespace nq::test {
 
-void runImportWindow(const QString& path, int policy, const std::function<void()>& run)
+void runImportWindow(const QString& path, int policy, const std::function<void()>& run, const QString& title)
 {
     ScopedFilePicker picker([&](const FileRequest&) { return path; });
     bool saved = false;
@@ -30,6 +32,9 @@ void runImportWindow(const QString& path, int policy, const std::function<void()
                 return;
             }
             saved = true;
+            if (!title.isEmpty()) {
+                EXPECT_EQ(excel->titleLabel()->text(), title);
+            }
             // Posted: the policy question runs its own loop, in which this driver must tick.
             QTimer::singleShot(0, excel, [excel] { QTest::keyClick(excel, Qt::Key_F12); });
         }
