@@ -6,6 +6,7 @@
 #include "common/data/period_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
+#include "support/book_rows.h"
 #include "support/seats.h"
 #include "support/table_fixture.h"
 #include "xbase/environment.h"
@@ -89,14 +90,8 @@ TEST_F(Balances, TheCashMonthRunsInDayOrderFromZeroAndAfterADayMovedLater)
 
 TEST_F(Balances, ACashBalanceTooWideForItsFieldStopsThereWithTheBookAndDate)
 {
-    {   // A month made before its balance took twelve places: nine.
-        QDir().mkpath(dataFile("COIN"));
-        xb::FieldList fields = coinMonthFields();
-        for (xb::FieldDef& f : fields)
-            if (f.name == "KVB13")
-                f.width = 9;
-        nq::test::createTable(dataFile("COIN/DB202406.DBF"), fields);
-    }
+    // A month made before its balance took twelve places.
+    nq::test::createNinePlaceCashMonth(dataFile("COIN/DB202406.DBF"));
     QtTable month;
     ASSERT_TRUE(OpenTableCoinMonth(dataDir(), month, false, false, "202406").ok());
     add(month, {"01", "매출", "", 600000000, 0});

@@ -10,23 +10,16 @@
 #include "common/settings/messages.h"
 #include "common/windows/form_dbf2_excel.h"
 #include "platform/workbook_reader.h"
+#include "support/book_rows.h"
 #include "support/table_fixture.h"
 #include "support/workbook_fixtures.h"
 
 #include <QDir>
 
 using namespace nq;
+using nq::test::cellsOf;
 
 namespace {
-
-ImportCells cellsOf(std::initializer_list<const char*> values)
-{
-    ImportCells cells;
-    int i = 0;
-    for (const char* v : values)
-        cells[std::size_t(i++)] = QString::fromUtf8(v);
-    return cells;
-}
 
 class BookExport : public nq::test::DataFolderTest {
 protected:

@@ -20,17 +20,9 @@
 #include "support/table_fixture.h"
 
 using namespace nq;
+using nq::test::cellsOf;
 
 namespace {
-
-ImportCells cellsOf(std::initializer_list<const char*> values)
-{
-    ImportCells cells;
-    int i = 0;
-    for (const char* v : values)
-        cells[i++] = QString::fromUtf8(v);
-    return cells;
-}
 
 bool refused(const QString& result)
 {

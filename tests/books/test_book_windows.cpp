@@ -184,14 +184,8 @@ QString counter(QWidget* window)
 TEST_F(BookWindows, AMonthMadeNowHoldsTheBalanceOfAHundredMillionExpense)
 {
     ScopedFixedClock clock(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-    {   // July's table was made before, with the nine places of its balance.
-        QDir().mkpath(dataFile("COIN"));
-        xb::FieldList fields = coinMonthFields();
-        for (xb::FieldDef& f : fields)
-            if (f.name == "KVB13")
-                f.width = 9;
-        nq::test::createTable(dataFile("COIN/DB202407.DBF"), fields);
-    }
+    // July's table was made before, with the nine places of its balance.
+    nq::test::createNinePlaceCashMonth(dataFile("COIN/DB202407.DBF"));
     FormCoinMain window;
     nq::test::showActive(&window);
     struct Case {

@@ -1,9 +1,13 @@
 #include "support/book_rows.h"
 
+#include "common/data/period_tables.h"
 #include "common/data/qt_table.h"
+#include "support/table_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 #include <utility>
@@ -21,6 +25,25 @@ void addBookRows(QtTable& table, std::initializer_list<BookRow> rows)
         ASSERT_TRUE(table.unlockRecord().ok());
     }
     ASSERT_TRUE(table.commit().ok());
+}
+
+ImportCells cellsOf(std::initializer_list<const char*> values)
+{
+    ImportCells cells;
+    int i = 0;
+    for (const char* v : values)
+        cells[std::size_t(i++)] = QString::fromUtf8(v);
+    return cells;
+}
+
+void createNinePlaceCashMonth(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    xb::FieldList fields = coinMonthFields();
+    for (xb::FieldDef& f : fields)
+        if (f.name == "KVB13")
+            f.width = 9;
+    createTable(path, fields);
 }
 
 } // namespace nq::test

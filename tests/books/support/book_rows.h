@@ -1,6 +1,10 @@
 // Rows put straight into a money book's table for a test (appended, let go, committed).
 #pragma once
 
+#include "common/windows/form_excel2_dbf.h"
+
+#include <QString>
+
 #include <cstdint>
 #include <initializer_list>
 
@@ -19,5 +23,12 @@ struct BookRow {
 };
 
 void addBookRows(QtTable& table, std::initializer_list<BookRow> rows);
+
+// A sheet row's cells for an import, from the first column on.
+ImportCells cellsOf(std::initializer_list<const char*> values);
+
+// A cash month table at `path` as months were made before the balance took twelve
+// places: nine.
+void createNinePlaceCashMonth(const QString& path);
 
 } // namespace nq::test
