@@ -228,7 +228,33 @@ void MaskedText::setText(const QString& value)
         const QChar closing = end < mask_.size() ? mask_.at(end).literal : QChar();
         QString part;
         int bytes = 0;
-        while (taken < value.size() && (closing.isNull() || value[taken] != closing)) {
+        // The value's characters up to the closing literal. When they are more than the
+        // run holds, blanks and dashes give way first, leftmost first ("1-234-5678" in a
+        // run of nine is "1234-5678"), so that no digit of a phone is lost.
+        qsizetype stop = taken;
+        while (stop < value.size() && (closing.isNull() || value[stop] != closing))
+            ++stop;
+        QString whole = value.mid(taken, stop - taken);
+        const auto widthOf = [](const QString& text) {
+            int sum = 0;
+            for (QChar ch : text)
+                sum += cp949Width(ch);
+            return sum;
+        };
+        while (widthOf(whole) > end - pos) {
+            const auto gap = std::find_if(whole.cbegin(), whole.cend(),
+                                          [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); });
+            if (gap == whole.cend())
+                break;
+            whole.remove(gap - whole.cbegin(), 1);
+        }
+        const bool fitsWhole = widthOf(whole) <= end - pos;
+        if (fitsWhole) {
+            part = whole;
+            bytes = widthOf(whole);
+            taken = int(stop);
+        }
+        while (!fitsWhole && taken < value.size() && (closing.isNull() || value[taken] != closing)) {
             const int width = cp949Width(value[taken]);
             if (bytes + width > end - pos)
                 break;
@@ -280,18 +306,23 @@ MaskedText::Typed MaskedText::type(int& caret, QChar ch)
         return Typed::SkippedLiteral;
     }
     pos = mask_.nextInput(pos);
+    // The literal that closes the run typed into, typed ahead of time: the run ends
+    // there. The rest of the run is blanked and the caret goes behind the literal,
+    // also where the run would take the character ('#' takes a '-'): "02-" in a phone
+    // box "####-#########" is "02  -", and the digits after it stay in their run
+    // instead of being pushed one place on and out of the box.
+    int literal = pos;
+    while (literal < mask_.size() && mask_.isInput(literal))
+        ++literal;
+    if (literal < mask_.size() && mask_.at(literal).literal == ch && !mask_.at(literal).literalTrail) {
+        blank(pos, literal);
+        caret = caretAt(literal + cp949Width(ch));
+        return Typed::SkippedLiteral;
+    }
     if (pos < mask_.size() && fits(pos, ch, width)) {
         put(pos, shaped(pos, ch), width);
         caret = caretAt(pos + width);
         return Typed::Entered;
-    }
-    // A literal typed ahead of time: jump behind the next literal it matches.
-    int literal = pos;
-    while (literal < mask_.size() && mask_.isInput(literal))
-        ++literal;
-    if (literal < mask_.size() && mask_.at(literal).literal == ch) {
-        caret = caretAt(literal + cp949Width(ch));
-        return Typed::SkippedLiteral;
     }
     return Typed::Refused;
 }

@@ -72,11 +72,14 @@ public:
     QString inputCharacters() const;
 
     // Sets the value: with saved literals it is aligned to the mask subfield by
-    // subfield; otherwise its characters fill the input positions in order.
+    // subfield (a subfield's text wider than its run loses blanks and dashes before
+    // anything else); otherwise its characters fill the input positions in order.
     void setText(const QString& value);
     void setInputCharacters(const QString& characters);
 
     // Types one character at caret; on success caret moves to the next input position.
+    // The literal closing the run at caret ends the run: its rest is blanked and the
+    // caret moves behind the literal.
     Typed type(int& caret, QChar ch);
     // Blanks the input positions in [from, to), widened to whole characters.
     void blank(int from, int to);

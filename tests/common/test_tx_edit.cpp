@@ -1,7 +1,7 @@
 // TxEdit with real key and input-method events under the offscreen platform: the
 // masked text (dates, save-literals on and off, Hangul in character positions,
-// paste), dates as people type and paste them, the number display and pasted
-// numbers, focus moves, the focus colour and Esc.
+// paste), phones typed with their dashes, dates as people type and paste them, the
+// number display and pasted numbers, focus moves, the focus colour and Esc.
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/tx_edit_number.h"
@@ -111,6 +111,57 @@ TEST_F(TxEditTest, MaskCasesWithTypedKeys)
         type(QString::fromUtf8(c.typed));
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(edit->editText(), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST_F(TxEditTest, PhonesTypedWithTheirDashesKeepEveryDigitShownAgainAndEdited)
+{
+    struct PhoneCase {
+        const char* format;
+        const char* initial;   // the stored value the box shows first (nullptr: an empty box)
+        const char* typed;     // from the box's first position
+        const char* text;
+        const char* shown;
+    };
+    const PhoneCase cases[] = {
+        {"####-#########", nullptr, "02-1234-5678", "02  -1234-5678", "02__-1234-5678"},
+        {"####-#########", nullptr, "031-123-4567", "031 -123-4567 ", "031_-123-4567_"},
+        {"####-#########", nullptr, "0505-1234-5678", "0505-1234-5678", "0505-1234-5678"},
+        {"####-#########", nullptr, "010-1234-5678", "010 -1234-5678", "010_-1234-5678"},
+        {"####-#########", nullptr, "0212345678", "0212-345678   ", "0212-345678___"},
+        {"###-##########", nullptr, "010-1234-5678", "010-1234-5678 ", "010-1234-5678_"},
+        {"###-##########", nullptr, "02-1234-5678", "02 -1234-5678 ", "02_-1234-5678_"},
+        // A new number typed over a shown one: the dash ends the old area code.
+        {"####-#########", "031 -123-4567", "02-1234-5678", "02  -1234-5678", "02__-1234-5678"},
+        // A phone stored with a dash too many shows every digit again.
+        {"####-#########", "02-1-234-5678", "", "02  -1234-5678", "02__-1234-5678"},
+        {"####-#########", "02  -1234-5678", "", "02  -1234-5678", "02__-1234-5678"},
+        {"####-#########", "02-1234-5678", "", "02  -1234-5678", "02__-1234-5678"},
+    };
+    for (const PhoneCase& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + (c.initial ? c.initial : "") + " " + c.typed);
+        edit->setTextFormat(QString());
+        edit->setTextFormat(QString::fromUtf8(c.format));
+        edit->setText(c.initial ? QString::fromUtf8(c.initial) : QString());
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(edit, Qt::Key_Home);
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(edit->editText(), QString::fromUtf8(c.shown));
+        // Stored and shown again, then edited: a digit overwritten in the last group
+        // changes that digit only.
+        const QString stored = edit->text();
+        after->setFocus(Qt::MouseFocusReason);
+        edit->setText(stored);
+        EXPECT_EQ(edit->text(), stored);
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Left);
+        const int last = edit->caretPosition();
+        type(QStringLiteral("9"));
+        QString edited = stored;
+        edited[last] = u'9';
+        EXPECT_EQ(edit->text(), edited);
     }
 }
 
