@@ -8,6 +8,10 @@
 #include "print/prt_on.h"
 #include "print/tx_db_report2.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
 #include <cmath>
 
 namespace nq {
@@ -27,6 +31,56 @@ void PrtOnSink::PrintTextAtFraction(int line, int column, double h, double v, co
 void PrtOnSink::PrintTextAtPixels(int line, int column, int dx, int dy, const QString& text)
 {
     job_.PrintTextAtPixels(line, column, dx, dy, text);
+}
+
+QString FormSink::FitText(const QString& text, int, bool) const
+{
+    return text;
+}
+
+QString PrtOnSink::FitText(const QString& text, int columns, bool codes) const
+{
+    return FitTextToColumns(text, job_.PrintFont, columns, job_.CPI, codes);
+}
+
+QString FitTextToColumns(const QString& text, const QFont& font, int columns, const QString& cpi, bool codes)
+{
+    const QString value = text.trimmed();
+    bool numeric = false;
+    const double perInch = cpi.trimmed().toDouble(&numeric);
+    if (value.isEmpty() || !numeric || perInch <= 0 || columns <= 0)
+        return text;
+    // Widths in points: a probe of 72 dots an inch measures a font in its own points.
+    QImage probe(1, 1, QImage::Format_Mono);
+    const int dotsPerMeter = static_cast<int>(std::lround(72 / 0.0254));
+    probe.setDotsPerMeterX(dotsPerMeter);
+    probe.setDotsPerMeterY(dotsPerMeter);
+    const double room = columns / perInch * 72;
+    const auto widthIn = [&probe](const QFont& f, const QString& t) { return QFontMetricsF(f, &probe).horizontalAdvance(t); };
+    if (widthIn(font, value) <= room)
+        return text;
+    QFont smaller = font;
+    if (codes) {
+        // As the inline code draws it: the same family, not bold.
+        smaller.setBold(false);
+        for (int points = std::min(font.pointSize() - 1, 99); points >= kLeastFittedPoints; --points) {
+            smaller.setPointSize(points);
+            if (widthIn(smaller, value) <= room)
+                return QStringLiteral("#F%1%2#L").arg(points, 2, 10, QLatin1Char('0')).arg(value);
+        }
+        smaller.setPointSize(kLeastFittedPoints);
+    }
+    // Cut after the last whole character that fits (a surrogate pair stays whole).
+    qsizetype end = 0;
+    for (qsizetype next = 0; next < value.size(); end = next) {
+        next = end + (value[end].isHighSurrogate() && end + 1 < value.size() ? 2 : 1);
+        if (widthIn(smaller, value.left(next)) > room)
+            break;
+    }
+    const QString cut = value.left(end);
+    if (!codes || cut.isEmpty())
+        return cut;
+    return QStringLiteral("#F%1%2#L").arg(kLeastFittedPoints, 2, 10, QLatin1Char('0')).arg(cut);
 }
 
 void PrtOnSink::NewPage()
@@ -109,19 +163,21 @@ void DrawCopy(FormSink& sink, const FormRows& rows, const CopyBase& base)
         // A value wider than its mask keeps its right end where the mask ends.
         const int wider = cell.maskWidth > 0 ? TextLength(cell.text) - cell.maskWidth : 0;
         const int column = std::max(1, cell.column - std::max(0, wider));
+        // Only the pixel call leaves inline codes unread.
+        const bool pixels = base.placing == Placing::Pixels && (cell.h != 0 || cell.v != 0);
+        const QString text = cell.fitColumns > 0 ? sink.FitText(cell.text, cell.fitColumns, !pixels) : cell.text;
         switch (base.placing) {
         case Placing::Text:
-            sink.PrintText(b + cell.line, column, cell.text);
+            sink.PrintText(b + cell.line, column, text);
             break;
         case Placing::Fraction:
-            sink.PrintTextAtFraction(b + cell.line, column, base.h + cell.h, base.v + cell.v, cell.text);
+            sink.PrintTextAtFraction(b + cell.line, column, base.h + cell.h, base.v + cell.v, text);
             break;
         case Placing::Pixels:
-            if (cell.h == 0 && cell.v == 0)
-                sink.PrintText(b + cell.line, column, cell.text);
+            if (!pixels)
+                sink.PrintText(b + cell.line, column, text);
             else
-                sink.PrintTextAtPixels(b + cell.line, column, static_cast<int>(cell.h), static_cast<int>(cell.v),
-                                       cell.text);
+                sink.PrintTextAtPixels(b + cell.line, column, static_cast<int>(cell.h), static_cast<int>(cell.v), text);
             break;
         }
     }
@@ -212,11 +268,19 @@ void presetFormDriver(TxDBReport2& driver, const PaperFormSpec& form, const QStr
     driver.Landscape = form.landscape;
 }
 
-FormRows addressRows(const AddressRule& rule, int column, const QString& first, const QString& second)
+FormCell partyCell(int line, int column, int columns, const QString& text, double v)
+{
+    FormCell cell{line, column, 0, v, text};
+    cell.fitColumns = columns;
+    return cell;
+}
+
+FormRows addressRows(const AddressRule& rule, int column, const QString& first, const QString& second, int columns)
 {
     if (IsBlank(second))
-        return {{rule.aloneLine, column, 0, rule.aloneV, first}};
-    return {{rule.firstLine, column, 0, rule.firstV, first}, {rule.secondLine, column, 0, rule.secondV, second}};
+        return {partyCell(rule.aloneLine, column, columns, first, rule.aloneV)};
+    return {partyCell(rule.firstLine, column, columns, first, rule.firstV),
+            partyCell(rule.secondLine, column, columns, second, rule.secondV)};
 }
 
 TextSplit splitAtBytes(const QString& text, int bytes)

@@ -25,6 +25,7 @@
 
 #include "xbase/result.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,10 @@ public:
     // Makes the line current without drawing (a copy ends on its last line, and the
     // next copy is placed from there).
     virtual void MoveTo(int line) = 0;
+    // The text to draw for a value that may fill `columns` columns of the form; codes
+    // when the call it goes to reads inline font codes. As it is unless the sink
+    // knows its type (FitTextToColumns).
+    virtual QString FitText(const QString& text, int columns, bool codes) const;
 };
 
 // The sink over a print job (the engine's calls are not virtual).
@@ -62,10 +67,20 @@ public:
     void NewPage() override;
     int GetLine() const override;
     void MoveTo(int line) override;
+    QString FitText(const QString& text, int columns, bool codes) const override;
 
 private:
     TxPrtOn& job_;
 };
+
+// The type a value is made smaller to before it is cut, readable still.
+inline constexpr int kLeastFittedPoints = 6;
+
+// A value in `columns` columns of a form printed at cpi characters an inch in font:
+// as it is when its width in the font fits; otherwise, where codes are read, in the
+// largest whole point size down to kLeastFittedPoints that fits ("#F08…#L"); what
+// does not fit even so is cut after a whole character.
+QString FitTextToColumns(const QString& text, const QFont& font, int columns, const QString& cpi, bool codes);
 
 // One text as a form printer put it. Offsets are fractions (Fraction) or pixels
 // (Pixels); two rows are equal when their offsets agree to 1/100.
@@ -110,8 +125,13 @@ struct FormCell {
     double v = 0;
     QString text;
     int maskWidth = 0;
+    int fitColumns = 0;   // a value that must keep to its cell: the columns it may fill
 };
 using FormRows = QList<FormCell>;
+
+// A party value (names, business type and item, addresses) in a cell of `columns`
+// columns: it never reaches into its neighbour's (FormSink::FitText).
+FormCell partyCell(int line, int column, int columns, const QString& text, double v = 0);
 
 // The amount through its grouping mask ("99,999" or nines only), whole.
 QString formatAmount(long long value, const QString& mask);
@@ -168,7 +188,9 @@ struct AddressRule {
     int aloneLine = 0;
     double aloneV = 0;
 };
-FormRows addressRows(const AddressRule& rule, int column, const QString& first, const QString& second);
+// columns > 0: each line keeps to that many columns (partyCell).
+FormRows addressRows(const AddressRule& rule, int column, const QString& first, const QString& second,
+                     int columns = 0);
 
 // The text cut after about `bytes` bytes, never inside a character: the part and
 // what follows it.

@@ -7,6 +7,11 @@ namespace {
 
 constexpr int kRowsPerPage = 15;
 
+// The party boxes: each value keeps to the columns up to its neighbour's, and to the
+// end of its side (the supplier's at column 46, the buyer's at 85, the same width).
+constexpr int kNameColumns = 17, kRepresentativeColumns = 13, kTypeColumns = 13, kItemColumns = 17;
+constexpr int kAddressColumns = 31;
+
 ItemColumns itemColumns()
 {
     return {{}, {}, {}, {6}, {28}, {38, 0, "99,999"}, {47, 0, "9,999,999,999"}, {62, 0, "99,999,999,999"},
@@ -21,12 +26,13 @@ FormRows addressRows46(const QString& fr1, const QString& fr2, const QString& to
     const bool frTwo = !IsBlank(fr2);
     const bool toTwo = !IsBlank(to2);
     if (!frTwo && !toTwo)
-        return {{8, 16, 0, 0, fr1}, {8, 55, 0, 0, to1}};
-    FormRows rows = {{frTwo || toTwo ? 7 : 8, 16, 0, 0.5, fr1}, {toTwo ? 7 : 8, 55, 0, 0.5, to1}};
+        return {partyCell(8, 16, kAddressColumns, fr1), partyCell(8, 55, kAddressColumns, to1)};
+    FormRows rows = {partyCell(frTwo || toTwo ? 7 : 8, 16, kAddressColumns, fr1, 0.5),
+                     partyCell(toTwo ? 7 : 8, 55, kAddressColumns, to1, 0.5)};
     if (frTwo)
-        rows.append({8, 16, 0, 0.5, fr2});
+        rows.append(partyCell(8, 16, kAddressColumns, fr2, 0.5));
     if (toTwo)
-        rows.append({8, 55, 0, 0.5, to2});
+        rows.append(partyCell(8, 55, kAddressColumns, to2, 0.5));
     return rows;
 }
 
@@ -57,14 +63,14 @@ FormRows KVPrt46::pageRows(int page, int pages) const
         {2, 21, 0, 0, day()},
         {4, 18, 0, 0, spacedNumber(s.SGS_FRNO)},
         {4, 58, 0, 0, spacedNumber(buyer.regNo)},
-        {6, 16, 0, 0, s.SGS_FRCOMP},
-        {6, 34, 0, 0, s.SGS_FRNAME},
-        {6, 55, 0, 0, buyer.name},
-        {6, 73, 0, 0, buyer.representative},
-        {10, 16, 0, 0, s.SGS_FRUP},
-        {10, 30, 0, 0, s.SGS_FRJONG},
-        {10, 55, 0, 0, buyer.type},
-        {10, 69, 0, 0, buyer.item},
+        partyCell(6, 16, kNameColumns, s.SGS_FRCOMP),
+        partyCell(6, 34, kRepresentativeColumns, s.SGS_FRNAME),
+        partyCell(6, 55, kNameColumns, buyer.name),
+        partyCell(6, 73, kRepresentativeColumns, buyer.representative),
+        partyCell(10, 16, kTypeColumns, s.SGS_FRUP),
+        partyCell(10, 30, kItemColumns, s.SGS_FRJONG),
+        partyCell(10, 55, kTypeColumns, buyer.type),
+        partyCell(10, 69, kItemColumns, buyer.item),
         amountCell(36, 12, 0, 0.2, totals.supply, QStringLiteral("99,999,999,999")),
         amountCell(36, 31, 0, 0.2, totals.tax, QStringLiteral("99,999,999,999")),
         amountCell(36, 52, 0, 0.2, totals.grand, QStringLiteral("99,999,999,999")),

@@ -1,7 +1,8 @@
 // The six paper-form printers: one known document on each form, compared row for row
 // with the form's tables as written (both copies), the one VAT rule, the rows of the
 // zero options, the documents longer than their form, the A4 statement's pages,
-// amounts wider than their masks, and a page of each form through the PDF printer.
+// amounts wider than their masks, a page of each form through the PDF printer, and
+// party values at their full width kept to their cells (the PDF's word boxes).
 #include "common/data/invoice_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
@@ -17,9 +18,12 @@
 #include "support/table_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace nq {
 namespace {
@@ -603,6 +607,85 @@ TEST_F(PaperForms, EachFormOnThePdfPrinter)
         EXPECT_TRUE(out.contains(QString::fromUtf8(c.date))) << out.toStdString();
         if (qEnvironmentVariableIsSet("NQ_KEEP_PDF"))
             QFile::copy(pdf, QStringLiteral("%1/form-%2-%3.pdf").arg(qEnvironmentVariable("NQ_KEEP_PDF")).arg(int(c.document)).arg(c.form));
+    }
+}
+
+TEST_F(PaperForms, PartyValuesAtTheirFullWidthKeepToTheirCellsOnThePdf)
+{
+    knownDocument();
+    // Every party value as wide as its field or box holds it, each of its own letters.
+    const std::pair<const char*, const char*> party[] = {
+        {"JHDOC03", "가나다라마바사아자차카타파하거너"},            // 32 bytes
+        {"JHDOC04", "대표자성명여섯칠"},                            // 16
+        {"JHDOC05", "부산광역시해운대구우동센텀중앙로구십칠번길일"}, // 44
+        {"JHDOC06", "에이동천이백삼십사호센텀그린타워상가"},        // 36
+        {"JHDOC07", "제조업도매및소매업서비스업건설업"},            // 32
+        {"JHDOC09", "전자부품컴퓨터영상음향통신장비업"},            // 32
+    };
+    ASSERT_TRUE(parties.goTop().ok());
+    ASSERT_TRUE(parties.lockRecord().ok());
+    for (const auto& [field, value] : party)
+        ASSERT_TRUE(parties.setText(field, QString::fromUtf8(value)).ok());
+    ASSERT_TRUE(parties.unlockRecord().ok());
+    settings.SGS_FRCOMP = QStringLiteral("좋은회사주식회사본점");       // 20 bytes
+    settings.SGS_FRNAME = QStringLiteral("홍길동김씨");                 // 10
+    settings.SGS_FRADDR1 = QStringLiteral("서울특별시중구세종대로일백십");  // 28
+    settings.SGS_FRADDR2 = QStringLiteral("시청별관이층총무과");            // 18
+    settings.SGS_FRUP = QStringLiteral("도소매및서비스정보통신출판방송업");  // 32
+    settings.SGS_FRJONG = QStringLiteral("소프트웨어개발공급자문유지보수");  // 30
+    const QStringList values = {QString::fromUtf8(party[0].second), QString::fromUtf8(party[1].second),
+                                QString::fromUtf8(party[2].second), QString::fromUtf8(party[3].second),
+                                QString::fromUtf8(party[4].second), QString::fromUtf8(party[5].second),
+                                settings.SGS_FRCOMP, settings.SGS_FRNAME, settings.SGS_FRADDR1,
+                                settings.SGS_FRADDR2, settings.SGS_FRUP, settings.SGS_FRJONG};
+
+    struct Box {
+        double xMin, yMin, xMax, yMax;
+        QString text;
+    };
+    for (const PaperDocument document : {PaperDocument::Invoice, PaperDocument::Statement}) {
+        SCOPED_TRACE(document == PaperDocument::Invoice ? "KVPRT#45" : "KVPRT#46");
+        const QString pdf = dataFile(document == PaperDocument::Invoice ? "wide-45.pdf" : "wide-46.pdf");
+        PdfPrinter pdfPrinter(pdf);
+        ScopedPrinters use(pdfPrinter);
+        test::PrintAnswer answer("PRT", "현재위치");
+        SGSet s = settings;
+        s.SGS_SFORM = s.SGS_GFORM = "0";
+        ASSERT_TRUE(lines.setFilter(partyLinesFilter(PartyNumber("1"))).ok());
+        ASSERT_TRUE(parties.goTop().ok());
+        ASSERT_TRUE(PrintPaperDocument(document, lines, parties, PartyNumber("1"), {"A-00012", "2024.05.07", "영수"}, s).ok());
+        if (qEnvironmentVariableIsSet("NQ_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("NQ_KEEP_PDF") + "/" + QFileInfo(pdf).fileName());
+        QProcess text;
+        text.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        const QRegularExpression word(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>");
+        QList<Box> boxes;
+        for (auto it = word.globalMatch(out); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            boxes.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                          m.captured(4).toDouble(), m.captured(5)});
+        }
+        // Each party value is there, whole or cut after a whole character, in type no
+        // smaller than the least readable one.
+        for (const QString& value : values) {
+            const auto found = std::find_if(boxes.cbegin(), boxes.cend(), [&](const Box& b) {
+                return b.text.size() >= 2 && value.startsWith(b.text);
+            });
+            ASSERT_NE(found, boxes.cend()) << value.toStdString() << "\n" << out.toStdString();
+            EXPECT_GE(found->yMax - found->yMin, kLeastFittedPoints - 0.1) << found->text.toStdString();
+        }
+        // No two words on the page overprint each other.
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            for (qsizetype j = i + 1; j < boxes.size(); ++j) {
+                const Box& a = boxes[i];
+                const Box& b = boxes[j];
+                const bool overlap = a.xMin < b.xMax - 0.5 && b.xMin < a.xMax - 0.5 && a.yMin < b.yMax - 0.5
+                                     && b.yMin < a.yMax - 0.5;
+                EXPECT_FALSE(overlap) << a.text.toStdString() << " over " << b.text.toStdString();
+            }
     }
 }
 
