@@ -3,7 +3,6 @@
 #include "books/balance_runs.h"
 #include "books/money_book_excel.h"
 #include "common/data/qt_table.h"
-#include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 
 #include <tuple>
@@ -14,7 +13,11 @@ QString KVBankimport::ImportRow(const QString& policy, const ImportCells& cells)
 {
     if (IsBlank(cells[0]))
         return QStringLiteral("E");
-    const QString date = NormalizeDateText(cells[0].trimmed());
+    // The row key: a day that is not one would fall outside every month.
+    const xb::Result<QString> day = ImportedDateCell(cells, 0);
+    if (!day)
+        return RefusedRow(messageOf(day.status()));
+    const QString date = *day;
     const QString summary = cells[1].trimmed();
     const QString bank = cells[2].trimmed();
     for (const auto& [field, caption, value] : {std::tuple{"KVB01", "적요일", date}, std::tuple{"KVB02", "적요", summary},

@@ -3,6 +3,7 @@
 #include "books/balance_runs.h"
 #include "books/money_book_excel.h"
 #include "common/data/qt_table.h"
+#include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 
 #include <QDate>
@@ -22,10 +23,19 @@ QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
     if (IsBlank(cells[0] + cells[1]))
         return QStringLiteral("E");
     // The day as the cash window takes it: 1 to the month's last (a sheet may hold it
-    // as a number, "7" or "7.0").
+    // as a number, "7" or "7.0"), or a whole date of this month (a date cell).
     const QString dayCell = cells[0].trimmed();
     bool number = false;
-    const double d = dayCell.toDouble(&number);
+    double d = dayCell.toDouble(&number);
+    if (const std::optional<QString> date = number ? std::nullopt : ImportedDate(dayCell); date && !date->isEmpty()) {
+        if (!date->startsWith(yearMonth_ + QLatin1Char('.')))
+            return RefusedRow(QStringLiteral("적요일자 \"%1\"은(는) %2년 %3월의 날짜가 아닙니다.")
+                                  .arg(dayCell)
+                                  .arg(yearMonth_.left(4))
+                                  .arg(yearMonth_.mid(5, 2).toInt()));
+        number = true;
+        d = date->mid(8, 2).toInt();
+    }
     if (!number || d != std::floor(d) || d < 1 || d > days_)
         return RefusedRow(QStringLiteral("적요일자 \"%1\"은(는) %2월 1일부터 %3일 사이가 아닙니다.")
                               .arg(dayCell)

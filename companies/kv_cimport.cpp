@@ -49,7 +49,7 @@ QString storedText(Stored how, const ImportCells& cells, std::size_t i)
 {
     switch (how) {
     case Stored::Date:
-        return NormalizeDateText(cells[i]);
+        return ImportedDate(cells[i]).value_or(QString());   // checked before the record is held
     case Stored::Phone:
         return FormatPhoneNumber(cells[i]);
     case Stored::Integer:
@@ -102,6 +102,11 @@ xb::Result<QString> KVCimport::nextNumber()
 
 xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportCells& cells)
 {
+    // A date that names no day refuses the row before a record is held.
+    for (std::size_t i = 1; i < std::size(kCells); ++i)
+        if (kCells[i].how == Stored::Date)
+            if (const xb::Result<QString> date = ImportedDateCell(cells, i); !date)
+                return date.status();
     QtTable& t = *DataSet;
     xb::Status s = exists ? t.lockRecord() : t.append();   // an appended record is held until released
     if (!s)

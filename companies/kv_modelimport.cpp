@@ -5,7 +5,6 @@
 #include "common/data/qt_table.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
-#include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 
 #include <tuple>
@@ -35,10 +34,13 @@ QString KVModelimport::ImportRow(const QString& policy, const ImportCells& cells
     const bool found = *hit && table_.trimmed(QStringLiteral("KVMODEL01")) == serial;
     if (found && policy != QLatin1String("over"))
         return QStringLiteral("D");
+    const xb::Result<QString> shipped = ImportedDateCell(cells, 2);
+    if (!shipped)
+        return RefusedRow(messageOf(shipped.status()));
     const FieldTexts values = {
         {QStringLiteral("KVMODEL01"), serial},
         {QStringLiteral("KVMODEL02"), cells[1].trimmed()},
-        {QStringLiteral("KVMODEL03"), NormalizeDateText(cells[2])},
+        {QStringLiteral("KVMODEL03"), *shipped},
         {QStringLiteral("KVMODEL04"), cells[3].trimmed()},
         {QStringLiteral("KVMODEL05"), cells[4].trimmed()},
         {QStringLiteral("KVMODEL06"), cells[5].trimmed()},

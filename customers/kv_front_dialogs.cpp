@@ -348,11 +348,17 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
         result = QStringLiteral("E");
         return;
     }
+    const xb::Result<QString> day = ImportedDateCell(cells, 0);
+    const xb::Result<QString> doneDay = ImportedDateCell(cells, 13);
+    if (!day || !doneDay) {
+        result = RefusedRow(messageOf((day ? doneDay : day).status()));
+        return;
+    }
     QString memo = cells[17];
     if (!memo.contains(QStringLiteral("\r\n")))
         memo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const FieldTexts values = {
-        {consult::Date, date},
+        {consult::Date, *day},
         {consult::Time, time},
         {consult::Counsellor, cells[2].trimmed()},
         {consult::Number, PadLeft(cells[3].trimmed(), 10)},
@@ -365,7 +371,7 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
         {QStringLiteral("KVFRONT14"), cells[10].trimmed()},
         {QStringLiteral("KVFRONT15"), cells[11].trimmed()},
         {QStringLiteral("KVFRONT16"), cells[12].trimmed()},
-        {consult::DoneDate, dateCell(cells[13])},
+        {consult::DoneDate, *doneDay},
         {consult::DoneTime, timeCell(cells[14])},
         {consult::Handler, cells[15].trimmed()},
         {consult::Done, cells[16].trimmed()},
@@ -374,7 +380,7 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
     // and title as stored: a key of the stored widths, so that an empty time or
     // counsellor does not stand for "any", and two consultations of one minute by
     // one counsellor stay two.
-    const QString key = PadRight(date, consult::DateWidth) + PadRight(time, consult::TimeWidth) +
+    const QString key = PadRight(*day, consult::DateWidth) + PadRight(time, consult::TimeWidth) +
                         PadRight(values[2].second, consult::CounsellorWidth);
     auto stored = [](const QString& text, int width) { return PadRight(text, width).trimmed(); };
     bool same = false;

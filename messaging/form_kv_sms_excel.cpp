@@ -5,6 +5,7 @@
 #include "common/settings/wait_cursor.h"
 #include "common/widgets/form_progress.h"
 #include "common/widgets/text_rows_model.h"
+#include "common/windows/form_excel2_dbf.h"
 #include "common/windows/form_kv_table_import.h"
 #include "platform/text.h"
 #include "platform/workbook_reader.h"
@@ -65,6 +66,7 @@ void FormKVSMSExcel::chooseWorkbook()
 bool FormKVSMSExcel::load(const QString& path)
 {
     bool read = false;
+    QStringList leftOut;
     // Both buttons are off while the rows are read, and on again afterwards whatever
     // happened: after a file that cannot be read the user chooses another or cancels.
     runBusy({open_, cancel_}, [&] {
@@ -77,9 +79,17 @@ bool FormKVSMSExcel::load(const QString& path)
         Rows.clear();
         Rows.reserve(sheet.rows.size());
         ProgressPacer pacer;
-        for (const QStringList& row : sheet.rows) {
+        for (int r = 0; r < sheet.rows.size(); ++r) {
+            const QStringList& row = sheet.rows[r];
             if (pacer.due())
                 QCoreApplication::processEvents();
+            // A phone or name that is a formula without its result is no phone or name.
+            QList<int> withoutResult = sheet.formulasWithoutResult.value(r);
+            withoutResult.removeIf([](int c) { return c > 1; });
+            if (!withoutResult.isEmpty()) {
+                leftOut << QStringLiteral("엑셀 %1행: %2").arg(r + 1).arg(FormulasWithoutResultText(withoutResult));
+                continue;
+            }
             const QString phone = cutToBytes(row.value(0).trimmed(), kSmsFieldBytes);
             const QString name = cutToBytes(row.value(1), kSmsFieldBytes);
             Rows.push_back({phone, name});
@@ -92,6 +102,9 @@ bool FormKVSMSExcel::load(const QString& path)
         ShowMessageOK(QString::fromUtf8(kSmsWorkbookUnreadable));
         return false;
     }
+    if (!leftOut.isEmpty())
+        ShowMessageOK(QStringLiteral("다음 %1개 행은 목록에 넣지 않았습니다:").arg(leftOut.size())
+                      + NamedRefusalLines(leftOut));
     Loaded = true;
     accept();
     return true;

@@ -2,8 +2,9 @@
 // first sheet of an Excel workbook (.xlsx or .xls) for a group send. Every row of
 // the sheet, the first one included, becomes a row of Rows in sheet order (the
 // phone trimmed, each text cut to 255 bytes); the vendor window takes the rows with
-// a phone and caps them at the list's capacity. An unreadable workbook is told and
-// leaves the window ready for another choice.
+// a phone and caps them at the list's capacity. A row whose phone or name is a
+// formula without its result is left out, and the rows left out are named. An
+// unreadable workbook is told and leaves the window ready for another choice.
 //
 //     FormKVSMSExcel import(this);
 //     import.exec();

@@ -23,12 +23,20 @@ public:
     // Sets a cell (an empty text sets nothing; columns beyond the limit are dropped).
     // False when keeping it would pass the cell limit.
     bool set(qint64 row, qint64 column, const QString& text);
+    // Records a formula cell without a result: an empty cell that keeps its row. False
+    // when keeping it would pass the cell limit.
+    bool setWithoutResult(qint64 row, qint64 column);
+    QHash<int, QList<int>> takeWithoutResult() { return std::move(withoutResult_); }
     // The rows, without the empty rows at the end.
     QList<QStringList> take();
 
 private:
     const WorkbookLimits& limits_;
+    // Makes room for a cell; false past the cell limit.
+    bool reserve(qint64 row, qint64 column);
+
     QList<QStringList> rows_;
+    QHash<int, QList<int>> withoutResult_;
     qint64 kept_ = 0;
 };
 

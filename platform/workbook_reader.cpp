@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nq {
@@ -40,6 +41,26 @@ bool SheetBuilder::set(qint64 row, qint64 column, const QString& text)
 {
     if (text.isEmpty() || !rowAllowed(row) || column < 0 || column >= limits_.maxColumns)
         return true;
+    if (!reserve(row, column))
+        return false;
+    rows_[row][column] = text;
+    return true;
+}
+
+bool SheetBuilder::setWithoutResult(qint64 row, qint64 column)
+{
+    if (!rowAllowed(row) || column < 0 || column >= limits_.maxColumns)
+        return true;
+    if (!reserve(row, column))
+        return false;
+    QList<int>& columns = withoutResult_[int(row)];
+    if (!columns.contains(int(column)))
+        columns.append(int(column));
+    return true;
+}
+
+bool SheetBuilder::reserve(qint64 row, qint64 column)
+{
     const qint64 newRows = std::max<qint64>(0, row + 1 - rows_.size());
     const qint64 newCells = std::max<qint64>(0, column + 1 - (row < rows_.size() ? rows_[row].size() : 0));
     // Empty rows and the empty cells before a cell cost memory too.
@@ -51,14 +72,14 @@ bool SheetBuilder::set(qint64 row, qint64 column, const QString& text)
     QStringList& cells = rows_[row];
     while (cells.size() <= column)
         cells.append(QString());
-    cells[column] = text;
     return true;
 }
 
 QList<QStringList> SheetBuilder::take()
 {
-    // Cells are only ever set with text, so the rows kept all end in a non-empty
-    // cell; only padding rows can be empty, and none comes after the last set row.
+    // Cells are only ever set with text or as formulas without a result, so the rows
+    // kept all end in such a cell; only padding rows can be empty, and none comes
+    // after the last set row.
     return std::move(rows_);
 }
 
@@ -91,6 +112,27 @@ WorkbookSheet ReadFirstSheet(const QString& path, const WorkbookLimits& limits)
     if (head.startsWith("PK"))
         return failed(Problem::Damaged, path);
     return failed(Problem::NotWorkbook, path);
+}
+
+QString WorkbookColumnName(int column)
+{
+    QString name;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        name.prepend(QChar(u'A' + (c - 1) % 26));
+    return name;
+}
+
+QString FormulasWithoutResultText(const QList<int>& columns)
+{
+    if (columns.isEmpty())
+        return {};
+    QList<int> sorted = columns;
+    std::sort(sorted.begin(), sorted.end());
+    QStringList names;
+    for (int c : sorted)
+        names << WorkbookColumnName(c) + QStringLiteral("열");
+    return names.join(QStringLiteral(", "))
+        + QStringLiteral("의 수식에 결과가 저장되어 있지 않습니다 (엑셀에서 열어 저장한 뒤 다시 가져오십시오).");
 }
 
 QString WorkbookNumberText(double value)

@@ -10,7 +10,11 @@
 //   - a number with a date or time style as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"
 //     when it has a time of day, or "HH:MM:SS" for a time alone; both date systems
 //     (1900 and 1904) are understood;
-//   - booleans as "TRUE" / "FALSE", error values as their text ("#N/A").
+//   - booleans as "TRUE" / "FALSE", error values as their text ("#N/A");
+//   - a formula whose result the file does not carry (programs that write workbooks
+//     store formulas without working them out) as an empty cell that is listed in
+//     WorkbookSheet::formulasWithoutResult, so that an importer refuses it rather
+//     than take a blank or a 0 for its value.
 // Row 0 is the sheet's first row and cell 0 its column A; rows and cells that are
 // empty keep their place, but a row ends at its last non-empty cell and the sheet at
 // its last non-empty row (formatted empty rows below the data are not rows).
@@ -21,6 +25,7 @@
 // cells kept all have limits.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,9 +44,18 @@ struct WorkbookSheet {
     bool ok = false;
     QString error;              // the reason, for the user, when not ok
     QList<QStringList> rows;    // the first sheet's cells
+    // Row -> columns (both from 0) of the formula cells that carry no result; each
+    // such row is among the rows, its cell empty.
+    QHash<int, QList<int>> formulasWithoutResult;
 };
 
 WorkbookSheet ReadFirstSheet(const QString& path, const WorkbookLimits& limits = {});
+
+// A column's letters: 0 -> "A", 25 -> "Z", 26 -> "AA".
+QString WorkbookColumnName(int column);
+// Why a row with formulas without a result is refused ("B열의 수식에 결과가 ..."); empty
+// when none of the columns is among those.
+QString FormulasWithoutResultText(const QList<int>& columns);
 
 // The texts numbers and date serials read as (shared by both formats).
 QString WorkbookNumberText(double value);

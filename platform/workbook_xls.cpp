@@ -3,6 +3,7 @@
 // 65,536 rows and 256 columns), texts in UTF-8, dates as freexl writes them
 // ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "HH:MM:SS"). freexl reads booleans as the
 // integers 0 and 1; the cells the file records as booleans read "TRUE" / "FALSE".
+// freexl reads no formula cell: those are listed as formulas without a result.
 #include "platform/workbook_formats.h"
 #include "platform/xls_booleans.h"
 
@@ -65,7 +66,8 @@ WorkbookSheet readXls(const QByteArray& file, const QString& path, const Workboo
         || freexl_worksheet_dimensions(handle.xls, &rows, &columns) != FREEXL_OK)
         return failed(Problem::Damaged, path);
 
-    const QHash<quint64, bool> booleans = XlsBooleanCells(file);
+    const XlsCellKinds kinds = XlsSpecialCells(file);
+    const QHash<quint64, bool>& booleans = kinds.booleans;
     SheetBuilder sheet(limits);
     for (unsigned int row = 0; row < rows && sheet.rowAllowed(row); ++row) {
         for (unsigned short column = 0; column < columns && column < limits.maxColumns; ++column) {
@@ -73,14 +75,19 @@ WorkbookSheet readXls(const QByteArray& file, const QString& path, const Workboo
             if (freexl_get_cell_value(handle.xls, row, column, &cell) != FREEXL_OK)
                 return failed(Problem::Damaged, path);
             const auto boolean = booleans.constFind(cellKey(row, column));
-            if (!sheet.set(row, column,
-                           cellText(cell, boolean == booleans.cend() ? std::nullopt : std::optional<bool>(*boolean))))
+            // A formula cell freexl could not read: its result is not to be had here.
+            const bool withoutResult = cell.type == FREEXL_CELL_NULL && kinds.formulas.contains(cellKey(row, column));
+            if (!(withoutResult ? sheet.setWithoutResult(row, column)
+                                : sheet.set(row, column,
+                                            cellText(cell, boolean == booleans.cend() ? std::nullopt
+                                                                                      : std::optional<bool>(*boolean)))))
                 return failed(Problem::TooLarge, path);
         }
     }
     WorkbookSheet result;
     result.ok = true;
     result.rows = sheet.take();
+    result.formulasWithoutResult = sheet.takeWithoutResult();
     return result;
 }
 

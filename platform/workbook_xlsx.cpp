@@ -97,6 +97,7 @@ private:
 
     QString firstSheetId_;
     bool date1904_ = false;
+    bool resultsStale_ = false; // the formulas' stored results are not theirs
     QStringList sharedStrings_;
     QVector<bool> dateStyles_; // per cell format index
     SheetBuilder sheet_;
@@ -280,6 +281,11 @@ void XlsxReader::parseWorkbook(QXmlStreamReader& xml)
         if (xml.name() == QLatin1String("workbookPr")) {
             const QStringView v = xml.attributes().value(QLatin1String("date1904"));
             date1904_ = v == QLatin1String("1") || v == QLatin1String("true");
+        } else if (xml.name() == QLatin1String("calcPr")) {
+            // Set by programs that write formulas with a stand-in result (a 0) and
+            // leave the working out to the spreadsheet that opens the book.
+            const QStringView v = xml.attributes().value(QLatin1String("fullCalcOnLoad"));
+            resultsStale_ = v == QLatin1String("1") || v == QLatin1String("true");
         } else if (xml.name() == QLatin1String("sheet") && firstSheetId_.isEmpty()) {
             // The relationship id is the attribute "id" of the relationships namespace.
             for (const QXmlStreamAttribute& a : xml.attributes())
@@ -390,6 +396,7 @@ bool XlsxReader::parseSheet(QXmlStreamReader& xml)
             const int style = a.value(QLatin1String("s")).toInt();
             QString value;
             QString inlineText;
+            bool formula = false;
             while (!xml.atEnd()) {
                 const auto inner = xml.readNext();
                 if (inner == QXmlStreamReader::EndElement && xml.name() == QLatin1String("c"))
@@ -400,10 +407,16 @@ bool XlsxReader::parseSheet(QXmlStreamReader& xml)
                     value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 else if (xml.name() == QLatin1String("is"))
                     inlineText = readStringItem(xml, QLatin1String("is"));
-                else
+                else {
+                    formula = formula || xml.name() == QLatin1String("f");
                     xml.skipCurrentElement(); // formulas and extensions
+                }
             }
-            if (!sheet_.set(row, column, cellText(type, style, value, inlineText))) {
+            // A formula's result is its <v>; only a text result may be empty.
+            const bool withoutResult =
+                formula && (resultsStale_ || (value.isEmpty() && type != QLatin1String("str")));
+            if (!(withoutResult ? sheet_.setWithoutResult(row, column)
+                                : sheet_.set(row, column, cellText(type, style, value, inlineText)))) {
                 problem_ = Problem::TooLarge;
                 return false;
             }
@@ -465,6 +478,7 @@ WorkbookSheet XlsxReader::read(const QByteArray& file)
     WorkbookSheet result;
     result.ok = true;
     result.rows = sheet_.take();
+    result.formulasWithoutResult = sheet_.takeWithoutResult();
     return result;
 }
 

@@ -211,17 +211,18 @@ constexpr quint16 kBof = 0x0809;
 constexpr quint16 kEof = 0x000A;
 constexpr quint16 kBoundSheet = 0x0085;
 constexpr quint16 kBoolErr = 0x0205;
+constexpr quint16 kFormula = 0x0006;
 
 } // namespace
 
-QHash<quint64, bool> XlsBooleanCells(const QByteArray& file)
+XlsCellKinds XlsSpecialCells(const QByteArray& file)
 {
-    QHash<quint64, bool> booleans;
+    XlsCellKinds kinds;
     // "Workbook" in files of Excel 97 and later, "Book" in older ones.
     const std::optional<QByteArray> stream =
         CompoundFile(file).stream({QStringLiteral("Workbook"), QStringLiteral("Book")});
     if (!stream)
-        return booleans;
+        return kinds;
     const QByteArrayView biff(*stream);
     const auto recordAt = [&](qsizetype at, quint16& type, QByteArrayView& data) {
         if (at + 4 > biff.size())
@@ -245,7 +246,7 @@ QHash<quint64, bool> XlsBooleanCells(const QByteArray& file)
         }
     }
     if (sheetStart < 0 || !recordAt(sheetStart, type, data) || type != kBof)
-        return booleans;
+        return kinds;
     // Embedded parts (charts) have their own BOF and EOF.
     int depth = 0;
     for (qsizetype at = sheetStart; recordAt(at, type, data); at += 4 + data.size()) {
@@ -254,9 +255,11 @@ QHash<quint64, bool> XlsBooleanCells(const QByteArray& file)
         else if (type == kEof && --depth == 0)
             break;
         else if (type == kBoolErr && depth == 1 && data.size() >= 8 && data[7] == 0)
-            booleans.insert(cellKey(u16(data, 0), u16(data, 2)), data[6] != 0);
+            kinds.booleans.insert(cellKey(u16(data, 0), u16(data, 2)), data[6] != 0);
+        else if (type == kFormula && depth == 1 && data.size() >= 4)
+            kinds.formulas.insert(cellKey(u16(data, 0), u16(data, 2)));
     }
-    return booleans;
+    return kinds;
 }
 
 } // namespace nq::workbook

@@ -3,6 +3,8 @@
 #include "common/text/routines_numbers.h"
 #include "platform/clock.h"
 
+#include <QRegularExpression>
+
 namespace nq {
 namespace {
 
@@ -149,6 +151,39 @@ QString ElapsedTime(const QString& start, const QString& end)
 QString TimeDiff(const QString& a, const QString& b)
 {
     return secondsToText(secondsOf(a) - secondsOf(b));
+}
+
+std::optional<QString> ImportedDate(const QString& cell)
+{
+    const QString t = cell.trimmed();
+    // Blank, or the empty date mask ("    .  .  ") as the tables hold an empty date.
+    if (QString(t).remove(QLatin1Char(' ')).remove(QLatin1Char('.')).isEmpty())
+        return QString();
+    // The year comes first and has four digits; the separators of one text agree.
+    static const QRegularExpression layouts[] = {
+        QRegularExpression(QStringLiteral("^([1-9]\\d{3})(\\d{2})(\\d{2})$")),
+        QRegularExpression(QStringLiteral("^([1-9]\\d{3}) *([.\\-/]) *(\\d{1,2}) *\\2 *(\\d{1,2})\\.?"
+                                          "(?: +\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$")),
+        QRegularExpression(QStringLiteral("^([1-9]\\d{3}) *년 *(\\d{1,2}) *월 *(\\d{1,2}) *일$")),
+    };
+    for (const QRegularExpression& layout : layouts) {
+        const QRegularExpressionMatch m = layout.match(t);
+        if (!m.hasMatch())
+            continue;
+        // The separator, when captured, sits between year and month.
+        const int month = m.lastCapturedIndex() == 4 ? 3 : 2;
+        const QDate date(m.captured(1).toInt(), m.captured(month).toInt(), m.captured(month + 1).toInt());
+        if (!date.isValid())
+            return std::nullopt;
+        return DateToDotText(date);
+    }
+    return std::nullopt;
+}
+
+QString NotADayText(const QString& what, const QString& cell)
+{
+    return QStringLiteral("%1 \"%2\"은(는) 날짜로 읽을 수 없습니다 (연.월.일로 적은 실제 날짜, 예: 2024.03.05).")
+        .arg(what, cell.trimmed());
 }
 
 } // namespace nq

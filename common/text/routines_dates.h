@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace nq {
 
 // The weekday letters, Sunday first.
@@ -33,6 +35,18 @@ QString DaysInMonthText(const QString& text);
 // the current year filled in where it is missing; input no rule fits comes back as
 // it was passed in.
 QString NormalizeDateText(const QString& text);
+
+// A date as an import stores it: the day a cell names beyond doubt, as "YYYY.MM.DD";
+// an empty text for a blank cell or the empty date mask; nothing for anything else.
+// Taken: "2024.03.05", "2024-3-5", "2024/03/05", "2024. 3. 5.", "20240305",
+// "2024년 3월 5일" and the reader's date and date-time cells ("2024-03-05",
+// "2024-03-05 09:30:00"). Refused, as more than one day or none: day-first or
+// two-digit years ("05.03.2024", "24.3.5"), a day number typed as text ("45356"),
+// no year ("3월 5일"), a month alone, and days the calendar lacks ("2024.02.30").
+std::optional<QString> ImportedDate(const QString& cell);
+
+// Why an import refuses a cell that names no day; what names the cell ("C열").
+QString NotADayText(const QString& what, const QString& cell);
 
 // "HH:MM:SS" from start to end, over midnight when the end is earlier; "12:00:00"
 // when either time is shorter than four characters.

@@ -4,6 +4,7 @@
 #include "common/settings/messages.h"
 #include "common/data/qt_table.h"
 #include "common/settings/routines_files.h"
+#include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 #include "xbase/table.h"
 #include "platform/workbook_reader.h"
@@ -55,8 +56,17 @@ QString KeyTooWide(const QtTable& table, const QString& field, const QString& ca
                           .arg(width / 2));
 }
 
+xb::Result<QString> ImportedDateCell(const ImportCells& cells, std::size_t cell)
+{
+    if (std::optional<QString> date = ImportedDate(cells[cell]))
+        return *date;
+    const QString why = NotADayText(WorkbookColumnName(int(cell)) + QStringLiteral("열"), cells[cell]);
+    return xb::Status::failure(xb::ErrorKind::BadInput, why.toStdString());
+}
+
 ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,
-                             const std::function<void(int)>& step)
+                             const std::function<void(int)>& step,
+                             const QHash<int, QList<int>>& formulasWithoutResult)
 {
     ImportCounts counts;
     // The data rows: every row after the header line, and no row past the last.
@@ -70,7 +80,12 @@ ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& poli
         for (int c = 0; c < 100 && c < row.size(); ++c)
             cells[static_cast<std::size_t>(c)] = row[c];
         QString result;
-        if (hook)
+        // Only the columns the importer is handed count.
+        QList<int> withoutResult = formulasWithoutResult.value(r);
+        withoutResult.removeIf([](int c) { return c >= 100; });
+        if (!withoutResult.isEmpty())
+            result = RefusedRow(FormulasWithoutResultText(withoutResult));
+        else if (hook)
             hook(policy, cells, result);
         if (result == QLatin1String("E"))
             ++counts.blanks;
@@ -95,13 +110,18 @@ QString ImportSummaryText(const ImportCounts& counts)
         text += QStringLiteral("개 이고\r저장할 수 없어서 제외된 자료가 ") + QString::number(counts.refused);
     text += QStringLiteral("개 입니다.\r\r") + QStringLiteral("정상적으로 ") + QString::number(counts.processed())
         + QStringLiteral("개의 자료가 처리되었습니다.");
-    if (counts.refused > 0) {
-        text += QStringLiteral("\r\r저장할 수 없었던 자료:");
-        for (const QString& line : counts.refusals.mid(0, kNamedRefusals))
-            text += QStringLiteral("\r") + line;
-        if (counts.refusals.size() > kNamedRefusals)
-            text += QStringLiteral("\r외 %1개").arg(counts.refusals.size() - kNamedRefusals);
-    }
+    if (counts.refused > 0)
+        text += QStringLiteral("\r\r저장할 수 없었던 자료:") + NamedRefusalLines(counts.refusals);
+    return text;
+}
+
+QString NamedRefusalLines(const QStringList& refusals)
+{
+    QString text;
+    for (const QString& line : refusals.mid(0, kNamedRefusals))
+        text += QStringLiteral("\r") + line;
+    if (refusals.size() > kNamedRefusals)
+        text += QStringLiteral("\r외 %1개").arg(refusals.size() - kNamedRefusals);
     return text;
 }
 
@@ -201,6 +221,7 @@ void FormExcel2DBF::OpenWorkbook()
     WorkbookSheet sheet = ReadFirstSheet(path);
     QApplication::restoreOverrideCursor();
     if (sheet.ok) {
+        formulasWithoutResult_ = std::move(sheet.formulasWithoutResult);
         rows_.setRows(std::move(sheet.rows));
         grid_->resizeColumnsToContents();
     } else {
@@ -268,10 +289,13 @@ void FormExcel2DBF::ImportRows()
         progress_->setRange(0, std::max(0, rows_.rowCount() - 1));
         progress_->setValue(0);
         progress_->show();
-        counts = ImportSheetRows(rows_.rows(), policy, OnImportRow, [this](int row) {
-            QApplication::processEvents();
-            progress_->setValue(row);
-        });
+        counts = ImportSheetRows(
+            rows_.rows(), policy, OnImportRow,
+            [this](int row) {
+                QApplication::processEvents();
+                progress_->setValue(row);
+            },
+            formulasWithoutResult_);
         progress_->hide();
         QApplication::restoreOverrideCursor();
     });

@@ -17,7 +17,9 @@
 
 #include "common/widgets/placed_dialog.h"
 #include "common/widgets/text_rows_model.h"
+#include "xbase/result.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,10 @@ QString RefusedRow(const QString& why);
 // cell), or empty when it fits. A cut key would be another record's key.
 QString KeyTooWide(const QtTable& table, const QString& field, const QString& caption, const QString& value);
 
+// A row's date cell as an import stores it (ImportedDate: "YYYY.MM.DD", or empty
+// for a blank cell); a cell that names no day fails with the reason, naming its column.
+xb::Result<QString> ImportedDateCell(const ImportCells& cells, std::size_t cell);
+
 struct ImportCounts {
     int total = 0;      // data rows of the sheet (its header line not counted)
     int blanks = 0;
@@ -58,9 +64,15 @@ struct ImportCounts {
 };
 
 // Hands rows 1.. of the sheet to the hook and counts its answers; step(row) runs
-// before each row.
+// before each row. A row with a formula that carries no result (the reader's
+// formulasWithoutResult) is refused without reaching the hook: its blank or 0 is
+// no value.
 ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,
-                             const std::function<void(int row)>& step = {});
+                             const std::function<void(int row)>& step = {},
+                             const QHash<int, QList<int>>& formulasWithoutResult = {});
+
+// Refused rows as the summary names them: the first ones a line each, then how many more.
+QString NamedRefusalLines(const QStringList& refusals);
 
 // The summary the import ends with: five lines, and when rows were refused their
 // count among the reasons and the first of them named with their sheet rows.
@@ -124,6 +136,7 @@ private:
     QLabel* title_;
     QTableView* grid_;
     TextRowsModel rows_;
+    QHash<int, QList<int>> formulasWithoutResult_;   // of the sheet in the grid
     QProgressBar* progress_;
     QPushButton* open_;
     QPushButton* save_;

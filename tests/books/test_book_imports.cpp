@@ -187,6 +187,28 @@ TEST_F(BookImports, ARefusedRowIsCountedAndTheStoredRowsBalancesRun)
     EXPECT_TRUE(summary.contains("엑셀 3행")) << summary.toStdString();
 }
 
+TEST_F(BookImports, BankDatesAreStoredAsDaysOrTheirRowsAreRefused)
+{
+    QtTable bank;
+    ASSERT_TRUE(OpenTableKVBANK(dataDir(), bank, true, false).ok());
+    const QString path = workbook({{"적요일", "적요", "거래은행", "출금액", "입금액", "잔액"},
+                                   {"20240305", "입금", "국민", "0", "1000", "0"},
+                                   {"05.03.2024", "입금", "국민", "0", "1000", "0"},
+                                   {"2024. 3. 6", "입금", "국민", "0", "2000", "0"},
+                                   {"24.3.5", "입금", "국민", "0", "1000", "0"},
+                                   {"45356", "입금", "국민", "0", "1000", "0"},
+                                   {"2024년 3월 7일", "입금", "국민", "0", "3000", "0"},
+                                   {"2024.02.30", "입금", "국민", "0", "1000", "0"}});
+    runImport(path, 0, [&] { return ImportBankSheet(bank, true, nullptr); });
+    EXPECT_EQ(rows(bank), (QStringList{"2024.03.05 입금 국민 1000 0 1000", "2024.03.06 입금 국민 2000 0 3000",
+                                       "2024.03.07 입금 국민 3000 0 6000"}));
+    const QString summary = messages.texts().filter("전체 자료갯수").value(0);
+    EXPECT_TRUE(summary.contains("정상적으로 3개의 자료가 처리되었습니다.")) << summary.toStdString();
+    for (const char* line : {"엑셀 3행: A열 \"05.03.2024\"은(는) 날짜로 읽을 수 없습니다", "엑셀 5행: A열 \"24.3.5\"",
+                             "엑셀 6행: A열 \"45356\"", "엑셀 8행: A열 \"2024.02.30\""})
+        EXPECT_TRUE(summary.contains(QString::fromUtf8(line))) << line << "\n" << summary.toStdString();
+}
+
 TEST_F(BookImports, CashRowsTakeOnlyTheMonthsDaysAndKeepTheirMemo)
 {
     QtTable month;
@@ -198,14 +220,20 @@ TEST_F(BookImports, CashRowsTakeOnlyTheMonthsDaysAndKeepTheirMemo)
         const char* result;   // "R": refused
     } cases[] = {{"00", "매출", "R"}, {"30", "매출", "R"}, {"7.5", "매출", "R"},   {"칠", "매출", "R"},
                  {"29", "매출", "N"}, {"7", "매출", "N"},  {"07", "매출", "N"},    {"7.0", "매출", "N"},
-                 {"8", "일이삼사오육칠", "R"},        {"", " ", "E"}};
+                 {"8", "일이삼사오육칠", "R"},        {"2024-02-10", "매출", "N"}, // a date cell of the month
+                 {"2024-02-11 09:30:00", "매출", "N"},  {"2024-03-01", "매출", "R"}, {"2024.02.30", "매출", "R"},
+                 {"", " ", "E"}};
     for (const Case& c : cases) {
         const QString result = import.ImportRow(
             "skip", cellsOf({c.day, c.summary, "아주 긴 비고가 이 항목의 스물여섯 바이트를 넘습니다", "0", "1000", "999",
                              "0", "", "첫 줄\n둘째 줄\r\n셋째 줄\r넷째 줄"}));
         EXPECT_EQ(refused(result) ? QStringLiteral("R") : result, c.result) << c.day << " " << c.summary;
     }
-    EXPECT_EQ(month.recordCount(), 4u);
+    EXPECT_EQ(month.recordCount(), 6u);
+    ASSERT_TRUE(month.go(6).ok());
+    EXPECT_EQ(month.text("KVB01"), "11");
+    EXPECT_EQ(import.ImportRow("skip", cellsOf({"2024-03-01", "매출"})),
+              RefusedRow("적요일자 \"2024-03-01\"은(는) 2024년 2월의 날짜가 아닙니다."));
     ASSERT_TRUE(month.go(2).ok());
     EXPECT_EQ(month.text("KVB01"), "07");
     EXPECT_EQ(month.memo("KVB09"), "첫 줄\r\n둘째 줄\r\n셋째 줄\r\n넷째 줄");
@@ -214,7 +242,7 @@ TEST_F(BookImports, CashRowsTakeOnlyTheMonthsDaysAndKeepTheirMemo)
     // An amount too wide for its field is refused before anything of the row is written.
     EXPECT_TRUE(refused(import.ImportRow("skip", cellsOf({"8", "매입", "", "1000000000", "0"}))));
     EXPECT_FALSE(import.failure().ok());
-    EXPECT_EQ(month.recordCount(), 4u);
+    EXPECT_EQ(month.recordCount(), 6u);
 }
 
 } // namespace

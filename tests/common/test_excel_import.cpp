@@ -326,3 +326,50 @@ TEST_F(ExcelImport, WorkbookCasesReachTheImporterOrGiveTheReaderReason)
             EXPECT_EQ(seen[0][std::size_t(i)], c.cells[i]) << i;
     }
 }
+
+TEST_F(ExcelImport, FormulasWithoutTheirResultRefuseTheirRowsByName)
+{
+    // Workbooks of programs: formulas without a result. The rows with one are named
+    // and never reach the importer; the 101st column is not the importer's.
+    const QString xlsx = workbook(QStringLiteral("formulas.xlsx"),
+                                  "import sys, openpyxl\n"
+                                  "wb = openpyxl.Workbook()\n"
+                                  "ws = wb.active\n"
+                                  "ws.append(['번호', '성명', '금액', '가입일'])\n"
+                                  "ws.append(['1', '=\"KIM\"&\"X\"', 100])\n"
+                                  "ws.append(['2', '이몽룡', '=2000+1', '=TODAY()'])\n"
+                                  "ws.append(['3', '성춘향', 300])\n"
+                                  "ws.cell(row=4, column=101, value='=1+1')\n"
+                                  "wb.save(sys.argv[1])\n");
+    const QString xls = workbook(QStringLiteral("formulas.xls"),
+                                 "import sys, xlwt\n"
+                                 "wb = xlwt.Workbook(encoding='utf-8')\n"
+                                 "ws = wb.add_sheet('고객')\n"
+                                 "for c, v in enumerate(['번호', '성명', '금액', '가입일']): ws.write(0, c, v)\n"
+                                 "ws.write(1, 0, '1'); ws.write(1, 1, xlwt.Formula('\"KIM\"&\"X\"'))\n"
+                                 "ws.write(2, 0, '2'); ws.write(2, 1, '이몽룡'); ws.write(2, 2, xlwt.Formula('2000+1'))\n"
+                                 "ws.write(3, 0, '3'); ws.write(3, 1, '성춘향')\n"
+                                 "wb.save(sys.argv[1])\n");
+    const QString why = QStringLiteral("의 수식에 결과가 저장되어 있지 않습니다 (엑셀에서 열어 저장한 뒤 다시 가져오십시오).");
+    const struct {
+        QString path;
+        QString refusals;
+    } cases[] = {
+        {xlsx, QStringLiteral("엑셀 2행: B열") + why + QStringLiteral("\r엑셀 3행: C열, D열") + why},
+        {xls, QStringLiteral("엑셀 2행: B열") + why + QStringLiteral("\r엑셀 3행: C열") + why},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        messages.clear();
+        seen.clear();
+        runImport(c.path, 1);
+        EXPECT_EQ(messages.texts(),
+                  QStringList{QStringLiteral("전체 자료갯수 3중에 \r자료가 공백이라서 제외된 자료가 0개 이고\r"
+                                             "기존에 존재하는 자료라서 제외된 자료가 0개 이고\r저장할 수 없어서 제외된 자료가 2개 입니다."
+                                             "\r\r정상적으로 1개의 자료가 처리되었습니다.\r\r저장할 수 없었던 자료:\r")
+                              + c.refusals});
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen[0][1], QStringLiteral("성춘향"));
+        EXPECT_EQ(names(), QStringList{QStringLiteral("3:성춘향")});
+    }
+}

@@ -54,6 +54,32 @@ TEST(RoutinesDates, NormalizesFreeDateInput)
         EXPECT_EQ(NormalizeDateText(c.text), c.expect) << c.text;
 }
 
+TEST(RoutinesDates, AnImportTakesOnlyDaysBeyondDoubt)
+{
+    ScopedFixedClock clock(kWednesday);
+    struct Case { const char* cell; const char* day; };   // day nullptr: refused
+    const Case cases[] = {
+        {"2024.03.05", "2024.03.05"}, {"20240305", "2024.03.05"}, {"2024. 3. 5", "2024.03.05"},
+        {"2024. 3. 5.", "2024.03.05"}, {"2024-3-5", "2024.03.05"}, {"2024/03/05", "2024.03.05"},
+        {"2024년 3월 5일", "2024.03.05"}, {"2024년3월5일", "2024.03.05"}, {" 2024-03-05 ", "2024.03.05"},
+        {"2026-12-04 09:30:00", "2026.12.04"},   // a date-time cell as the reader gives it
+        {"2024.02.29", "2024.02.29"}, {"", ""}, {"   ", ""}, {"    .  .  ", ""},
+        {"05.03.2024", nullptr}, {"24.3.5", nullptr}, {"45356", nullptr}, {"2024.02.30", nullptr},
+        {"2023.02.29", nullptr}, {"2024.13.01", nullptr}, {"2024.03", nullptr}, {"3월 5일", nullptr},
+        {"2024.03-05", nullptr}, {"0999.01.01", nullptr}, {"2024.03.05.1", nullptr}, {"2024년 3월", nullptr},
+        {"20240230", nullptr}, {"09:30:00", nullptr}, {"abc", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> day = ImportedDate(QString::fromUtf8(c.cell));
+        if (c.day)
+            EXPECT_EQ(day, std::optional<QString>(QString::fromUtf8(c.day))) << c.cell;
+        else
+            EXPECT_EQ(day, std::nullopt) << c.cell;
+    }
+    EXPECT_EQ(NotADayText("C열", " 05.03.2024 "),
+              "C열 \"05.03.2024\"은(는) 날짜로 읽을 수 없습니다 (연.월.일로 적은 실제 날짜, 예: 2024.03.05).");
+}
+
 TEST(RoutinesDates, TimeDifferences)
 {
     EXPECT_EQ(ElapsedTime("23:30", "00:15"), "00:45:00");

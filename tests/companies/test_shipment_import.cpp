@@ -122,6 +122,17 @@ TEST_F(ShipmentImport, TheDealerTakesTheCompanyNumberFormAndTheKeyFindsTheSerial
     table.clearFilter();
 }
 
+TEST_F(ShipmentImport, TheShippingDateIsStoredAsItsDayOrTheRowIsRefused)
+{
+    KVModelimport import(table);
+    EXPECT_EQ(import.ImportRow("skip", cellsOf({"SN301", "", "2024년 3월 11일", "날짜모델"})), "N");
+    ASSERT_TRUE(*table.seek(PadRight("SN301", 22)));
+    EXPECT_EQ(table.text("KVMODEL03"), "2024.03.11");
+    EXPECT_EQ(import.ImportRow("skip", cellsOf({"SN302", "", "24.3.11", "날짜모델"})),
+              RefusedRow("C열 \"24.3.11\"은(는) 날짜로 읽을 수 없습니다 (연.월.일로 적은 실제 날짜, 예: 2024.03.05)."));
+    EXPECT_EQ(rows(), (QStringList{"SN100:기존모델", "SN301:날짜모델"}));
+}
+
 TEST_F(ShipmentImport, EmptyingTheTableNeedsTheDeleteAndAdministratorRights)
 {
     const QString path = dataFile("shipments.xlsx");

@@ -174,6 +174,31 @@ TEST_F(CustomerImport, EachCellIsStoredItsWayAndRowsWithoutANumberTakeTheNextFre
     }
 }
 
+TEST_F(CustomerImport, DatesAreStoredAsDaysOrTheirRowsAreRefusedWhole)
+{
+    const QString path = workbook({
+        row({{1, "1"}, {2, "20240305"}, {6, "가"}, {15, "2024년 3월 5일"}}),
+        row({{1, "2"}, {2, "2024. 3. 5"}, {6, "나"}, {15, "2024-03-05 00:00:00"}}),
+        row({{1, "3"}, {2, "05.03.2024"}, {6, "다"}}),
+        row({{1, "4"}, {6, "라"}, {15, "2024.02.30"}}),
+        row({{1, "5"}, {6, "마"}}),
+    });
+    runImport(path, 0);
+    const QString why = QStringLiteral("은(는) 날짜로 읽을 수 없습니다 (연.월.일로 적은 실제 날짜, 예: 2024.03.05).");
+    EXPECT_EQ(messages.texts(), QStringList{summaryWithRefusals(5, 0, 0, 2) + "엑셀 4행: B열 \"05.03.2024\"" + why
+                                            + "\r엑셀 5행: O열 \"2024.02.30\"" + why});
+    EXPECT_EQ(numbers(), (QStringList{"1:가", "2:나", "5:마"}));
+    QtTable t;
+    ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
+    for (const char* number : {"1", "2"}) {
+        ASSERT_TRUE(*t.seek(ManagementNumber(number)));
+        EXPECT_EQ(t.trimmed("KVM07"), "2024.03.05") << number;
+        EXPECT_EQ(t.trimmed("NQM08"), "2024.03.05") << number;
+    }
+    ASSERT_TRUE(*t.seek(ManagementNumber("5")));
+    EXPECT_EQ(t.trimmed("KVM07"), "");
+}
+
 TEST_F(CustomerImport, OverwritingKeepsWhatTheRowDoesNotCover)
 {
     addRecord("NQM.DBF", {{"KVM05", ManagementNumber("7")}, {"KVM01", "옛이름"}, {"KVM39", "2"}, {"KVM49", "1"},

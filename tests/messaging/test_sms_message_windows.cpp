@@ -221,6 +221,29 @@ TEST_F(SmsMessages, ImportReadsEveryRowAndAnUnreadableFileLeavesTheButtonsWorkin
     EXPECT_FALSE(cancelled.Loaded);
 }
 
+TEST_F(SmsMessages, ARowWhosePhoneOrNameIsAFormulaWithoutItsResultIsLeftOutAndNamed)
+{
+    const QString sheet = programDir() + "/formulas.xlsx";
+    test::runPython(QStringLiteral("import sys, openpyxl\n"
+                                   "wb = openpyxl.Workbook()\n"
+                                   "ws = wb.active\n"
+                                   "ws.append(['010-1111-2222', '김철수'])\n"
+                                   "ws.append(['=\"010-\"&\"3333-4444\"', '이영희'])\n"
+                                   "ws.append(['010-5555-6666', '=\"박\"&\"민수\"'])\n"
+                                   "ws.append(['010-7777-8888', '최수정', '=1+1'])\n"
+                                   "wb.save(sys.argv[1])\n"),
+                    {sheet});
+    ScopedFilePicker picker([&](const FileRequest&) { return sheet; });
+    FormKVSMSExcel import;
+    import.show();
+    pressKey(&import, Qt::Key_F12);
+    EXPECT_TRUE(import.Loaded);
+    EXPECT_EQ(import.Rows, (QVector<QPair<QString, QString>>{{"010-1111-2222", "김철수"}, {"010-7777-8888", "최수정"}}));
+    const QString why = QStringLiteral("의 수식에 결과가 저장되어 있지 않습니다 (엑셀에서 열어 저장한 뒤 다시 가져오십시오).");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("다음 2개 행은 목록에 넣지 않았습니다:\r엑셀 2행: A열") + why
+                                       + QStringLiteral("\r엑셀 3행: B열") + why);
+}
+
 // ---- the Munjane window with these windows ----
 
 class MunjaneWithMessages : public SmsMessages {

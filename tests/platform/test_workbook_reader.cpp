@@ -143,6 +143,62 @@ TEST_F(WorkbookReader, XlsOfAnotherWriterReadsTextsNumbersAndDates)
     EXPECT_EQ(smallSheet.rows, (Rows{{"TRUE", "FALSE", "1", "0"}, {"가나"}}));
 }
 
+TEST_F(WorkbookReader, FormulasWithoutTheirResultAreListedNeverReadAsBlankOrZero)
+{
+    using Missing = QHash<int, QList<int>>;
+    // Written by a program: formulas without a result (openpyxl, xlwt), and a row of
+    // stored values beside them.
+    const QString written = file(QStringLiteral("formulas.xlsx"));
+    runPython(QStringLiteral("import sys, openpyxl\n"
+                             "wb = openpyxl.Workbook()\n"
+                             "ws = wb.active\n"
+                             "ws.append(['성명', '포인트'])\n"
+                             "ws.append(['KIM', '=2000+1'])\n"
+                             "ws.append(['=\"KIM\"&\"X\"', 5])\n"
+                             "ws['D4'] = '=B2*2'\n"
+                             "wb.save(sys.argv[1])\n"),
+              {written});
+    const QString old = file(QStringLiteral("formulas.xls"));
+    runPython(QStringLiteral("import sys, xlwt\n"
+                             "wb = xlwt.Workbook(encoding='utf-8')\n"
+                             "ws = wb.add_sheet('고객')\n"
+                             "ws.write(0, 0, '성명'); ws.write(0, 1, '포인트')\n"
+                             "ws.write(1, 0, 'KIM'); ws.write(1, 1, xlwt.Formula('2000+1'))\n"
+                             "ws.write(2, 0, xlwt.Formula('\"KIM\"&\"X\"')); ws.write(2, 1, 5)\n"
+                             "wb.save(sys.argv[1])\n"),
+              {old});
+    // Saved by a spreadsheet: each formula with its result, an empty text too; the
+    // same cells in a book that asks for every formula to be worked out on opening
+    // carry stand-in results (0) that are none.
+    const QByteArray cells = "<row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v></c><c r=\"B1\" t=\"str\"><f>\"\"</f><v></v></c>"
+                             "<c r=\"C1\" t=\"str\"><f>\"A\"&amp;\"B\"</f><v>AB</v></c><c r=\"D1\"><v>7</v></c></row>";
+    writeZip(file(QStringLiteral("saved.xlsx")), minimalPackage(sheetXml(cells)));
+    QList<QPair<QString, QByteArray>> stale = minimalPackage(sheetXml(cells));
+    stale[0].second = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets/>"
+                      "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>";
+    writeZip(file(QStringLiteral("stale.xlsx")), stale);
+
+    const struct {
+        const char* name;
+        Rows rows;
+        Missing missing;
+    } cases[] = {
+        {"formulas.xlsx", {{"성명", "포인트"}, {"KIM", ""}, {"", "5"}, {"", "", "", ""}}, {{1, {1}}, {2, {0}}, {3, {3}}}},
+        {"formulas.xls", {{"성명", "포인트"}, {"KIM", ""}, {"", "5"}}, {{1, {1}}, {2, {0}}}},
+        {"saved.xlsx", {{"2", "", "AB", "7"}}, {}},
+        {"stale.xlsx", {{"", "", "", "7"}}, {{0, {0, 1, 2}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkbookSheet sheet = ReadFirstSheet(file(QString::fromUtf8(c.name)));
+        ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+        EXPECT_EQ(sheet.rows, c.rows);
+        EXPECT_EQ(sheet.formulasWithoutResult, c.missing);
+    }
+    EXPECT_EQ(FormulasWithoutResultText({27, 1}),
+              "B열, AB열의 수식에 결과가 저장되어 있지 않습니다 (엑셀에서 열어 저장한 뒤 다시 가져오십시오).");
+}
+
 TEST_F(WorkbookReader, EscapesOfTheFormatAreDecodedInEveryKindOfText)
 {
     // Column A as a shared string, B as an inline string, C as a formula's text.
