@@ -289,7 +289,7 @@ TEST_F(CustomerWindow, TypingIntoANewCustomersEmptyPhoneBoxKeepsEveryDigit)
         const char* field;
         const char* typed;
         const char* stored;
-    } cases[] = {{"KVM27", "0212345678", "0212-345678   "}, {"KVM34", "02-1234-5678", "02-1-234-5678 "}};
+    } cases[] = {{"KVM27", "0212345678", "0212-345678   "}, {"KVM34", "02-1234-5678", "02  -1234-5678"}};
     for (const auto& c : cases) {
         TxEdit* box = edit(&w, c.field);
         box->setFocus(Qt::TabFocusReason);
