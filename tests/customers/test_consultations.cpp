@@ -485,6 +485,32 @@ TEST_F(Consultations, AnExportedWorkbookImportsBackWithoutDoublingOrLosing)
     EXPECT_EQ(column("KVFRONT10")[first], "17");
 }
 
+TEST_F(Consultations, ImportedDatesAreDaysOrTheRowIsRefused)
+{
+    QtTable t;
+    ASSERT_TRUE(OpenTableKVFRONT(GetDataFolder(), t, false, false).ok());
+    ASSERT_TRUE(t.setOrder(QStringLiteral("KVFRONT01")).ok());
+    KVFrontImport import(t);
+    const auto row = [](const char* day, const char* customer, const char* doneDay) {
+        ImportCells cells;
+        cells[0] = QString::fromUtf8(day);
+        cells[1] = QStringLiteral("10:00");
+        cells[4] = QString::fromUtf8(customer);
+        cells[13] = QString::fromUtf8(doneDay);
+        return cells;
+    };
+    QString result;
+    import.importRow("skip", row("2024년 3월 5일", "가나상사", "2024-03-06 00:00:00"), result);
+    EXPECT_EQ(result, "N");
+    import.importRow("skip", row("05.03.2024", "다라상사", ""), result);
+    EXPECT_EQ(result, RefusedRow("A열 \"05.03.2024\"은(는) 날짜로 읽을 수 없습니다 (연.월.일로 적은 실제 날짜, 예: 2024.03.05)."));
+    import.importRow("skip", row("2024.03.07", "마바상사", "2024.02.30"), result);
+    EXPECT_TRUE(result.startsWith(RefusedRow("N열 \"2024.02.30\""))) << result.toStdString();
+    EXPECT_EQ(column("KVFRONT04"), QStringList{"가나상사"});
+    EXPECT_EQ(column("KVFRONT01"), QStringList{"2024.03.05"});
+    EXPECT_EQ(column("KVFRONT07"), QStringList{"2024.03.06"});
+}
+
 // Runs only inside a child process: another seat's work on the consultations.
 TEST(FrontSeat, Acts)
 {
