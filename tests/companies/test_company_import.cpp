@@ -245,3 +245,14 @@ TEST_F(CompanyImport, ARowThatWouldTakeOverDealingsOrCutItsNumberIsRefusedAndNam
     ASSERT_TRUE(ledger.goTop().ok());
     EXPECT_EQ(ledger.text("KVLST01"), ManagementNumber("9") + "C");
 }
+
+TEST_F(CompanyImport, TheDateIsStoredAsItsDayOrTheRowIsRefused)
+{
+    const QString path = workbook({row({{0, "1"}, {1, "2024년 3월 5일"}, {3, "하나"}}),
+                                   row({{0, "2"}, {1, "24.3.5"}, {3, "둘"}})});
+    runImport(path, 0);
+    const QString summary = messages.lastText();
+    EXPECT_TRUE(summary.contains("엑셀 3행: B열 \"24.3.5\"은(는) 날짜로 읽을 수 없습니다")) << summary.toStdString();
+    EXPECT_EQ(numbers(), QStringList{"1:하나"});
+    EXPECT_EQ(company("1", {"KVM07"}).value("KVM07"), "2024.03.05");
+}
