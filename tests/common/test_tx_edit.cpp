@@ -163,6 +163,14 @@ TEST_F(TxEditTest, PhonesTypedWithTheirDashesKeepEveryDigitShownAgainAndEdited)
         edited[last] = u'9';
         EXPECT_EQ(edit->text(), edited);
     }
+    // Pasted with its dashes, as typed.
+    edit->setTextFormat(QStringLiteral("####-#########"));
+    edit->setText(QString());
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QApplication::clipboard()->setText(QStringLiteral("02-1234-5678"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("02  -1234-5678"));
 }
 
 TEST_F(TxEditTest, BackspaceDeleteAndCaretNeverSplitHangul)
