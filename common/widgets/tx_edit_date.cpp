@@ -51,7 +51,15 @@ bool typeDateSeparator(MaskedText& text, int& caret, QChar ch)
     int end = caret;
     while (text.mask().isInput(end))
         ++end;
-    return end - start == 2 && text.padRun(caret);
+    if (end - start != 2)
+        return false;
+    // The point ends the run: a digit an earlier date left behind the caret goes.
+    MaskedText padded = text;
+    padded.blank(caret, end);
+    if (!padded.padRun(caret))
+        return false;
+    text = padded;
+    return true;
 }
 
 std::optional<QString> pastedDate(const EditMask& mask, const QString& text)

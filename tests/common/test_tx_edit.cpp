@@ -344,6 +344,16 @@ TEST_F(TxEditTest, NumberModeTypingAndExit)
     EXPECT_EQ(edit->text(), QStringLiteral("      0"));
 }
 
+TEST_F(TxEditTest, ADateTypedOverAShownOneLeavesNothingOfIt)
+{
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    edit->setText(QStringLiteral("2024.12.25"));
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, Qt::Key_Home);
+    type(QStringLiteral("2023.3.5."));
+    EXPECT_EQ(edit->text(), QStringLiteral("2023.03.05"));
+}
+
 TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
 {
     nq::MessageRecorder messages;
