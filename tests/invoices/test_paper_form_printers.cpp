@@ -613,12 +613,12 @@ TEST_F(PaperForms, EachFormOnThePdfPrinter)
 TEST_F(PaperForms, PartyValuesAtTheirFullWidthKeepToTheirCellsOnThePdf)
 {
     knownDocument();
-    // Every party value as wide as its field or box holds it, each of its own letters.
+    // Every party value as wide as its field or settings box holds it, each of its own letters.
     const std::pair<const char*, const char*> party[] = {
         {"JHDOC03", "가나다라마바사아자차카타파하거너"},            // 32 bytes
         {"JHDOC04", "대표자성명여섯칠"},                            // 16
-        {"JHDOC05", "부산광역시해운대구우동센텀중앙로구십칠번길일"}, // 44
-        {"JHDOC06", "에이동천이백삼십사호센텀그린타워상가"},        // 36
+        {"JHDOC05", "부산광역시해운대구우동센텀중앙로구십칠번길일이삼사"}, // 50
+        {"JHDOC06", "에이동천이백삼십사호센텀그린타워상가동쪽출입구옆문"}, // 50
         {"JHDOC07", "제조업도매및소매업서비스업건설업"},            // 32
         {"JHDOC09", "전자부품컴퓨터영상음향통신장비업"},            // 32
     };
@@ -627,12 +627,12 @@ TEST_F(PaperForms, PartyValuesAtTheirFullWidthKeepToTheirCellsOnThePdf)
     for (const auto& [field, value] : party)
         ASSERT_TRUE(parties.setText(field, QString::fromUtf8(value)).ok());
     ASSERT_TRUE(parties.unlockRecord().ok());
-    settings.SGS_FRCOMP = QStringLiteral("좋은회사주식회사본점");       // 20 bytes
+    settings.SGS_FRCOMP = QStringLiteral("좋은회사주식회사본점지점");   // 24 bytes
     settings.SGS_FRNAME = QStringLiteral("홍길동김씨");                 // 10
-    settings.SGS_FRADDR1 = QStringLiteral("서울특별시중구세종대로일백십");  // 28
-    settings.SGS_FRADDR2 = QStringLiteral("시청별관이층총무과");            // 18
+    settings.SGS_FRADDR1 = QStringLiteral("서울특별시중구세종대로일백십번지");  // 32
+    settings.SGS_FRADDR2 = QStringLiteral("시청별관이층총무과행정지원센터앞");  // 32
     settings.SGS_FRUP = QStringLiteral("도소매및서비스정보통신출판방송업");  // 32
-    settings.SGS_FRJONG = QStringLiteral("소프트웨어개발공급자문유지보수");  // 30
+    settings.SGS_FRJONG = QStringLiteral("소프트웨어개발공급자문유지보수업");  // 32
     const QStringList values = {QString::fromUtf8(party[0].second), QString::fromUtf8(party[1].second),
                                 QString::fromUtf8(party[2].second), QString::fromUtf8(party[3].second),
                                 QString::fromUtf8(party[4].second), QString::fromUtf8(party[5].second),
