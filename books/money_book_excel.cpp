@@ -81,6 +81,7 @@ xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, 
         FormExcel2DBF excel(parent);
         excel.Title = title;
         excel.Table = &table;
+        excel.ReadColumns = 9;   // A to I
         excel.OnImportRow = hook;
         // Emptying the table is a deletion: only for a user who may delete.
         excel.OnAllowInit = [] {

@@ -74,6 +74,7 @@ xb::Status KVModelimport::Run(QWidget* parent)
         FormExcel2DBF excel(parent);
         excel.Title = QStringLiteral("표준 엑셀포맷을 지원합니다.");
         excel.Table = &table_;
+        excel.ReadColumns = 9;   // A to I
         excel.OnImportRow = [this](const QString& policy, const ImportCells& cells, QString& result) {
             result = ImportRow(policy, cells);
         };

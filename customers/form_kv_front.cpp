@@ -852,6 +852,7 @@ void FormKVFront::importExcel()
     FormExcel2DBF excel(this);
     excel.Title = QStringLiteral(" 엑셀포맷을 지원합니다.");
     excel.Table = &table_;
+    excel.ReadColumns = 18;   // A to R
     excel.OnImportRow = [&import](const QString& policy, const ImportCells& cells, QString& result) {
         import.importRow(policy, cells, result);
     };

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nq {
 
 namespace {
@@ -66,7 +68,7 @@ xb::Result<QString> ImportedDateCell(const ImportCells& cells, std::size_t cell)
 
 ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,
                              const std::function<void(int)>& step,
-                             const QHash<int, QList<int>>& formulasWithoutResult)
+                             const QHash<int, QList<int>>& formulasWithoutResult, int columns)
 {
     ImportCounts counts;
     // The data rows: every row after the header line, and no row past the last.
@@ -80,9 +82,9 @@ ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& poli
         for (int c = 0; c < 100 && c < row.size(); ++c)
             cells[static_cast<std::size_t>(c)] = row[c];
         QString result;
-        // Only the columns the importer is handed count.
+        // Only the columns the importer reads count.
         QList<int> withoutResult = formulasWithoutResult.value(r);
-        withoutResult.removeIf([](int c) { return c >= 100; });
+        withoutResult.removeIf([columns](int c) { return c >= std::min(columns, 100); });
         if (!withoutResult.isEmpty())
             result = RefusedRow(FormulasWithoutResultText(withoutResult));
         else if (hook)
@@ -295,7 +297,7 @@ void FormExcel2DBF::ImportRows()
                 QApplication::processEvents();
                 progress_->setValue(row);
             },
-            formulasWithoutResult_);
+            formulasWithoutResult_, ReadColumns);
         progress_->hide();
         QApplication::restoreOverrideCursor();
     });

@@ -65,11 +65,11 @@ struct ImportCounts {
 
 // Hands rows 1.. of the sheet to the hook and counts its answers; step(row) runs
 // before each row. A row with a formula that carries no result (the reader's
-// formulasWithoutResult) is refused without reaching the hook: its blank or 0 is
-// no value.
+// formulasWithoutResult) in one of the first `columns` columns, those the importer
+// reads, is refused without reaching the hook: its blank or 0 is no value.
 ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,
                              const std::function<void(int row)>& step = {},
-                             const QHash<int, QList<int>>& formulasWithoutResult = {});
+                             const QHash<int, QList<int>>& formulasWithoutResult = {}, int columns = 100);
 
 // Refused rows as the summary names them: the first ones a line each, then how many more.
 QString NamedRefusalLines(const QStringList& refusals);
@@ -109,6 +109,9 @@ public:
     // false refuses it (the hook has told the user why). Unset: "init" is allowed.
     std::function<bool()> OnAllowInit;
     QtTable* Table = nullptr;
+    // The columns the importer reads (A and on, at most 100): a formula without its
+    // result refuses its row only there.
+    int ReadColumns = 100;
 
     // F2: asks for a workbook and loads its first sheet into the grid.
     void OpenWorkbook();

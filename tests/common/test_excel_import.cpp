@@ -372,4 +372,12 @@ TEST_F(ExcelImport, FormulasWithoutTheirResultRefuseTheirRowsByName)
         EXPECT_EQ(seen[0][1], QStringLiteral("성춘향"));
         EXPECT_EQ(names(), QStringList{QStringLiteral("3:성춘향")});
     }
+    // An importer that reads columns A to C: a formula in D leaves its row to it.
+    const QList<QStringList> rows = {{"번호", "성명"}, {"4", "향단", "1", ""}};
+    const auto counted = [&](int columns) {
+        return ImportSheetRows(rows, QStringLiteral("skip"), [](const QString&, const ImportCells&, QString& r) { r = "N"; },
+                               {}, {{1, {3}}}, columns);
+    };
+    EXPECT_EQ(counted(3).refused, 0);
+    EXPECT_EQ(counted(4).refusals, QStringList{QStringLiteral("엑셀 2행: D열") + why});
 }
