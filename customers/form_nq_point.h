@@ -100,6 +100,9 @@ private:
     bool openTables();
     void closeTables();
     void showRecord();
+    // Scopes the ledger grid to the customer's rows (none for an empty number) on
+    // its last row.
+    void showLedgerOf(const QString& number);
     void stateChanged();
     void applySettings();
     void paintFields(bool editing);
@@ -134,7 +137,8 @@ private:
     // The group's check on the appended or locked record (entry_group.h).
     xb::Status checkBeforeWrite(QtTable& table);
     xb::Status writeSearchKeys();
-    void writeMemo(const QString& number);
+    // The memo box into the memo file; `added`: the customer was just added.
+    void writeMemo(const QString& number, bool added);
     QString shownNumber() const;
     Owner owner() const { return {OwnerKind::Customer, shownNumber()}; }
     SideOwner sideOwner() const;
