@@ -64,45 +64,6 @@ QString MailingChoice(bool siteMail, bool officeMail)
     return QStringLiteral("0");
 }
 
-xb::Result<NumberProposal> SuggestNumber(QtTable& companies)
-{
-    const int order = companies.order();
-    const std::uint32_t record = companies.recNo();
-    NumberProposal p;
-    p.lastNumber = QStringLiteral("         0");
-    xb::Status s = companies.setOrder(person::Number);
-    if (s)
-        s = companies.goBottom();
-    if (s && !companies.eof())
-        p.lastNumber = companies.text(person::Number);
-    if (s) {
-        // A number whose side records outlived their company is passed over, so
-        // that they do not turn up under the new one.
-        p.number = NextManagementNumber(p.lastNumber);
-        for (;;) {
-            xb::Result<bool> has = HasDependants(Owner{OwnerKind::Company, p.number});
-            if (has && !*has)
-                has = NumberAwaitsMove(OwnerKind::Company, p.number);
-            if (!has) {
-                s = has.status();
-                break;
-            }
-            if (!*has)
-                break;
-            p.number = NextManagementNumber(p.number);
-        }
-    }
-    const xb::Status ordered = companies.setOrder(order);
-    const xb::Status placed = record ? companies.go(record) : xb::Status();
-    if (!s)
-        return s;
-    if (!ordered)
-        return ordered;
-    if (!placed)
-        return placed;
-    return p;
-}
-
 xb::Result<bool> CompanyNumberTaken(QtTable& companies, const QString& number)
 {
     const QString padded = ManagementNumber(number);
@@ -252,7 +213,7 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
         }
         if (!AskYesNo(QString::fromUtf8(kDuplicateCompanyNumberQuestion)))
             return false;
-        const xb::Result<NumberProposal> next = SuggestNumber(numbers);
+        const xb::Result<NumberProposal> next = SuggestOwnerNumber(numbers, OwnerKind::Company);
         if (!ShowTableError(next.status()))
             return false;
         entry.fields[numberField] = next->number;

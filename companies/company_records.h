@@ -20,6 +20,7 @@
 //     if (SaveRecord(*group_, table_, log_, e)) showRecord();
 #pragma once
 
+#include "owners/owner_numbers.h"
 #include "xbase/result.h"
 
 #include <QHash>
@@ -67,17 +68,6 @@ struct CompanyEntry {
 
 // KVM39: "3" both boxes, "1" the site only, "2" the head office only, "0" none.
 QString MailingChoice(bool siteMail, bool officeMail);
-
-// The number proposal of a new company and the last number it follows (the labels
-// "LastNo" and the number beside the number field).
-struct NumberProposal {
-    QString lastNumber;   // nine blanks and "0" on an empty table
-    QString number;       // ten characters, right-aligned
-};
-
-// The last number in KVM05 order plus one, passing over numbers that still have
-// side records or await a renumbering's move. The table's order and record stay.
-xb::Result<NumberProposal> SuggestNumber(QtTable& companies);
 
 // Whether a live company row has the number (ten characters).
 xb::Result<bool> CompanyNumberTaken(QtTable& companies, const QString& number);

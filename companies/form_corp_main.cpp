@@ -692,7 +692,7 @@ void FormCorpMain::startNew()
     for (const bool office : {false, true})
         putZip(office, QString());
     paintFields(true);
-    const xb::Result<NumberProposal> proposal = SuggestNumber(table_);
+    const xb::Result<NumberProposal> proposal = SuggestOwnerNumber(table_, OwnerKind::Company);
     if (ShowTableError(proposal.status())) {
         sortTitle_->setText(QStringLiteral("LastNo"));
         sortName_->setText(proposal->lastNumber.trimmed());

@@ -231,6 +231,7 @@ void FormKVLstMain::buildEntryTab(QWidget* page)
         if (isEnter(key))
             receivableRule();
     });
+    connect(receivable_, &QLineEdit::textEdited, this, [this] { receivableTyped_ = true; });
     date_->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
         if (isEnter(key) && IsBlank(date_->text())) {
             key = 0;
@@ -486,6 +487,7 @@ void FormKVLstMain::startNew()
     if (!table_.isOpen())
         return;
     refusal_.reset();
+    receivableTyped_ = false;
     // The entry is laid out first, so that the date it starts with is selected.
     ClearEntry();
     group_->setState(EntryGroup::State::New);
@@ -497,6 +499,9 @@ void FormKVLstMain::startChange()
         return;
     refusal_.reset();
     ShowRecord();
+    receivableTyped_ = false;
+    amountBefore_ = digits(amount_);
+    paidBefore_ = digits(paid_);
     group_->setState(EntryGroup::State::Change);
 }
 
@@ -566,6 +571,21 @@ void FormKVLstMain::receivableRule()
     if (!ShowTableError(ApplyReceivableRule(e)))
         return;
     entryToBoxes(e);
+    receivableTyped_ = false;
+}
+
+bool FormKVLstMain::workOutReceivable()
+{
+    LedgerEntry e = entryFromBoxes();
+    // A change whose amount and paid amount stay keeps the receivable it was saved
+    // with, typed then or not.
+    const bool adding = group_->state() == EntryGroup::State::New;
+    if (receivableTyped_ || (!adding && e.amount == amountBefore_ && e.paid == paidBefore_))
+        return true;
+    if (!ShowTableError(ApplyReceivableRule(e)))
+        return false;
+    entryToBoxes(e);
+    return true;
 }
 
 void FormKVLstMain::save()
@@ -578,7 +598,7 @@ void FormKVLstMain::save()
         quantity_->setFocus();
         return;
     }
-    if (!ShowTableError(CheckLedgerEntry(entryFromBoxes())))
+    if (!ShowTableError(CheckLedgerEntry(entryFromBoxes())) || !workOutReceivable())
         return;
     const bool adding = group_->state() == EntryGroup::State::New;
     const QString oldDate = adding ? QString() : table_.text(QString::fromLatin1(ledger::Date));

@@ -9,7 +9,10 @@
 // the entry group in one write unit with the balances it moves, from the earlier of
 // the row's old and new dates; a deletion likewise (ledger_rules.h). The amount,
 // price and receivable rules are the plain ones of ledger_rules.h; a value beyond
-// the ledger's 13 digits is refused with a message.
+// the ledger's 13 digits is refused with a message. A receivable the user did not
+// type is worked out again before a save (amount - paid), so a credit sale saved
+// without Enter in the paid box still owes its amount; a typed one stays, and so
+// does the receivable of a changed row whose amount and paid amount stay.
 //
 // The statement (F9) and the layout settings run through OnReport and OnSettings,
 // which tests may replace; a button stays off without its hook.
@@ -24,6 +27,7 @@
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -97,6 +101,9 @@ private:
     void priceRule();
     void amountRule();
     void receivableRule();
+    // Before a save: a receivable the user did not type follows the amount and the
+    // paid amount (the receivable rule). False when the rule refused them.
+    bool workOutReceivable();
     // Shows a rule's refusal and remembers it for the save; false when it passed.
     bool amountRefused(const xb::Status& rule);
     void readOptions();
@@ -138,6 +145,11 @@ private:
         xb::Status why;
     };
     std::optional<Refusal> refusal_;
+    // The receivable box was typed into since the entry began (the rule's value
+    // is not typed); the amount and paid amount a change began with.
+    bool receivableTyped_ = false;
+    std::int64_t amountBefore_ = 0;
+    std::int64_t paidBefore_ = 0;
 };
 
 } // namespace nq

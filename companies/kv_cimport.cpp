@@ -1,6 +1,7 @@
 #include "companies/kv_cimport.h"
 
 #include "companies/company_records.h"
+#include "owners/owner_numbers.h"
 #include "owners/side_records.h"
 
 #include "common/data/locked_write.h"
@@ -84,17 +85,12 @@ bool KVCimport::AllowInit()
 
 xb::Status KVCimport::mayTake(const QString& number)
 {
-    const xb::Result<QString> refused = TakingRefusal(Owner{OwnerKind::Company, number});
-    if (!refused)
-        return refused.status();
-    if (refused->isEmpty())
-        return {};
-    return xb::Status::failure(xb::ErrorKind::BadInput, refused->toStdString());
+    return MayTakeNumber(Owner{OwnerKind::Company, number});
 }
 
 xb::Result<QString> KVCimport::nextNumber()
 {
-    const xb::Result<NumberProposal> next = SuggestNumber(*DataSet);
+    const xb::Result<NumberProposal> next = SuggestOwnerNumber(*DataSet, OwnerKind::Company);
     if (!next)
         return next.status();
     return next->number;

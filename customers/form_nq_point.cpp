@@ -9,6 +9,7 @@
 #include "customers/form_nq_point_set.h"
 #include "customers/form_nq_point_sort.h"
 #include "customers/nq_prt01.h"
+#include "owners/owner_numbers.h"
 #include "owners/received_calls.h"
 #include "owners/side_records.h"
 #include "owners/side_windows.h"
@@ -482,9 +483,7 @@ void FormNQPoint::showRecord()
         sms_->setChecked(true);
     }
 
-    const QString number = shownNumber();
-    ShowTableError(none ? ledger_.setScope(kNoLedger, kNoLedger) : ledger_.setScope(number, number + "9999.99.99"));
-    ShowTableError(ledger_.goBottom());
+    showLedgerOf(none ? QString() : shownNumber());
 
     if (none)
         memo_->clear();
@@ -508,6 +507,19 @@ void FormNQPoint::showRecord()
 
     // The memo file is no field: what the box shows now tells whether it was changed.
     baseMemo_ = memo_->toPlainText();
+}
+
+void FormNQPoint::showLedgerOf(const QString& number)
+{
+    // The grid reads the ledger once both are done: read in between (a scope does
+    // not move the ledger) it would take the row the ledger still stood on, the
+    // last customer's, for one of this customer's.
+    TableWalk scoping(ledger_, AfterWalk::StayThere);
+    xb::Status s = number.isEmpty() ? ledger_.setScope(kNoLedger, kNoLedger)
+                                    : ledger_.setScope(number, number + "9999.99.99");
+    if (s)
+        s = ledger_.goBottom();
+    ShowTableError(scoping.end(s));
 }
 
 void FormNQPoint::stateChanged()
@@ -546,20 +558,16 @@ void FormNQPoint::startNew()
     sms_->setChecked(true);
     paintFields(true);
 
-    // The proposal: after the last number in number order.
-    const int order = table_.order();
-    const std::uint32_t recNo = table_.recNo();
-    const bool atEnd = table_.eof();
-    QString last;
-    if (table_.setOrder(person::Number).ok() && table_.goBottom().ok() && !table_.eof())
-        last = table_.text(person::Number);
-    ShowTableError(table_.setOrder(order));
-    ShowTableError(atEnd ? table_.goBottom() : table_.go(recNo));
-    sortTitle_->setText(QStringLiteral("LastNo"));
-    sortName_->setText(last.trimmed());
-    edits_[person::Number]->setText(NextManagementNumber(last));
+    // The proposal: after the last number in number order, past numbers under which
+    // a deleted customer's side records still lie.
+    const xb::Result<NumberProposal> proposal = SuggestOwnerNumber(table_, OwnerKind::Customer);
+    if (ShowTableError(proposal.status())) {
+        sortTitle_->setText(QStringLiteral("LastNo"));
+        sortName_->setText(proposal->lastNumber.trimmed());
+        edits_[person::Number]->setText(proposal->number);
+    }
 
-    ShowTableError(ledger_.setScope(kNoLedger, kNoLedger));
+    showLedgerOf(QString());
     edits_[person::Registered]->setText(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
     edits_[person::Number]->setFocus();
 }
@@ -595,11 +603,23 @@ xb::Status FormNQPoint::writeSearchKeys()
     return table_.setText(person::AddressSearchKey, CustomerKVM66(values, true));
 }
 
-void FormNQPoint::writeMemo(const QString& number)
+void FormNQPoint::writeMemo(const QString& number, bool added)
 {
     const QString path = joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number));
-    // An emptied box empties the memo: the old file must not bring its text back.
-    ShowTableError(SaveMemoFile(*memo_, path));
+    if (!added) {
+        // An emptied box empties the memo: the old file must not bring its text back.
+        ShowTableError(SaveMemoFile(*memo_, path));
+        return;
+    }
+    // A new customer's memo file exists only when the user chose to take over what
+    // a deleted customer left under the number: an empty box leaves it, and typed
+    // lines go on top of it.
+    const QStringList lines = MemoLines(*memo_);
+    if (lines.isEmpty())
+        return;
+    QStringList kept;
+    LoadListFile(kept, path);
+    ShowTableError(SaveMemoFile(lines + kept, path));
 }
 
 namespace {
@@ -659,6 +679,15 @@ bool FormNQPoint::saveNew()
         if (!ShowTableError(used.status()))
             return false;
         if (!*used) {
+            // A typed number under which a deleted customer's records still lie:
+            // they become this customer's only when the user says so.
+            const xb::Result<QString> question = InheritingQuestion(Owner{OwnerKind::Customer, number});
+            if (!ShowTableError(question.status()))
+                return false;
+            if (!question->isEmpty() && !AskYesNo(*question)) {
+                numberBox->setFocus();
+                return false;
+            }
             numberTaken_ = false;
             bool saved = false;
             {
@@ -674,9 +703,12 @@ bool FormNQPoint::saveNew()
             numberBox->setFocus();
             return false;
         }
-        numberBox->setText(NewManagementNumber(check));
+        const xb::Result<NumberProposal> next = SuggestOwnerNumber(check, OwnerKind::Customer);
+        if (!ShowTableError(next.status()))
+            return false;
+        numberBox->setText(next->number);
     }
-    writeMemo(table_.text(person::Number));
+    writeMemo(table_.text(person::Number), true);
     assignCall();
     showRecord();
     return true;
@@ -715,7 +747,7 @@ bool FormNQPoint::saveChange()
         return false;
     }
     if (memo_->toPlainText() != baseMemo_)
-        writeMemo(table_.text(person::Number));
+        writeMemo(table_.text(person::Number), false);
     assignCall();
     showRecord();
     return true;

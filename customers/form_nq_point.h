@@ -15,8 +15,13 @@
 // - a new customer's number is tested again while this seat holds the table's append
 //   lock, so two PCs never store one number; the later one is asked for the next.
 // Memo and picture file names come from the number as stored at save time.
-// Deleting goes through the customer cascade (customers/side_records.h), so a new
-// customer given the freed number inherits nothing.
+// Deleting goes through the customer cascade (owners/side_records.h), so a new
+// customer given the freed number inherits nothing. F2 proposes a number under which
+// no side records lie (owners/owner_numbers.h: what another program or an older data
+// folder left stays with its number); a typed number with such records is saved
+// only after a question naming them, and the memo kept there stays.
+// The ledger grid shows the shown customer's rows only, however the customer came
+// up (search, stepping, a jump, a delete), and nothing while one is entered.
 //
 // Controls: value boxes "xEdit<field>" (xEditKVM01, xEditNQM02, ...), the check boxes
 // "CheckBoxKVM39" ("D.M 발송") and "CheckBoxKVM49" ("문자발송"), the memo box
@@ -100,6 +105,9 @@ private:
     bool openTables();
     void closeTables();
     void showRecord();
+    // Scopes the ledger grid to the customer's rows (none for an empty number) on
+    // its last row.
+    void showLedgerOf(const QString& number);
     void stateChanged();
     void applySettings();
     void paintFields(bool editing);
@@ -134,7 +142,8 @@ private:
     // The group's check on the appended or locked record (entry_group.h).
     xb::Status checkBeforeWrite(QtTable& table);
     xb::Status writeSearchKeys();
-    void writeMemo(const QString& number);
+    // The memo box into the memo file; `added`: the customer was just added.
+    void writeMemo(const QString& number, bool added);
     QString shownNumber() const;
     Owner owner() const { return {OwnerKind::Customer, shownNumber()}; }
     SideOwner sideOwner() const;

@@ -178,10 +178,10 @@ QString FormNQPointRep::scopeFilter(int kind, const QString& from, const QString
 const QList<ColumnPair>& FormNQPointRep::exportColumns()
 {
     static const QList<ColumnPair> pairs = {
-        {"KVM05", "관리번호"}, {"KVM07", "등록일자"}, {"KVM04", "고객분류"}, {"NQM01", "회원번호"},
+        {"KVM05", "관리번호"}, {"KVM07", "등록일자", CellKind::Date}, {"KVM04", "고객분류"}, {"NQM01", "회원번호"},
         {"KVM02", "고객정보"}, {"KVM01", "고객성명"}, {"NQM09", "영문성명"}, {"KVM31", "우편번호"},
         {"KVM32", "주소(1)"}, {"KVM33", "주소(2)"}, {"KVM27", "전화번호(1)"}, {"KVM12", "휴 대 폰"},
-        {"NQM05", "주민번호"}, {"NQM06", "기타사항"}, {"NQM08", "기타일자"}, {"KVM18", "E - Mail"},
+        {"NQM05", "주민번호"}, {"NQM06", "기타사항"}, {"NQM08", "기타일자", CellKind::Date}, {"KVM18", "E - Mail"},
         {"NQM07", "직업직장"}, {"KVM34", "직장전화"}, {"NQM02", "전체포인트"}, {"NQM03", "현재포인트"},
         {"NQM04", "공제횟수"}};
     return pairs;

@@ -1,5 +1,6 @@
 #include "customers/nq_mimport.h"
 
+#include "owners/owner_numbers.h"
 #include "owners/side_records.h"
 
 #include "common/data/locked_write.h"
@@ -70,7 +71,15 @@ bool NQMimport::AllowInit()
 
 xb::Result<QString> NQMimport::nextNumber()
 {
-    return NewManagementNumber(*DataSet);
+    const xb::Result<NumberProposal> next = SuggestOwnerNumber(*DataSet, OwnerKind::Customer);
+    if (!next)
+        return next.status();
+    return next->number;
+}
+
+xb::Status NQMimport::mayTake(const QString& number)
+{
+    return MayTakeNumber(Owner{OwnerKind::Customer, number});
 }
 
 xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportCells& cells)

@@ -7,11 +7,13 @@
 // customer (label choice, SMS permission, selection mark) and stay blank on a new
 // one; the search keys are rebuilt from the record as stored.
 //
-// A row without a number but with a registration date gets the next free number, so
-// such rows never pile onto one customer. Emptying the table first ("init") needs
-// the delete and the administrator right and is refused while any customer keeps
-// ledger rows, family, anniversaries, documents or files: a number given out again
-// would inherit them.
+// A row without a number but with a registration date gets the next free number
+// (one no side records lie under), so such rows never pile onto one customer; a row
+// whose own number is new but still has a deleted customer's side records under it
+// (points, family, documents, calls, memo, picture) is refused and named: it would
+// take them over. Emptying the table first ("init") needs the delete and the
+// administrator right and is refused while any customer keeps ledger rows, family,
+// anniversaries, documents or files: a number given out again would inherit them.
 //
 //     NQMimport import;
 //     import.DataSet = &customers;   // open; its order comes back afterwards
@@ -32,8 +34,11 @@ public:
     bool AllowInit() override;
 
 protected:
+    // The next number no side records lie under.
     xb::Result<QString> nextNumber() override;
     xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells) override;
+    // Refused while a deleted customer's side records lie under the number.
+    xb::Status mayTake(const QString& number) override;
 };
 
 } // namespace nq

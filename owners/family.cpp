@@ -9,6 +9,7 @@
 #include "common/settings/data_folder.h"
 #include "common/text/routines_text.h"
 #include "platform/clock.h"
+#include "xbase/table.h"
 
 namespace nq {
 namespace {
@@ -155,6 +156,32 @@ xb::Status saveSlot(OwnerTables& t, const Owner& owner, const QString& ownerName
     return ReleaseRecord(t.family, s);
 }
 
+// A table made before the relation took its pick list's width holds fewer bytes: a
+// relation that does not fit is refused whole, before anything is written, rather
+// than cut ("배우자" stored as "배우").
+xb::Status checkRelations(const QtTable& family, const FamilySlots& loaded, const FamilySlots& edited)
+{
+    const int index = family.engine().fieldIndex("KVFAM03");
+    if (index < 0)
+        return {};
+    const int width = family.engine().field(index).width;
+    for (std::size_t slot = 0; slot < edited.size(); ++slot) {
+        const QString& relation = edited[slot].relation;
+        if (loaded[slot] == edited[slot] || TextLength(relation) <= width)
+            continue;
+        return xb::Status::failure(
+            xb::ErrorKind::BadInput,
+            QStringLiteral("%1번째 가족의 가족관계 \"%2\"이(가) 이 자료의 가족관계 칸 %3자(한글 %4자)를 넘어서 "
+                           "저장하지 않았습니다.\r\r가족관계를 %3자(한글 %4자) 이내로 고쳐 주십시오.")
+                .arg(slot + 1)
+                .arg(relation)
+                .arg(width)
+                .arg(width / 2)
+                .toStdString());
+    }
+    return {};
+}
+
 } // namespace
 
 QChar FamilySlotChar(int slot)
@@ -185,6 +212,8 @@ xb::Status SaveFamily(const Owner& owner, const QString& ownerName, const Family
 {
     OwnerTables t;
     if (xb::Status s = t.open(); !s)
+        return s;
+    if (xb::Status s = checkRelations(t.family, loaded, edited); !s)
         return s;
     for (int slot = 1; slot <= kFamilySlots; ++slot) {
         if (loaded[slot - 1] == edited[slot - 1])

@@ -41,7 +41,9 @@ QChar FamilySlotChar(int slot);
 xb::Result<FamilySlots> LoadFamily(const Owner& owner);
 
 // Writes the slots that differ from the loaded ones: planner lines, anniversary
-// rows, family rows. Planner entries that cannot be placed (a birthday that is no
+// rows, family rows. A relation wider than the table's KVFAM03 (a table made before
+// it took its pick list's width) refuses the save before anything is written
+// (BadInput, naming the width). Planner entries that cannot be placed (a birthday that is no
 // day) do not stop the save; their messages come back joined in `plannerNotes`.
 xb::Status SaveFamily(const Owner& owner, const QString& ownerName, const FamilySlots& loaded,
                       const FamilySlots& edited, QString* plannerNotes = nullptr);

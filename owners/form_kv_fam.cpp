@@ -2,6 +2,7 @@
 
 #include "owners/form_kv_stat_yang.h"
 
+#include "common/data/anniversary_tables.h"
 #include "common/data/qt_table.h"
 #include "common/settings/messages.h"
 #include "common/settings/wait_cursor.h"
@@ -40,7 +41,9 @@ FormKVFam::FormKVFam(QWidget* parent) : PlacedDialog(QStringLiteral("KVFam"), 12
         };
         Row& r = rows_[std::size_t(i)];
         r.name = make("xEditName", 0, 30);
-        r.relation = make("xEditRel", 1, 4);
+        // As wide as the pick list's values; an older table's narrower field refuses
+        // a relation it cannot hold when the family is saved.
+        r.relation = make("xEditRel", 1, kFamilyRelationWidth);
         r.birthday = make("xEditBirth", 2, 0);
         r.birthday->setTextFormat(QStringLiteral("9999.99.99"));
         r.mark = make("xEditMark", 3, 2);

@@ -26,8 +26,11 @@ xb::FieldList kvmsFields()
 xb::FieldList kvfamFields()
 {
     // Owner key ("M" or "C" + ten-character number), slot character, relation,
-    // birthday, solar/lunar mark, note, name.
-    return {charField("KVFAM01", 11), charField("KVFAM02", 1), charField("KVFAM03", 4), charField("KVFAM04", 10),
+    // birthday, solar/lunar mark, note, name. The relation holds what its pick list
+    // (QT032) holds, "배우자" whole; a table made before keeps its four bytes and
+    // refuses a wider relation (owners/family.h).
+    return {charField("KVFAM01", 11), charField("KVFAM02", 1), charField("KVFAM03", kFamilyRelationWidth),
+            charField("KVFAM04", 10),
             charField("KVFAM05", 2),  charField("KVFAM06", 14), charField("KVFAM07", 30)};
 }
 

@@ -16,5 +16,8 @@ xb::FieldList kvfamFields();
 
 // Widths other code cuts or pads to.
 inline constexpr int kAnniversaryTextWidth = 20;   // KVMS04, part of the family birthday key
+// KVFAM03, the relation: the width of its pick list QT032 (a table made before
+// this width holds 4 bytes).
+inline constexpr int kFamilyRelationWidth = 6;
 
 } // namespace nq

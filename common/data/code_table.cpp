@@ -1,5 +1,6 @@
 #include "common/data/code_table.h"
 
+#include "common/data/anniversary_tables.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/text/routines_numbers.h"
@@ -16,7 +17,7 @@ xb::FieldList codeTableFields()
 {
     return {
         charField("KVM04", 10),     charField("KVM26", 14),     charField("KVMS04", 20),
-        charField("QT032", 6),      charField("KVFRONT06", 40), charField("KVFRONT09", 10),
+        charField("QT032", kFamilyRelationWidth),      charField("KVFRONT06", 40), charField("KVFRONT09", 10),
         charField("KVFRONT11", 40), charField("KVFRONT13", 40), charField("KVFRONT14", 40),
         charField("KVFRONT15", 40), charField("KVFRONT16", 40), charField("KVB0211", 12),
         charField("KVB0212", 4),    charField("KVB022", 12),    charField("KVLST03", 52),

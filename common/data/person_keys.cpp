@@ -1,7 +1,6 @@
 #include "common/data/person_keys.h"
 
 #include "common/data/person_fields.h"
-#include "common/data/qt_table.h"
 #include "common/text/routines_numbers.h"
 #include "platform/text.h"
 
@@ -52,14 +51,6 @@ QString NextManagementNumber(const QString& lastNumber)
 {
     const QString last = lastNumber.trimmed().isEmpty() ? QStringLiteral("0") : lastNumber;
     return ManagementNumber(NextCode(last));
-}
-
-QString NewManagementNumber(QtTable& table)
-{
-    QString last;
-    if (table.setOrder(person::Number).ok() && table.goBottom().ok() && !table.eof())
-        last = table.text(person::Number);
-    return NextManagementNumber(last);
 }
 
 QString OwnerKey(OwnerKind kind, const QString& number)

@@ -22,10 +22,6 @@ QString ManagementNumber(const QString& number);
 // characters; an empty last number gives 1.
 QString NextManagementNumber(const QString& lastNumber);
 
-// The proposal for a new record: the last number in KVM05 order plus one. The
-// table's order and position change.
-QString NewManagementNumber(QtTable& table);
-
 enum class OwnerKind { Customer, Company };
 
 // Family members, anniversaries and attached documents: "M" (customer) or "C"

@@ -24,19 +24,6 @@ void addCustomer(QtTable& nqm, const QString& number, const QString& name, const
 
 } // namespace
 
-TEST_F(CustomerTable, NewNumbersFollowTheLastInNumberOrder)
-{
-    nq::test::createTable(dataFile("NQM.DBF"), nqmFields());
-    QtTable nqm;
-    ASSERT_TRUE(OpenTableNQM(QString(), nqm, true, false).ok());
-    EXPECT_EQ(NewManagementNumber(nqm), "         1");
-    addCustomer(nqm, "9", "가", "010-1");
-    addCustomer(nqm, "3", "나", "010-2");
-    EXPECT_EQ(NewManagementNumber(nqm), "        10");
-    addCustomer(nqm, "10", "다", "010-3");
-    EXPECT_EQ(NewManagementNumber(nqm), "        11");
-}
-
 TEST_F(CustomerTable, ADeletedCustomerIsFoundNeitherBySeekNorByFilter)
 {
     nq::test::createTable(dataFile("NQM.DBF"), nqmFields());

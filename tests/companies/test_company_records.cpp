@@ -114,7 +114,7 @@ TEST_F(CompanyRecords, TheNumberProposalPassesOverNumbersWithSideRecords)
         c.arrange();
         ASSERT_TRUE(OpenTableKVC(GetDataFolder(), companies, true, false).ok());
         ASSERT_TRUE(companies.setOrder("KVM01").ok());
-        const xb::Result<NumberProposal> p = SuggestNumber(companies);
+        const xb::Result<NumberProposal> p = SuggestOwnerNumber(companies, OwnerKind::Company);
         ASSERT_TRUE(p.ok());
         EXPECT_EQ(p->lastNumber, c.last);
         EXPECT_EQ(p->number, c.next);
@@ -342,7 +342,7 @@ TEST(CompanySeat, SavesANewCompany)
     EntryGroup group(nullptr);
     group.setCaptions("조회", "입력", "수정");
     group.setState(EntryGroup::State::New);
-    CompanyEntry e = entry(SuggestNumber(companies)->number, "업체 " + seat);
+    CompanyEntry e = entry(SuggestOwnerNumber(companies, OwnerKind::Company)->number, "업체 " + seat);
     test::touchFile(markers + "/ready-" + seat);
     ASSERT_TRUE(test::waitForFile(markers + "/go", 20000));
     EXPECT_TRUE(SaveRecord(group, companies, log, e)) << messages.texts().join('|').toStdString();

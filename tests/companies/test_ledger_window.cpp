@@ -2,9 +2,12 @@
 // price, amount and receivable rules as the boxes are left), saved with its
 // balances; a save whose balance would not fit is refused and leaves nothing; a
 // date moved later and a deletion move the balances of the rows they pass; the
-// options kept per PC.
+// options kept per PC; with "paid = amount" off, a credit sale saved without Enter
+// in the paid box still owes its amount, and a receivable the user typed stays.
 #include "companies/form_kv_lst_main.h"
+#include "companies/ledger_overviews.h"
 #include "companies/ledger_rules.h"
+#include "common/data/company_tables.h"
 #include "common/data/ledger_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
@@ -63,6 +66,19 @@ protected:
         return w;
     }
     // (date, balance) of the company's rows in ledger order.
+    // (date, receivable, balance) of the company's rows in ledger order.
+    std::vector<std::tuple<QString, std::int64_t, std::int64_t>> receivables()
+    {
+        QtTable t;
+        EXPECT_TRUE(OpenTableKVLST(dataDir(), t, false, false).ok());
+        std::vector<std::tuple<QString, std::int64_t, std::int64_t>> out;
+        EXPECT_TRUE(t.seek(kKey).ok());
+        while (!t.eof() && t.text("KVLST01") == kKey) {
+            out.push_back({t.text("KVLST02"), t.integer("KVLST05"), t.integer("KVLST07")});
+            EXPECT_TRUE(t.skip(1).ok());
+        }
+        return out;
+    }
     std::vector<std::pair<QString, std::int64_t>> rows()
     {
         QtTable t;
@@ -214,6 +230,80 @@ TEST_F(LedgerWindow, TheOptionsAreKeptPerPcAndOffLeavesVatAndPaidAlone)
     test::keyTo(control<TxEdit>(w.get(), "xEditKVLST11"), Qt::Key_Return);
     EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVLST04")->text().remove(',').trimmed(), "2000");
     EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVLST06")->text().remove(',').trimmed(), "0");
+}
+
+TEST_F(LedgerWindow, WithoutPaidIsAmountASaleOwesItsAmountAndATypedReceivableStays)
+{
+    test::createTable(dataFile("KVC.DBF"), kvcFields());
+    {
+        QtTable companies;
+        ASSERT_TRUE(OpenTableKVC(dataDir(), companies, false, false).ok());
+        ASSERT_TRUE(companies.append().ok());
+        ASSERT_TRUE(companies.setText("KVM05", kNumber).ok());
+        ASSERT_TRUE(companies.setText("KVM01", "가나상사").ok());
+        ASSERT_TRUE(companies.unlockRecord().ok());
+    }
+    ASSERT_TRUE(WriteStringSetting("LSTMAIN", "LST06", "N").ok());
+    auto w = open();
+    ASSERT_FALSE(control<QCheckBox>(w.get(), "CheckBoxLST06")->isChecked());
+    const auto amountOf = [&](const char* box) {
+        return control<TxEdit>(w.get(), box)->text().remove(',').trimmed();
+    };
+    // A sale of 50,000 x 10 with its VAT, Enter in 수량 and F12: no Enter in the paid box.
+    ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
+    enter(w.get(), "xEditKVLST02", "20241201");
+    enter(w.get(), "xEditKVLST10", "50000");
+    pressKey(w.get(), Qt::Key_Return);            // past the VAT
+    enter(w.get(), "xEditKVLST11", "10");
+    EXPECT_EQ(amountOf("xEditKVLST04"), "550000");
+    EXPECT_EQ(amountOf("xEditKVLST06"), "0");
+    pressKey(w.get(), Qt::Key_F12);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(amountOf("xEditKVLST05"), "550000");
+    // A payment of 300,000.
+    ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
+    enter(w.get(), "xEditKVLST02", "20241202");
+    typeInto(w.get(), "xEditKVLST06", "300000");
+    pressKey(w.get(), Qt::Key_F12);
+    // A sale of 100,000 of which the user typed 40,000 as owed, and one paid at once.
+    ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
+    enter(w.get(), "xEditKVLST02", "20241203");
+    typeInto(w.get(), "xEditKVLST04", "100000");
+    typeInto(w.get(), "xEditKVLST05", "40000");
+    pressKey(w.get(), Qt::Key_F12);
+    ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
+    enter(w.get(), "xEditKVLST02", "20241204");
+    typeInto(w.get(), "xEditKVLST04", "20000");
+    typeInto(w.get(), "xEditKVLST06", "20000");
+    pressKey(w.get(), Qt::Key_F12);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+    using Owed = std::vector<std::tuple<QString, std::int64_t, std::int64_t>>;
+    EXPECT_EQ(receivables(), (Owed{{"2024.12.01", 550'000, 550'000},
+                                   {"2024.12.02", 0, 250'000},
+                                   {"2024.12.03", 40'000, 290'000},
+                                   {"2024.12.04", 0, 290'000}}));
+
+    // A change that leaves amount and paid alone keeps the typed receivable; one that
+    // changes the paid amount works it out again.
+    ASSERT_TRUE(w->table().goTop().ok());
+    ASSERT_TRUE(w->table().skip(2).ok());
+    ASSERT_TRUE(click(w.get(), "자료수정[F3]"));
+    typeInto(w.get(), "xEditKVLST09", "일부외상");
+    pressKey(w.get(), Qt::Key_F12);
+    ASSERT_TRUE(w->table().goTop().ok());
+    ASSERT_TRUE(click(w.get(), "자료수정[F3]"));
+    typeInto(w.get(), "xEditKVLST06", "50000");
+    pressKey(w.get(), Qt::Key_F12);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(receivables(), (Owed{{"2024.12.01", 500'000, 500'000},
+                                   {"2024.12.02", 0, 200'000},
+                                   {"2024.12.03", 40'000, 240'000},
+                                   {"2024.12.04", 0, 240'000}}));
+    // "업체별 미수잔액" reads the same balance.
+    const xb::Result<OverviewList> owing = ListCompanyBalances(dataDir(), "C");
+    ASSERT_TRUE(owing.ok()) << owing.message();
+    ASSERT_EQ(owing->rows.size(), 1);
+    EXPECT_EQ(owing->rows[0][4], "240,000");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "customers/form_nq_books.h"
 #include "customers/form_nq_point_all.h"
 #include "customers/form_nq_point_rep.h"
+#include "customers/nq_mimport.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/excel_export.h"
@@ -21,12 +22,15 @@
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "common/widgets/table_grid_view.h"
+#include "common/windows/form_dbf2_excel.h"
 #include "common/windows/form_kv_scope92.h"
 #include "common/windows/renumber.h"
 #include "common/widgets/tx_edit.h"
 #include "messaging/tx_sms_dispatch.h"
 #include "print/print_canvas.h"
+#include "support/import_window.h"
 #include "support/seats.h"
+#include "support/workbook_fixtures.h"
 #include "support/print_answer.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -231,6 +235,55 @@ TEST(LedgerListExport, EveryColumnIsACustomerField)
             missing << pair.field;
     EXPECT_EQ(FormNQPointRep::exportColumns().size(), 21);
     EXPECT_EQ(missing, QStringList());
+}
+
+// The list's workbook, read back by an independent reader: the registration and
+// other dates are date cells, and the customer import reads them back as they were.
+TEST_F(LedgerList, TheExportWritesDatesAsDateCellsThatTheImportReadsBack)
+{
+    {
+        QtTable t;
+        ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
+        ASSERT_TRUE(t.setOrder("KVM05").ok());
+        ASSERT_TRUE(*t.seek(number(1)));
+        ASSERT_TRUE(WriteLocked(t, {{"NQM08", "2023.12.31"}}).ok());
+    }
+    QtTable customers;
+    ASSERT_TRUE(OpenTableNQM(QString(), customers, false, false).ok());
+    ASSERT_TRUE(customers.setOrder("KVM05").ok());
+    const QString path = programDir() + QStringLiteral("/DOC/customers.xlsx");
+    {
+        FormDBF2Excel excel;
+        excel.Mode = QStringLiteral("DBF");
+        excel.DataSet = &customers;
+        excel.ColumnPairs = FormNQPointRep::exportColumns();
+        excel.FormKey = QStringLiteral("NQPointRep");
+        excel.FileName = path;
+        excel.show();
+        messages.queueAnswer(false);   // not opened now
+        excel.ExportToExcel();
+        excel.reject();
+    }
+    const QStringList lines = openpyxlRows(path).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+    const QStringList first = lines[1].split('|');
+    ASSERT_EQ(first.size(), 21) << lines[1].toStdString();
+    EXPECT_EQ(first[1], "datetime.datetime(2024, 1, 15, 0, 0)");
+    EXPECT_EQ(first[14], "datetime.datetime(2023, 12, 31, 0, 0)");
+    EXPECT_EQ(lines[2].split('|').value(14), "None");   // no other date: an empty cell
+
+    // Read back over the customers: the dates come back as they were.
+    runImportWindow(path, 1, [&] {
+        NQMimport import;
+        import.DataSet = &customers;
+        import.Import();
+    });
+    ASSERT_TRUE(*customers.seek(number(1)));
+    EXPECT_EQ(customers.text("KVM07"), "2024.01.15");
+    EXPECT_EQ(customers.text("NQM08"), "2023.12.31");
+    ASSERT_TRUE(*customers.seek(number(2)));
+    EXPECT_EQ(customers.text("KVM07"), "2024.02.15");
+    EXPECT_TRUE(customers.trimmed("NQM08").isEmpty());
 }
 
 // F11 in the window: the condition dialog answered with the management numbers
