@@ -318,8 +318,9 @@ void FormKVCallerBig::applySettings(const BigSettings& s)
     const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
     const QSize size = screen ? screen->availableGeometry().size() : QSize(1366, 768);
     const QRect place = ClampPopupPlace(s.top, s.left, s.height, s.width, size);
-    move(place.topLeft());
+    // The stored top and left are the frame's; the frame stays in the work area.
     resize(place.size());
+    PlaceFrameAt(this, place.topLeft());
     showBigText();   // the new letters, fitted
 }
 

@@ -213,6 +213,8 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
     memoName_->setObjectName(QStringLiteral("LabelMemoName"));
     memoSave_ = new QPushButton(QStringLiteral("저장"), tabSheet2_);
     memoCancel_ = new QPushButton(QStringLiteral("취소"), tabSheet2_);
+    memoSave_->setEnabled(false);   // on while an edit is pending
+    memoCancel_->setEnabled(false);
     memoHead->addWidget(memoName_, 1);
     memoHead->addWidget(memoSave_);
     memoHead->addWidget(memoCancel_);
@@ -346,9 +348,9 @@ void FormKVCallerMain::LoadCallerSettings()
     myCall_->setEnabled(away);
     myCall_->setText(away ? QStringLiteral("&2. 알림중지 - 부재시 알림이 서비스가 실행 상태입니다")
                           : QStringLiteral("&2. 알림중지 - 부재시 알림이 서비스가 중지 상태입니다"));
-    pages_->setCurrentWidget(settings_.on(QStringLiteral("MEMON")) ? tabSheet2_ : tabSheet1_);
-    memoSave_->setEnabled(false);
-    memoCancel_->setEnabled(false);
+    // A memo being edited stays as typed, on its page, whatever the new settings.
+    if (!memoPending())
+        pages_->setCurrentWidget(settings_.on(QStringLiteral("MEMON")) ? tabSheet2_ : tabSheet1_);
     for (QPushButton* b : newA_)
         b->setText(newButtonCaption(settings_, 'A'));
     for (QPushButton* b : newB_)
@@ -372,16 +374,29 @@ void FormKVCallerMain::LoadCallerSettings()
     const QSize room = screen() ? screen()->availableGeometry().size() : QSize(width, height);
     setMaximumSize(room);
     resize(std::min(width, room.width()), std::min(height, room.height()));
+    // A taller layout at the same place would reach under the task bar.
+    KeepInWorkArea(this);
 }
 
 void FormKVCallerMain::addSource(std::unique_ptr<CallSource> source)
 {
     source->deliver = [this](const IncomingCall& call) { LogIncomingCall(call); };
-    source->status = [this](const QString& line) {
-        pages_->setCurrentWidget(tabSheet1_);
-        memoLeft_->appendPlainText(line);
-    };
+    source->status = [this](const QString& line) { showStatusLine(line); };
     sources_.push_back(std::move(source));
+}
+
+void FormKVCallerMain::showStatusLine(const QString& line)
+{
+    memoLeft_->appendPlainText(line);
+    // The left pane comes forward unless the user is in the memo: typing goes on
+    // where it was, and the line waits in the pane.
+    if (!memoPending() && !memoCall_->hasFocus())
+        pages_->setCurrentWidget(tabSheet1_);
+}
+
+bool FormKVCallerMain::memoPending() const
+{
+    return memoSave_->isEnabled();
 }
 
 void FormKVCallerMain::OpenDevices(bool reload)
@@ -415,7 +430,8 @@ void FormKVCallerMain::LoadRecentCalls()
         selecting_ = true;   // the load shows its last row itself
         selectRow(model_.rowCount() - 1);
         selecting_ = false;
-        grid_->setFocus();
+        if (!memoCall_->hasFocus())   // a memo being typed keeps the keys
+            grid_->setFocus();
     }
 }
 
@@ -544,14 +560,18 @@ void FormKVCallerMain::TimerNetworkTimer()
 {
     if (busy_)
         return;
-    if ((!CallTable || !CallTable->isOpen()) && reopenCallTable) {
-        if (xb::Status s = reopenCallTable(); !s) {
-            showLogProblem(s);
+    if (!CallTable || !CallTable->isOpen()) {
+        if (!reopenCallTable)
             return;
-        }
-    }
-    if (!CallTable || !CallTable->isOpen())
+        // Opened at last (it never waits for the seat that held it): the grid shows
+        // the log as it is; the calls waiting in the spool go in at the next poll.
+        const xb::Status s = reopenCallTable();
+        if (s)
+            LoadRecentCalls();
+        else
+            showLogProblem(s);
         return;
+    }
     busy_ = true;
     const int selected = selectedRow();
     const CallLog::Polled polled = log_->poll(selected);
@@ -621,8 +641,12 @@ void FormKVCallerMain::rowChanged(int row)
         return;
     ShowCallInfo(infoOfRow(row));
     const CallRow& r = model_.row(row);
-    if (!settings_.on(QStringLiteral("MEMON")) || r.seri.trimmed().isEmpty() || !hooks.OnLoadMemo ||
-        memoSave_->isEnabled())
+    if (memoPending()) {
+        // The memo being edited comes back, as typed, until it is saved or cancelled.
+        pages_->setCurrentWidget(tabSheet2_);
+        return;
+    }
+    if (!settings_.on(QStringLiteral("MEMON")) || r.seri.trimmed().isEmpty() || !hooks.OnLoadMemo)
         return;
     memoSeri_ = r.seri.trimmed().rightJustified(10, QLatin1Char(' '));
     memoMode_ = r.mode;
@@ -745,8 +769,10 @@ void FormKVCallerMain::showLogProblem(const xb::Status& status)
     }
     logProblem_ = messageOf(status);
     const int waiting = log_->waiting();
-    const QString text = QStringLiteral("수신내역에 저장하지 못했습니다 (3초마다 다시 시도합니다%1): %2")
-                             .arg(waiting ? QStringLiteral(", 대기 %1건").arg(waiting) : QString(), logProblem_);
+    const QString text = QStringLiteral("%1 (3초마다 다시 시도합니다%2): %3")
+                             .arg(log_->isOpen() ? QStringLiteral("수신내역에 저장하지 못했습니다")
+                                                 : QStringLiteral("수신내역을 열지 못했습니다"),
+                                  waiting ? QStringLiteral(", 대기 %1건").arg(waiting) : QString(), logProblem_);
     static_cast<ElidedLabel*>(status_)->setFullText(text);
     status_->show();
 }

@@ -118,6 +118,8 @@ public:
     void reloadMemoOf(const QString& seri, const QString& mode);
     // The last failure of the log, as the window shows it in its caption's status.
     const QString& logProblem() const { return logProblem_; }
+    // Shows a failure of the log in the status line (until a later success clears it).
+    void showLogProblem(const xb::Status& status);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -165,7 +167,9 @@ private:
     void retryWrite();
     void saveMemo();
     void cancelMemo();
-    void showLogProblem(const xb::Status& status);
+    // A line of a call source (a device waiting, a noise count, a test's answer).
+    void showStatusLine(const QString& line);
+    bool memoPending() const;
     // Selects and shows the row a call or message was logged in.
     void showLogged(const CallLog::Logged& logged, const QString& dateTime);
 };

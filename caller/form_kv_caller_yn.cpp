@@ -57,7 +57,7 @@ void FormKVCallerYN::showEvent(QShowEvent* event)
     if (!placed_) {
         // In the middle of the screen, where a message box would be.
         if (const QScreen* screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+            PlaceFrameAt(this, screen->availableGeometry().center() - rect().center());
         placed_ = true;
     }
     QWidget::showEvent(event);

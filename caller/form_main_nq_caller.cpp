@@ -5,6 +5,7 @@
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
 #include "xbase/lock_wait.h"
 
@@ -56,8 +57,10 @@ FormMainNQCaller::FormMainNQCaller(FormKVCallerMain& calls, QWidget* parent)
     layout->addWidget(button_);
     setFixedSize(221, 44);
     connect(button_, &QPushButton::clicked, this, [this] { buttonClicked(); });
+    // At the right edge, 30 from the top: the frame's right border meets the work
+    // area's right edge (the frame is wider than the window it surrounds).
     if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().width() - frameGeometry().width(), 30);
+        PlaceFrameAt(this, QPoint(screen->availableGeometry().right() + 1 - width(), 30));
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
@@ -81,10 +84,34 @@ FormMainNQCaller::~FormMainNQCaller() = default;
 
 xb::Status FormMainNQCaller::openCallLog()
 {
-    xb::Status s = OpenTableKVCIDT(DataFolder, calls_, false, false);
+    xb::Status s;
+    {
+        // Another seat holding the log alone (the system check, a repair) fails the
+        // open at once: the window shows what it can, and the poll tries again.
+        const xb::LockWaitLimit never(CallLog::kLockWaitMs);
+        s = OpenTableKVCIDT(DataFolder, calls_, false, false);
+    }
     if (s)
         xb::setLockWait(calls_.engine(), CallLog::kLockWaitMs);
     return s;
+}
+
+xb::Status FormMainNQCaller::reopenCallLog()
+{
+    const xb::Status s = openCallLog();
+    if (!s || isCharacter(calls_, "CIDSNUM"))
+        return s;
+    stopService();
+    return xb::Status::failure(xb::ErrorKind::BadInput, "KVCIDT.DBF: 프로그램 버전과 데이타베이스 버전이 일치하지 않습니다");
+}
+
+void FormMainNQCaller::stopService()
+{
+    ShowMessageOK(kMismatch);
+    window_.reopenCallTable = nullptr;   // the log stays closed: the poll does nothing
+    calls_.close();
+    companies_.close();
+    button_->setEnabled(false);
 }
 
 void FormMainNQCaller::BindCallerEvents()
@@ -114,7 +141,7 @@ void FormMainNQCaller::BindCallerEvents()
     h.OnSaveMemo = SaveCallerMemo;
     window_.setCallTable(&calls_);
     window_.CallerButton = button_;
-    window_.reopenCallTable = [this] { return openCallLog(); };
+    window_.reopenCallTable = [this] { return reopenCallLog(); };
     window_.log().setLookup([this](const QString& number) {
         CallerData data;
         window_.hooks.OnLookupCaller(number, window_.settings().value(QStringLiteral("ADDNO")), data);
@@ -132,10 +159,7 @@ void FormMainNQCaller::BindCallerEvents()
         }
     }
     if (mismatch) {
-        ShowMessageOK(kMismatch);
-        calls_.close();
-        companies_.close();
-        button_->setEnabled(false);
+        stopService();
         window_.show();
         return;
     }
@@ -144,6 +168,10 @@ void FormMainNQCaller::BindCallerEvents()
         std::ignore = customers_.setOrder(QStringLiteral("KVM65"));   // the lookup walks in this order when it can
     window_.show();
     window_.OpenDevices(true);
+    // A log another seat holds: the grid shows the calls waiting in the spool, the
+    // window says why the rest is missing, and the poll opens the log when it can.
+    if (!log)
+        window_.showLogProblem(log);
 }
 
 void FormMainNQCaller::showEvent(QShowEvent* event)

@@ -5,6 +5,8 @@
 // call and company tables' fields, and opens the devices. Closing it ends the
 // program; hiding or minimising keeps it in the notification area (where there is
 // one: without a tray the window never hides, so the program can still be reached).
+// The call log is opened without waiting for another seat: a log that seat holds
+// alone leaves the windows up with the calls of the spool, and the poll opens it.
 //
 // Never here: the call log's rules (call_log.h), the call window's panes.
 #pragma once
@@ -53,7 +55,13 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     bool bound_ = false;
 
+    // Opens the call log without waiting for another seat.
     xb::Status openCallLog();
+    // Opens it again for the poll; a log of another make stops the service.
+    xb::Status reopenCallLog();
+    // The service stops on a log or company table of another make: says so, closes
+    // both, and disables the button.
+    void stopService();
     void buttonClicked();
 };
 

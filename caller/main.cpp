@@ -28,7 +28,9 @@ int main(int argc, char** argv)
     // A second start raises the first and ends (1 when the first did not answer).
     if (const auto claim = instance.claim(); claim != nq::SingleInstance::Claim::Mine)
         return claim == nq::SingleInstance::Claim::Raised ? 0 : 1;
-    QApplication::setApplicationDisplayName(QStringLiteral("발신자표시(CID)"));
+    // The application's title as its name, not its display name: Qt would append a
+    // display name to every window title, and the captions stay as they are.
+    QApplication::setApplicationName(QStringLiteral("발신자표시(CID)"));
     app.setQuitOnLastWindowClosed(false);
 
     nq::FormKVCallerMain calls;

@@ -1,5 +1,6 @@
 #include "xbase/lock_wait.h"
 
+#include "xbase/environment.h"
 #include "xbase/os_file_platform.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@ namespace {
 
 std::atomic<LockWaitWatch*> installedWatch{nullptr};
 thread_local const LockSubjectScope* currentSubject = nullptr;
+thread_local int currentLimit = -1;   // -1: none in force
 
 } // namespace
 
@@ -27,6 +29,21 @@ LockSubjectScope::LockSubjectScope(LockSubject subject, std::uint32_t record)
 LockSubjectScope::~LockSubjectScope()
 {
     currentSubject = outer_;
+}
+
+LockWaitLimit::LockWaitLimit(int ms) : outer_(currentLimit)
+{
+    currentLimit = ms < 0 ? 0 : ms;
+}
+
+LockWaitLimit::~LockWaitLimit()
+{
+    currentLimit = outer_;
+}
+
+int defaultLockWait()
+{
+    return currentLimit >= 0 ? currentLimit : environment().lockTimeoutMs;
 }
 
 void setLockWaitWatch(LockWaitWatch* watch)

@@ -15,6 +15,12 @@
 //
 //     class Watch : public xb::LockWaitWatch { ... };
 //     xb::setLockWaitWatch(&watch);   // every wait of every thread now asks it
+//
+// A limit for one thread, while it lives, in place of the environment's time-out:
+// a window that must never stall opens its table inside one, so that another seat
+// holding the table alone fails the open at once, and the handle keeps the limit.
+//
+//     { xb::LockWaitLimit never(0); status = open(...); }   // Busy at once when held
 #pragma once
 
 #include <cstdint>
@@ -25,8 +31,27 @@ namespace xb {
 class Table;
 
 void setLockWait(Table& table, int ms);
-// The wait in force for the handle (its own, else the environment's).
+// The wait in force for the handle (its own, else defaultLockWait()).
 int lockWait(const Table& table);
+
+// Limits, on the thread that makes it and while it lives, every wait that would take
+// the environment's time-out: opening a table (its open lock, and its index file,
+// which keeps the limit as its wait for good) and the locks of handles without a wait
+// of their own (setLockWait). Limits nest; the innermost rules.
+class LockWaitLimit {
+public:
+    explicit LockWaitLimit(int ms);
+    ~LockWaitLimit();
+    LockWaitLimit(const LockWaitLimit&) = delete;
+    LockWaitLimit& operator=(const LockWaitLimit&) = delete;
+
+private:
+    int outer_;
+};
+
+// The wait of a lock on this thread whose handle has none of its own: the innermost
+// LockWaitLimit in force, else the environment's time-out.
+int defaultLockWait();
 
 // What of a file a lock is taken for.
 enum class LockSubject { File, Record, Append, Memo, Index };

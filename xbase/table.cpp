@@ -79,7 +79,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& dbfPath, ShareMode
     impl->mode = mode;
     if (Status s = Impl::finishInterruptedPack(impl->path); !s)
         return s;
-    auto dbf = DbfFile::open(impl->path, mode == ShareMode::Exclusive, environment().lockTimeoutMs);
+    auto dbf = DbfFile::open(impl->path, mode == ShareMode::Exclusive, defaultLockWait());
     if (!dbf)
         return dbf.status();
     impl->dbf = std::move(*dbf);

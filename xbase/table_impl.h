@@ -18,6 +18,7 @@
 #include "xbase/expr.h"
 #include "xbase/field_codec.h"
 #include "xbase/index_key.h"
+#include "xbase/lock_wait.h"
 #include "xbase/nsx_file.h"
 #include "xbase/smt_file.h"
 
@@ -166,7 +167,7 @@ struct Table::Impl {
     int lockTimeout() const
     {
         const int own = table_detail::handleLockWait(&path);
-        return own >= 0 ? own : environment().lockTimeoutMs;
+        return own >= 0 ? own : defaultLockWait();
     }
     Status needExclusive(const char* what) const
     {

@@ -59,7 +59,7 @@ std::string normalExpression(std::string_view s)
 void Table::Impl::openIndex()
 {
     const std::string nsxPath = companionPath(path, ".NSX");
-    auto file = NsxFile::open(nsxPath, exclusive() ? NsxAccess::Exclusive : NsxAccess::Shared);
+    auto file = NsxFile::open(nsxPath, exclusive() ? NsxAccess::Exclusive : NsxAccess::Shared, lockTimeout());
     if (!file) {
         indexProblem = fileExists(nsxPath) ? file.message() : "색인 파일이 없습니다";
         return;

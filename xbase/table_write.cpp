@@ -557,7 +557,7 @@ void setLockWait(Table& table, int ms)
 int lockWait(const Table& table)
 {
     const int own = table_detail::handleLockWait(&table.path());
-    return own >= 0 ? own : environment().lockTimeoutMs;
+    return own >= 0 ? own : defaultLockWait();
 }
 
 } // namespace xb

@@ -8,9 +8,12 @@
 #include "platform/path_resolver.h"
 #include "xbase/environment.h"
 #include "xbase/expr_environment.h"
+#include "xbase/lock_wait.h"
 
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <algorithm>
 
 namespace nq {
 namespace {
@@ -69,9 +72,11 @@ xb::Status OpenIndexedTable(const QString& folder, const QString& file, const xb
         return table.open();
 
     xb::Status status = table.openIndexed(tags, rebuild, order);
+    // Never longer than a lock of this thread may wait (a window that must not stall).
+    const int patience = std::min(kIndexBuildWaitMs, xb::defaultLockWait());
     QElapsedTimer waited;
     waited.start();
-    while (!status && waited.elapsed() < kIndexBuildWaitMs && fileExists(table.path())) {
+    while (!status && waited.elapsed() < patience && fileExists(table.path())) {
         QThread::msleep(kRetryPauseMs);
         status = table.openIndexed(tags, rebuild, order);
     }

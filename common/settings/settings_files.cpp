@@ -145,6 +145,15 @@ WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaul
 
 namespace {
 
+// How a move places the window: a window not made yet is moved by its frame (Qt
+// puts the frame where it is moved to), one made but not framed yet by its client
+// area, which the frame will surround (by the measured frame, where there is one).
+bool placedByClientArea(const QWidget* window, bool frameMeasured)
+{
+    return window->testAttribute(Qt::WA_WState_Created) && frameMeasured
+           && window->frameGeometry() == window->geometry();
+}
+
 void placeWindow(QWidget* window, const QScreen* screen, const QString& windowKey, int defaultTop, int defaultLeft)
 {
     // The layout's least size first: a window is never smaller than that.
@@ -173,51 +182,82 @@ void placeWindow(QWidget* window, const QScreen* screen, const QString& windowKe
     // laid out tall) would hide its buttons behind the task bar.
     const int left = std::max(room.left(), std::min(place.left, room.right() + 1 - size.width() - frameWidth));
     const int top = std::max(room.top(), std::min(place.top, room.bottom() + 1 - size.height() - frameHeight));
-    // The place is the frame's. A window made but not framed yet is moved by its
-    // client area, which the frame will surround: that is moved by the frame's size.
-    const bool unframed = window->testAttribute(Qt::WA_WState_Created) && measured
-                          && window->frameGeometry() == window->geometry();
-    window->move(unframed ? QPoint(left + frame.left(), top + frame.top()) : QPoint(left, top));
+    // The place is the frame's.
+    window->move(placedByClientArea(window, measured.has_value()) ? QPoint(left + frame.left(), top + frame.top())
+                                                                  : QPoint(left, top));
 }
 
-// Moves a shown window (and makes a sizeable one smaller) as far as its frame needs
-// to lie in the work area; a window that lies there stays as it is.
-void keepInWorkArea(QWidget* window, const QScreen* screen)
+// Where the window's frame has its top-left corner now.
+QPoint frameTopLeft(const QWidget* window)
+{
+    const std::optional<QMargins> measured = measuredFrame(window);
+    return placedByClientArea(window, measured.has_value())
+               ? window->pos() - QPoint(measured->left(), measured->top())
+               : window->pos();
+}
+
+// Moves the window (and makes a sizeable one smaller) so that its frame lies whole in
+// the work area, its top-left corner as near to `at` as that allows.
+void placeFrame(QWidget* window, const QScreen* screen, QPoint at)
 {
     const QRect room = screen->availableGeometry();
-    const QMargins frame = measuredFrame(window).value_or(kFrameAllowance);
+    const std::optional<QMargins> measured = measuredFrame(window);
+    const QMargins frame = measured.value_or(kFrameAllowance);
     const QSize most(room.width() - frame.left() - frame.right(), room.height() - frame.top() - frame.bottom());
     if (isSizeable(window) && (window->width() > most.width() || window->height() > most.height()))
         window->resize(window->size().boundedTo(most).expandedTo(window->minimumSize()));
-    const bool framed = window->frameGeometry() != window->geometry();
-    const QPoint at = framed ? window->pos() : window->pos() - QPoint(frame.left(), frame.top());
     const QSize outer = window->size().grownBy(frame);
-    const int left = std::max(room.left(), std::min(at.x(), room.right() + 1 - outer.width()));
-    const int top = std::max(room.top(), std::min(at.y(), room.bottom() + 1 - outer.height()));
-    if (QPoint(left, top) != at)
-        window->move(framed ? QPoint(left, top) : QPoint(left + frame.left(), top + frame.top()));
+    const QPoint place(std::max(room.left(), std::min(at.x(), room.right() + 1 - outer.width())),
+                       std::max(room.top(), std::min(at.y(), room.bottom() + 1 - outer.height())));
+    if (place == frameTopLeft(window))
+        return;
+    window->move(placedByClientArea(window, measured.has_value()) ? place + QPoint(frame.left(), frame.top())
+                                                                  : place);
 }
 
-// Keeps a window in the work area once more when it first shows on the screen: only
-// then has the window manager framed it (its title bar's true height is known) and
-// has the window taken the size its first contents ask for.
+// Places a window once more when it shows on the screen: only then has the window
+// manager framed it (its title bar's true height is known) and has the window taken
+// the size its first contents ask for. With a wanted place the frame goes there (as
+// near as the work area allows); without one the window moves only as far as its
+// frame needs to lie in the work area.
 class PlaceWhenShown : public QObject {
 public:
-    explicit PlaceWhenShown(QWidget* window) : QObject(window), window_(window)
+    PlaceWhenShown(QWidget* window, std::optional<QPoint> wanted) : QObject(window), window_(window), wanted_(wanted)
     {
         setObjectName(kName);
-        window->windowHandle()->installEventFilter(this);
+        // A window not made yet gets its native window as it is shown.
+        if (window->windowHandle())
+            window->windowHandle()->installEventFilter(this);
+        else
+            window->installEventFilter(this);
     }
 
     static inline const QString kName = QStringLiteral("PlaceWhenShown");
 
+    // Armed for the window's next showing, unless it is on the screen already.
+    static void arm(QWidget* window, std::optional<QPoint> wanted)
+    {
+        if (window->windowHandle() && window->windowHandle()->isExposed())
+            return;
+        if (auto* armed = window->findChild<PlaceWhenShown*>(kName, Qt::FindDirectChildrenOnly)) {
+            if (wanted)
+                armed->wanted_ = wanted;
+            return;
+        }
+        new PlaceWhenShown(window, wanted);
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && window_->windowHandle() == watched
-            && window_->windowHandle()->isExposed()) {
+        if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle()) {
+            window_->removeEventFilter(this);
+            window_->windowHandle()->installEventFilter(this);
+        } else if (event->type() == QEvent::Expose && window_->windowHandle() == watched
+                   && window_->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
             if (const QScreen* screen = window_->screen(); screen && window_->isVisible())
-                keepInWorkArea(window_, screen);
+                placeFrame(window_, screen, wanted_.value_or(frameTopLeft(window_)));
+            setObjectName(QString());   // done: the next showing arms a watch of its own
             deleteLater();
         }
         return false;
@@ -225,7 +265,13 @@ public:
 
 private:
     QWidget* window_;
+    std::optional<QPoint> wanted_;
 };
+
+const QScreen* screenOf(const QWidget* window)
+{
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
 
 } // namespace
 
@@ -233,16 +279,31 @@ bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, in
 {
     if (!window)
         return true;
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = screenOf(window);
     if (!screen) {   // nothing to place the window on: it stays where it is
         ShowMessageOK(QStringLiteral("화면크기 설정에 문제가 발생하였습니다 [ xReadPosition ]"));
         return true;
     }
     placeWindow(window, screen, windowKey, defaultTop, defaultLeft);
-    if (window->windowHandle() && !window->windowHandle()->isExposed()
-        && !window->findChild<QObject*>(PlaceWhenShown::kName, Qt::FindDirectChildrenOnly))
-        new PlaceWhenShown(window);
+    if (window->windowHandle())
+        PlaceWhenShown::arm(window, std::nullopt);
     return true;
+}
+
+void PlaceFrameAt(QWidget* window, QPoint frameTopLeft)
+{
+    if (!window || !screenOf(window))
+        return;
+    placeFrame(window, screenOf(window), frameTopLeft);
+    PlaceWhenShown::arm(window, frameTopLeft);
+}
+
+void KeepInWorkArea(QWidget* window)
+{
+    if (!window || !screenOf(window))
+        return;
+    placeFrame(window, screenOf(window), frameTopLeft(window));
+    PlaceWhenShown::arm(window, std::nullopt);
 }
 
 xb::Status writeWindowPlace(const QString& windowKey, const WindowPlace& place)

@@ -11,6 +11,7 @@
 #include "xbase/result.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QVector>
@@ -43,6 +44,17 @@ WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaul
 // lies on the screen's available area: it is moved up or left, and a sizeable one
 // made smaller, as far as needed. Always returns true.
 bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, int defaultLeft);
+
+// Moves the window so that its frame (title bar and borders included) has its top
+// left corner at frameTopLeft, or as near as the work area allows: the whole frame
+// in the work area, a sizeable window made smaller as far as needed. A window the
+// window manager has not framed yet is placed by the frame it gives the program's
+// other windows (a usual title bar and border before any), and placed once more as
+// it shows, by its own frame.
+void PlaceFrameAt(QWidget* window, QPoint frameTopLeft);
+// The same from where the window's frame is now: it moves, and a sizeable one is
+// made smaller, only as far as the frame needs to lie in the work area.
+void KeepInWorkArea(QWidget* window);
 
 // Writes TOP and LEFT from the arguments and HEIGHT, WIDTH of the window.
 [[nodiscard]] xb::Status xWritePosition(QWidget* window, const QString& windowKey, int top, int left);

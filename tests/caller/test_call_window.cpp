@@ -1,10 +1,13 @@
 // The call window as a shop meets it: another seat holding the call log (a real
 // process) neither freezes the window nor keeps a call from the grid, and its red
-// status line never widens the window; the grid's columns widen as calls arrive; a
-// call another PC deletes leaves this PC's grid at the next poll; the screen
-// settings lay the window out at once, the narrow screen at its size with every
-// button inside; after a live call the grid keeps the focus.
+// status line never widens the window; nor does a seat holding the log alone as the
+// program starts; the grid's columns widen as calls arrive; a call another PC
+// deletes leaves this PC's grid at the next poll; the screen settings lay the
+// window out at once, the narrow screen at its size with every button inside and
+// the frame inside the screen; after a live call the grid keeps the focus; a status
+// line never takes the place of a memo being typed.
 #include "caller/call_commands.h"
+#include "caller/caller_records.h"
 #include "caller/form_kv_caller_main.h"
 #include "caller/form_main_nq_caller.h"
 
@@ -15,6 +18,7 @@
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "platform/ini_file.h"
+#include "xbase/table.h"
 #include "xbase/table_lock.h"
 #include "support/call_log_fixture.h"
 #include "support/seats.h"
@@ -26,9 +30,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <map>
@@ -57,6 +64,40 @@ bool turnUntil(Condition condition, int ms)
     return true;
 }
 
+// A source that only says what the test has it say (a device's status line).
+class SayingSource : public CallSource {
+public:
+    void start(const CallerSettings&) override {}
+    void stop() override {}
+    void say(const QString& line) { status(line); }
+};
+
+// Runs the event loop this long.
+void turnFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The longest the event loop went without turning while `work` ran it.
+template <typename Work>
+qint64 longestStall(Work work)
+{
+    QElapsedTimer beat;
+    beat.start();
+    qint64 longest = 0, last = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, beat.elapsed() - last);
+        last = beat.elapsed();
+    });
+    ticker.start(20);
+    work();
+    return std::max(longest, beat.elapsed() - last);
+}
+
 class CallWindowTest : public DataFolderTest {
 protected:
     void SetUp() override
@@ -69,10 +110,13 @@ protected:
     // Opens the program (tray window, tables, call window) with these settings.
     // The windows are made here, inside this test's program folder: the call log's
     // spool lies in LOG beside the program.
-    void start(std::initializer_list<std::pair<const char*, const char*>> settings = {})
+    void start(std::initializer_list<std::pair<const char*, const char*>> settings = {},
+               std::unique_ptr<CallSource> source = nullptr)
     {
         setSettings(settings);
         window = std::make_unique<FormKVCallerMain>();
+        if (source)
+            window->addSource(std::move(source));
         tray = std::make_unique<FormMainNQCaller>(*window);
         tray->show();
         commands = std::make_unique<CallCommands>(*window, nullptr);
@@ -93,6 +137,20 @@ protected:
                                                   {"NQ_CW_KEY", key}});
     }
     QLabel* status() { return window->findChild<QLabel*>("LabelLogStatus"); }
+    // The command button of the row the screen setting shows.
+    QPushButton* shownButton(const char* name)
+    {
+        for (QPushButton* b : window->findChildren<QPushButton*>(name))
+            if (b->isVisible())
+                return b;
+        ADD_FAILURE() << "no shown button " << name;
+        return nullptr;
+    }
+    // The page the memo panel shows ("TabSheet1" the left pane, "TabSheet2" the memo).
+    std::string memoPage()
+    {
+        return window->findChild<QStackedWidget*>("PageControl1")->currentWidget()->objectName().toStdString();
+    }
     QSize screenRoom() const { return QApplication::primaryScreen()->availableGeometry().size(); }
 
     QString markers;
@@ -117,26 +175,16 @@ TEST_F(CallWindowTest, ALogHeldByAnotherSeatNeitherFreezesTheWindowNorHidesACall
     auto holder = seat("hold");
     ASSERT_TRUE(waitForFile(markers + "/held", 30000));
 
-    QElapsedTimer beat;
-    beat.start();
-    qint64 longestGap = 0, last = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, beat.elapsed() - last);
-        last = beat.elapsed();
+    const qint64 longestGap = longestStall([&] {
+        for (const char* number : {"0255501234", "01055550001"}) {
+            QElapsedTimer logging;
+            logging.start();
+            calls.LogIncomingCall(call(number));
+            EXPECT_LT(logging.elapsed(), 500) << number;
+            EXPECT_EQ(calls.rows().row(calls.rows().rowCount() - 1).data, number);   // in the grid at once
+            turnFor(700);
+        }
     });
-    ticker.start(20);
-
-    for (const char* number : {"0255501234", "01055550001"}) {
-        QElapsedTimer logging;
-        logging.start();
-        calls.LogIncomingCall(call(number));
-        EXPECT_LT(logging.elapsed(), 500) << number;
-        EXPECT_EQ(calls.rows().row(calls.rows().rowCount() - 1).data, number);   // in the grid at once
-        const qint64 until = beat.elapsed() + 700;
-        turnUntil([&] { return beat.elapsed() > until; }, 5000);
-    }
-    ticker.stop();
     EXPECT_LT(longestGap, 1000);
     ASSERT_EQ(calls.rows().rowCount(), 2);
     EXPECT_EQ(calls.log().waiting(), 2);
@@ -158,6 +206,76 @@ TEST_F(CallWindowTest, ALogHeldByAnotherSeatNeitherFreezesTheWindowNorHidesACall
         EXPECT_GT(r.recNo, 0u);
     }
     EXPECT_TRUE(turnUntil([&] { return !status()->isVisible(); }, 5000));
+}
+
+// The program starts while another seat holds the call log alone (the system
+// check's repair): its windows come up at once with the call waiting in the spool,
+// say the log cannot be opened, take clicks ("설정" opens its window), and poll
+// without waiting. Once the seat lets go the log opens: the grid shows it, the
+// waiting call is written exactly once, and no call of the log is taken for a new one.
+TEST_F(CallWindowTest, StartingWhileAnotherSeatHoldsTheLogAloneNeverWaits)
+{
+    addRecord("KVCIDT.DBF", {{"CIDDATE", "2024.04.30"}, {"CIDTIME", "09:00"}, {"CIDTELE", "02  -555-0101"},
+                             {"CIDDATA", "025550101"}, {"CIDSNUM", "c240430-090000000-00001"}, {"CIDSTAT", "T"}});
+    {
+        // A call of the last run that the log did not take: it waits in the spool.
+        CallRowsModel rows;
+        CallLog earlier(rows, settingsFile("KVCIDT.SPL"));
+        ASSERT_FALSE(earlier.log(call("01055550001")).written.ok());
+        ASSERT_EQ(earlier.waiting(), 1);
+    }
+    auto holder = seat("alone");
+    ASSERT_TRUE(waitForFile(markers + "/held", 30000));
+
+    QElapsedTimer starting;
+    starting.start();
+    start();
+    EXPECT_LT(starting.elapsed(), 3000) << "the start waited for the seat";
+    FormKVCallerMain& calls = *window;
+    int live = 0;
+    calls.onLiveCall = [&](const CallInfo&) { ++live; };
+    ASSERT_TRUE(calls.isVisible());
+    ASSERT_EQ(calls.rows().rowCount(), 1);
+    EXPECT_EQ(calls.rows().row(0).data, "01055550001");
+    ASSERT_TRUE(status()->isVisible());
+    EXPECT_TRUE(status()->toolTip().startsWith("수신내역을 열지 못했습니다")) << status()->toolTip().toStdString();
+    EXPECT_TRUE(status()->toolTip().contains("KVCIDT.DBF"));
+
+    calls.pollTimer()->setInterval(100);   // polls close together: each one would stall a waiting window
+    bool settingsShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == "FormKVCallerSet") {
+            settingsShown = true;
+            closer.stop();
+            turnFor(300);   // the polls go on under the settings window
+            modal->close();
+        }
+    });
+    closer.start(50);
+    const qint64 stall = longestStall([&] {
+        turnFor(500);
+        QTest::mouseClick(shownButton("SpeedButtonSet"), Qt::LeftButton);
+        turnFor(500);
+    });
+    closer.stop();
+    EXPECT_TRUE(settingsShown) << "the click on 설정 was swallowed";
+    EXPECT_LT(stall, 1000);
+    EXPECT_TRUE(status()->isVisible());
+
+    touchFile(markers + "/release");
+    ASSERT_TRUE(holder->waitForFinished(30000));
+    ASSERT_EQ(holder->exitCode(), 0) << holder->readAll().toStdString();
+    ASSERT_TRUE(turnUntil([&] { return calls.log().isOpen() && calls.log().waiting() == 0; }, 10000));
+    EXPECT_TRUE(turnUntil([&] { return !status()->isVisible(); }, 5000));
+    ASSERT_EQ(calls.rows().rowCount(), 2);
+    EXPECT_EQ(calls.rows().row(0).key, "c240430-090000000-00001");
+    EXPECT_EQ(calls.rows().row(1).data, "01055550001");
+    const std::map<QString, int> keys = loggedCallKeys();
+    ASSERT_EQ(keys.size(), 2u);
+    for (const auto& [key, count] : keys)
+        EXPECT_EQ(count, 1) << key.toStdString();
+    EXPECT_EQ(live, 0) << "a call of the log was shown as a new one";
 }
 
 // Every cell fits its column, however the rows came: the first short number, longer
@@ -212,7 +330,8 @@ TEST_F(CallWindowTest, ACallDeletedOnAnotherPcLeavesTheGrid)
 }
 
 // The screen settings, saved while the window is open, lay it out at once: its
-// size, and every command of the row it shows inside the window.
+// size, its frame in the screen, and every command of the row it shows inside the
+// window.
 TEST_F(CallWindowTest, TheScreenSettingsLayTheWindowOutAtOnce)
 {
     start();
@@ -231,7 +350,12 @@ TEST_F(CallWindowTest, TheScreenSettingsLayTheWindowOutAtOnce)
         setSettings({{"SCRIS", c.scris}, {"LINIS", c.linis}, {"MEMOFF", c.memoff}});
         calls.LoadCallerSettings();
         QApplication::processEvents();
-        EXPECT_EQ(calls.size(), QSize(std::min(c.width, screenRoom().width()), std::min(c.height, screenRoom().height())));
+        // As designed where the screen has room for it with its frame; the frame in the
+        // screen's work area wherever the window stood.
+        const QSize frame = calls.frameGeometry().size() - calls.size();
+        EXPECT_EQ(calls.size(), QSize(std::min(c.width, screenRoom().width() - frame.width()),
+                                      std::min(c.height, screenRoom().height() - frame.height())));
+        EXPECT_TRUE(QApplication::primaryScreen()->availableGeometry().contains(calls.frameGeometry()));
         const bool narrow = QString(c.scris) == "2";
         QWidget* row = calls.findChild<QWidget*>(narrow ? "PanelMenu2" : "PanelMenu1");
         ASSERT_TRUE(row->isVisible());
@@ -257,6 +381,52 @@ TEST_F(CallWindowTest, ALiveCallLeavesTheFocusInTheGrid)
     EXPECT_TRUE(calls.grid()->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
 }
 
+// A memo is being typed (real keys) when a device's status line arrives: the memo
+// stays in view with the caret, what is typed next goes on where it was, and the
+// line waits in the left pane. "점검" answered "no" to saving shows the left pane;
+// picking a row brings the memo back as typed, and "저장" saves all of it.
+TEST_F(CallWindowTest, AStatusLineNeverTakesTheMemoBeingTyped)
+{
+    addRecord("NQM.DBF", {{"KVM05", "         7"}, {"KVM01", "홍길동"}, {"KVM27", "02-555-0101"},
+                          {"KVM65", "홍길동025550101"}});
+    auto owned = std::make_unique<SayingSource>();
+    SayingSource* source = owned.get();
+    start({{"MEMON", "Y"}}, std::move(owned));
+    FormKVCallerMain& calls = *window;
+    calls.pollTimer()->stop();
+    calls.LogIncomingCall(call("025550101"));
+    calls.LogIncomingCall(call("0255509999"));
+    ASSERT_EQ(calls.rows().rowCount(), 2);
+    ASSERT_FALSE(calls.rows().row(0).seri.trimmed().isEmpty());
+
+    auto* memo = control<QPlainTextEdit>(&calls, "MemoCall");
+    auto* left = control<QPlainTextEdit>(&calls, "MemoCID_L");
+    keyTo(calls.grid(), Qt::Key_Up);   // the registered caller's row: the memo page, its caret
+    ASSERT_EQ(memoPage(), "TabSheet2");
+    ASSERT_TRUE(memo->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    ASSERT_TRUE(control<QPushButton>(&calls, "저장")->isEnabled());
+
+    source->say("COM1: 잡음 3건 무시");
+    EXPECT_EQ(memoPage(), "TabSheet2");
+    EXPECT_TRUE(memo->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "def");
+    EXPECT_TRUE(memo->toPlainText().contains("abcdef")) << memo->toPlainText().toStdString();
+    EXPECT_TRUE(left->toPlainText().contains("COM1: 잡음 3건 무시"));
+
+    messages.queueAnswer(false);   // "편집중이던 메모창을 저장하겠습니까 ?" no
+    QTest::mouseClick(shownButton("SpeedButtonChk"), Qt::LeftButton);
+    ASSERT_EQ(messages.pendingAnswers(), 0);
+    EXPECT_EQ(memoPage(), "TabSheet1");
+    keyTo(calls.grid(), Qt::Key_Down);
+    EXPECT_EQ(memoPage(), "TabSheet2");
+    EXPECT_TRUE(memo->toPlainText().contains("abcdef"));
+    ASSERT_TRUE(click(&calls, "저장"));
+    QPlainTextEdit saved;
+    LoadCallerMemo(saved, "         7", "P");
+    EXPECT_TRUE(saved.toPlainText().contains("abcdef")) << saved.toPlainText().toStdString();
+}
+
 // The other PC of the tests above.
 TEST(CallWindowSeat, Acts)
 {
@@ -266,6 +436,14 @@ TEST(CallWindowSeat, Acts)
     const QString action = qEnvironmentVariable("NQ_CW_ACTION");
     const QString markers = qEnvironmentVariable("NQ_CW_MARKERS");
     setProgramFolder(program);
+    if (action == "alone") {
+        // As the system check's repair does: the table opened by this seat alone.
+        auto alone = xb::Table::open(QDir(GetDataFolder()).filePath("KVCIDT.DBF").toStdString(), xb::ShareMode::Exclusive);
+        ASSERT_TRUE(alone.ok()) << alone.message();
+        touchFile(markers + "/held");
+        ASSERT_TRUE(waitForFile(markers + "/release", 60000));
+        return;
+    }
     if (action == "hold") {
         // As a backup does: the table held still, nobody appending.
         auto lock = xb::TableLock::take(QDir(GetDataFolder()).filePath("KVCIDT.DBF").toStdString());

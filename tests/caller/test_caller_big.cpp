@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -116,9 +117,12 @@ TEST_F(BigPopup, SettingsRoundTrip)
 {
     {
         FormKVCallerBig big;
-        big.show();
+        showActive(&big);
         EXPECT_FALSE(control<QCheckBox>(&big, "CheckBox_INF")->isChecked());
-        EXPECT_EQ(big.pos(), QPoint(10, 10));
+        // At 10, 10 with its frame, as far as the screen lets the frame lie inside it.
+        const QRect room = QApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(big.pos(), QPoint(std::min(10, room.right() + 1 - big.frameGeometry().width()), 10));
+        EXPECT_TRUE(room.contains(big.frameGeometry()));
         EXPECT_EQ(control<QWidget>(&big, "PanelTime")->height(), 0);
         control<QCheckBox>(&big, "CheckBox_INF")->click();
         control<QCheckBox>(&big, "CheckBox_TIM")->click();

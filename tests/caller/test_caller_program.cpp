@@ -81,8 +81,10 @@ TEST_F(CallerProgram, ACallLogOfAnotherMakeStopsTheServiceWithItsMessage)
     EXPECT_FALSE(tray.callTable().isOpen());
     EXPECT_TRUE(calls.isVisible());
     EXPECT_EQ(calls.rows().rowCount(), 0);
-    calls.TimerNetworkTimer();   // the poll does nothing with the log closed
+    calls.TimerNetworkTimer();   // the poll does nothing with the log closed, nor opens it again
     EXPECT_EQ(calls.rows().rowCount(), 0);
+    EXPECT_FALSE(tray.callTable().isOpen());
+    EXPECT_EQ(messages.count(), 1);
 }
 
 TEST_F(CallerProgram, SoundTablesBindTheWindowAndStartTheSources)

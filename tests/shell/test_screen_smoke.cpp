@@ -8,9 +8,9 @@
 // of the other tests sees none of this: it has no screen edge and paints nothing;
 // a bare X server has no title bars and no task bar.
 //
-// The test starts Xvfb and IceWM and runs its second half in a child process on that
-// display; without either, or when the server does not come up, it is skipped with
-// the reason.
+// The test starts the desktop (support/real_desktop.h) and runs its second half in a
+// child process on that display; without Xvfb or IceWM, or when the desktop does not
+// come up, it is skipped with the reason.
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/data/table_registry.h"
@@ -22,6 +22,7 @@
 #include "shell/form_main_nq.h"
 #include "shell/main_menu.h"
 #include "shell/module_windows.h"
+#include "support/real_desktop.h"
 #include "support/seats.h"
 
 #include <QAbstractButton>
@@ -31,7 +32,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,8 +44,6 @@
 #include <QTableView>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -359,79 +357,25 @@ void addRecord(const QString& data, const char* file, std::initializer_list<std:
 
 TEST(ScreenSmoke, EveryMenuEntryOpensWhollyOnARealScreenAndReadable)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "No X server can start here: Xvfb is not installed (./test installs the package xvfb).";
-    const QString icewm = QStandardPaths::findExecutable(QStringLiteral("icewm"));
-    if (icewm.isEmpty())
-        GTEST_SKIP() << "No window manager can start here: IceWM is not installed (./test installs the package icewm).";
-    QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                        "-nolisten", "tcp"});
-    QByteArray display;
-    QElapsedTimer waited;
-    waited.start();
-    while (server.state() != QProcess::NotRunning && !display.contains('\n') && waited.elapsed() < 10000) {
-        server.waitForReadyRead(200);
-        display += server.readAllStandardOutput();
-    }
-    if (display.trimmed().isEmpty()) {
-        server.kill();
-        server.waitForFinished(5000);
-        GTEST_SKIP() << "No X server can start here: Xvfb gave no display. " << server.readAllStandardError().toStdString();
-    }
-
-    // The window manager keeps its settings in a folder of its own, so that a user's
-    // preferences on this machine cannot change the desktop under the test.
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    ASSERT_TRUE(QDir().mkpath(root.filePath("icewm")));
-    // Its default fonts have no Hangul: title bars and the task bar would show the
-    // programs' Korean captions as blanks, so they take the Korean font the programs use.
-    {
-        QFile preferences(root.filePath("icewm/preferences"));
-        ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-        preferences.write("TitleFontNameXft=\"NanumGothic:size=10:bold\"\n"
-                          "NormalTaskBarFontNameXft=\"NanumGothic:size=10\"\n"
-                          "ActiveTaskBarFontNameXft=\"NanumGothic:size=10:bold\"\n");
-    }
-    const QString displayName = QStringLiteral(":") + QString::fromLatin1(display.trimmed());
-    QProcess manager;
-    QProcessEnvironment managerEnvironment = QProcessEnvironment::systemEnvironment();
-    managerEnvironment.insert(QStringLiteral("DISPLAY"), displayName);
-    managerEnvironment.insert(QStringLiteral("ICEWM_PRIVCFG"), root.filePath("icewm"));
-    manager.setProcessEnvironment(managerEnvironment);
-    manager.setProcessChannelMode(QProcess::MergedChannels);
-    manager.start(icewm, {});
-    const auto stopServers = [&] {
-        manager.terminate();
-        if (!manager.waitForFinished(5000))
-            manager.kill();
-        server.terminate();
-        server.waitForFinished(5000);
-    };
-    if (!manager.waitForStarted(10000)) {
-        stopServers();
-        GTEST_SKIP() << "No window manager can start here: " << manager.errorString().toStdString();
-    }
+    test::RealDesktop desktop(QSize(kScreenWidth, kScreenHeight));
+    if (!desktop.whyNot().isEmpty())
+        GTEST_SKIP() << desktop.whyNot().toStdString();
+    const QString root = desktop.folder();
 
     QProcess setup;
-    setup.start(QStringLiteral(NQ_BINARY_DIR "/bin/NQSetup"), {root.filePath("DATA")});
+    setup.start(QStringLiteral(NQ_BINARY_DIR "/bin/NQSetup"), {root + QStringLiteral("/DATA")});
     ASSERT_TRUE(setup.waitForFinished(30000));
     ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
 
-    auto seat = test::startSeat(QStringLiteral("ScreenSmokeSeat.*"),
-                                {{"DISPLAY", displayName},
-                                 {"QT_QPA_PLATFORM", "xcb"},
-                                 {"NQ_SMOKE_ROOT", root.path()}});
+    std::map<QString, QString> environment = desktop.environment();
+    environment[QStringLiteral("NQ_SMOKE_ROOT")] = root;
+    auto seat = test::startSeat(QStringLiteral("ScreenSmokeSeat.*"), environment);
     const bool finished = seat->waitForFinished(kChildTimeoutMs);
     const QString output = QString::fromUtf8(seat->readAll());
     if (!finished)
         seat->kill();
-    const QString managerOutput = QString::fromLocal8Bit(manager.readAll());
-    stopServers();
     ASSERT_TRUE(finished) << "the windows did not all open and close within " << kChildTimeoutMs / 1000 << " s\n"
-                          << output.toStdString() << "\nwindow manager: " << managerOutput.toStdString();
+                          << output.toStdString() << "\nwindow manager: " << desktop.managerOutput().toStdString();
     EXPECT_EQ(seat->exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }

@@ -312,6 +312,47 @@ TEST_F(MultiProcess, ExclusiveOpenFailsAtOnceWhileAnotherProcessHasTheTable)
     EXPECT_TRUE(now) << now.message();
 }
 
+// Another process holds the table alone (a repair, an index rebuild): an open inside
+// a thread's wait limit gives up after that limit, not the environment's minute, and
+// the handle opened within a limit keeps waiting no longer than it for its locks.
+TEST_F(MultiProcess, AWaitLimitBoundsTheOpenOfATableHeldAlone)
+{
+    environment().lockTimeoutMs = 60000;
+    Signal holding, release;
+    const int child = xbtest::startChild([&] {
+        auto alone = Table::open(path, ShareMode::Exclusive);
+        if (!alone || !holding.send() || release.wait() != 'x')
+            return 2;
+        return 0;
+    });
+    ASSERT_EQ(holding.wait(), 'x');
+    for (const int limit : { 0, 400 }) {
+        SCOPED_TRACE(limit);
+        const LockWaitLimit bounded(limit);
+        EXPECT_EQ(defaultLockWait(), limit);
+        EXPECT_TRUE(busyAfterWaiting([&] { return Table::open(path).status(); }, limit));
+        EXPECT_TRUE(busyAfterWaiting([&] { return Table::openIndexed(path, xbtest::sampleTags(), false).status(); }, limit));
+    }
+    EXPECT_EQ(defaultLockWait(), 60000);
+    ASSERT_TRUE(release.send());
+    EXPECT_EQ(xbtest::waitChild(child), 0);
+
+    // Opened within a limit, a handle without a wait of its own keeps it.
+    auto held = Table::open(path);
+    ASSERT_TRUE(held && (*held)->append() && (*held)->commit());
+    ASSERT_TRUE((*held)->lockRecord());
+    Result<std::unique_ptr<Table>> quick = Status::failure(ErrorKind::NotFound, "not opened");
+    {
+        const LockWaitLimit bounded(300);
+        quick = Table::open(path);
+        ASSERT_TRUE(quick) << quick.message();
+        ASSERT_TRUE((*quick)->go(1));
+        EXPECT_TRUE(busyAfterWaiting([&] { return (*quick)->lockRecord(); }, 300));
+    }
+    EXPECT_EQ(lockWait(**quick), 60000);   // outside the limit: the environment's again
+    ASSERT_TRUE((*held)->unlockRecord());
+}
+
 TEST_F(MultiProcess, WriterKilledMidWriteLeavesATableThatOpens)
 {
     for (int delayMs : { 40, 90, 150 }) {

@@ -1,0 +1,118 @@
+// NQCaller on a shop's screen (Xvfb at 1366 x 768, IceWM with its task bar), the
+// program itself started from its folder: the tray window at the right edge, the
+// call window at its place and the big pop-up that another PC's call brings up each
+// lie with their frames inside the work area, titled exactly by their captions.
+#include "common/data/table_registry.h"
+#include "common/settings/app_folders.h"
+#include "platform/ini_file.h"
+#include "support/real_desktop.h"
+#include "support/side_fixture.h"
+#include "support/table_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <unistd.h>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+const QString kTray = QStringLiteral(" 포인트관리(CID)");
+const QString kCalls = QStringLiteral(" CID 수신내역");
+const QString kBig = QStringLiteral(" 마우스 우측버튼을 클릭하면 글씨크기를 변경할 수 있습니다");
+
+class CallerScreen : public DataFolderTest {
+protected:
+    // The window whose title begins with `title` once its frame has stood still for a moment (the
+    // window manager has framed and placed it); 0 when none comes within `ms`.
+    WId settledWindow(const DesktopView& view, const QString& title, int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        WId found = 0;
+        QRect last;
+        int still = 0;
+        while (!deadline.hasExpired()) {
+            if (!found)
+                for (WId w : view.stacking())
+                    if (view.titleOf(w).startsWith(title))
+                        found = w;
+            if (found) {
+                const QRect frame = view.frameOf(found);
+                still = frame == last ? still + 1 : 0;
+                last = frame;
+                if (still >= 6)
+                    return found;
+            }
+            QThread::msleep(50);
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(CallerScreen, WindowsLieInTheWorkAreaUnderTheirOwnCaptions)
+{
+    RealDesktop desktop;
+    if (!desktop.whyNot().isEmpty())
+        GTEST_SKIP() << desktop.whyNot().toStdString();
+    createInstalledTables(dataDir());
+    IniFile calls(settingsFile("KVCALLER.INI"));
+    ASSERT_TRUE(calls.writeString("SET", "BIGON", "Y").ok());
+    ASSERT_TRUE(calls.writeString("SET", "CIDP1", "N").ok());
+    // A pop-up stored taller than the screen: the screen's height at the top, then
+    // made as small as its frame needs to fit.
+    ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
+    IniFile big(dataFile("LOG/KVCALLER.INI"));
+    ASSERT_TRUE(big.writeString("BIG", "FormHeight", "900").ok());
+
+    const QString exe = programDir() + "/NQCaller";
+    const QString built = QStringLiteral(NQ_BINARY_DIR "/bin/NQCaller");
+    if (::link(built.toLocal8Bit().constData(), exe.toLocal8Bit().constData()) != 0) {
+        ASSERT_TRUE(QFile::copy(built, exe));
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [key, value] : desktop.environment())
+        env.insert(key, value);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(exe, {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    const DesktopView view(desktop.display());
+    ASSERT_TRUE(view.connected());
+    const QRect room = view.workArea();
+    const auto expectPlaced = [&](WId w, const QString& caption) {
+        ASSERT_NE(w, 0u) << "no window " << caption.toStdString() << "\n" << program.readAll().toStdString();
+        EXPECT_EQ(view.titleOf(w).toStdString(), caption.toStdString());
+        EXPECT_TRUE(room.contains(view.frameOf(w)))
+            << caption.toStdString() << ": frame " << view.frameOf(w).x() << "," << view.frameOf(w).y() << " "
+            << view.frameOf(w).width() << "x" << view.frameOf(w).height();
+    };
+
+    const WId tray = settledWindow(view, kTray, 20000);
+    expectPlaced(tray, kTray);
+    EXPECT_EQ(view.frameOf(tray).right(), room.right());
+    EXPECT_EQ(view.frameOf(tray).top(), 30);
+    const WId window = settledWindow(view, kCalls, 10000);
+    expectPlaced(window, kCalls);
+    EXPECT_EQ(view.frameOf(window).topLeft(), QPoint(130, 170));
+
+    // Another PC logs a call: the poll shows it as a live call, in the big pop-up.
+    addRecord("KVCIDT.DBF", {{"CIDDATE", "2024.05.01"}, {"CIDTIME", "10:05"}, {"CIDTELE", "010-5555-0001"},
+                             {"CIDDATA", "01055550001"}, {"CIDSNUM", "c240501-100500000-00001"}, {"CIDMODE", "P"},
+                             {"CIDSTAT", "T"}});
+    const WId popup = settledWindow(view, kBig, 15000);
+    expectPlaced(popup, kBig);
+    EXPECT_EQ(view.frameOf(popup).top(), room.top());
+    EXPECT_EQ(view.frameOf(popup).bottom(), room.bottom());
+
+    program.kill();
+    program.waitForFinished(5000);
+}

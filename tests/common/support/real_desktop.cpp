@@ -1,0 +1,311 @@
+#include "support/real_desktop.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace nq::test {
+
+namespace {
+
+constexpr int kServerStartMs = 10000;
+constexpr int kTaskBarMs = 20000;
+
+// The title bars and the task bar show the programs' Korean captions: IceWM's default
+// fonts have no Hangul and would show blanks, so they take the Korean font the
+// programs use.
+constexpr const char* kManagerPreferences = "TitleFontNameXft=\"NanumGothic:size=10:bold\"\n"
+                                            "NormalTaskBarFontNameXft=\"NanumGothic:size=10\"\n"
+                                            "ActiveTaskBarFontNameXft=\"NanumGothic:size=10:bold\"\n";
+
+template <class Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <class Reply>
+Owned<Reply> own(Reply* reply)
+{
+    return Owned<Reply>(reply, &std::free);
+}
+
+} // namespace
+
+// ---- RealDesktop ----
+
+RealDesktop::RealDesktop(QSize screen)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString icewm = QStandardPaths::findExecutable(QStringLiteral("icewm"));
+    if (xvfb.isEmpty()) {
+        whyNot_ = QStringLiteral("No X server can start here: Xvfb is not installed (./test installs the package xvfb).");
+        return;
+    }
+    if (icewm.isEmpty()) {
+        whyNot_ = QStringLiteral("No window manager can start here: IceWM is not installed (./test installs the package icewm).");
+        return;
+    }
+    if (!root_.isValid() || !QDir().mkpath(root_.filePath(QStringLiteral("icewm")))) {
+        whyNot_ = QStringLiteral("No scratch folder for the desktop: ") + root_.errorString();
+        return;
+    }
+
+    // The server picks a free display and writes its number.
+    server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+    QByteArray number;
+    const QDeadlineTimer serverUp(kServerStartMs);
+    while (server_.state() != QProcess::NotRunning && !number.contains('\n') && !serverUp.hasExpired()) {
+        server_.waitForReadyRead(200);
+        number += server_.readAllStandardOutput();
+    }
+    if (number.trimmed().isEmpty()) {
+        whyNot_ = QStringLiteral("No X server can start here: Xvfb gave no display. ")
+                  + QString::fromLocal8Bit(server_.readAllStandardError());
+        stop();
+        return;
+    }
+    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+
+    // The window manager keeps its settings in a folder of its own, so that a user's
+    // preferences on this machine cannot change the desktop under the test.
+    QFile preferences(root_.filePath(QStringLiteral("icewm/preferences")));
+    if (!preferences.open(QIODevice::WriteOnly) || preferences.write(kManagerPreferences) < 0) {
+        whyNot_ = QStringLiteral("The window manager's settings cannot be written: ") + preferences.errorString();
+        stop();
+        return;
+    }
+    preferences.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display_);
+    environment.insert(QStringLiteral("ICEWM_PRIVCFG"), root_.filePath(QStringLiteral("icewm")));
+    manager_.setProcessEnvironment(environment);
+    manager_.setProcessChannelMode(QProcess::MergedChannels);
+    manager_.start(icewm, {});
+    if (!manager_.waitForStarted(kServerStartMs)) {
+        whyNot_ = QStringLiteral("No window manager can start here: ") + manager_.errorString();
+        stop();
+        return;
+    }
+
+    // The task bar is up once the window manager has told the work area it leaves.
+    const DesktopView view(display_);
+    const QDeadlineTimer taskBarUp(kTaskBarMs);
+    while (view.connected() && view.workArea() == view.screen() && !taskBarUp.hasExpired())
+        QThread::msleep(50);
+    if (!view.connected() || view.workArea() == view.screen()) {
+        whyNot_ = QStringLiteral("The window manager left no room for a task bar within %1 s: ").arg(kTaskBarMs / 1000)
+                  + managerOutput();
+        stop();
+    }
+}
+
+RealDesktop::~RealDesktop()
+{
+    stop();
+}
+
+std::map<QString, QString> RealDesktop::environment() const
+{
+    return {{QStringLiteral("DISPLAY"), display_}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}};
+}
+
+QString RealDesktop::managerOutput()
+{
+    return QString::fromLocal8Bit(manager_.readAll());
+}
+
+void RealDesktop::stop()
+{
+    if (manager_.state() != QProcess::NotRunning) {
+        manager_.terminate();
+        if (!manager_.waitForFinished(5000))
+            manager_.kill();
+        manager_.waitForFinished(1000);
+    }
+    if (server_.state() != QProcess::NotRunning) {
+        server_.terminate();
+        if (!server_.waitForFinished(5000))
+            server_.kill();
+        server_.waitForFinished(1000);
+    }
+}
+
+// ---- DesktopView ----
+
+DesktopView::DesktopView(const QString& display)
+{
+    const QByteArray name = display.toLocal8Bit();
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem) {
+        xcb_disconnect(connection);
+        return;
+    }
+    connection_ = connection;
+    root_ = screens.data->root;
+}
+
+DesktopView::~DesktopView()
+{
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+unsigned DesktopView::atom(const char* name) const
+{
+    const auto reply = own(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 1, static_cast<uint16_t>(qstrlen(name)), name), nullptr));
+    return reply ? reply->atom : unsigned{XCB_ATOM_NONE};
+}
+
+QList<unsigned> DesktopView::cardinals(WId window, const char* property, unsigned type) const
+{
+    QList<unsigned> values;
+    if (!connection_)
+        return values;
+    const xcb_atom_t name = atom(property);
+    if (name == XCB_ATOM_NONE)
+        return values;
+    const auto reply = own(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, static_cast<xcb_window_t>(window), name, type, 0, 4096), nullptr));
+    if (!reply || reply->format != 32)
+        return values;
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    for (int i = 0; i < count; ++i)
+        values << data[i];
+    return values;
+}
+
+QRect DesktopView::screen() const
+{
+    if (!connection_)
+        return {};
+    const auto reply = own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr));
+    return reply ? QRect(0, 0, reply->width, reply->height) : QRect();
+}
+
+QRect DesktopView::workArea() const
+{
+    const QList<unsigned> area = cardinals(root_, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+    if (area.size() < 4)
+        return screen();
+    return QRect(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                 static_cast<int>(area[3]));
+}
+
+QList<WId> DesktopView::stacking() const
+{
+    QList<WId> windows;
+    for (unsigned w : cardinals(root_, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW))
+        windows << w;
+    return windows;
+}
+
+QRect DesktopView::frameOf(WId window) const
+{
+    if (!connection_)
+        return {};
+    // The frame is the window's ancestor right under the root.
+    auto frame = static_cast<xcb_window_t>(window);
+    for (;;) {
+        const auto tree = own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, frame), nullptr));
+        if (!tree)
+            return {};
+        if (tree->parent == root_ || tree->parent == XCB_WINDOW_NONE)
+            break;
+        frame = tree->parent;
+    }
+    const auto geometry = own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, frame), nullptr));
+    if (!geometry)
+        return {};
+    const int border = geometry->border_width;
+    return QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+}
+
+WId DesktopView::transientFor(WId window) const
+{
+    const QList<unsigned> owner = cardinals(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+    return owner.isEmpty() ? 0 : owner.first();
+}
+
+QString DesktopView::titleOf(WId window) const
+{
+    if (!connection_)
+        return {};
+    const auto read = [&](xcb_atom_t property, xcb_atom_t type) {
+        const auto reply = own(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, static_cast<xcb_window_t>(window), property, type, 0, 1024),
+            nullptr));
+        if (!reply || reply->format != 8)
+            return QByteArray();
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    };
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    if (const QByteArray name = read(atom("_NET_WM_NAME"), utf8); !name.isEmpty())
+        return QString::fromUtf8(name);
+    return QString::fromLatin1(read(XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+}
+
+bool DesktopView::shown(WId window) const
+{
+    const auto attributes = own(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, static_cast<xcb_window_t>(window)), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+QString DesktopView::named(WId window) const
+{
+    return QStringLiteral("\"%1\" (0x%2)").arg(titleOf(window)).arg(window, 0, 16);
+}
+
+QList<WId> DesktopView::covering(WId window) const
+{
+    QList<WId> over;
+    const QList<WId> order = stacking();
+    const qsizetype at = order.indexOf(window);
+    if (at < 0 || !connection_)
+        return over;
+    const QRect frame = frameOf(window);
+    for (qsizetype i = at + 1; i < order.size(); ++i)
+        if (shown(order[i]) && frameOf(order[i]).intersects(frame))
+            over << order[i];
+    return over;
+}
+
+QString DesktopView::inFrontFault(WId dialog, WId caller) const
+{
+    if (!connected())
+        return QStringLiteral("no connection to the X server");
+    const QList<WId> order = stacking();
+    const qsizetype dialogAt = order.indexOf(dialog), callerAt = order.indexOf(caller);
+    if (dialogAt < 0 || !shown(dialog))
+        return named(dialog) + QStringLiteral(" is not shown by the window manager");
+    if (callerAt >= 0 && dialogAt < callerAt)
+        return named(dialog) + QStringLiteral(" is stacked under its caller ") + named(caller)
+               + QStringLiteral(" (held to %1)").arg(named(transientFor(dialog)));
+    QStringList over;
+    for (WId w : covering(dialog))
+        over << named(w);
+    if (!over.isEmpty())
+        return named(dialog) + QStringLiteral(" is covered by ") + over.join(QStringLiteral(", "));
+    return {};
+}
+
+} // namespace nq::test

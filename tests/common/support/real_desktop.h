@@ -1,0 +1,116 @@
+// A desktop as a shop's PC shows it, for tests that look at windows on a real screen:
+// an X server (Xvfb, 1366 x 768 by default) with the IceWM window manager, its title
+// bars and task bar in a font with Hangul, and what the window manager says of the
+// windows on it (the work area the task bar leaves, the frames it draws, the order in
+// which it stacks them), asked of the X server itself.
+//
+// RealDesktop owns the two server processes and a scratch folder; it never touches
+// the user's own display or window-manager settings. DesktopView only reads: it
+// moves, raises or closes nothing.
+//
+// The test starts the desktop and runs its windows in a child process on it (this
+// process stays on the offscreen platform); the child looks through a DesktopView:
+//
+//     test::RealDesktop desktop;                   // up, with its task bar, or why not
+//     if (!desktop.whyNot().isEmpty())
+//         GTEST_SKIP() << desktop.whyNot().toStdString();
+//     auto seat = test::startSeat("MyScreenSeat.*", desktop.environment());
+//     ASSERT_TRUE(seat->waitForFinished(60000)) << desktop.managerOutput().toStdString();
+//
+//     // in the child, on the desktop's display ($DISPLAY):
+//     test::DesktopView view;
+//     EXPECT_TRUE(view.workArea().contains(view.frameOf(window.winId())));
+//     EXPECT_EQ(view.inFrontFault(dialog->winId(), caller.winId()), QString());
+#pragma once
+
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <map>
+
+struct xcb_connection_t;
+
+namespace nq::test {
+
+class RealDesktop {
+public:
+    static constexpr QSize kShopScreen{1366, 768};
+
+    // Starts the server and the window manager and waits until the task bar is up.
+    explicit RealDesktop(QSize screen = kShopScreen);
+    ~RealDesktop();   // stops both
+    RealDesktop(const RealDesktop&) = delete;
+    RealDesktop& operator=(const RealDesktop&) = delete;
+
+    // Empty once the desktop is up; otherwise why it is not (nothing installed, the
+    // server gave no display, the window manager left no task bar), for GTEST_SKIP.
+    QString whyNot() const { return whyNot_; }
+    // ":N"
+    QString display() const { return display_; }
+    // The environment of a process with windows on this desktop, for startSeat:
+    // DISPLAY and the platform xcb.
+    std::map<QString, QString> environment() const;
+    // A folder that lives as long as the desktop (the window manager's settings are in
+    // its subfolder "icewm").
+    QString folder() const { return root_.path(); }
+    // What the window manager printed so far, for a failure's message.
+    QString managerOutput();
+
+private:
+    void stop();
+
+    QTemporaryDir root_;
+    QProcess server_;
+    QProcess manager_;
+    QString display_;
+    QString whyNot_;
+};
+
+// The window manager's view of the windows on a display. Windows are named by their
+// X window (QWidget::winId() of a shown top-level window).
+class DesktopView {
+public:
+    // $DISPLAY when no display is named.
+    explicit DesktopView(const QString& display = {});
+    ~DesktopView();
+    DesktopView(const DesktopView&) = delete;
+    DesktopView& operator=(const DesktopView&) = delete;
+
+    bool connected() const { return connection_ != nullptr; }
+    QRect screen() const;
+    // The part of the screen the task bar leaves (_NET_WORKAREA); the screen while the
+    // window manager has not said.
+    QRect workArea() const;
+    // The windows the window manager keeps, bottom first (_NET_CLIENT_LIST_STACKING).
+    QList<WId> stacking() const;
+    // The frame the window manager drew around the window, title bar included, on the
+    // screen; the window's own rectangle when it has no frame. Empty for an unknown
+    // window.
+    QRect frameOf(WId window) const;
+    // The window the window manager holds this one to (WM_TRANSIENT_FOR); 0 for none.
+    WId transientFor(WId window) const;
+    // Its title (_NET_WM_NAME, else WM_NAME).
+    QString titleOf(WId window) const;
+    // The shown windows stacked above this one whose frames overlap its frame.
+    QList<WId> covering(WId window) const;
+    // What keeps `dialog` from being seen in front of `caller`, in one line: not kept by
+    // the window manager, stacked under the caller, or covered by another window.
+    // Empty when it is in front.
+    QString inFrontFault(WId dialog, WId caller) const;
+
+private:
+    unsigned atom(const char* name) const;
+    QList<unsigned> cardinals(WId window, const char* property, unsigned type) const;
+    bool shown(WId window) const;
+    QString named(WId window) const;
+
+    xcb_connection_t* connection_ = nullptr;
+    WId root_ = 0;
+};
+
+} // namespace nq::test
