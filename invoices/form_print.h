@@ -12,6 +12,8 @@
 //     blank cells ("공란수"), and the refusal of a total with more digits than cells;
 //   - the spaced registration number, the address rule (two lines with offsets, or
 //     one line) and cuts of names at a byte count that never split a character;
+//   - party values kept to their cells: in smaller type where the print's is too
+//     wide, then cut after a whole character, never over a neighbour;
 //   - the item lines of a document read through the one VAT rule, with 64-bit totals
 //     over every line, and the question asked when a form has fewer rows than the
 //     document has lines.

@@ -132,7 +132,7 @@ QString FormulasWithoutResultText(const QList<int>& columns)
     for (int c : sorted)
         names << WorkbookColumnName(c) + QStringLiteral("열");
     return names.join(QStringLiteral(", "))
-        + QStringLiteral("의 수식에 결과가 저장되어 있지 않습니다 (엑셀에서 열어 저장한 뒤 다시 가져오십시오).");
+        + QStringLiteral(" 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 저장한 뒤 다시 가져오십시오).");
 }
 
 QString WorkbookNumberText(double value)

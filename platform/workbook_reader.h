@@ -12,7 +12,9 @@
 //     (1900 and 1904) are understood;
 //   - booleans as "TRUE" / "FALSE", error values as their text ("#N/A");
 //   - a formula whose result the file does not carry (programs that write workbooks
-//     store formulas without working them out) as an empty cell that is listed in
+//     store formulas without working them out, or with a stand-in result the book
+//     asks to be worked out on opening), and any formula of an old .xls (its reader
+//     reads none), as an empty cell that is listed in
 //     WorkbookSheet::formulasWithoutResult, so that an importer refuses it rather
 //     than take a blank or a 0 for its value.
 // Row 0 is the sheet's first row and cell 0 its column A; rows and cells that are
@@ -53,7 +55,7 @@ WorkbookSheet ReadFirstSheet(const QString& path, const WorkbookLimits& limits =
 
 // A column's letters: 0 -> "A", 25 -> "Z", 26 -> "AA".
 QString WorkbookColumnName(int column);
-// Why a row with formulas without a result is refused ("B열의 수식에 결과가 ..."); empty
+// Why a row with formulas without a result is refused ("B열 수식의 결과를 ..."); empty
 // when none of the columns is among those.
 QString FormulasWithoutResultText(const QList<int>& columns);
 

@@ -350,7 +350,7 @@ TEST_F(ExcelImport, FormulasWithoutTheirResultRefuseTheirRowsByName)
                                  "ws.write(2, 0, '2'); ws.write(2, 1, '이몽룡'); ws.write(2, 2, xlwt.Formula('2000+1'))\n"
                                  "ws.write(3, 0, '3'); ws.write(3, 1, '성춘향')\n"
                                  "wb.save(sys.argv[1])\n");
-    const QString why = QStringLiteral("의 수식에 결과가 저장되어 있지 않습니다 (엑셀에서 열어 저장한 뒤 다시 가져오십시오).");
+    const QString why = QStringLiteral(" 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 저장한 뒤 다시 가져오십시오).");
     const struct {
         QString path;
         QString refusals;

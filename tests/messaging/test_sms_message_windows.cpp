@@ -239,7 +239,7 @@ TEST_F(SmsMessages, ARowWhosePhoneOrNameIsAFormulaWithoutItsResultIsLeftOutAndNa
     pressKey(&import, Qt::Key_F12);
     EXPECT_TRUE(import.Loaded);
     EXPECT_EQ(import.Rows, (QVector<QPair<QString, QString>>{{"010-1111-2222", "김철수"}, {"010-7777-8888", "최수정"}}));
-    const QString why = QStringLiteral("의 수식에 결과가 저장되어 있지 않습니다 (엑셀에서 열어 저장한 뒤 다시 가져오십시오).");
+    const QString why = QStringLiteral(" 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 저장한 뒤 다시 가져오십시오).");
     EXPECT_EQ(messages.lastText(), QStringLiteral("다음 2개 행은 목록에 넣지 않았습니다:\r엑셀 2행: A열") + why
                                        + QStringLiteral("\r엑셀 3행: B열") + why);
 }

@@ -196,7 +196,7 @@ TEST_F(WorkbookReader, FormulasWithoutTheirResultAreListedNeverReadAsBlankOrZero
         EXPECT_EQ(sheet.formulasWithoutResult, c.missing);
     }
     EXPECT_EQ(FormulasWithoutResultText({27, 1}),
-              "B열, AB열의 수식에 결과가 저장되어 있지 않습니다 (엑셀에서 열어 저장한 뒤 다시 가져오십시오).");
+              "B열, AB열 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 저장한 뒤 다시 가져오십시오).");
 }
 
 TEST_F(WorkbookReader, EscapesOfTheFormatAreDecodedInEveryKindOfText)
