@@ -423,7 +423,9 @@ void FormKVCallerMain::LoadRecentCalls()
 {
     WaitCursor hourglass;
     busy_ = true;
-    showLogProblem(log_->load());
+    const xb::Status loaded = log_->load();
+    gridLoaded_ = loaded.ok() && log_->isOpen();
+    showLogProblem(loaded);
     sizeColumns();
     busy_ = false;
     if (model_.rowCount() > 0) {
@@ -570,6 +572,12 @@ void FormKVCallerMain::TimerNetworkTimer()
             LoadRecentCalls();
         else
             showLogProblem(s);
+        return;
+    }
+    if (!gridLoaded_) {
+        // A load that failed (another seat writing the index that moment) is done
+        // again first: a poll would take every call of the log for a new one.
+        LoadRecentCalls();
         return;
     }
     busy_ = true;
