@@ -567,11 +567,13 @@ void FormKVCallerMain::TimerNetworkTimer()
             return;
         // Opened at last (it never waits for the seat that held it): the grid shows
         // the log as it is; the calls waiting in the spool go in at the next poll.
-        const xb::Status s = reopenCallTable();
+        // (A copy is called: a log of another make takes the opener away meanwhile.)
+        const std::function<xb::Status()> reopen = reopenCallTable;
+        const xb::Status s = reopen();
         if (s)
             LoadRecentCalls();
         else
-            showLogProblem(s);
+            showLogProblem(reopenCallTable ? s : xb::Status());   // a stopped service tries nothing more
         return;
     }
     if (!gridLoaded_) {

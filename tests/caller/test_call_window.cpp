@@ -1,12 +1,12 @@
 // The call window as a shop meets it: another seat holding the call log (a real
 // process) neither freezes the window nor keeps a call from the grid, and its red
 // status line never widens the window; nor does a seat holding the log alone as the
-// program starts, and a load that failed never replays the log as new calls; the
-// grid's columns widen as calls arrive; a call another PC deletes leaves this PC's
-// grid at the next poll; the screen settings lay the window out at once, the narrow
-// screen at its size with every button inside and the frame inside the screen;
-// after a live call the grid keeps the focus; a status line never takes the place of
-// a memo being typed.
+// program starts (a log of another make, once opened, stops the service once), and
+// a load that failed never replays the log as new calls; the grid's columns widen
+// as calls arrive; a call another PC deletes leaves this PC's grid at the next poll;
+// the screen settings lay the window out at once, the narrow screen at its size with
+// every button inside and the frame inside the screen; after a live call the grid
+// keeps the focus; a status line never takes the place of a memo being typed.
 #include "caller/call_commands.h"
 #include "caller/caller_records.h"
 #include "caller/form_kv_caller_main.h"
@@ -14,6 +14,7 @@
 
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
+#include "common/data/table_registry.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
@@ -313,6 +314,36 @@ TEST_F(CallWindowTest, AFailedLoadIsDoneAgainBeforeAnyPoll)
     ASSERT_EQ(calls.rows().rowCount(), 3);
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(calls.rows().row(row).data.trimmed(), QString("025550000%1").arg(row + 1));
+}
+
+// The log another seat held alone at the start turns out, once opened, to be of
+// another make: the service stops with its message, once; the log stays closed and
+// the status line no longer promises another try.
+TEST_F(CallWindowTest, ALogOfAnotherMakeOpenedLateStopsTheServiceOnce)
+{
+    for (const char* file : {"KVCIDT.DBF", "KVCIDT.NSX", "KVCIDT.SMT"})
+        QFile::remove(dataFile(file));
+    xb::FieldList fields = findTable("KVCIDT.DBF")->fields;
+    for (xb::FieldDef& f : fields)
+        if (f.name == "CIDSNUM")
+            f = {"CIDSNUM", xb::FieldType::Numeric, 10, 0};
+    createTable(dataFile("KVCIDT.DBF"), fields);
+    auto holder = seat("alone");
+    ASSERT_TRUE(waitForFile(markers + "/held", 30000));
+    start();
+    FormKVCallerMain& calls = *window;
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_TRUE(status()->isVisible());
+
+    touchFile(markers + "/release");
+    ASSERT_TRUE(holder->waitForFinished(30000));
+    for (int i = 0; i < 3; ++i)
+        calls.TimerNetworkTimer();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("프로그램 버전과 데이타베이스 버전이 일치하지 않아"));
+    EXPECT_FALSE(tray->callTable().isOpen());
+    EXPECT_FALSE(tray->callerButton()->isEnabled());
+    EXPECT_FALSE(status()->isVisible());
 }
 
 // Every cell fits its column, however the rows came: the first short number, longer
