@@ -423,7 +423,9 @@ void FormKVCallerMain::LoadRecentCalls()
 {
     WaitCursor hourglass;
     busy_ = true;
-    showLogProblem(log_->load());
+    const xb::Status loaded = log_->load();
+    gridLoaded_ = loaded.ok() && log_->isOpen();
+    showLogProblem(loaded);
     sizeColumns();
     busy_ = false;
     if (model_.rowCount() > 0) {
@@ -565,11 +567,19 @@ void FormKVCallerMain::TimerNetworkTimer()
             return;
         // Opened at last (it never waits for the seat that held it): the grid shows
         // the log as it is; the calls waiting in the spool go in at the next poll.
-        const xb::Status s = reopenCallTable();
+        // (A copy is called: a log of another make takes the opener away meanwhile.)
+        const std::function<xb::Status()> reopen = reopenCallTable;
+        const xb::Status s = reopen();
         if (s)
             LoadRecentCalls();
         else
-            showLogProblem(s);
+            showLogProblem(reopenCallTable ? s : xb::Status());   // a stopped service tries nothing more
+        return;
+    }
+    if (!gridLoaded_) {
+        // A load that failed (another seat writing the index that moment) is done
+        // again first: a poll would take every call of the log for a new one.
+        LoadRecentCalls();
         return;
     }
     busy_ = true;

@@ -153,6 +153,7 @@ private:
     QTimer* retry_ = nullptr;   // a write that failed is tried again shortly
     bool busy_ = false;
     bool selecting_ = false;
+    bool gridLoaded_ = false;   // the grid holds the open log's calls (its last load succeeded)
     QString memoSeri_, memoMode_;
     QString logProblem_;
 

@@ -1,11 +1,12 @@
 // The call window as a shop meets it: another seat holding the call log (a real
 // process) neither freezes the window nor keeps a call from the grid, and its red
 // status line never widens the window; nor does a seat holding the log alone as the
-// program starts; the grid's columns widen as calls arrive; a call another PC
-// deletes leaves this PC's grid at the next poll; the screen settings lay the
-// window out at once, the narrow screen at its size with every button inside and
-// the frame inside the screen; after a live call the grid keeps the focus; a status
-// line never takes the place of a memo being typed.
+// program starts (a log of another make, once opened, stops the service once), and
+// a load that failed never replays the log as new calls; the grid's columns widen
+// as calls arrive; a call another PC deletes leaves this PC's grid at the next poll;
+// the screen settings lay the window out at once, the narrow screen at its size with
+// every button inside and the frame inside the screen; after a live call the grid
+// keeps the focus; a status line never takes the place of a memo being typed.
 #include "caller/call_commands.h"
 #include "caller/caller_records.h"
 #include "caller/form_kv_caller_main.h"
@@ -13,11 +14,14 @@
 
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
+#include "common/data/table_registry.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "platform/ini_file.h"
+#include "xbase/nsx_file.h"
+#include "xbase/os_file.h"
 #include "xbase/table.h"
 #include "xbase/table_lock.h"
 #include "support/call_log_fixture.h"
@@ -278,6 +282,70 @@ TEST_F(CallWindowTest, StartingWhileAnotherSeatHoldsTheLogAloneNeverWaits)
     EXPECT_EQ(live, 0) << "a call of the log was shown as a new one";
 }
 
+// The grid is loaded again (a command's reload) while another PC, having logged a
+// call, writes the log's index: the load fails and says so, and the polls load
+// again rather than take the log's calls for new ones; once the PC is done the grid
+// holds each call once.
+TEST_F(CallWindowTest, AFailedLoadIsDoneAgainBeforeAnyPoll)
+{
+    start();
+    FormKVCallerMain& calls = *window;
+    calls.pollTimer()->stop();
+    for (const char* number : {"0255500001", "0255500002"})
+        calls.LogIncomingCall(call(number));
+    int live = 0;
+    calls.onLiveCall = [&](const CallInfo&) { ++live; };
+    auto holder = seat("index");
+    ASSERT_TRUE(waitForFile(markers + "/held", 30000));
+    calls.LoadRecentCalls();
+    EXPECT_TRUE(status()->isVisible());
+    for (int i = 0; i < 2; ++i)
+        calls.TimerNetworkTimer();
+    EXPECT_EQ(live, 0) << "a call of the log was shown as a new one";
+    EXPECT_LE(calls.rows().rowCount(), 2);
+
+    touchFile(markers + "/release");
+    ASSERT_TRUE(holder->waitForFinished(30000));
+    ASSERT_EQ(holder->exitCode(), 0) << holder->readAll().toStdString();
+    calls.TimerNetworkTimer();
+    calls.TimerNetworkTimer();
+    EXPECT_EQ(live, 0);
+    EXPECT_FALSE(status()->isVisible());
+    ASSERT_EQ(calls.rows().rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(calls.rows().row(row).data.trimmed(), QString("025550000%1").arg(row + 1));
+}
+
+// The log another seat held alone at the start turns out, once opened, to be of
+// another make: the service stops with its message, once; the log stays closed and
+// the status line no longer promises another try.
+TEST_F(CallWindowTest, ALogOfAnotherMakeOpenedLateStopsTheServiceOnce)
+{
+    for (const char* file : {"KVCIDT.DBF", "KVCIDT.NSX", "KVCIDT.SMT"})
+        QFile::remove(dataFile(file));
+    xb::FieldList fields = findTable("KVCIDT.DBF")->fields;
+    for (xb::FieldDef& f : fields)
+        if (f.name == "CIDSNUM")
+            f = {"CIDSNUM", xb::FieldType::Numeric, 10, 0};
+    createTable(dataFile("KVCIDT.DBF"), fields);
+    auto holder = seat("alone");
+    ASSERT_TRUE(waitForFile(markers + "/held", 30000));
+    start();
+    FormKVCallerMain& calls = *window;
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_TRUE(status()->isVisible());
+
+    touchFile(markers + "/release");
+    ASSERT_TRUE(holder->waitForFinished(30000));
+    for (int i = 0; i < 3; ++i)
+        calls.TimerNetworkTimer();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("프로그램 버전과 데이타베이스 버전이 일치하지 않아"));
+    EXPECT_FALSE(tray->callTable().isOpen());
+    EXPECT_FALSE(tray->callerButton()->isEnabled());
+    EXPECT_FALSE(status()->isVisible());
+}
+
 // Every cell fits its column, however the rows came: the first short number, longer
 // numbers after it, another PC's row with a long name, and row numbers past 99.
 TEST_F(CallWindowTest, ColumnsFollowTheirContentsAsRowsArrive)
@@ -436,6 +504,22 @@ TEST(CallWindowSeat, Acts)
     const QString action = qEnvironmentVariable("NQ_CW_ACTION");
     const QString markers = qEnvironmentVariable("NQ_CW_MARKERS");
     setProgramFolder(program);
+    if (action == "index") {
+        // Another PC logs a call, and is in the middle of its next write of the index.
+        QtTable calls;
+        ASSERT_TRUE(OpenTableKVCIDT(GetDataFolder(), calls, false, false).ok());
+        ASSERT_TRUE(calls.append().ok());
+        for (const auto& [field, value] : {std::pair{"CIDDATE", "2024.05.01"}, {"CIDTIME", "10:09"},
+                                           {"CIDDATA", "0255500003"}, {"CIDSNUM", "c240501-100900000-00003"}})
+            ASSERT_TRUE(calls.setText(field, value).ok());
+        ASSERT_TRUE(calls.commit().ok());
+        auto index = xb::OsFile::open(QDir(GetDataFolder()).filePath("KVCIDT.NSX").toStdString(), xb::OpenMode::ReadWrite);
+        ASSERT_TRUE(index.ok()) << index.message();
+        ASSERT_TRUE(index->lock(xb::NsxFile::kLockOffset, 1, xb::LockKind::Exclusive, 0).ok());
+        touchFile(markers + "/held");
+        ASSERT_TRUE(waitForFile(markers + "/release", 60000));
+        return;
+    }
     if (action == "alone") {
         // As the system check's repair does: the table opened by this seat alone.
         auto alone = xb::Table::open(QDir(GetDataFolder()).filePath("KVCIDT.DBF").toStdString(), xb::ShareMode::Exclusive);
