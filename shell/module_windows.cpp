@@ -4,6 +4,7 @@
 #include "books/form_card_main.h"
 #include "books/form_coin_main.h"
 #include "books/form_lent_main.h"
+#include "common/settings/owner_window.h"
 #include "companies/form_kv_com.h"
 #include "companies/form_kv_lst_main.h"
 #include "companies/form_kv_model_main.h"
@@ -54,7 +55,6 @@
 #include "shell/form_main_nq.h"
 #include "shell/module_preparations.h"
 
-#include <QApplication>
 
 #include <algorithm>
 
@@ -189,7 +189,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
     // Labels: a window per request, over the caller's data set.
     moduleHooks().printLabels = [](const LabelRequest& request) {
-        ShowLabelWindow(request, QApplication::activeWindow());
+        ShowLabelWindow(request, ownerWindow());
     };
     // The menu's SMS entry: an empty job handed to the chosen vendor's window.
     addAction("TxSMS.Send", [] {
