@@ -55,6 +55,8 @@
 #include "shell/form_main_nq.h"
 #include "shell/module_preparations.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -339,6 +341,18 @@ int ModuleWindows::runDialog(const QString& className, QWidget* parent) const
     if (it == dialogs_.end())
         return QDialog::Rejected;
     const std::unique_ptr<QDialog> dialog = it->second(parent);
+    // A dialog without a place of its own would be centred over its parent: over the
+    // main window not maximised (a strip at the top of the screen) its title bar goes
+    // above the screen. It opens in the middle of the work area, as over the maximised
+    // main window.
+    if (!dialog->testAttribute(Qt::WA_Moved)) {
+        if (!dialog->testAttribute(Qt::WA_Resized))
+            dialog->adjustSize();
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        QRect place(QPoint(0, 0), dialog->size());
+        place.moveCenter(screen->availableGeometry().center());
+        dialog->move(place.topLeft());
+    }
     return dialog->exec();
 }
 

@@ -7,11 +7,11 @@
 // cell's text can hardly be told from the cell's background; a dialog fails when the
 // window manager does not stack it in front of the window it was opened from (also of
 // one that stays on top), the lock-wait window among them, over the customer window
-// saving a record that a second process holds. The main window, started not maximised,
-// has its frame at the top left of the work area, also once maximised and restored,
-// and so has one started maximised once restored. The offscreen platform
-// of the other tests sees none of this: it has no screen edge and paints nothing;
-// a bare X server has no title bars and no task bar.
+// saving a record that a second process holds. The main window, started not maximised
+// (the walk runs under it so), has its frame at the top left of the work area, also
+// once maximised and restored, and so has one started maximised once restored. The
+// offscreen platform of the other tests sees none of this: it has no screen edge and
+// paints nothing; a bare X server has no title bars and no task bar.
 //
 // The test starts the desktop (support/real_desktop.h) and runs its second half in a
 // child process on that display; without Xvfb or IceWM, or when the desktop does not
@@ -565,9 +565,8 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
     maximiseAndRestore(main, view);
     walk.faults << mainWindowFaults(main, view, QStringLiteral("maximised and restored"));
     walk.faults << faultsOf(&main, QStringLiteral("main window"));
-    // The walk under the main window as it starts by default, maximised.
-    main.showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.frameOf(main.winId()).width() >= view.workArea().width(); }, 3000));
+    // The walk goes on under the main window not maximised: a dialog placed over it
+    // then has little room above it.
     // A modal dialog is looked at once it is up, what opens inside it is opened, and it
     // is closed as Esc would close it.
     QTimer closer;
