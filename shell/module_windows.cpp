@@ -259,9 +259,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         mail->Name = request.name;
         mail->EMail = request.email;
         mail->DataSet = request.dataSet;
-        mail->show();
-        mail->raise();
-        mail->activateWindow();
+        showOver(mail);
     };
     filledJump_ = true;
     main.attachModules(this);

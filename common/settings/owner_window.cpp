@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace nq {
 
@@ -57,6 +58,16 @@ QWidget* ownerWindow(QWidget* caller)
         if (*it && (*it)->isVisible())
             return *it;
     return nullptr;
+}
+
+void showOver(QWidget* window, QWidget* caller)
+{
+    QWidget* owner = ownerWindow(caller);
+    window->winId();   // its native window, which is what is held
+    window->windowHandle()->setTransientParent(owner && owner != window ? owner->windowHandle() : nullptr);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace nq

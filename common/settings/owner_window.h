@@ -20,4 +20,10 @@ namespace nq {
 // shown window the user worked in last; null while the program has no window shown.
 QWidget* ownerWindow(QWidget* caller = nullptr);
 
+// Brings up a window that lives on its own (a module window, made at start-up without a
+// parent) over the window that asks for it (ownerWindow(caller)): held to that window
+// for the window manager, not owned by it, so that it comes up in front also of one
+// that stays on top.
+void showOver(QWidget* window, QWidget* caller = nullptr);
+
 } // namespace nq

@@ -4,10 +4,10 @@
 // main-menu entry opened in turn. A window fails when its frame (title bar included)
 // does not lie wholly in the work area the task bar leaves, when one of its buttons
 // is hidden or cut, when a box or button is lower than its font, or when a grid
-// cell's text can hardly be told from the cell's background; a dialog fails when the
-// window manager does not stack it in front of the window it was opened from (also of
-// one that stays on top), the lock-wait window among them, over the customer window
-// saving a record that a second process holds. The main window, started not maximised
+// cell's text can hardly be told from the cell's background; a dialog or window fails
+// when the window manager does not stack it in front of the window it was opened from
+// (also of one that stays on top), the lock-wait window among them, over the customer
+// window saving a record that a second process holds. The main window, started not maximised
 // (the walk runs under it so), has its frame at the top left of the work area, also
 // once maximised and restored, and so has one started maximised once restored. The
 // offscreen platform of the other tests sees none of this: it has no screen edge and
@@ -340,6 +340,7 @@ struct Walk {
             if (before.contains(w) || w->isModal() || !QTest::qWaitForWindowExposed(w))
                 continue;
             look(w);
+            lookInFront(w);
             pressInside(w);
             w->close();
             // One that keeps itself open for an unsaved entry must not cover what
