@@ -57,6 +57,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -327,6 +328,9 @@ QWidget* ModuleWindows::show(const QString& name) const
     // Set on every show, so that what another caller changed is overwritten.
     if (it->prepare)
         it->prepare(*w);
+    // Held to nothing now, as made: another window may have brought it up before.
+    if (QWindow* handle = w->windowHandle())
+        handle->setTransientParent(nullptr);
     w->show();
     w->raise();
     w->activateWindow();
