@@ -20,6 +20,7 @@
 #include "common/module_hooks.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/settings/owner_window.h"
 #include "common/settings/rights.h"
 #include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
@@ -420,9 +421,7 @@ void FormCorpRep::searchMemos()
     // The memo's company comes up as with F7.
     scan.OnJump = [this](QWidget*, const QString&, const QString& number, const QString&, const QString&,
                          const QString&) { jumpTo(number); };
-    scan.show();
-    scan.raise();
-    scan.activateWindow();
+    showOver(&scan, this);
 }
 
 } // namespace nq

@@ -188,7 +188,7 @@ FormKVModelMain::FormKVModelMain(QWidget* parent) : PlacedDialog(QStringLiteral(
     connect(navigator, &TableNavigator::moved, this, &FormKVModelMain::ShowRecord);
 
     OnAllShipments = [](FormKVModelMain& window) {
-        FormKVModelAll all;
+        FormKVModelAll all(&window);
         all.OwnerDataSet = &window.table();
         all.exec();
     };

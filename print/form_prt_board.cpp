@@ -1,5 +1,6 @@
 #include "print/form_prt_board.h"
 
+#include "common/settings/owner_window.h"
 #include "common/settings/settings_files.h"
 #include "print/print_canvas.h"
 #include "print/work_file.h"
@@ -126,7 +127,7 @@ void ShowPreview(const QString& pageFile, int pageCount)
         previewRunner()(pageFile, pageCount);
         return;
     }
-    FormPrtBoard board(pageFile, pageCount);
+    FormPrtBoard board(pageFile, pageCount, ownerWindow());
     board.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "common/settings/data_folder.h"
 #include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
+#include "common/settings/owner_window.h"
 #include "common/settings/settings_files.h"
 #include "platform/path_resolver.h"
 #include "platform/shell_service.h"
@@ -451,7 +452,7 @@ void FormPrtPageSetUp::TakeChoices(TxPrtOn& job) const
 
 void RunPrintJobDialog(TxPrtOn& job, const QString& reportId)
 {
-    FormPrtPageSetUp dialog(job, reportId);
+    FormPrtPageSetUp dialog(job, reportId, ownerWindow());
     dialog.exec();
     dialog.TakeChoices(job);
 }

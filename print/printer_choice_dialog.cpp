@@ -1,9 +1,9 @@
 #include "print/printer_choice_dialog.h"
 
+#include "common/settings/owner_window.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/placed_dialog.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -54,7 +54,7 @@ bool ChoosePrinter(const QStringList& names, QString& printerName, bool& landsca
 {
     if (names.isEmpty())
         return false;
-    PrinterChoiceDialog dialog(names, printerName, landscape, QApplication::activeModalWidget());
+    PrinterChoiceDialog dialog(names, printerName, landscape, ownerWindow());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     printerName = dialog.printerName();

@@ -1,6 +1,7 @@
 #include "print/report_base.h"
 
 #include "common/data/qt_table.h"
+#include "common/settings/owner_window.h"
 #include "common/windows/form_dbf2_excel.h"
 #include "common/settings/messages.h"
 #include "print/form_prt_board.h"
@@ -13,7 +14,7 @@ namespace {
 
 void runExportWindow(const QString& formKey, const QString& rowFile)
 {
-    FormDBF2Excel excel(QApplication::activeWindow());
+    FormDBF2Excel excel(ownerWindow());
     excel.Mode = QStringLiteral("SDF");
     excel.FormKey = formKey;
     excel.SourceFile = rowFile;
@@ -120,7 +121,7 @@ void ReportDriverBase::closeTarget()
 
 void ReportDriverBase::showStatus()
 {
-    StatusWindow = std::make_unique<FormPrtStat>(Title);
+    StatusWindow = std::make_unique<FormPrtStat>(Title, ownerWindow());
     StatusWindow->show();
 }
 

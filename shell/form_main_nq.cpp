@@ -15,10 +15,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 
 namespace nq {
 namespace {
@@ -279,6 +282,36 @@ QSize FormMainNQ::designedSize() const
     return {kClientWidth, MainMenu1->sizeHint().height() + kToolBarHeight};
 }
 
+void FormMainNQ::placeDesigned()
+{
+    placedNormal_ = true;
+    resize(designedSize());
+    // The frame, title bar included, goes to the corner. Once the window exists a
+    // plain move places its client area there instead, leaving the title bar above the
+    // screen; and a window that does not know its size yet is placed by its client
+    // area again when it is shown.
+    const QPoint corner = screen()->availableGeometry().topLeft();
+    if (QWindow* window = windowHandle()) {
+        window->resize(size());
+        window->setFramePosition(corner);
+    } else {
+        move(corner);
+    }
+}
+
+void FormMainNQ::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Started maximised, the window has no normal place of its own yet: the window
+    // manager would un-maximise it to the whole screen with its borders past the edges.
+    const auto* change = static_cast<const QWindowStateChangeEvent*>(event);
+    const Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (!placedNormal_ && (change->oldState() & Qt::WindowMaximized) && !(windowState() & notNormal))
+        placeDesigned();
+}
+
 void FormMainNQ::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -302,8 +335,7 @@ bool FormMainNQ::StartUp()
         setWindowState(windowState() | Qt::WindowMaximized);
     } else {
         setWindowState(windowState() & ~Qt::WindowMaximized);
-        resize(designedSize());
-        move(0, 0);
+        placeDesigned();
     }
     // Once renamed, the wording stays until the program is started again.
     if (const std::optional<QString> word = companyWord())

@@ -77,8 +77,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The designed size, the frame at the top left of the work area.
+    void placeDesigned();
+
     void buildMenus();
     void buildToolBar();
     void updateEntries();
@@ -87,6 +91,7 @@ private:
     void openRemoteSupport();
 
     const ModuleWindows* modules_ = nullptr;
+    bool placedNormal_ = false;   // the window had its designed place once
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
     std::map<QString, QToolButton*> buttons_;

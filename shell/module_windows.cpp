@@ -4,6 +4,7 @@
 #include "books/form_card_main.h"
 #include "books/form_coin_main.h"
 #include "books/form_lent_main.h"
+#include "common/settings/owner_window.h"
 #include "companies/form_kv_com.h"
 #include "companies/form_kv_lst_main.h"
 #include "companies/form_kv_model_main.h"
@@ -54,7 +55,9 @@
 #include "shell/form_main_nq.h"
 #include "shell/module_preparations.h"
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -189,7 +192,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
     moduleHooks().showSmsVendorForm = [] { ShowSmsVendorForm(); };
     // Labels: a window per request, over the caller's data set.
     moduleHooks().printLabels = [](const LabelRequest& request) {
-        ShowLabelWindow(request, QApplication::activeWindow());
+        ShowLabelWindow(request, ownerWindow());
     };
     // The menu's SMS entry: an empty job handed to the chosen vendor's window.
     addAction("TxSMS.Send", [] {
@@ -257,9 +260,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         mail->Name = request.name;
         mail->EMail = request.email;
         mail->DataSet = request.dataSet;
-        mail->show();
-        mail->raise();
-        mail->activateWindow();
+        showOver(mail);
     };
     filledJump_ = true;
     main.attachModules(this);
@@ -327,6 +328,9 @@ QWidget* ModuleWindows::show(const QString& name) const
     // Set on every show, so that what another caller changed is overwritten.
     if (it->prepare)
         it->prepare(*w);
+    // Held to nothing now, as made: another window may have brought it up before.
+    if (QWindow* handle = w->windowHandle())
+        handle->setTransientParent(nullptr);
     w->show();
     w->raise();
     w->activateWindow();
@@ -339,6 +343,18 @@ int ModuleWindows::runDialog(const QString& className, QWidget* parent) const
     if (it == dialogs_.end())
         return QDialog::Rejected;
     const std::unique_ptr<QDialog> dialog = it->second(parent);
+    // A dialog without a place of its own would be centred over its parent: over the
+    // main window not maximised (a strip at the top of the screen) its title bar goes
+    // above the screen. It opens in the middle of the work area, as over the maximised
+    // main window.
+    if (!dialog->testAttribute(Qt::WA_Moved)) {
+        if (!dialog->testAttribute(Qt::WA_Resized))
+            dialog->adjustSize();
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        QRect place(QPoint(0, 0), dialog->size());
+        place.moveCenter(screen->availableGeometry().center());
+        dialog->move(place.topLeft());
+    }
     return dialog->exec();
 }
 

@@ -1,5 +1,7 @@
 #include "common/settings/file_picker.h"
 
+#include "common/settings/owner_window.h"
+
 #include <QFileDialog>
 
 namespace nq {
@@ -18,7 +20,7 @@ QString PickFile(QWidget* parent, const FileRequest& request)
 {
     if (installed())
         return installed()(request);
-    QFileDialog dialog(parent, request.caption, request.proposal, request.filter);
+    QFileDialog dialog(ownerWindow(parent), request.caption, request.proposal, request.filter);
     dialog.setAcceptMode(request.kind == FileRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.kind == FileRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);

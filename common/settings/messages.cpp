@@ -1,5 +1,6 @@
 #include "common/settings/messages.h"
 
+#include "common/settings/owner_window.h"
 #include "common/text/routines_text.h"
 
 #include <QGuiApplication>
@@ -37,10 +38,10 @@ public:
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
             qFatal("Message box shown without a MessageRecorder: %s", qPrintable(request.text));
         if (request.kind == MessageKind::Question) {
-            FormKVMessageYN box(request.text, request.caption);
+            FormKVMessageYN box(request.text, request.caption, ownerWindow());
             return box.exec() == QDialog::Accepted;
         }
-        FormKVMessage box(request.text, request.caption);
+        FormKVMessage box(request.text, request.caption, ownerWindow());
         box.exec();
         return true;
     }

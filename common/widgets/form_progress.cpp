@@ -1,5 +1,6 @@
 #include "common/widgets/form_progress.h"
 
+#include "common/settings/owner_window.h"
 #include "common/widgets/placed_dialog.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@
 
 namespace nq {
 
-ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(parent)
+ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(ownerWindow(parent))
 {
     setWindowTitle(QStringLiteral(" 진행상태"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

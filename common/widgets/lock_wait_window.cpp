@@ -1,5 +1,6 @@
 #include "common/widgets/lock_wait_window.h"
 
+#include "common/settings/owner_window.h"
 #include "common/widgets/placed_dialog.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ QString subjectText(const xb::LockWaitState& wait)
 
 } // namespace
 
-LockWaitWindow::LockWaitWindow()
+LockWaitWindow::LockWaitWindow(QWidget* owner) : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("다른 PC의 작업을 기다리는 중"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -81,24 +82,28 @@ bool LockWaitWindowWatch::waiting(const xb::LockWaitState& wait)
     auto* app = QCoreApplication::instance();
     if (!qobject_cast<QApplication*>(app) || QThread::currentThread() != app->thread())
         return true;
-    if (!window_) {
-        window_ = std::make_unique<LockWaitWindow>();
+    if (!showing_) {
+        showing_ = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ++shown_;
     }
+    if (!window_)
+        window_ = new LockWaitWindow(ownerWindow());
     window_->showWait(wait);
     inEvents_ = true;
     // The window paints and its button works; requests from other programs wait.
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     inEvents_ = false;
-    return !window_->cancelled();
+    // A window closed meanwhile with the one that waits is shown again at the next turn.
+    return !window_ || !window_->cancelled();
 }
 
 void LockWaitWindowWatch::waitOver()
 {
-    if (inEvents_ || !window_)
+    if (inEvents_ || !showing_)
         return;
-    window_.reset();
+    showing_ = false;
+    delete window_;
     QApplication::restoreOverrideCursor();
 }
 

@@ -15,8 +15,7 @@
 #include "xbase/lock_wait.h"
 
 #include <QDialog>
-
-#include <memory>
+#include <QPointer>
 
 class QLabel;
 class QPushButton;
@@ -25,7 +24,8 @@ namespace nq {
 
 class LockWaitWindow : public QDialog {
 public:
-    LockWaitWindow();
+    // Over the window that waits.
+    explicit LockWaitWindow(QWidget* owner);
     void showWait(const xb::LockWaitState& wait);
     bool cancelled() const { return cancelled_; }
     QString text() const;
@@ -52,7 +52,9 @@ public:
     int windowsShown() const { return shown_; }
 
 private:
-    std::unique_ptr<LockWaitWindow> window_;
+    // Belongs to the window that waits, which takes it along should it go first.
+    QPointer<LockWaitWindow> window_;
+    bool showing_ = false;    // the wait cursor is up
     bool inEvents_ = false;   // letting events run: a wait begun meanwhile shows nothing
     int shown_ = 0;
 };

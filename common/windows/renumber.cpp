@@ -3,6 +3,7 @@
 #include "common/data/event_log.h"
 #include "common/data/locked_write.h"
 #include "common/settings/messages.h"
+#include "common/settings/owner_window.h"
 #include "common/windows/form_change_no.h"
 #include "common/widgets/form_progress.h"
 #include "common/data/qt_table.h"
@@ -65,7 +66,7 @@ class ScreenNumberDialogs : public NumberDialogs {
 public:
     std::optional<NumberChangeAnswer> askNewNumber(const NumberChangeRequest& request) override
     {
-        FormChangeNo dialog;
+        FormChangeNo dialog(ownerWindow());
         dialog.DataSet = request.table;
         dialog.NumberField = request.numberField;
         dialog.CurrentNumber = request.currentNumber;
@@ -79,7 +80,7 @@ public:
 
     std::optional<QString> askStartNumber(const QString& currentNumber) override
     {
-        FormChangeNoAuto dialog;
+        FormChangeNoAuto dialog(ownerWindow());
         dialog.CurrentNumber = currentNumber;
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;

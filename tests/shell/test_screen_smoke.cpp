@@ -4,9 +4,14 @@
 // main-menu entry opened in turn. A window fails when its frame (title bar included)
 // does not lie wholly in the work area the task bar leaves, when one of its buttons
 // is hidden or cut, when a box or button is lower than its font, or when a grid
-// cell's text can hardly be told from the cell's background. The offscreen platform
-// of the other tests sees none of this: it has no screen edge and paints nothing;
-// a bare X server has no title bars and no task bar.
+// cell's text can hardly be told from the cell's background; a dialog or window fails
+// when the window manager does not stack it in front of the window it was opened from
+// (also of one that stays on top), the lock-wait window among them, over the customer
+// window saving a record that a second process holds. The main window, started not maximised
+// (the walk runs under it so), has its frame at the top left of the work area, also
+// once maximised and restored, and so has one started maximised once restored. The
+// offscreen platform of the other tests sees none of this: it has no screen edge and
+// paints nothing; a bare X server has no title bars and no task bar.
 //
 // The test starts the desktop (support/real_desktop.h) and runs its second half in a
 // child process on that display; without Xvfb or IceWM, or when the desktop does not
@@ -17,6 +22,7 @@
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/widgets/lock_wait_window.h"
 #include "common/widgets/tx_edit.h"
 #include "platform/shell_service.h"
 #include "shell/form_main_nq.h"
@@ -24,6 +30,7 @@
 #include "shell/module_windows.h"
 #include "support/real_desktop.h"
 #include "support/seats.h"
+#include "support/window_controls.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -53,6 +60,7 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <iostream>
 
 using namespace nq;
@@ -109,6 +117,21 @@ void waitForFrame(QWidget* window)
     if (window->windowFlags() & (Qt::FramelessWindowHint | Qt::Popup | Qt::ToolTip))
         return;
     std::ignore = QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 2000);
+}
+
+// What keeps a shown dialog from being seen in front of its caller; empty when it is
+// in front. The window manager stacks a window a moment after it frames it.
+QString inFrontFault(const test::DesktopView& view, QWidget* dialog, QWidget* caller)
+{
+    waitForFrame(dialog);
+    QString fault;
+    std::ignore = QTest::qWaitFor(
+        [&] {
+            fault = view.inFrontFault(dialog->winId(), caller->winId());
+            return fault.isEmpty();
+        },
+        1500);
+    return fault;
 }
 
 // What is wrong with a shown window on this screen, one line per fault.
@@ -237,8 +260,9 @@ const std::map<QString, std::vector<InnerPress>>& innerPresses()
     };
     static const std::map<QString, std::vector<InnerPress>> presses{
         {"FormNQPoint", buttons({"고객검색[F5]", "정렬순서[F6]", "메모장", "가족사항", "그림참조", "기념관리", "환경설정",
-                                 "관계인자료", "문서파일", "포인트 적립,공제[F10]"})},
-        {"FormNQPointRep", buttons({"자료검색[F5]", "정렬순서[F6]", "보 고 서[F9]", "범위설정[F10]", "우편라벨(D.M)인쇄"})},
+                                 "관계인자료", "문서파일", "포인트 적립,공제[F10]", "신상카드"})},
+        {"FormNQPointRep", buttons({"관리번호변경[F2]", "자료검색[F5]", "정렬순서[F6]", "신상카드[F8]", "보 고 서[F9]",
+                                    "범위설정[F10]", "우편라벨(D.M)인쇄"})},
         {"FormKVDM", buttons({"현재위치 하나만 인쇄[F7]", "환경설정[F10]"})},
         {"FormDMMake", buttons({"검색[F5]", "정렬[F6]", "보고서[F9]", "범위설정[F10]"})},
         {"FormNQGoods", buttons({"자료검색[F5]", "정렬순서[F6]", "관리대장[F7]", "재고관리[F8]"})},
@@ -261,6 +285,7 @@ const std::map<QString, std::vector<InnerPress>>& innerPresses()
         {"FormKVFront", buttons({"검색[F5]", "정렬[F6]", "보고서[F9]", "환경설정"})},
         {"FormCoinMain", buttons({"자료찾기[F5]", "정렬순서[F6]"})},
         {"FormYearMain", buttons({"일자추가[F2]"})},
+        {"FormYearData", buttons({"보 고 서[F9]"})},
     };
     return presses;
 }
@@ -289,11 +314,22 @@ struct Walk {
     QStringList opened;
     QString where;            // the menu entry, then the presses that led here
     QSet<QString> pressedIn;  // the classes whose presses were done (once each)
+    const test::DesktopView* view = nullptr;
+    QWidget* caller = nullptr;   // the window whose press is under way
 
     void look(QWidget* window)
     {
         faults << faultsOf(window, where);
         opened << nameOf(window);
+    }
+
+    // A dialog comes up in front of the window it was opened from.
+    void lookInFront(QWidget* dialog)
+    {
+        if (!caller)
+            return;
+        if (const QString fault = inFrontFault(*view, dialog, caller); !fault.isEmpty())
+            faults << where + QStringLiteral(" / ") + nameOf(dialog) + QStringLiteral(": ") + fault;
     }
 
     // Looks at the modeless windows that came up since `before` was taken, presses
@@ -304,8 +340,12 @@ struct Walk {
             if (before.contains(w) || w->isModal() || !QTest::qWaitForWindowExposed(w))
                 continue;
             look(w);
+            lookInFront(w);
             pressInside(w);
             w->close();
+            // One that keeps itself open for an unsaved entry must not cover what
+            // is looked at next (windows that stay on top would).
+            w->hide();
         }
     }
 
@@ -316,6 +356,7 @@ struct Walk {
             return;
         pressedIn << found->first;
         const QString outer = where;
+        QWidget* const outerCaller = std::exchange(caller, window);
         for (const InnerPress& press : found->second) {
             where = outer + QStringLiteral(" > ") + press.caption;
             const qsizetype before = opened.size();
@@ -339,6 +380,7 @@ struct Walk {
                 faults << where + QStringLiteral(": nothing came up");
         }
         where = outer;
+        caller = outerCaller;
     }
 };
 
@@ -351,6 +393,87 @@ void addRecord(const QString& data, const char* file, std::initializer_list<std:
         ASSERT_TRUE(t.setText(field, value).ok()) << field;
     ASSERT_TRUE(t.unlockRecord().ok());
     ASSERT_TRUE(t.commit().ok());
+}
+
+// The main window not maximised: its frame, title bar included, at the top left of the
+// work area around the designed size.
+QStringList mainWindowFaults(FormMainNQ& main, const test::DesktopView& view, const QString& when)
+{
+    const QRect work = view.workArea();
+    const auto placed = [&] {
+        const QRect frame = view.frameOf(main.winId());
+        return !main.isMaximized() && frame.topLeft() == work.topLeft() && work.contains(frame)
+               && main.size() == main.designedSize();
+    };
+    if (QTest::qWaitFor(placed, 3000))
+        return {};
+    return {QStringLiteral("main window %1: its frame lies at %2 around %3x%4, not at the top left of the work area %5 "
+                           "around the designed %6x%7")
+                .arg(when, describe(view.frameOf(main.winId())))
+                .arg(main.width())
+                .arg(main.height())
+                .arg(describe(work))
+                .arg(main.designedSize().width())
+                .arg(main.designedSize().height())};
+}
+
+// Maximised by the window manager (it fills the work area), then restored.
+void maximiseAndRestore(FormMainNQ& main, const test::DesktopView& view)
+{
+    if (!main.isMaximized())
+        main.showMaximized();
+    std::ignore = QTest::qWaitFor([&] { return view.frameOf(main.winId()).width() >= view.workArea().width(); }, 3000);
+    main.showNormal();
+}
+
+const QString kHeld = QStringLiteral("/held"), kRelease = QStringLiteral("/release");
+
+// The customer window (it stays on top) saves a customer whose record another process
+// holds: the lock-wait window comes up over it and its "취소" ends the wait.
+void lookAtLockWait(Walk& walk, ModuleWindows& modules, const QString& root)
+{
+    walk.where = QStringLiteral("고객 자료수정[F3], 다른 PC가 잡고 있는 레코드를 자료저장[F12]");
+    auto holder = test::startSeat(QStringLiteral("ScreenSmokeLockHolder.*"),
+                                  {{"NQ_SMOKE_HOLD", root}, {"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(test::waitForFile(root + kHeld, 30000)) << holder->readAll().toStdString();
+    QWidget* customers = modules.show(QStringLiteral("FormNQPoint"));
+    ASSERT_TRUE(customers && QTest::qWaitForWindowExposed(customers));
+    walk.caller = customers;
+    test::click(customers, QStringLiteral("자료수정[F3]"));
+    auto* name = test::control<QLineEdit>(customers, QStringLiteral("xEditKVM01"));
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("바꾼이름"));
+
+    bool seen = false, shown = false, looking = false;
+    QTimer user;
+    user.setInterval(30);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* wait = dynamic_cast<LockWaitWindow*>(w);
+            shown = shown || (wait && wait->isVisible());
+            if (looking || !wait || !wait->isVisible() || !wait->windowHandle() || !wait->windowHandle()->isExposed())
+                continue;
+            looking = true;
+            walk.look(wait);
+            walk.lookInFront(wait);
+            seen = true;
+            wait->cancelButton()->click();
+            looking = false;
+        }
+    });
+    user.start();
+    test::click(customers, QStringLiteral("자료저장[F12]"));
+    user.stop();
+    if (!seen)
+        walk.faults << walk.where
+                           + (shown ? QStringLiteral(": the lock-wait window is shown but nowhere to be seen (covered)")
+                                    : QStringLiteral(": the lock-wait window did not come up"));
+    test::click(customers, QStringLiteral("취소[Esc]"));
+    customers->close();
+    walk.caller = nullptr;
+    test::touchFile(root + kRelease);
+    EXPECT_TRUE(holder->waitForFinished(30000));
+    EXPECT_EQ(holder->exitCode(), 0) << holder->readAll().toStdString();
 }
 
 } // namespace
@@ -380,6 +503,21 @@ TEST(ScreenSmoke, EveryMenuEntryOpensWhollyOnARealScreenAndReadable)
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
+// The other process of the lock wait: holds both customers' records until told to let go.
+TEST(ScreenSmokeLockHolder, HoldsTheCustomers)
+{
+    const QString root = qEnvironmentVariable("NQ_SMOKE_HOLD");
+    if (root.isEmpty())
+        GTEST_SKIP() << "started by ScreenSmoke.EveryMenuEntryOpensWhollyOnARealScreenAndReadable";
+    QtTable first, second;
+    for (auto [table, record] : {std::pair{&first, 1u}, std::pair{&second, 2u}}) {
+        ASSERT_TRUE(OpenRegisteredTable(*findTable("NQM.DBF"), root + QStringLiteral("/DATA"), *table, false, false).ok());
+        ASSERT_TRUE(table->go(record).ok() && table->lockRecord().ok());
+    }
+    test::touchFile(root + kHeld);
+    ASSERT_TRUE(test::waitForFile(root + kRelease, 120000));
+}
+
 // The child on the X server: the program's windows over the data folder.
 TEST(ScreenSmokeSeat, OpensEveryEntry)
 {
@@ -391,6 +529,8 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
     setProgramFolder(root + QStringLiteral("/prog"));
     ASSERT_TRUE(programUserIni().writeString(QString::fromLatin1(kServerSection), QStringLiteral("ServerName"), data));
     ASSERT_TRUE(programUserIni().writeString(QStringLiteral("SMS"), QStringLiteral("SMS"), QStringLiteral("4")));   // the narrow one
+    // The main window not maximised ("3. 전체화면" unticked): it has a place to check.
+    ASSERT_TRUE(programUserIni().writeString(QString::fromLatin1(kServerSection), QStringLiteral("DispFullMode"), QStringLiteral("0")));
     ASSERT_TRUE(WritePassNoUse(QStringLiteral("Y")));
 
     // A few rows, so that the grids have cells to paint.
@@ -412,13 +552,22 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
 
     MessageRecorder messages;       // boxes are recorded, not shown
     RecordingShellService shell;    // nothing outside is opened
+    InstallLockWaitWindow();        // as the program does
     FormMainNQ main;
     ModuleWindows modules(main);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const test::DesktopView view;
+    ASSERT_TRUE(view.connected());
 
     Walk walk;
+    walk.view = &view;
+    walk.faults << mainWindowFaults(main, view, QStringLiteral("started not maximised"));
+    maximiseAndRestore(main, view);
+    walk.faults << mainWindowFaults(main, view, QStringLiteral("maximised and restored"));
     walk.faults << faultsOf(&main, QStringLiteral("main window"));
+    // The walk goes on under the main window not maximised: a dialog placed over it
+    // then has little room above it.
     // A modal dialog is looked at once it is up, what opens inside it is opened, and it
     // is closed as Esc would close it.
     QTimer closer;
@@ -431,6 +580,7 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
         modal->setProperty(kLookedAt, true);
         QTest::qWait(20);   // its layout settles
         walk.look(modal);
+        walk.lookInFront(modal);
         // Pressed outside this handler, so that the closer sees the dialogs they open.
         QTimer::singleShot(0, modal, [&walk, modal] {
             walk.pressInside(modal);
@@ -447,6 +597,7 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
             if (entry.opens == MenuOpens::Exit || entry.opens == MenuOpens::Caller || entry.opens == MenuOpens::Remote)
                 continue;
             walk.where = entry.item;
+            walk.caller = &main;
             if (!main.menuAction(entry.item)->isEnabled())
                 continue;   // what it opens is not built yet
             const qsizetype before = walk.opened.size();
@@ -459,6 +610,18 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
         }
     }
     closer.stop();
+    lookAtLockWait(walk, modules, root);
+
+    // Started maximised, then restored by the window manager: the designed place too.
+    ASSERT_TRUE(programUserIni().writeString(QString::fromLatin1(kServerSection), QStringLiteral("DispFullMode"), QStringLiteral("1")));
+    {
+        FormMainNQ started;
+        started.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&started));
+        maximiseAndRestore(started, view);
+        walk.faults << mainWindowFaults(started, view, QStringLiteral("started maximised, then restored"));
+    }
+
     std::cout << "Looked at: " << walk.opened.join(QStringLiteral(", ")).toStdString() << std::endl;
     EXPECT_GE(walk.opened.size(), 20);
     EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
