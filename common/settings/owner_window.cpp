@@ -46,25 +46,30 @@ QWidget* ownerWindow(QWidget* caller)
     if (caller)
         return caller->window();
     followActiveWindows();
-    QWidget* owner = QApplication::activeModalWidget();
-    if (!owner)
-        owner = QApplication::activeWindow();
-    if (owner) {
-        remember(owner);
-        return owner;
-    }
+    for (QWidget* owner : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (owner && owner->isEnabled()) {
+            remember(owner);
+            return owner;
+        }
     const QList<QPointer<QWidget>>& recent = recentWindows();
     for (auto it = recent.crbegin(); it != recent.crend(); ++it)
-        if (*it && (*it)->isVisible())
+        if (*it && (*it)->isVisible() && (*it)->isEnabled())
             return *it;
     return nullptr;
 }
 
-void showOver(QWidget* window, QWidget* caller)
+void holdOver(QWidget* window, QWidget* caller)
 {
-    QWidget* owner = ownerWindow(caller);
+    QWidget* owner = caller ? caller->window() : ownerWindow();
+    if (!owner)   // a frozen window is still the one to stay in front of
+        owner = QApplication::activeWindow();
     window->winId();   // its native window, which is what is held
     window->windowHandle()->setTransientParent(owner && owner != window ? owner->windowHandle() : nullptr);
+}
+
+void showOver(QWidget* window, QWidget* caller)
+{
+    holdOver(window, ownerWindow(caller));
     window->show();
     window->raise();
     window->activateWindow();

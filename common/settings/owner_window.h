@@ -18,7 +18,15 @@ namespace nq {
 // The caller's window; without a caller, the modal dialog in front, else the active
 // window, else (a dialog just closed, the window under it not yet active again) the
 // shown window the user worked in last; null while the program has no window shown.
+// Without a caller, a window that takes no input now (frozen by a long loop) is passed
+// over: a child of a disabled window is disabled with it, and a question asked from
+// inside the loop could then never be answered.
 QWidget* ownerWindow(QWidget* caller = nullptr);
+
+// Holds a window that has no parent (and must keep none: one that stays usable while
+// the window it belongs to is frozen) over ownerWindow(caller) for the window manager
+// only, so that it is stacked in front of that window without being its child.
+void holdOver(QWidget* window, QWidget* caller = nullptr);
 
 // Brings up a window that lives on its own (a module window, made at start-up without a
 // parent) over the window that asks for it (ownerWindow(caller)): held to that window

@@ -14,7 +14,9 @@
 
 namespace nq {
 
-ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(ownerWindow(parent))
+// Without a parent the window is no child of the windows a loop freezes (which would
+// disable its stop button with them); it is held in front of the window it serves.
+ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral(" 진행상태"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -37,6 +39,8 @@ void ProgressWindow::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         applyFormColor(this);
         move(100, 100);
+        if (!parentWidget())
+            holdOver(this);
     }
     QDialog::showEvent(event);
 }

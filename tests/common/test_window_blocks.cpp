@@ -7,6 +7,7 @@
 #include "common/data/locked_write.h"
 #include "common/widgets/key_map.h"
 #include "common/settings/messages.h"
+#include "common/settings/owner_window.h"
 #include "common/widgets/form_progress.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/record_loop.h"
@@ -19,6 +20,7 @@
 #include "xbase/os_file.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -489,6 +491,10 @@ TEST_F(WindowBlocks, TheLoopRunnerFreezesTheWindowAndStopsWhenCancelled)
         EXPECT_FALSE(w.keys.press(Qt::Key_F2));   // no other action can start
         EXPECT_FALSE(grid.gridModel()->moveTableTo(0));
         EXPECT_TRUE(loop.progress()->isVisible());
+        EXPECT_TRUE(loop.progress()->isEnabled());
+        // A question asked from inside the loop belongs to a window that takes input.
+        QDialog question(ownerWindow());
+        EXPECT_TRUE(question.isEnabled());
         if (seen.size() == 3)
             loop.progress()->stopButton()->click();
         return true;
