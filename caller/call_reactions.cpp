@@ -10,6 +10,7 @@
 #include "common/text/routines_phones.h"
 
 #include <QAction>
+#include <QWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -119,6 +120,14 @@ void CallReactions::showBig(const CallInfo& info, const QString& numberText)
         return;
     const CallerSettings& s = calls_.settings();
     const CallerHooks& h = calls_.hooks;
+    // The call window stays on top: the pop-up it brings up for the call is held over it
+    // by the window manager. A call window in the tray holds nothing, which could keep
+    // the pop-up from showing at all.
+    if (!big_->parentWidget()) {
+        big_->winId();
+        const bool shown = calls_.isVisible() && !calls_.isMinimized();
+        big_->windowHandle()->setTransientParent(shown ? calls_.window()->windowHandle() : nullptr);
+    }
     ShowOverModal(big_);
     big_->MemoOnTop = s.on(QStringLiteral("MEMGO"));
     big_->Phone = info.displayed;

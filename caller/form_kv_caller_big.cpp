@@ -193,7 +193,11 @@ bool PrintFormLandscape(const QImage& image)
     return true;
 }
 
-FormKVCallerBig::FormKVCallerBig(QWidget* parent) : QWidget(parent, Qt::Window)
+// A dialog to the window manager, so that it can be held over the call window that
+// brings it up (which stays on top), with the buttons of an ordinary window.
+FormKVCallerBig::FormKVCallerBig(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FormKVCallerBig"));
     setWindowTitle(QStringLiteral(" 마우스 우측버튼을 클릭하면 글씨크기를 변경할 수 있습니다"));

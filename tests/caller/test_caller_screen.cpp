@@ -1,7 +1,8 @@
 // NQCaller on a shop's screen (Xvfb at 1366 x 768, IceWM with its task bar), the
 // program itself started from its folder: the tray window at the right edge, the
 // call window at its place and the big pop-up that another PC's call brings up each
-// lie with their frames inside the work area, titled exactly by their captions.
+// lie with their frames inside the work area, titled exactly by their captions, the
+// pop-up in front of the call window.
 #include "common/data/table_registry.h"
 #include "common/settings/app_folders.h"
 #include "platform/ini_file.h"
@@ -112,6 +113,8 @@ TEST_F(CallerScreen, WindowsLieInTheWorkAreaUnderTheirOwnCaptions)
     expectPlaced(popup, kBig);
     EXPECT_EQ(view.frameOf(popup).top(), room.top());
     EXPECT_EQ(view.frameOf(popup).bottom(), room.bottom());
+    // The call window stays on top; the pop-up it brings up for the call comes up over it.
+    EXPECT_EQ(view.inFrontFault(popup, window).toStdString(), "");
 
     program.kill();
     program.waitForFinished(5000);
