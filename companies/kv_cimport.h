@@ -34,6 +34,7 @@ protected:
     // The next number no side records lie under.
     xb::Result<QString> nextNumber() override;
     xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells) override;
+    int readColumns() const override;
     // Refused while a deleted company's side records lie under the number.
     xb::Status mayTake(const QString& number) override;
 };

@@ -37,6 +37,7 @@ protected:
     // The next number no side records lie under.
     xb::Result<QString> nextNumber() override;
     xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells) override;
+    int readColumns() const override;
     // Refused while a deleted customer's side records lie under the number.
     xb::Status mayTake(const QString& number) override;
 };
