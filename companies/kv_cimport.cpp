@@ -96,6 +96,11 @@ xb::Result<QString> KVCimport::nextNumber()
     return next->number;
 }
 
+int KVCimport::readColumns() const
+{
+    return static_cast<int>(std::size(kCells));
+}
+
 xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportCells& cells)
 {
     // A date that names no day refuses the row before a record is held.

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "common/windows/numbered_import.h"
+#include "owners/side_records.h"
 
 namespace nq {
 
@@ -34,8 +35,14 @@ protected:
     // The next number no side records lie under.
     xb::Result<QString> nextNumber() override;
     xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells) override;
+    int readColumns() const override;
     // Refused while a deleted company's side records lie under the number.
     xb::Status mayTake(const QString& number) override;
+
+private:
+    // Every row without a number asks for one, and every numbered row whether its
+    // number is free of side records: the side tables stay open for the import.
+    SideRecordLooks looks_;
 };
 
 } // namespace nq

@@ -82,6 +82,11 @@ xb::Status NQMimport::mayTake(const QString& number)
     return MayTakeNumber(Owner{OwnerKind::Customer, number});
 }
 
+int NQMimport::readColumns() const
+{
+    return static_cast<int>(std::size(kCells));
+}
+
 xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportCells& cells)
 {
     // A date that names no day refuses the row before a record is held.

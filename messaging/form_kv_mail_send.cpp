@@ -14,6 +14,7 @@
 #include "common/settings/wait_cursor.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/tx_edit.h"
+#include "common/windows/form_excel2_dbf.h"
 #include "messaging/form_kv_mail_help.h"
 #include "messaging/form_kv_mail_message.h"
 #include "messaging/mail_sending.h"
@@ -369,15 +370,28 @@ void FormKVMailSend::importAddresses()
         ShowMessageOK(QStringLiteral("엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다."));
         return;
     }
-    const qsizetype rows = std::max<qsizetype>(sheet.rows.size() - 1, 0);
-    grid_->setRowCount(0);
-    setUpGrid(static_cast<int>(std::max<qsizetype>(rows, kRows)));
-    for (qsizetype r = 0; r < rows; ++r) {
-        const QStringList& cells = sheet.rows[r + 1];
-        setRow(static_cast<int>(r + 1), cells.value(kEmail).trimmed(), cells.value(kName).trimmed());
+    // An address or name that is a formula without its result is none: its row is
+    // left out and named, never taken as a blank.
+    QList<QPair<QString, QString>> kept;
+    QStringList leftOut;
+    for (int r = 1; r < sheet.rows.size(); ++r) {
+        if (QString why = RowOfFormulasWithoutResult(sheet, r, [](int c) { return c == kEmail || c == kName; });
+            !why.isEmpty()) {
+            leftOut << why;
+            continue;
+        }
+        const QStringList& cells = sheet.rows[r];
+        kept.push_back({cells.value(kEmail).trimmed(), cells.value(kName).trimmed()});
     }
+    grid_->setRowCount(0);
+    setUpGrid(static_cast<int>(std::max<qsizetype>(kept.size(), kRows)));
+    for (qsizetype r = 0; r < kept.size(); ++r)
+        setRow(static_cast<int>(r + 1), kept[r].first, kept[r].second);
     grid_->verticalHeader()->setDefaultSectionSize(16);
     grid_->setWordWrap(true);
+    if (!leftOut.isEmpty())
+        ShowMessageOK(QStringLiteral("다음 %1개 행은 목록에 넣지 않았습니다:").arg(leftOut.size())
+                      + NamedRefusalLines(leftOut));
 }
 
 } // namespace nq

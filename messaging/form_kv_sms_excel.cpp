@@ -84,10 +84,8 @@ bool FormKVSMSExcel::load(const QString& path)
             if (pacer.due())
                 QCoreApplication::processEvents();
             // A phone or name that is a formula without its result is no phone or name.
-            QList<int> withoutResult = sheet.formulasWithoutResult.value(r);
-            withoutResult.removeIf([](int c) { return c > 1; });
-            if (!withoutResult.isEmpty()) {
-                leftOut << QStringLiteral("엑셀 %1행: %2").arg(r + 1).arg(FormulasWithoutResultText(withoutResult));
+            if (QString why = RowOfFormulasWithoutResult(sheet, r, [](int c) { return c <= 1; }); !why.isEmpty()) {
+                leftOut << why;
                 continue;
             }
             const QString phone = cutToBytes(row.value(0).trimmed(), kSmsFieldBytes);

@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <map>
+#include <memory>
 #include <utility>
 
 namespace nq {
@@ -148,13 +150,37 @@ xb::Status withTable(const KeyedTable& k, Fn fn)
     return fn(t);
 }
 
+// The side tables a SideRecordLooks scope keeps open, by file; a table the folder
+// lacks is kept as not installed.
+struct KeptTable {
+    bool installed = false;
+    QtTable table;
+};
+std::map<QString, std::unique_ptr<KeptTable>>* keptTables = nullptr;
+
 xb::Result<bool> hasIn(const KeyedTable& k, const QString& key, const RowTest& owns)
 {
-    QtTable t;
-    const xb::Result<bool> open = openSide(k.file, k.opener, k.tag, t);
-    if (!open || !*open)
-        return open;
-    return anyOwnedRow(t, key, QString::fromLatin1(k.field), owns);
+    QtTable local;
+    QtTable* t = &local;
+    if (keptTables) {
+        std::unique_ptr<KeptTable>& kept = (*keptTables)[QString::fromLatin1(k.file)];
+        if (!kept) {
+            auto opened = std::make_unique<KeptTable>();
+            const xb::Result<bool> open = openSide(k.file, k.opener, k.tag, opened->table);
+            if (!open)
+                return open;   // kept as not opened: the next look tries again
+            opened->installed = *open;
+            kept = std::move(opened);
+        }
+        if (!kept->installed)
+            return false;
+        t = &kept->table;
+    } else {
+        const xb::Result<bool> open = openSide(k.file, k.opener, k.tag, local);
+        if (!open || !*open)
+            return open;
+    }
+    return anyOwnedRow(*t, key, QString::fromLatin1(k.field), owns);
 }
 
 // Whether any row of the table passes `owns`: the whole table is read, since the
@@ -770,6 +796,24 @@ QString eventKind(OwnerKind kind)
 }
 
 } // namespace
+
+struct SideRecordLooks::Tables {
+    std::map<QString, std::unique_ptr<KeptTable>> byFile;
+};
+
+SideRecordLooks::SideRecordLooks()
+{
+    if (!keptTables) {
+        tables_ = std::make_unique<Tables>();
+        keptTables = &tables_->byFile;
+    }
+}
+
+SideRecordLooks::~SideRecordLooks()
+{
+    if (tables_)
+        keptTables = nullptr;
+}
 
 ScopedCascadeStepHook::ScopedCascadeStepHook(CascadeStepHook hook) : ScopedInstall(stepHook, std::move(hook)) {}
 

@@ -33,6 +33,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace nq {
@@ -108,6 +109,25 @@ xb::Result<bool> NumberAwaitsMove(OwnerKind kind, const QString& number);
 inline constexpr const char* kOwnerGone =
     "다른 곳에서 삭제되었거나 관리번호가 바뀐 자료입니다. 저장하지 않았습니다.";
 xb::Status WriteForOwner(const Owner& owner, const std::function<xb::Status()>& write);
+
+// While one lives, the looks for side records under a number (HasDependants and
+// RemainingSideRecords of an owner, TakingRefusal, the number proposal) keep the
+// side tables open from one look to the next instead of opening each every time:
+// an import asks for every one of thousands of rows. The tables are opened shared,
+// so every look still reads what other seats wrote; removals and moves open their
+// own. One inside another changes nothing; not for another thread.
+class SideRecordLooks {
+public:
+    SideRecordLooks();
+    ~SideRecordLooks();
+    SideRecordLooks(const SideRecordLooks&) = delete;
+    SideRecordLooks& operator=(const SideRecordLooks&) = delete;
+
+    struct Tables;
+
+private:
+    std::unique_ptr<Tables> tables_;   // empty inside another scope
+};
 
 // Test seam: called after each step of a delete or a move with the step's name.
 using CascadeStepHook = std::function<void(const QString& step)>;

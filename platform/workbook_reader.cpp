@@ -135,6 +135,15 @@ QString FormulasWithoutResultText(const QList<int>& columns)
         + QStringLiteral(" 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 저장한 뒤 다시 가져오십시오).");
 }
 
+QString RowOfFormulasWithoutResult(const WorkbookSheet& sheet, int row, const std::function<bool(int)>& read)
+{
+    QList<int> withoutResult = sheet.formulasWithoutResult.value(row);
+    withoutResult.removeIf([&read](int c) { return !read(c); });
+    if (withoutResult.isEmpty())
+        return {};
+    return QStringLiteral("엑셀 %1행: %2").arg(row + 1).arg(FormulasWithoutResultText(withoutResult));
+}
+
 QString WorkbookNumberText(double value)
 {
     if (!std::isfinite(value))

@@ -32,6 +32,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace nq {
 
 struct WorkbookLimits {
@@ -58,6 +60,10 @@ QString WorkbookColumnName(int column);
 // Why a row with formulas without a result is refused ("B열 수식의 결과를 ..."); empty
 // when none of the columns is among those.
 QString FormulasWithoutResultText(const QList<int>& columns);
+
+// A row whose formulas without a result fall in a column the reader takes (read(c)):
+// "엑셀 <row + 1>행: <why>", naming the row as the sheet numbers it; empty otherwise.
+QString RowOfFormulasWithoutResult(const WorkbookSheet& sheet, int row, const std::function<bool(int column)>& read);
 
 // The texts numbers and date serials read as (shared by both formats).
 QString WorkbookNumberText(double value);

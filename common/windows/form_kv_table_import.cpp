@@ -5,6 +5,7 @@
 #include "common/settings/messages.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/text_rows_model.h"
+#include "common/windows/form_excel2_dbf.h"
 #include "platform/workbook_reader.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nq {
 
@@ -70,6 +73,19 @@ bool FormKVTableImport::openWorkbook(const QString& path)
     WorkbookSheet sheet = ReadFirstSheet(path);
     if (!sheet.ok) {
         ShowMessageOK(QString::fromUtf8(kWorkbookUnreadable));
+        return false;
+    }
+    // Rows are stored by their place, so a row whose value is a formula without its
+    // result cannot be skipped: the sheet is not taken at all, its rows named.
+    const int stored = std::min(static_cast<int>(sheet.rows.size()), kMaxImportedRows);
+    const int read = columns_.twoColumns() ? 2 : 1;
+    QStringList unread;
+    for (int r = 0; r < stored; ++r)
+        if (QString why = RowOfFormulasWithoutResult(sheet, r, [read](int c) { return c < read; }); !why.isEmpty())
+            unread << why;
+    if (!unread.isEmpty()) {
+        ShowMessageOK(QStringLiteral("수식의 결과를 읽을 수 없는 행이 있어 불러오지 않았습니다:")
+                      + NamedRefusalLines(unread));
         return false;
     }
     model_->setRows(std::move(sheet.rows));

@@ -25,8 +25,9 @@ class FormKVTableImport : public PlacedDialog {
 public:
     FormKVTableImport(QtTable& table, const CodeListColumns& columns, QWidget* parent = nullptr);
 
-    // Loads the workbook's first sheet into the grid; when it cannot be read, shows
-    // the message and returns false (the caller then does not show the window, and
+    // Loads the workbook's first sheet into the grid; when it cannot be read, or a
+    // value it would store is a formula without its result, shows the message (the
+    // rows named) and returns false (the caller then does not show the window, and
     // the grid keeps what it held).
     bool openWorkbook(const QString& path);
 

@@ -22,6 +22,7 @@ void NumberedImport::Run(QWidget* parent)
         FormExcel2DBF excel(parent);
         excel.Title = QStringLiteral("표준 엑셀포맷을 지원합니다.");
         excel.Table = DataSet;
+        excel.ReadColumns = readColumns();
         excel.OnImportRow = [this](const QString& policy, const ImportCells& cells, QString& result) {
             ImportRow(policy, cells, result);
         };

@@ -45,6 +45,9 @@ public:
     virtual bool AllowInit() = 0;
 
 protected:
+    // How many columns (A and on) a row's cells are read from: a formula without its
+    // result refuses a row only there.
+    virtual int readColumns() const = 0;
     // The number a row without one takes.
     virtual xb::Result<QString> nextNumber() = 0;
     // Writes the row into the record it is given (appended when new, else the one

@@ -15,6 +15,7 @@
 #include "platform/ini_file.h"
 #include "platform/xlsx_book.h"
 #include "support/code_table_fixture.h"
+#include "support/workbook_fixtures.h"
 #include "support/window_controls.h"
 
 #include <QApplication>
@@ -298,6 +299,31 @@ TEST_F(CodeTableWindows, EditorImportsAWorkbook)
     EXPECT_EQ(stateOf(&editor), QStringLiteral("자료조회"));
     EXPECT_FALSE(stored(QStringLiteral("KVPOSITION.INI"), QStringLiteral("TableImport"), QStringLiteral("TOP")).isEmpty());
     EXPECT_EQ(messages.count(), 0);
+}
+
+// Entries are stored by their row's place, so a value that is a formula without its
+// result refuses the whole sheet, its rows named, and the list stays as it was; a
+// formula in a column the list does not take is no reason.
+TEST_F(CodeTableWindows, AValueThatIsAFormulaWithoutItsResultRefusesTheSheet)
+{
+    addColumn(kClass, {"A", "B"});
+    const QString path = programDir() + QStringLiteral("/formulas.xlsx");
+    nq::test::runPython(QStringLiteral("import sys, openpyxl\n"
+                                       "wb = openpyxl.Workbook()\n"
+                                       "ws = wb.active\n"
+                                       "ws.append(['일반', '=1+1'])\n"
+                                       "ws.append(['=\"V\"&\"IP\"'])\n"
+                                       "wb.save(sys.argv[1])\n"),
+                        {path});
+    QtTable table;
+    ASSERT_TRUE(OpenCodeTable(dataDir(), table, true).ok());
+    FormKVTableImport import(table, codeListColumns(kClass));
+    EXPECT_FALSE(import.openWorkbook(path));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("수식의 결과를 읽을 수 없는 행이 있어 불러오지 않았습니다:\r엑셀 2행: A열"
+                                                           " 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 "
+                                                           "저장한 뒤 다시 가져오십시오).")});
+    EXPECT_TRUE(import.rows().isEmpty());
+    EXPECT_EQ(column(kClass), (QStringList{"A", "B"}));
 }
 
 TEST_F(CodeTableWindows, AnUnreadableWorkbookIsAMessageAndNoWindow)

@@ -16,6 +16,7 @@
 #include "common/windows/form_excel2_dbf.h"
 #include "platform/xlsx_book.h"
 #include "support/import_window.h"
+#include "support/workbook_fixtures.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
 
@@ -244,6 +245,29 @@ TEST_F(CompanyImport, ARowThatWouldTakeOverDealingsOrCutItsNumberIsRefusedAndNam
     ASSERT_TRUE(OpenTableKVLST(GetDataFolder(), ledger, false, false).ok());
     ASSERT_TRUE(ledger.goTop().ok());
     EXPECT_EQ(ledger.text("KVLST01"), ManagementNumber("9") + "C");
+}
+
+// A program's workbook: formulas stored without their result refuse a row only in
+// the columns the import reads (A to AH).
+TEST_F(CompanyImport, AFormulaWithoutItsResultRefusesItsRowOnlyInAColumnTheImportReads)
+{
+    const QString path = dataFile("formulas.xlsx");
+    runPython(QStringLiteral("import sys, openpyxl\n"
+                             "wb = openpyxl.Workbook()\n"
+                             "ws = wb.active\n"
+                             "ws.append(['머리'] * 34)\n"
+                             "ws.append(['1', None, None, '=\"KIM\"&\"X\"'])\n"
+                             "ws.append(['2', None, None, '둘째'] + [None] * 29 + ['=1+1'])\n"
+                             "ws.append(['3', None, None, '셋째'] + [None] * 30 + ['=1+1'])\n"
+                             "ws.cell(row=4, column=60, value='=NOW()')\n"
+                             "wb.save(sys.argv[1])\n"),
+              {path});
+    runImport(path, 0);
+    ASSERT_EQ(messages.count(), 1) << messages.texts().join('\n').toStdString();
+    const QString why = QStringLiteral(" 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 저장한 뒤 다시 가져오십시오).");
+    EXPECT_TRUE(messages.lastText().endsWith("엑셀 2행: D열" + why + "\r엑셀 3행: AH열" + why))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(numbers(), QStringList{"3:셋째"});
 }
 
 TEST_F(CompanyImport, TheDateIsStoredAsItsDayOrTheRowIsRefused)

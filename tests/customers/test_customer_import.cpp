@@ -16,6 +16,7 @@
 #include "platform/xlsx_book.h"
 #include "xbase/environment.h"
 #include "support/import_window.h"
+#include "support/workbook_fixtures.h"
 #include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -197,6 +198,30 @@ TEST_F(CustomerImport, DatesAreStoredAsDaysOrTheirRowsAreRefusedWhole)
     }
     ASSERT_TRUE(*t.seek(ManagementNumber("5")));
     EXPECT_EQ(t.trimmed("KVM07"), "");
+}
+
+// A program's workbook: formulas stored without their result. A row is refused for
+// one only in a column the import reads (A to U); a formula further right is no
+// value of the customer's and leaves the row alone.
+TEST_F(CustomerImport, AFormulaWithoutItsResultRefusesItsRowOnlyInAColumnTheImportReads)
+{
+    const QString path = dataFile("formulas.xlsx");
+    runPython(QStringLiteral("import sys, openpyxl\n"
+                             "wb = openpyxl.Workbook()\n"
+                             "ws = wb.active\n"
+                             "ws.append(sys.argv[2].split(','))\n"
+                             "ws.append(['1', None, None, None, None, '=\"KIM\"&\"X\"'])\n"
+                             "ws.append(['2', None, None, None, None, '이몽룡'] + [None] * 12 + ['=2000+1'])\n"
+                             "ws.append(['3', None, None, None, None, '성춘향'] + [None] * 15 + ['=1+1'])\n"
+                             "ws.append(['4', None, None, None, None, '향단'])\n"
+                             "ws.cell(row=5, column=40, value='=NOW()')\n"
+                             "wb.save(sys.argv[1])\n"),
+              {path, kHeader.join(',')});
+    runImport(path, 0);
+    const QString why = QStringLiteral(" 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 저장한 뒤 다시 가져오십시오).");
+    EXPECT_EQ(messages.texts(),
+              QStringList{summaryWithRefusals(4, 0, 0, 2) + "엑셀 2행: F열" + why + "\r엑셀 3행: S열" + why});
+    EXPECT_EQ(numbers(), (QStringList{"3:성춘향", "4:향단"}));
 }
 
 TEST_F(CustomerImport, OverwritingKeepsWhatTheRowDoesNotCover)

@@ -148,6 +148,31 @@ TEST_F(CustomerNumbers, TheProposalFollowsTheLastNumberAndPassesOverLeftHistorie
     EXPECT_EQ(propose(), "13 -> " + number(14));
 }
 
+// An import keeps the side tables open from row to row: what is written into them
+// meanwhile, here or by another seat, is seen all the same, also after a scope
+// inside the first one has ended.
+TEST_F(CustomerNumbers, TablesKeptOpenForAnImportSeeWhatIsWrittenMeanwhile)
+{
+    QtTable customers;
+    ASSERT_TRUE(OpenTableNQM(QString(), customers, false, false).ok());
+    const auto proposed = [&] {
+        const xb::Result<NumberProposal> p = SuggestOwnerNumber(customers, OwnerKind::Customer);
+        EXPECT_TRUE(p.ok()) << p.message();
+        return p.ok() ? p->number : QString();
+    };
+    const SideRecordLooks looks;
+    EXPECT_EQ(proposed(), number(10));
+    {
+        const SideRecordLooks inner;
+        EXPECT_EQ(left(7), history7_);
+    }
+    addRecord("NQS.DBF", {{"NQS01", "2020.01.01"}, {"NQS03", number(10)}, {"NQS04", "적립"}});
+    addRecord("KVFAM.DBF", {{"KVFAM01", "M" + number(11)}, {"KVFAM02", "1"}});
+    addRecord("KVDOC.DBF", {{"KVDOC01", "M" + number(12)}, {"KVDOC02", "1"}});
+    EXPECT_EQ(proposed(), number(13));
+    EXPECT_EQ(left(11), QStringList{"가족, 기념일"});
+}
+
 TEST_F(CustomerNumbers, TheImportRefusesARowNumberedLikeALeftHistoryAndNamesIt)
 {
     // Leftovers under 10 too: the row without a number passes over it.

@@ -20,6 +20,7 @@
 #include "support/table_fixture.h"
 #include "support/temp_program_folder.h"
 #include "support/window_controls.h"
+#include "support/workbook_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,6 +284,27 @@ TEST_F(MailSendWindow, AddressesGoToAWorkbookAndComeBack)
     EXPECT_EQ(grid->item(1, 1)->text(), "b@x.kr");
     EXPECT_EQ(grid->item(2, 1)->text(), "");
 
+    // A program's workbook: an address or name that is a formula without its result
+    // leaves its row out, named; a formula in a column not read leaves the row in.
+    const QString formulas = dataFile("formulas.xlsx");
+    test::runPython(QStringLiteral("import sys, openpyxl\n"
+                                   "wb = openpyxl.Workbook()\n"
+                                   "ws = wb.active\n"
+                                   "ws.append(['순번', '이메일', '이름'])\n"
+                                   "ws.append(['1', '=\"kim\"&\"@x.kr\"', '김'])\n"
+                                   "ws.append(['2', 'lee@x.kr', '=\"이\"&\"몽룡\"'])\n"
+                                   "ws.append(['=1+2', 'park@x.kr', '박', '=NOW()'])\n"
+                                   "wb.save(sys.argv[1])\n"),
+                    {formulas});
+    target = formulas;
+    ASSERT_TRUE(click(&window, "엑셀에서 메일주소 가져오기"));
+    EXPECT_EQ(grid->item(0, 1)->text(), "park@x.kr");
+    EXPECT_EQ(grid->item(0, 2)->text(), "박");
+    EXPECT_EQ(grid->item(1, 1)->text(), "");
+    const QString why = QStringLiteral(" 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 저장한 뒤 다시 가져오십시오).");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("다음 2개 행은 목록에 넣지 않았습니다:\r엑셀 2행: B열") + why
+                                       + QStringLiteral("\r엑셀 3행: C열") + why);
+
     QFile broken(dataFile("broken.xlsx"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("PK\x03\x04 not a workbook");
@@ -290,7 +312,7 @@ TEST_F(MailSendWindow, AddressesGoToAWorkbookAndComeBack)
     target = broken.fileName();
     ASSERT_TRUE(click(&window, "엑셀에서 메일주소 가져오기"));
     EXPECT_EQ(messages.lastText(), "엑셀(Excel)이 설치되어있지 않거나 파일을 열수 없습니다.");
-    EXPECT_EQ(grid->item(0, 1)->text(), "a@x.kr");
+    EXPECT_EQ(grid->item(0, 1)->text(), "park@x.kr");
 }
 
 } // namespace

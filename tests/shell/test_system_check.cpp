@@ -1,6 +1,7 @@
 // The system check, the index deletion after a restore and the deletion of all data,
 // on a data folder with every checked table and period tables, while another seat
 // (a second handle: locks are per handle, as between PCs) holds a table.
+#include "common/data/anniversary_tables.h"
 #include "common/data/event_log.h"
 #include "common/data/period_tables.h"
 #include "common/data/qt_table.h"
@@ -173,6 +174,60 @@ TEST(SystemCheckOnSetup, CompletesOnAFreshFolderAndBuildsADeletedAndADamagedInde
         ASSERT_TRUE(t) << t.message();
         EXPECT_EQ(test::describeTags((*t)->tags()), test::describeTags(findTable(table)->tags)) << table;
     }
+}
+
+// A data folder made before the family relation took six bytes: setup run over it
+// again and the check leave its family table as it is (its four-byte relation, its
+// rows byte for byte), report nothing, and the table opens with its tags.
+TEST(SystemCheckOnSetup, AnOlderFamilyTableWithItsNarrowRelationComesThroughWhole)
+{
+    QTemporaryDir root;
+    const QString data = root.path() + "/DATA";
+    const auto runSetup = [&] {
+        QProcess setup;
+        setup.start(QStringLiteral(NQ_BINARY_DIR "/bin/NQSetup"), {data});
+        ASSERT_TRUE(setup.waitForFinished(30000));
+        ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+    };
+    runSetup();
+    xb::FieldList older = kvfamFields();
+    for (xb::FieldDef& f : older)
+        if (f.name == "KVFAM03")
+            f.width = 4;
+    for (const char* file : {"KVFAM.DBF", "KVFAM.NSX"})
+        QFile::remove(data + "/" + file);
+    test::createTable(data + "/KVFAM.DBF", older);
+    {
+        auto t = xb::Table::open((data + "/KVFAM.DBF").toStdString());
+        ASSERT_TRUE(t) << t.message();
+        for (const char* slot : {"1", "2"}) {
+            ASSERT_TRUE((*t)->append());
+            ASSERT_TRUE((*t)->putString("KVFAM01", "M         7"));
+            ASSERT_TRUE((*t)->putString("KVFAM02", slot));
+            ASSERT_TRUE((*t)->putString("KVFAM03", "배우"));
+            ASSERT_TRUE((*t)->putString("KVFAM07", "김영희"));
+            ASSERT_TRUE((*t)->commit());
+        }
+    }
+    // The descriptors and the records; the header's date of change may move.
+    const auto bytes = [&] {
+        QFile f(data + "/KVFAM.DBF");
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll().mid(4);
+    };
+    const QByteArray before = bytes();
+
+    runSetup();
+    const SystemCheckResult result = runSystemCheck(systemCheckItems(data), {});
+    EXPECT_EQ(result.failures, QStringList());
+    EXPECT_FALSE(result.missing.contains("KVFAM.DBF")) << result.missing.join(", ").toStdString();
+    EXPECT_EQ(bytes(), before);
+    QtTable t;
+    ASSERT_TRUE(OpenRegisteredTable(*findTable("KVFAM.DBF"), data, t, false, false));
+    ASSERT_TRUE(t.setOrder(QStringLiteral("KVFAM01")));
+    ASSERT_TRUE(*t.seek(QStringLiteral("M         72")));
+    EXPECT_EQ(t.trimmed("KVFAM03"), "배우");
+    EXPECT_EQ(t.trimmed("KVFAM07"), "김영희");
 }
 
 TEST_F(SystemCheck, DeleteAllEmptiesTheLogBeforeItsRowAndKeepsTheKeptTables)
