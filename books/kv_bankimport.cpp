@@ -20,10 +20,9 @@ QString KVBankimport::ImportRow(const QString& policy, const ImportCells& cells)
     const QString date = *day;
     const QString summary = cells[1].trimmed();
     const QString bank = cells[2].trimmed();
-    for (const auto& [field, caption, value] : {std::tuple{"KVB01", "적요일", date}, std::tuple{"KVB02", "적요", summary},
-                                                std::tuple{"KVB03", "거래은행", bank}})
-        if (const QString refused = KeyTooWide(table_, QString::fromLatin1(field), QString::fromUtf8(caption), value);
-            !refused.isEmpty())
+    for (const auto& [field, cell, value] :
+         {std::tuple{"KVB01", 0, date}, std::tuple{"KVB02", 1, summary}, std::tuple{"KVB03", 2, bank}})
+        if (const QString refused = KeyTooWide(table_, QString::fromLatin1(field), cells, cell, value); !refused.isEmpty())
             return refused;
     bool found = false;
     if (policy != QLatin1String("init")) {
@@ -42,9 +41,9 @@ QString KVBankimport::ImportRow(const QString& policy, const ImportCells& cells)
     }
     SheetRow row;
     row.texts = {{"KVB01", date}, {"KVB02", summary}, {"KVB03", bank}, {"KVB04", cells[6]}, {"KVB05", cells[7]}};
-    row.amounts = {{"KVB12", cells[3]}, {"KVB11", cells[4]}, {"KVB13", cells[5]}};
+    row.amounts = {{"KVB12", 3}, {"KVB11", 4}, {"KVB13", 5}};
     row.memo = cells[8];
-    return store(found, row, QStringLiteral("예금관리: %1 %2").arg(date, summary));
+    return store(found, row, cells);
 }
 
 xb::Status KVBankimport::Run(bool perBank, QWidget* parent)

@@ -29,22 +29,21 @@ QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
     double d = dayCell.toDouble(&number);
     if (const std::optional<QString> date = number ? std::nullopt : ImportedDate(dayCell); date && !date->isEmpty()) {
         if (!date->startsWith(yearMonth_ + QLatin1Char('.')))
-            return RefusedRow(QStringLiteral("적요일자 \"%1\"은(는) %2년 %3월의 날짜가 아닙니다.")
-                                  .arg(dayCell)
+            return RefusedRow(QStringLiteral("%1 \"%2\"은(는) %3년 %4월의 날짜가 아닙니다.")
+                                  .arg(ImportCellName(cells, 0), dayCell)
                                   .arg(yearMonth_.left(4))
                                   .arg(yearMonth_.mid(5, 2).toInt()));
         number = true;
         d = date->mid(8, 2).toInt();
     }
     if (!number || d != std::floor(d) || d < 1 || d > days_)
-        return RefusedRow(QStringLiteral("적요일자 \"%1\"은(는) %2월 1일부터 %3일 사이가 아닙니다.")
-                              .arg(dayCell)
+        return RefusedRow(QStringLiteral("%1 \"%2\"은(는) %3월 1일부터 %4일 사이가 아닙니다.")
+                              .arg(ImportCellName(cells, 0), dayCell)
                               .arg(yearMonth_.mid(5, 2).toInt())
                               .arg(days_));
     const QString day = QStringLiteral("%1").arg(static_cast<int>(d), 2, 10, QLatin1Char('0'));
     const QString summary = cells[1].trimmed();
-    if (const QString refused = KeyTooWide(table_, QStringLiteral("KVB02"), QStringLiteral("적요"), summary);
-        !refused.isEmpty())
+    if (const QString refused = KeyTooWide(table_, QStringLiteral("KVB02"), cells, 1, summary); !refused.isEmpty())
         return refused;
     bool found = false;
     if (policy != QLatin1String("init")) {
@@ -60,9 +59,9 @@ QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
     }
     SheetRow row;
     row.texts = {{"KVB01", day}, {"KVB02", summary}, {"KVB03", cells[2]}, {"KVB04", cells[7]}};
-    row.amounts = {{"KVB12", cells[3]}, {"KVB11", cells[4]}, {"KVB13", cells[5]}, {"KVB14", cells[6]}};
+    row.amounts = {{"KVB12", 3}, {"KVB11", 4}, {"KVB13", 5}, {"KVB14", 6}};
     row.memo = cells[8];
-    return store(found, row, QStringLiteral("금전관리: %1일 %2").arg(day, summary));
+    return store(found, row, cells);
 }
 
 xb::Status KVCoinImport::Run(QWidget* parent)

@@ -1,9 +1,6 @@
 #include "books/money_book_excel.h"
 
-#include "books/balance_runs.h"
 #include "common/data/qt_table.h"
-#include "common/text/routines_numbers.h"
-#include "xbase/table.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/windows/form_dbf2_excel.h"
@@ -43,23 +40,21 @@ QString MemoLineEnds(const QString& cell)
     return text;
 }
 
-xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const QString& what)
+xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const ImportCells& cells)
 {
+    QList<long long> amounts;
     for (const auto& [field, cell] : row.amounts) {
-        const int index = table.engine().fieldIndex(field.toStdString());
-        if (index >= 0 && !FitsNumericWidth(ValInt(cell), table.engine().field(index).width))
-            return xb::Status::failure(xb::ErrorKind::BadInput,
-                                       (what + QStringLiteral(" 자료의 금액 ") + cell.trimmed() +
-                                        QStringLiteral("은(는) 항목의 자릿수를 넘으므로 가져오지 않았습니다."))
-                                           .toStdString());
+        const xb::Result<long long> amount = ImportedNumberCell(table, field, cells, cell);
+        if (!amount)
+            return amount.status();
+        amounts << *amount;
     }
     xb::Status s = over ? table.lockRecord() : table.append();
     for (const auto& [field, text] : row.texts)
         if (s)
             s = table.setText(field, text);
-    for (const auto& [field, cell] : row.amounts)
-        if (s)
-            s = table.setInteger(field, ValInt(cell));
+    for (qsizetype i = 0; s && i < amounts.size(); ++i)
+        s = table.setInteger(row.amounts[i].first, amounts[i]);
     if (s)
         s = table.setMemo(QStringLiteral("KVB09"), MemoLineEnds(row.memo));
     const xb::Status released = table.unlockRecord();
@@ -117,9 +112,9 @@ QString BookSheetImport::failed(const xb::Status& status)
     return RefusedRow(messageOf(status));
 }
 
-QString BookSheetImport::store(bool over, const SheetRow& row, const QString& what)
+QString BookSheetImport::store(bool over, const SheetRow& row, const ImportCells& cells)
 {
-    if (xb::Status s = StoreSheetRow(table_, over, row, what); !s)
+    if (xb::Status s = StoreSheetRow(table_, over, row, cells); !s)
         return failed(s);
     return QStringLiteral("N");
 }

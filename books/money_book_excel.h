@@ -31,18 +31,18 @@ void ExportBookToExcel(QtTable& table, const QList<ColumnPair>& columns, const Q
 // Every line end of a memo cell (CR LF, LF or CR) as CR LF.
 QString MemoLineEnds(const QString& cell);
 
-// One sheet row as a book stores it: text fields, amount fields with their cells (read
-// through ValInt), and the memo (line ends made CR LF).
+// One sheet row as a book stores it: text fields, amount fields with the cells they are
+// read from (ImportedNumberCell), and the memo (line ends made CR LF).
 struct SheetRow {
     FieldTexts texts;
-    FieldTexts amounts;
+    QList<std::pair<QString, std::size_t>> amounts;
     QString memo;
 };
 
-// Writes the row over the table's current record (`over`) or into a new one, and
-// commits. An amount too wide for its field stops the row before anything is
-// written; the message names `what` (the book and the row).
-xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const QString& what);
+// Writes the row of these cells over the table's current record (`over`) or into a
+// new one, and commits. An amount cell that states no whole number its field holds
+// stops the row before anything is written; the message names the cell.
+xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const ImportCells& cells);
 
 // The import window over the table, which stands on `importOrder` meanwhile (the tag
 // its rows are sought by) with its views detached; afterwards the table is back in
@@ -77,7 +77,7 @@ protected:
     // The row's failing step, kept when it is the first: the refusal naming it.
     QString failed(const xb::Status& status);
     // StoreSheetRow: "N", or the refusal.
-    QString store(bool over, const SheetRow& row, const QString& what);
+    QString store(bool over, const SheetRow& row, const ImportCells& cells);
     // The book row a sheet row of this key is: the table stands on it when found.
     // `sought` is the import order's seek key, `inKey` tells a record that still has
     // that seek key, `same` one whose key fields all agree; `key` names the row's key

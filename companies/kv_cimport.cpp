@@ -11,9 +11,10 @@
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/text/routines_dates.h"
-#include "common/text/routines_numbers.h"
 #include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
+
+#include <array>
 
 namespace nq {
 
@@ -53,8 +54,6 @@ QString storedText(Stored how, const ImportCells& cells, std::size_t i)
         return ImportedDate(cells[i]).value_or(QString());   // checked before the record is held
     case Stored::Phone:
         return FormatPhoneNumber(cells[i]);
-    case Stored::Integer:
-        return QString::number(ValInt(cells[i]));
     case Stored::Address1:
         return SplitAddress(joinedAddress(cells, i), 1);
     case Stored::Address2:
@@ -103,19 +102,29 @@ int KVCimport::readColumns() const
 
 xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportCells& cells)
 {
-    // A date that names no day refuses the row before a record is held.
-    for (std::size_t i = 1; i < std::size(kCells); ++i)
-        if (kCells[i].how == Stored::Date)
+    QtTable& t = *DataSet;
+    // A date that names no day, or a number its field cannot hold as it is, refuses
+    // the row before a record is held.
+    std::array<QString, std::size(kCells)> numbers;
+    for (std::size_t i = 1; i < std::size(kCells); ++i) {
+        if (kCells[i].how == Stored::Date) {
             if (const xb::Result<QString> date = ImportedDateCell(cells, i); !date)
                 return date.status();
-    QtTable& t = *DataSet;
+        } else if (kCells[i].how == Stored::Integer) {
+            const xb::Result<long long> value = ImportedNumberCell(t, QString::fromLatin1(kCells[i].field), cells, i);
+            if (!value)
+                return value.status();
+            numbers[i] = QString::number(*value);
+        }
+    }
     xb::Status s = exists ? t.lockRecord() : t.append();   // an appended record is held until released
     if (!s)
         return s;
     s = t.setText(person::Number, number);
     for (std::size_t i = 1; s && i < std::size(kCells); ++i)
         if (kCells[i].field)
-            s = t.setText(QString::fromLatin1(kCells[i].field), storedText(kCells[i].how, cells, i));
+            s = t.setText(QString::fromLatin1(kCells[i].field),
+                          kCells[i].how == Stored::Integer ? numbers[i] : storedText(kCells[i].how, cells, i));
     // The keys come from the record as stored (cut to the field widths).
     if (s)
         s = WriteCompanyKeys(t);

@@ -22,10 +22,8 @@ QString KVModelimport::ImportRow(const QString& policy, const ImportCells& cells
     const QString serial = cells[0].trimmed();
     const QString dealer = cells[7].trimmed();
     // A cut serial would be another shipment's, a cut dealer number another company's.
-    for (const auto& [field, caption, value] : {std::tuple{"KVMODEL01", "일련번호", serial},
-                                                std::tuple{"KVMODEL07", "판매처코드", dealer}})
-        if (QString refused = KeyTooWide(table_, QString::fromLatin1(field), QString::fromUtf8(caption), value);
-            !refused.isEmpty())
+    for (const auto& [field, cell, value] : {std::tuple{"KVMODEL01", 0, serial}, std::tuple{"KVMODEL07", 7, dealer}})
+        if (QString refused = KeyTooWide(table_, QString::fromLatin1(field), cells, cell, value); !refused.isEmpty())
             return refused;
     // The whole field is sought: a shorter serial never stands for a longer one.
     const xb::Result<bool> hit = table_.seek(PadRight(serial, 22));

@@ -354,6 +354,13 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
         result = RefusedRow(messageOf((day ? doneDay : day).status()));
         return;
     }
+    // A customer number cut to its field would name another customer.
+    const QString customer = cells[3].trimmed();
+    if (QString refused = KeyTooWide(table_, QString::fromLatin1(consult::Number), cells, 3, customer);
+        !refused.isEmpty()) {
+        result = refused;
+        return;
+    }
     QString memo = cells[17];
     if (!memo.contains(QStringLiteral("\r\n")))
         memo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -361,7 +368,7 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
         {consult::Date, *day},
         {consult::Time, time},
         {consult::Counsellor, cells[2].trimmed()},
-        {consult::Number, PadLeft(cells[3].trimmed(), 10)},
+        {consult::Number, PadLeft(customer, 10)},
         {consult::Customer, cells[4].trimmed()},
         {consult::Phone, FormatPhoneNumber(cells[5])},
         {consult::Mobile, FormatPhoneNumber(cells[6])},

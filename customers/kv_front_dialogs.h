@@ -79,7 +79,8 @@ public:
     explicit KVFrontImport(QtTable& table) : table_(table) {}
     // Cells 0..17 in the column order of the consultation export; result "E" for a
     // row without date and time, "D" for a consultation that is there already and
-    // stays, "N" for one stored.
+    // stays, "N" for one stored, a refusal (RefusedRow) for a date that names no day
+    // or a customer number wider than its field.
     void importRow(const QString& policy, const ImportCells& cells, QString& result);
     // "init" empties the shared table: only with the delete and administrator rights.
     static bool allowInit();

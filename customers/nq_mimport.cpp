@@ -10,9 +10,10 @@
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/text/routines_dates.h"
-#include "common/text/routines_numbers.h"
 #include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
+
+#include <array>
 
 namespace nq {
 
@@ -89,12 +90,21 @@ int NQMimport::readColumns() const
 
 xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportCells& cells)
 {
-    // A date that names no day refuses the row before a record is held.
-    for (std::size_t i = 1; i < std::size(kCells); ++i)
-        if (kCells[i].how == Stored::Date)
+    QtTable& t = *DataSet;
+    // A date that names no day, or a number its field cannot hold as it is, refuses
+    // the row before a record is held.
+    std::array<long long, std::size(kCells)> numbers{};
+    for (std::size_t i = 1; i < std::size(kCells); ++i) {
+        if (kCells[i].how == Stored::Date) {
             if (const xb::Result<QString> date = ImportedDateCell(cells, i); !date)
                 return date.status();
-    QtTable& t = *DataSet;
+        } else if (kCells[i].how == Stored::Integer) {
+            const xb::Result<long long> value = ImportedNumberCell(t, QString::fromLatin1(kCells[i].field), cells, i);
+            if (!value)
+                return value.status();
+            numbers[i] = *value;
+        }
+    }
     xb::Status s = exists ? t.lockRecord() : t.append();   // an appended record is held until released
     if (!s)
         return s;
@@ -103,7 +113,7 @@ xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportC
     for (std::size_t i = 1; i < std::size(kCells); ++i) {
         const RowCell& cell = kCells[i];
         if (cell.how == Stored::Integer)
-            s = t.setInteger(QString::fromLatin1(cell.field), ValInt(cells[i]));
+            s = t.setInteger(QString::fromLatin1(cell.field), numbers[i]);
         else
             values.push_back({QString::fromLatin1(cell.field), storedText(cell.how, cells[i])});
         if (!s)

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QTime>
 
 #include <algorithm>
@@ -122,7 +123,14 @@ QString WorkbookColumnName(int column)
     return name;
 }
 
-QString FormulasWithoutResultText(const QList<int>& columns)
+QString WorkbookCellName(int column, const QStringList& header)
+{
+    const QString name = WorkbookColumnName(column) + QStringLiteral("열");
+    const QString caption = header.value(column).simplified();
+    return caption.isEmpty() ? name : name + QLatin1Char('(') + caption + QLatin1Char(')');
+}
+
+QString FormulasWithoutResultText(const QList<int>& columns, const QStringList& header)
 {
     if (columns.isEmpty())
         return {};
@@ -130,7 +138,7 @@ QString FormulasWithoutResultText(const QList<int>& columns)
     std::sort(sorted.begin(), sorted.end());
     QStringList names;
     for (int c : sorted)
-        names << WorkbookColumnName(c) + QStringLiteral("열");
+        names << WorkbookCellName(c, header);
     return names.join(QStringLiteral(", "))
         + QStringLiteral(" 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 저장한 뒤 다시 가져오십시오).");
 }
@@ -148,11 +156,33 @@ QString WorkbookNumberText(double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    // Whole numbers below 10^15 (counts, codes, phone numbers kept as numbers) are
-    // written out in full; anything else with the 15 digits a spreadsheet shows.
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
+    if (value == 0)
+        return QStringLiteral("0");   // -0 too
+    const bool whole = value == std::floor(value);
+    // Counts, codes and phone numbers kept as numbers, the common case.
+    if (whole && std::fabs(value) < 1e15)
         return QString::number(static_cast<qint64>(value));
-    return QString::number(value, 'g', 15);
+    // Never in exponent form: an importer reads the digits, and "1e+20" read that way
+    // is 120. A whole number keeps every digit of the value the cell holds (the
+    // shortest that gives the same number back, as its writer wrote it); anything
+    // else the 15 significant digits a spreadsheet shows (0.1 + 0.2 reads 0.3).
+    QString text = whole ? QString::number(value, 'e', QLocale::FloatingPointShortest) : QString::number(value, 'e', 14);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    const int exponent = text.mid(e + 1).toInt();
+    text.truncate(e);
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    QString digits = text.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    // The point stands after `point` digits of d.ddd × 10^exponent.
+    const qsizetype point = exponent + 1;
+    if (point <= 0)
+        digits = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
+    else if (point >= digits.size())
+        digits += QString(point - digits.size(), QLatin1Char('0'));
+    else
+        digits.insert(point, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
 }
 
 QString WorkbookDateText(double serial, bool date1904)

@@ -5,8 +5,10 @@
 // Cell texts, as an importer wants them:
 //   - text cells (shared, inline, formula results) as they stand, the format's
 //     "_xHHHH_" escapes decoded (see xlsx_escapes.h);
-//   - numbers in their shortest form: 12 not "12.0", 1234.5, 0.1 (15 significant
-//     digits, as the spreadsheet shows them);
+//   - numbers in their shortest form and never in exponent form: 12 not "12.0",
+//     1234.5, 0.1 (15 significant digits, as the spreadsheet shows them), a whole
+//     number with all its digits however large (1e20 reads "100000000000000000000"),
+//     a small one with its zeros (1e-7 reads "0.0000001");
 //   - a number with a date or time style as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"
 //     when it has a time of day, or "HH:MM:SS" for a time alone; both date systems
 //     (1900 and 1904) are understood;
@@ -57,9 +59,12 @@ WorkbookSheet ReadFirstSheet(const QString& path, const WorkbookLimits& limits =
 
 // A column's letters: 0 -> "A", 25 -> "Z", 26 -> "AA".
 QString WorkbookColumnName(int column);
-// Why a row with formulas without a result is refused ("B열 수식의 결과를 ..."); empty
-// when none of the columns is among those.
-QString FormulasWithoutResultText(const QList<int>& columns);
+// A column as a refusal names it to the user: its letters and, when the sheet's header
+// line has a caption over it, that caption: "S열(총포인트)", or "S열".
+QString WorkbookCellName(int column, const QStringList& header = {});
+// Why a row with formulas without a result is refused ("B열(포인트) 수식의 결과를 ...",
+// the columns named over the header line); empty when none of the columns is among those.
+QString FormulasWithoutResultText(const QList<int>& columns, const QStringList& header = {});
 
 // A row whose formulas without a result fall in a column the reader takes (read(c)):
 // "엑셀 <row + 1>행: <why>", naming the row as the sheet numbers it; empty otherwise.

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
@@ -46,14 +47,34 @@ QString RefusedRow(const QString& why)
     return kRefused + why;
 }
 
-QString KeyTooWide(const QtTable& table, const QString& field, const QString& caption, const QString& value)
+QString ImportCellName(const ImportCells& cells, std::size_t cell)
+{
+    return WorkbookCellName(int(cell), cells.header);
+}
+
+namespace {
+
+int fieldWidth(const QtTable& table, const QString& field)
 {
     const int index = table.engine().fieldIndex(field.toStdString());
-    const int width = index < 0 ? 0 : table.engine().field(index).width;
-    if (index < 0 || TextLength(value) <= width)
+    return index < 0 ? 0 : table.engine().field(index).width;
+}
+
+xb::Status refusedCell(const QString& why)
+{
+    return xb::Status::failure(xb::ErrorKind::BadInput, why.toStdString());
+}
+
+} // namespace
+
+QString KeyTooWide(const QtTable& table, const QString& field, const ImportCells& cells, std::size_t cell,
+                   const QString& value)
+{
+    const int width = fieldWidth(table, field);
+    if (width <= 0 || TextLength(value) <= width)
         return {};
     return RefusedRow(QStringLiteral("%1 \"%2\"이(가) %3자(한글 %4자)를 넘습니다.")
-                          .arg(caption, value)
+                          .arg(ImportCellName(cells, cell), value)
                           .arg(width)
                           .arg(width / 2));
 }
@@ -62,8 +83,41 @@ xb::Result<QString> ImportedDateCell(const ImportCells& cells, std::size_t cell)
 {
     if (std::optional<QString> date = ImportedDate(cells[cell]))
         return *date;
-    const QString why = NotADayText(WorkbookColumnName(int(cell)) + QStringLiteral("열"), cells[cell]);
-    return xb::Status::failure(xb::ErrorKind::BadInput, why.toStdString());
+    return refusedCell(NotADayText(ImportCellName(cells, cell), cells[cell]));
+}
+
+xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& field, const ImportCells& cells,
+                                         std::size_t cell)
+{
+    const QString text = cells[cell].trimmed();
+    if (text.isEmpty())
+        return 0LL;
+    const QString named = QStringLiteral("%1 \"%2\"은(는) ").arg(ImportCellName(cells, cell), text);
+    static const QRegularExpression exponent(QStringLiteral("^[+-]?(\\d[\\d,]*\\.?\\d*|\\.\\d+)[eE][+-]?\\d+$"));
+    if (exponent.match(text).hasMatch())
+        return refusedCell(named + QStringLiteral("지수로 적은 숫자라서 가져오지 않았습니다 "
+                                                  "(자릿수가 줄어 적혔을 수 있으니 숫자를 모두 적으십시오)."));
+    // The digits before the first "." and those after it: a fraction is no whole number.
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    QString digits;
+    for (qsizetype i = 0; i < (dot < 0 ? text.size() : dot); ++i)
+        if (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
+            digits += text[i];
+    for (qsizetype i = dot + 1; dot >= 0 && i < text.size(); ++i)
+        if (text[i] >= QLatin1Char('1') && text[i] <= QLatin1Char('9'))
+            return refusedCell(named + QStringLiteral("소수라서 가져오지 않았습니다 (이 항목은 정수만 받습니다)."));
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits.isEmpty())
+        return 0LL;
+    if (text.startsWith(QLatin1Char('-')))
+        digits.prepend(QLatin1Char('-'));
+    const int width = fieldWidth(table, field);
+    bool ok = false;
+    const long long value = digits.size() <= width ? digits.toLongLong(&ok) : 0;
+    if (!ok)
+        return refusedCell(named + QStringLiteral("항목의 자릿수(%1자리)를 넘으므로 가져오지 않았습니다.").arg(width));
+    return value;
 }
 
 ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,
@@ -77,6 +131,7 @@ ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& poli
         if (step)
             step(r);
         ImportCells cells;
+        cells.header = rows[0];
         const QStringList& row = rows[r];
         // Only the first 100 columns reach the importer; cell 100 stays empty.
         for (int c = 0; c < 100 && c < row.size(); ++c)
@@ -86,7 +141,7 @@ ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& poli
         QList<int> withoutResult = formulasWithoutResult.value(r);
         withoutResult.removeIf([columns](int c) { return c >= std::min(columns, 100); });
         if (!withoutResult.isEmpty())
-            result = RefusedRow(FormulasWithoutResultText(withoutResult));
+            result = RefusedRow(FormulasWithoutResultText(withoutResult, rows[0]));
         else if (hook)
             hook(policy, cells, result);
         if (result == QLatin1String("E"))

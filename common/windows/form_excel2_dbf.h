@@ -11,8 +11,10 @@
 //     };
 //     excel.exec();
 //
-// Row 0 of the sheet is its header line and is not imported; cells 0 to 99 are the
-// sheet's columns A to CV, cell 100 stays empty.
+// Row 0 of the sheet is its header line and is not imported (it comes with every row's
+// cells, to name a refused cell by); cells 0 to 99 are the sheet's columns A to CV,
+// cell 100 stays empty. Refusals name a cell by row, column letter and the header's
+// caption: "엑셀 2행: S열(총포인트) ..." (ImportCellName).
 #pragma once
 
 #include "common/widgets/placed_dialog.h"
@@ -37,7 +39,11 @@ namespace nq {
 
 class QtTable;
 
-using ImportCells = std::array<QString, 101>;
+// A row's cells; the sheet's header line rides along, so that a refusal can name a
+// cell by its column and the caption over it.
+struct ImportCells : std::array<QString, 101> {
+    QStringList header;
+};
 // policy "skip", "over" or "init"; result "E" blank row, "D" duplicate not stored,
 // RefusedRow(why) a row that is not stored for a reason of its own (a key wider than
 // its field, a record another seat holds, a failing write), anything else stored.
@@ -46,20 +52,39 @@ using ImportRowHook = std::function<void(const QString& policy, const ImportCell
 // The result of a refused row, carrying the reason the summary names it with.
 QString RefusedRow(const QString& why);
 
-// A key cell that the key field cannot hold whole: the refusal ("caption" names the
-// cell), or empty when it fits. A cut key would be another record's key.
-QString KeyTooWide(const QtTable& table, const QString& field, const QString& caption, const QString& value);
+// A cell as every refusal names it: its column letters and the sheet's caption over
+// it, "S열(총포인트)" (only "S열" under a blank caption).
+QString ImportCellName(const ImportCells& cells, std::size_t cell);
+
+// A key cell that the key field cannot hold whole: the refusal naming the cell, or
+// empty when it fits. `value` is the cell as the key takes it (trimmed, made a date).
+// A cut key would be another record's key.
+QString KeyTooWide(const QtTable& table, const QString& field, const ImportCells& cells, std::size_t cell,
+                   const QString& value);
 
 // A row's date cell as an import stores it (ImportedDate: "YYYY.MM.DD", or empty
-// for a blank cell); a cell that names no day fails with the reason, naming its column.
+// for a blank cell); a cell that names no day fails with the reason, naming its cell.
 xb::Result<QString> ImportedDateCell(const ImportCells& cells, std::size_t cell);
+
+// A row's number cell as an import stores it in `field` (a numeric field, or a text
+// field that holds a number): the whole number the cell states, 0 for a blank cell.
+// The cell reads as the reader gives a number (all its digits), or leniently as a
+// typed text: a "-" in front, the digits before a ".", thousands separators and unit
+// words passed over ("1,200만원" is 1200), no digits at all 0. A cell that states no
+// whole number the field can hold fails with the reason, naming its cell, and is never
+// stored as another number: wider than the field (a sign taking a place), with a
+// fraction (the fields hold whole numbers), or written with an exponent ("1.5E+3": a
+// spreadsheet writes a number that way when its column is too narrow, keeping only
+// some of its digits, so the number it was cannot be known).
+xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& field, const ImportCells& cells,
+                                         std::size_t cell);
 
 struct ImportCounts {
     int total = 0;      // data rows of the sheet (its header line not counted)
     int blanks = 0;
     int duplicates = 0;
     int refused = 0;
-    QStringList refusals;   // "엑셀 <row>행: <reason>", one per refused row
+    QStringList refusals;   // "엑셀 <row>행: <reason>", one per refused row, its cells named as ImportCellName does
     int processed() const { return total - blanks - duplicates - refused; }
 };
 

@@ -45,7 +45,7 @@ void NumberedImport::ImportRow(const QString& policy, const ImportCells& cells, 
     }
     QtTable& t = *DataSet;
     const QString typed = cells[0].trimmed();
-    result = KeyTooWide(t, QString::fromLatin1(person::Number), QStringLiteral("관리번호"), typed);
+    result = KeyTooWide(t, QString::fromLatin1(person::Number), cells, 0, typed);
     if (!result.isEmpty())
         return;
     xb::Status s;
@@ -64,8 +64,13 @@ void NumberedImport::ImportRow(const QString& policy, const ImportCells& cells, 
         result = QStringLiteral("D");
         return;
     }
-    if (found && !*found && !typed.isEmpty())
-        s = mayTake(number);
+    if (found && !*found && !typed.isEmpty()) {
+        // The number cell is what is refused: named as every refused cell is.
+        if (s = mayTake(number); !s) {
+            result = RefusedRow(ImportCellName(cells, 0) + QLatin1Char(' ') + messageOf(s));
+            return;
+        }
+    }
     if (s)
         s = found ? writeRow(number, *found, cells) : found.status();
     result = s ? QStringLiteral("N") : RefusedRow(messageOf(s));

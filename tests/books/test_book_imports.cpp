@@ -184,7 +184,10 @@ TEST_F(BookImports, ARefusedRowIsCountedAndTheStoredRowsBalancesRun)
     ASSERT_FALSE(texts.isEmpty());
     const QString summary = texts.filter("전체 자료갯수").value(0);
     EXPECT_TRUE(summary.contains("자료가 공백이라서 제외된 자료가 0개")) << summary.toStdString();
-    EXPECT_TRUE(summary.contains("엑셀 3행")) << summary.toStdString();
+    // Named by its cell, as the shop's sheet shows it.
+    EXPECT_TRUE(summary.endsWith("\r엑셀 3행: E열(입금액) \"12345678901\"은(는) 항목의 자릿수(10자리)를 넘으므로 가져오지 "
+                                 "않았습니다."))
+        << summary.toStdString();
 }
 
 TEST_F(BookImports, BankDatesAreStoredAsDaysOrTheirRowsAreRefused)
@@ -204,8 +207,8 @@ TEST_F(BookImports, BankDatesAreStoredAsDaysOrTheirRowsAreRefused)
                                        "2024.03.07 입금 국민 3000 0 6000"}));
     const QString summary = messages.texts().filter("전체 자료갯수").value(0);
     EXPECT_TRUE(summary.contains("정상적으로 3개의 자료가 처리되었습니다.")) << summary.toStdString();
-    for (const char* line : {"엑셀 3행: A열 \"05.03.2024\"은(는) 날짜로 읽을 수 없습니다", "엑셀 5행: A열 \"24.3.5\"",
-                             "엑셀 6행: A열 \"45356\"", "엑셀 8행: A열 \"2024.02.30\""})
+    for (const char* line : {"엑셀 3행: A열(적요일) \"05.03.2024\"은(는) 날짜로 읽을 수 없습니다", "엑셀 5행: A열(적요일) \"24.3.5\"",
+                             "엑셀 6행: A열(적요일) \"45356\"", "엑셀 8행: A열(적요일) \"2024.02.30\""})
         EXPECT_TRUE(summary.contains(QString::fromUtf8(line))) << line << "\n" << summary.toStdString();
 }
 
@@ -233,7 +236,7 @@ TEST_F(BookImports, CashRowsTakeOnlyTheMonthsDaysAndKeepTheirMemo)
     ASSERT_TRUE(month.go(6).ok());
     EXPECT_EQ(month.text("KVB01"), "11");
     EXPECT_EQ(import.ImportRow("skip", cellsOf({"2024-03-01", "매출"})),
-              RefusedRow("적요일자 \"2024-03-01\"은(는) 2024년 2월의 날짜가 아닙니다."));
+              RefusedRow("A열 \"2024-03-01\"은(는) 2024년 2월의 날짜가 아닙니다."));
     ASSERT_TRUE(month.go(2).ok());
     EXPECT_EQ(month.text("KVB01"), "07");
     EXPECT_EQ(month.memo("KVB09"), "첫 줄\r\n둘째 줄\r\n셋째 줄\r\n넷째 줄");

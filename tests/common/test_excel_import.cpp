@@ -355,8 +355,8 @@ TEST_F(ExcelImport, FormulasWithoutTheirResultRefuseTheirRowsByName)
         QString path;
         QString refusals;
     } cases[] = {
-        {xlsx, QStringLiteral("엑셀 2행: B열") + why + QStringLiteral("\r엑셀 3행: C열, D열") + why},
-        {xls, QStringLiteral("엑셀 2행: B열") + why + QStringLiteral("\r엑셀 3행: C열") + why},
+        {xlsx, QStringLiteral("엑셀 2행: B열(성명)") + why + QStringLiteral("\r엑셀 3행: C열(금액), D열(가입일)") + why},
+        {xls, QStringLiteral("엑셀 2행: B열(성명)") + why + QStringLiteral("\r엑셀 3행: C열(금액)") + why},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -380,4 +380,61 @@ TEST_F(ExcelImport, FormulasWithoutTheirResultRefuseTheirRowsByName)
     };
     EXPECT_EQ(counted(3).refused, 0);
     EXPECT_EQ(counted(4).refusals, QStringList{QStringLiteral("엑셀 2행: D열") + why});
+}
+
+TEST_F(ExcelImport, ANumberCellIsItsWholeValueOrRefusedNamingItsCell)
+{
+    // A numeric field of five places (a sign taking one) and a text field of six.
+    createTable(dataFile(QStringLiteral("NUM.DBF")),
+                {{"N", xb::FieldType::Numeric, 5}, {"C", xb::FieldType::Character, 6}});
+    QtTable numbers;
+    numbers.setFolder(dataDir());
+    numbers.setTableName(QStringLiteral("NUM.DBF"));
+    ASSERT_TRUE(numbers.open().ok());
+    const QString wide = QStringLiteral("항목의 자릿수(%1자리)를 넘으므로 가져오지 않았습니다.");
+    const QString fraction = QStringLiteral("소수라서 가져오지 않았습니다 (이 항목은 정수만 받습니다).");
+    const QString exponent =
+        QStringLiteral("지수로 적은 숫자라서 가져오지 않았습니다 (자릿수가 줄어 적혔을 수 있으니 숫자를 모두 적으십시오).");
+    const struct {
+        const char* field;
+        const char* cell;
+        long long value;   // stored when `why` is empty
+        QString why;
+    } cases[] = {
+        {"N", "", 0, {}},
+        {"N", " 99999 ", 99999, {}},
+        {"N", "-9999", -9999, {}},
+        {"N", "100000", 0, wide.arg(5)},
+        {"N", "-10000", 0, wide.arg(5)},
+        {"N", "00012345", 12345, {}},              // leading zeros are no places
+        {"N", "1,200만원", 1200, {}},              // a typed amount: separators and units passed over
+        {"N", "abc", 0, {}},                       // no digits
+        {"N", "7.0", 7, {}},
+        {"N", "-7.50", 0, fraction},
+        {"N", "2024.03.05", 0, fraction},
+        {"N", "1.5E+3", 0, exponent},
+        {"N", "1e3", 0, exponent},
+        {"N", "-2,5e-3", 0, exponent},
+        {"C", "100000", 100000, {}},               // a text field holding a number
+        {"C", "-100000", 0, wide.arg(6)},
+        {"C", "1000000000000000000000", 0, wide.arg(6)},
+    };
+    ImportCells cells;
+    cells.header = QStringList{QStringLiteral("번호"), QStringLiteral("성명"), QStringLiteral(" 총\n포인트 ")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        cells[2] = QString::fromUtf8(c.cell);
+        const xb::Result<long long> read = ImportedNumberCell(numbers, QString::fromLatin1(c.field), cells, 2);
+        if (c.why.isEmpty()) {
+            ASSERT_TRUE(read.ok()) << read.status().message();
+            EXPECT_EQ(*read, c.value);
+        } else {
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(messageOf(read.status()),
+                      QStringLiteral("C열(총 포인트) \"%1\"은(는) ").arg(cells[2].trimmed()) + c.why);
+        }
+    }
+    // A cell without a caption over it is named by its column alone.
+    EXPECT_EQ(ImportCellName(cells, 3), QStringLiteral("D열"));
+    EXPECT_EQ(ImportCellName(cells, 27), QStringLiteral("AB열"));
 }

@@ -235,9 +235,9 @@ TEST_F(CompanyImport, ARowThatWouldTakeOverDealingsOrCutItsNumberIsRefusedAndNam
         const QString summary = messages.lastText();
         EXPECT_TRUE(summary.contains("저장할 수 없어서 제외된 자료가 2개 입니다.")) << summary.toStdString();
         EXPECT_TRUE(summary.contains("정상적으로 1개의 자료가 처리되었습니다.")) << summary.toStdString();
-        EXPECT_TRUE(summary.contains("엑셀 2행: 관리번호 9에는 삭제된 업체의 거래내역 자료가 남아 있어서"))
+        EXPECT_TRUE(summary.contains("엑셀 2행: A열(머리) 관리번호 9에는 삭제된 업체의 거래내역 자료가 남아 있어서"))
             << summary.toStdString();
-        EXPECT_TRUE(summary.contains("엑셀 3행: 관리번호 \"12345678901\"")) << summary.toStdString();
+        EXPECT_TRUE(summary.contains("엑셀 3행: A열(머리) \"12345678901\"이(가) 10자(한글 5자)를 넘습니다.")) << summary.toStdString();
         EXPECT_EQ(numbers(), (QStringList{"5:다섯", "1234567890:열자리"}));
     }
     // The dealing still belongs to number 9, which nobody holds.
@@ -265,7 +265,7 @@ TEST_F(CompanyImport, AFormulaWithoutItsResultRefusesItsRowOnlyInAColumnTheImpor
     runImport(path, 0);
     ASSERT_EQ(messages.count(), 1) << messages.texts().join('\n').toStdString();
     const QString why = QStringLiteral(" 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 저장한 뒤 다시 가져오십시오).");
-    EXPECT_TRUE(messages.lastText().endsWith("엑셀 2행: D열" + why + "\r엑셀 3행: AH열" + why))
+    EXPECT_TRUE(messages.lastText().endsWith("엑셀 2행: D열(머리)" + why + "\r엑셀 3행: AH열(머리)" + why))
         << messages.lastText().toStdString();
     EXPECT_EQ(numbers(), QStringList{"3:셋째"});
 }
@@ -276,7 +276,7 @@ TEST_F(CompanyImport, TheDateIsStoredAsItsDayOrTheRowIsRefused)
                                    row({{0, "2"}, {1, "24.3.5"}, {3, "둘"}})});
     runImport(path, 0);
     const QString summary = messages.lastText();
-    EXPECT_TRUE(summary.contains("엑셀 3행: B열 \"24.3.5\"은(는) 날짜로 읽을 수 없습니다")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("엑셀 3행: B열(머리) \"24.3.5\"은(는) 날짜로 읽을 수 없습니다")) << summary.toStdString();
     EXPECT_EQ(numbers(), QStringList{"1:하나"});
     EXPECT_EQ(company("1", {"KVM07"}).value("KVM07"), "2024.03.05");
 }

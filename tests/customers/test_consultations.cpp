@@ -485,7 +485,7 @@ TEST_F(Consultations, AnExportedWorkbookImportsBackWithoutDoublingOrLosing)
     EXPECT_EQ(column("KVFRONT10")[first], "17");
 }
 
-TEST_F(Consultations, ImportedDatesAreDaysOrTheRowIsRefused)
+TEST_F(Consultations, ImportedDatesAreDaysAndCustomerNumbersWholeOrTheRowIsRefused)
 {
     QtTable t;
     ASSERT_TRUE(OpenTableKVFRONT(GetDataFolder(), t, false, false).ok());
@@ -506,6 +506,13 @@ TEST_F(Consultations, ImportedDatesAreDaysOrTheRowIsRefused)
     EXPECT_EQ(result, RefusedRow("A열 \"05.03.2024\"은(는) 날짜로 읽을 수 없습니다 (연.월.일로 적은 실제 날짜, 예: 2024.03.05)."));
     import.importRow("skip", row("2024.03.07", "마바상사", "2024.02.30"), result);
     EXPECT_TRUE(result.startsWith(RefusedRow("N열 \"2024.02.30\""))) << result.toStdString();
+    // A customer number cut to its field would be another customer's (here a number
+    // cell of 1e20, as the reader gives it).
+    ImportCells wide = row("2024.03.08", "사아상사", "");
+    wide[3] = QStringLiteral("100000000000000000000");
+    wide.header = QStringList{"상담일자", "시각", "상담자", "고객번호"};
+    import.importRow("skip", wide, result);
+    EXPECT_EQ(result, RefusedRow("D열(고객번호) \"100000000000000000000\"이(가) 10자(한글 5자)를 넘습니다."));
     EXPECT_EQ(column("KVFRONT04"), QStringList{"가나상사"});
     EXPECT_EQ(column("KVFRONT01"), QStringList{"2024.03.05"});
     EXPECT_EQ(column("KVFRONT07"), QStringList{"2024.03.06"});

@@ -151,7 +151,7 @@ TEST_F(CustomerImport, EachCellIsStoredItsWayAndRowsWithoutANumberTakeTheNextFre
     });
     runImport(path, 0);
     EXPECT_EQ(messages.texts(), QStringList{summaryWithRefusals(6, 1, 1, 1) +
-                                            "엑셀 7행: 관리번호 \"12345678901\"이(가) 10자(한글 5자)를 넘습니다."});
+                                            "엑셀 7행: A열(관리번호) \"12345678901\"이(가) 10자(한글 5자)를 넘습니다."});
     EXPECT_EQ(numbers(), (QStringList{"12:홍길동", "30:기존", "31:번호없음1", "32:번호없음2"}));
 
     QtTable t;
@@ -186,8 +186,8 @@ TEST_F(CustomerImport, DatesAreStoredAsDaysOrTheirRowsAreRefusedWhole)
     });
     runImport(path, 0);
     const QString why = QStringLiteral("은(는) 날짜로 읽을 수 없습니다 (연.월.일로 적은 실제 날짜, 예: 2024.03.05).");
-    EXPECT_EQ(messages.texts(), QStringList{summaryWithRefusals(5, 0, 0, 2) + "엑셀 4행: B열 \"05.03.2024\"" + why
-                                            + "\r엑셀 5행: O열 \"2024.02.30\"" + why});
+    EXPECT_EQ(messages.texts(), QStringList{summaryWithRefusals(5, 0, 0, 2) + "엑셀 4행: B열(등록일자) \"05.03.2024\"" + why
+                                            + "\r엑셀 5행: O열(기타일자) \"2024.02.30\"" + why});
     EXPECT_EQ(numbers(), (QStringList{"1:가", "2:나", "5:마"}));
     QtTable t;
     ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
@@ -220,7 +220,7 @@ TEST_F(CustomerImport, AFormulaWithoutItsResultRefusesItsRowOnlyInAColumnTheImpo
     runImport(path, 0);
     const QString why = QStringLiteral(" 수식의 결과를 읽을 수 없습니다 (엑셀에서 열어 .xlsx 형식으로 저장한 뒤 다시 가져오십시오).");
     EXPECT_EQ(messages.texts(),
-              QStringList{summaryWithRefusals(4, 0, 0, 2) + "엑셀 2행: F열" + why + "\r엑셀 3행: S열" + why});
+              QStringList{summaryWithRefusals(4, 0, 0, 2) + "엑셀 2행: F열(고객성명)" + why + "\r엑셀 3행: S열(전체포인트)" + why});
     EXPECT_EQ(numbers(), (QStringList{"3:성춘향", "4:향단"}));
 }
 

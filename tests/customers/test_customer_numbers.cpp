@@ -204,7 +204,7 @@ TEST_F(CustomerNumbers, TheImportRefusesARowNumberedLikeALeftHistoryAndNamesIt)
     const QString summary = messages.texts().last();
     EXPECT_TRUE(summary.contains("저장할 수 없어서 제외된 자료가 1개 입니다.\r\r정상적으로 2개의 자료가 처리되었습니다."))
         << summary.toStdString();
-    EXPECT_TRUE(summary.contains("엑셀 2행: 관리번호 7에는 삭제된 고객의 " + history7_.join(", ")))
+    EXPECT_TRUE(summary.contains("엑셀 2행: A열(관리번호) 관리번호 7에는 삭제된 고객의 " + history7_.join(", ")))
         << summary.toStdString();
     EXPECT_EQ(stored(7, "KVM01"), "<none>");
     EXPECT_EQ(stored(20, "KVM01"), "OTHERNEW");

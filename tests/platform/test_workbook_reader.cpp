@@ -97,6 +97,45 @@ TEST_F(WorkbookReader, XlsxOfOurWriterReadsBackAsWritten)
     EXPECT_EQ(sheet.rows, (Rows{{"=1+1", "", "0012"}, {"", "-42"}, {"한글 & <태그> \"인용\""}}));
 }
 
+TEST_F(WorkbookReader, NumberCellsOfAnySizeReadAsTheirValueInBothFormats)
+{
+    // The cells of column A as both writers store them: numbers, and texts as typed.
+    const struct {
+        const char* python;
+        const char* text;
+    } cases[] = {
+        {"123456789012345", "123456789012345"}, {"1e15", "1000000000000000"},
+        {"1e16", "10000000000000000"},          {"1.2e16", "12000000000000000"},
+        {"1e20", "100000000000000000000"},      {"1.5e21", "1500000000000000000000"},
+        {"-5000", "-5000"},                     {"1234.5", "1234.5"},
+        {"0.0000001", "0.0000001"},             {"'1.5E+3'", "1.5E+3"},
+    };
+    QString values;
+    Rows expected;
+    for (const auto& c : cases) {
+        values += QString::fromUtf8(c.python) + QLatin1Char(',');
+        expected << QStringList{QString::fromUtf8(c.text)};
+    }
+    const QString xlsx = file(QStringLiteral("numbers.xlsx"));
+    const QString xls = file(QStringLiteral("numbers.xls"));
+    runPython(QStringLiteral("import sys, openpyxl, xlwt\n"
+                             "values = [%1]\n"
+                             "wb = openpyxl.Workbook()\n"
+                             "for v in values: wb.active.append([v])\n"
+                             "wb.save(sys.argv[1])\n"
+                             "old = xlwt.Workbook()\n"
+                             "ws = old.add_sheet('numbers')\n"
+                             "for r, v in enumerate(values): ws.write(r, 0, v)\n"
+                             "old.save(sys.argv[2])\n")
+                  .arg(values),
+              {xlsx, xls});
+    for (const QString& path : {xlsx, xls}) {
+        const WorkbookSheet sheet = ReadFirstSheet(path);
+        ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+        EXPECT_EQ(sheet.rows, expected) << qPrintable(path);
+    }
+}
+
 TEST_F(WorkbookReader, XlsOfAnotherWriterReadsTextsNumbersAndDates)
 {
     const QString path = file(QStringLiteral("old.xls"));
@@ -382,8 +421,18 @@ TEST(WorkbookTexts, NumbersAndDateSerials)
         {45356.75, "45356.75", "2024-03-05 18:00:00"},
         {0.3958333333333333, "0.395833333333333", "09:30:00"},
         {0.1 + 0.2, "0.3", "07:12:00"},
-        {1e15, "1e+15", "1e+15"},
         {123456789012345.0, "123456789012345", "123456789012345"},
+        // Never in exponent form, which an importer would read as other digits: a
+        // whole number with all its digits, a small one with its zeros.
+        {1e15, "1000000000000000", "1000000000000000"},
+        {-1.2e16, "-12000000000000000", "-12000000000000000"},
+        {9007199254740993.0, "9007199254740992", "9007199254740992"},   // the double the literal gives
+        {1.5e21, "1500000000000000000000", "1500000000000000000000"},
+        {1e23, "100000000000000000000000", "100000000000000000000000"},   // as written, not 99999999999999991611392
+        {1234567890123456.5, "1234567890123460", "1234567890123460"},  // 15 digits, as a spreadsheet shows it
+        {1e-7, "0.0000001", "00:00:00"},
+        {-2.5e-10, "-0.00000000025", "-0.00000000025"},
+        {-0.0, "0", "00:00:00"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WorkbookNumberText(c.value), QString::fromUtf8(c.number)) << c.value;

@@ -1,0 +1,229 @@
+// Number cells of every size through the real readers (.xlsx by openpyxl, .xls by
+// xlwt) and the customer, company, bank and cash imports, their tables read back:
+// a cell is stored as the whole number it holds where its field holds it, and
+// otherwise its row is refused, named by sheet row, column letter and header; never
+// another number.
+#include "books/kv_bankimport.h"
+#include "books/kv_coin_import.h"
+#include "companies/kv_cimport.h"
+#include "customers/nq_mimport.h"
+
+#include "common/data/customer_tables.h"
+#include "common/data/period_tables.h"
+#include "common/data/person_keys.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/data/table_registry.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
+#include "support/import_window.h"
+#include "support/table_fixture.h"
+#include "support/workbook_fixtures.h"
+
+#include <QDir>
+#include <QMap>
+
+#include <functional>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+// One cell value as both writers store it (a Python literal), as the reader gives it,
+// and what each import makes of it, in the order customer (total points, 12 places),
+// company (annual sales, a text field of 18), bank (withdrawal, 10) and cash (income,
+// 9): S stored as `stored`, W wider than the field, F a fraction, E in exponent form.
+struct Case {
+    const char* python;
+    const char* read;
+    const char* stored;
+    const char* outcomes;
+};
+
+constexpr Case kCases[] = {
+    {"999999999", "999999999", "999999999", "SSSS"},
+    {"9999999999", "9999999999", "9999999999", "SSSW"},
+    {"999999999999", "999999999999", "999999999999", "SSWW"},
+    {"123456789012345", "123456789012345", "123456789012345", "WSWW"},
+    {"1e15", "1000000000000000", "1000000000000000", "WSWW"},
+    {"1e16", "10000000000000000", "10000000000000000", "WSWW"},
+    {"1.2e16", "12000000000000000", "12000000000000000", "WSWW"},
+    {"1e20", "100000000000000000000", "", "WWWW"},
+    {"1.5e21", "1500000000000000000000", "", "WWWW"},
+    {"-5000", "-5000", "-5000", "SSSS"},
+    {"1234.5", "1234.5", "", "FFFF"},
+    {"'1.5E+3'", "1.5E+3", "", "EEEE"},
+    {"'2,500'", "2,500", "2500", "SSSS"},
+};
+
+// A Python list of these cells (column -> literal), None in the gaps.
+QString pythonRow(const QMap<int, QString>& cells)
+{
+    QStringList list;
+    for (int c = 0; c <= cells.lastKey(); ++c)
+        list << cells.value(c, QStringLiteral("None"));
+    return QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// One import as the test drives it: its sheet (header and the row of case i, the
+// value at `column`), its run, and what it stored for case i (empty: no row).
+struct Import {
+    const char* name;
+    int column;
+    QString caption;
+    int width;
+    QMap<int, QString> header;
+    std::function<QMap<int, QString>(int i, const QString& value)> row;
+    std::function<void()> run;
+    std::function<QString(int i)> stored;
+};
+
+class ImportNumbers : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        for (const TableDef* def : installedTables())
+            createTable(dataFile(QString::fromStdString(def->file)), def->fields);
+        ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
+        ASSERT_TRUE(WritePassNoUse("Y"));
+    }
+
+    // The workbooks of the import's sheet: .xlsx and .xls of the same cells.
+    QStringList workbooks(const Import& import)
+    {
+        QStringList rows;
+        for (int i = 0; i < int(std::size(kCases)); ++i)
+            rows << pythonRow(import.row(i, QString::fromUtf8(kCases[i].python)));
+        const QString base = dataFile(QString::fromLatin1(import.name));
+        const QStringList paths = {base + QStringLiteral(".xlsx"), base + QStringLiteral(".xls")};
+        runPython(QStringLiteral("import sys, openpyxl, xlwt\n"
+                                 "header = %1\n"
+                                 "rows = [%2]\n"
+                                 "wb = openpyxl.Workbook()\n"
+                                 "for r in [header] + rows: wb.active.append(r)\n"
+                                 "wb.save(sys.argv[1])\n"
+                                 "old = xlwt.Workbook(encoding='utf-8')\n"
+                                 "ws = old.add_sheet('sheet')\n"
+                                 "for r, values in enumerate([header] + rows):\n"
+                                 "    for c, v in enumerate(values):\n"
+                                 "        if v is not None: ws.write(r, c, v)\n"
+                                 "old.save(sys.argv[2])\n")
+                      .arg(pythonRow(import.header), rows.join(QLatin1Char(','))),
+                  paths);
+        return paths;
+    }
+
+    MessageRecorder messages;
+};
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+} // namespace
+
+TEST_F(ImportNumbers, ANumberCellIsStoredAsItsValueOrItsRowRefusedByCellInEveryImport)
+{
+    QtTable customers;
+    QtTable companies;
+    QtTable bank;
+    QtTable month;
+    ASSERT_TRUE(OpenTableNQM(QString(), customers, false, false).ok());
+    ASSERT_TRUE(OpenTableKVC(GetDataFolder(), companies, false, false).ok());
+    ASSERT_TRUE(OpenTableKVBANK(dataDir(), bank, true, false).ok());
+    ASSERT_TRUE(OpenTableCoinMonth(dataDir(), month, true, false, "202403").ok());
+
+    // The trimmed field of the record `number` of a numbered table, or nothing.
+    const auto numbered = [](QtTable& t, const char* field, int i) {
+        EXPECT_TRUE(t.setOrder(QStringLiteral("KVM05")).ok());
+        const xb::Result<bool> found = t.seek(ManagementNumber(QString::number(i + 1)));
+        return found && *found ? t.trimmed(field) : QString();
+    };
+    // The field of the book row whose summary is "행<i>", or nothing.
+    const auto booked = [](QtTable& t, const char* field, int i) {
+        for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
+            EXPECT_TRUE(t.go(r).ok());
+            if (!t.deleted() && t.trimmed(QStringLiteral("KVB02")) == QStringLiteral("행%1").arg(i))
+                return QString::number(t.integer(field));
+        }
+        return QString();
+    };
+    const Import imports[] = {
+        {"customers", 18, QStringLiteral("총포인트"), 12,
+         {{0, quoted("관리번호")}, {5, quoted("고객성명")}, {18, quoted("총포인트")}, {20, quoted("공제횟수")}},
+         [](int i, const QString& value) {
+             return QMap<int, QString>{{0, QString::number(i + 1)}, {5, quoted(QStringLiteral("고객%1").arg(i))}, {18, value}};
+         },
+         [&] {
+             NQMimport import;
+             import.DataSet = &customers;
+             import.Import();
+         },
+         [&](int i) { return numbered(customers, "NQM02", i); }},
+        {"companies", 13, QStringLiteral("년매출액"), 18,
+         {{0, quoted("관리번호")}, {3, quoted("업체명")}, {13, quoted("년매출액")}, {14, quoted("종업원수")}},
+         [](int i, const QString& value) {
+             return QMap<int, QString>{{0, QString::number(i + 1)}, {3, quoted(QStringLiteral("업체%1").arg(i))}, {13, value}};
+         },
+         [&] {
+             KVCimport import;
+             import.DataSet = &companies;
+             import.Run();
+         },
+         [&](int i) { return numbered(companies, "KVC12", i); }},
+        {"bank", 3, QStringLiteral("출금액"), 10,
+         {{0, quoted("적요일")}, {1, quoted("적요")}, {2, quoted("거래은행")}, {3, quoted("출금액")}, {4, quoted("입금액")}},
+         [](int i, const QString& value) {
+             return QMap<int, QString>{{0, quoted("2024.03.05")}, {1, quoted(QStringLiteral("행%1").arg(i))},
+                                       {2, quoted("국민")}, {3, value}, {4, QStringLiteral("0")}};
+         },
+         [&] { EXPECT_TRUE(ImportBankSheet(bank, true, nullptr).ok()); },
+         [&](int i) { return booked(bank, "KVB12", i); }},
+        {"cash", 4, QStringLiteral("수입"), 9,
+         {{0, quoted("일자")}, {1, quoted("적요")}, {3, quoted("지출")}, {4, quoted("수입")}, {5, quoted("잔액")}},
+         [](int i, const QString& value) {
+             return QMap<int, QString>{{0, QStringLiteral("5")}, {1, quoted(QStringLiteral("행%1").arg(i))}, {4, value}};
+         },
+         [&] { EXPECT_TRUE(ImportCashSheet(month, QStringLiteral("2024.03"), nullptr).ok()); },
+         [&](int i) { return booked(month, "KVB11", i); }},
+    };
+
+    for (int which = 0; which < int(std::size(imports)); ++which) {
+        const Import& import = imports[which];
+        for (const QString& path : workbooks(import)) {
+            SCOPED_TRACE(path.toStdString());
+            messages.clear();
+            // "over": the second workbook's rows overwrite the first's.
+            runImportWindow(path, 1, import.run);
+
+            QStringList refusals;
+            for (int i = 0; i < int(std::size(kCases)); ++i) {
+                const Case& c = kCases[i];
+                const char outcome = c.outcomes[which];
+                const QString read = QString::fromUtf8(c.read);
+                EXPECT_EQ(import.stored(i), outcome == 'S' ? QString::fromUtf8(c.stored) : QString()) << c.python;
+                const QString why = outcome == 'W' ? QStringLiteral("항목의 자릿수(%1자리)를 넘으므로 가져오지 않았습니다.")
+                                                         .arg(import.width)
+                                    : outcome == 'F'
+                                        ? QStringLiteral("소수라서 가져오지 않았습니다 (이 항목은 정수만 받습니다).")
+                                        : QStringLiteral("지수로 적은 숫자라서 가져오지 않았습니다 "
+                                                         "(자릿수가 줄어 적혔을 수 있으니 숫자를 모두 적으십시오).");
+                if (outcome != 'S')
+                    refusals << QStringLiteral("엑셀 %1행: %2열(%3) \"%4\"은(는) ")
+                                        .arg(i + 2)
+                                        .arg(QChar(u'A' + import.column))
+                                        .arg(import.caption, read)
+                                + why;
+            }
+            const QString summary = messages.texts().filter(QStringLiteral("전체 자료갯수")).value(0);
+            const QString named = summary.section(QStringLiteral("저장할 수 없었던 자료:\r"), 1);
+            EXPECT_EQ(named.split(QLatin1Char('\r')), refusals) << summary.toStdString();
+            EXPECT_TRUE(summary.contains(QStringLiteral("정상적으로 %1개의 자료가 처리되었습니다.")
+                                             .arg(int(std::size(kCases)) - refusals.size())))
+                << summary.toStdString();
+        }
+    }
+}
