@@ -1,10 +1,14 @@
 #include "common/settings/owner_window.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <vector>
 
 namespace nq {
 
@@ -39,7 +43,135 @@ void followActiveWindows()
     });
 }
 
+// A window of the program's own that stays on top (a pop-up or tool tip is none).
+bool staysOnTop(const QWidget* w)
+{
+    const Qt::WindowType type = w->windowType();
+    return w->isVisible() && w->windowHandle() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool)
+           && w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// The window that stays on top that the user worked in last (the window manager
+// raised it then), else any shown one; null while none is shown. Never `window`
+// itself nor one held to it (the two would be held to each other).
+QWidget* frontWindowStayingOnTop(const QWidget* window)
+{
+    const QWindow* native = window->windowHandle();
+    const auto fits = [&](const QWidget* w) {
+        return w && w != window && staysOnTop(w) && !native->isAncestorOf(w->windowHandle());
+    };
+    const QList<QPointer<QWidget>>& recent = recentWindows();
+    for (auto it = recent.crbegin(); it != recent.crend(); ++it)
+        if (fits(*it))
+            return *it;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (fits(w))
+            return w;
+    return nullptr;
+}
+
+// Whether the window manager keeps the window among those that stay on top already:
+// it does so itself, or it is held (through others) to one that does.
+bool keptOnTop(const QWindow* window)
+{
+    for (const QWindow* w = window; w; w = w->transientParent())
+        if (w->flags().testFlag(Qt::WindowStaysOnTopHint))
+            return true;
+    return false;
+}
+
+// A window the modal window blocks: every other one of the program, but for those
+// opened over it; only the windows under it for one that blocks only those.
+bool blockedBy(const QWindow* window, const QWindow* modal)
+{
+    if (window == modal || modal->isAncestorOf(window))
+        return false;
+    return modal->modality() == Qt::ApplicationModal || window->isAncestorOf(modal);
+}
+
+// A window that blocks every other is held, while it is shown, to the window that
+// stays on top in front (for the window manager only: it stays its parent's child),
+// which brings it among the windows that stay on top, and in front of that one. One
+// that blocks only the windows under it keeps to them: whom it is held to is whom it
+// blocks.
+//
+// A window's show event comes before its native window is mapped, and its hide event
+// after it is unmapped; those the window manager sends (minimised and restored) leave
+// the window as it is.
+//
+// Once it is up, it is raised over the others that stay on top. A click on a window it
+// blocks may have the window manager raise that one over it (the window takes no
+// input, and the modal one is hidden behind a window that does nothing): what that
+// window uncovered of itself is exposed, and the modal window is raised again. Only
+// while the program is the one the user works in: a window of another program moved
+// off the program's windows leaves them where they are.
+class ModalWindowsInFront : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide) && !event->spontaneous() && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow()) {
+                if (type == QEvent::Show)
+                    holdInFront(window);
+                else
+                    letGo(window);
+            }
+        } else if (type == QEvent::Expose && watched->isWindowType()) {
+            auto* window = static_cast<QWindow*>(watched);
+            QWindow* modal = QGuiApplication::modalWindow();
+            if (modal && modal->isVisible() && window->isTopLevel() && window->isExposed()
+                && QGuiApplication::applicationState() == Qt::ApplicationActive
+                && (window == modal || blockedBy(window, modal)))
+                QTimer::singleShot(0, modal, [modal] { modal->raise(); });
+        }
+        return false;
+    }
+
+private:
+    void holdInFront(QWidget* window)
+    {
+        QWindow* native = window->windowHandle();
+        if (!native || window->windowModality() != Qt::ApplicationModal || keptOnTop(native))
+            return;
+        QWidget* front = frontWindowStayingOnTop(window);
+        if (!front)
+            return;
+        held_.push_back({window, native->transientParent()});
+        native->setTransientParent(front->windowHandle());
+    }
+
+    void letGo(QWidget* window)
+    {
+        for (const Held& held : held_)
+            if (held.window == window && window->windowHandle())
+                window->windowHandle()->setTransientParent(held.before);
+        std::erase_if(held_, [window](const Held& held) { return !held.window || held.window == window; });
+    }
+
+    // The windows held in front, with the window each was held to before.
+    struct Held {
+        QPointer<QWidget> window;
+        QPointer<QWindow> before;
+    };
+    std::vector<Held> held_;
+};
+
 } // namespace
+
+void holdModalWindowsInFront()
+{
+    static QPointer<ModalWindowsInFront> filter;
+    if (filter || !QCoreApplication::instance())
+        return;
+    followActiveWindows();
+    filter = new ModalWindowsInFront(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
 
 QWidget* ownerWindow(QWidget* caller)
 {

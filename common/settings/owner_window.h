@@ -34,4 +34,12 @@ void holdOver(QWidget* window, QWidget* caller = nullptr);
 // that stays on top.
 void showOver(QWidget* window, QWidget* caller = nullptr);
 
+// From now on every modal window that blocks the whole program comes up, while it is
+// shown, in front of all the program's windows, those that stay on top included,
+// wherever it was opened from: one left behind a window that stays on top would
+// leave a program that looks frozen, and its caller's window cannot carry it there
+// when that window is an ordinary one. The windows that stay on top keep doing so.
+// Called once by the program at start-up (program_start.h).
+void holdModalWindowsInFront();
+
 } // namespace nq

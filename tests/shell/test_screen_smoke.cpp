@@ -21,8 +21,11 @@
 #include "common/data/table_registry.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
+#include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
+#include "common/settings/owner_window.h"
 #include "common/widgets/lock_wait_window.h"
+#include "common/widgets/program_start.h"
 #include "common/widgets/tx_edit.h"
 #include "platform/shell_service.h"
 #include "shell/form_main_nq.h"
@@ -38,11 +41,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -476,9 +481,43 @@ void lookAtLockWait(Walk& walk, ModuleWindows& modules, const QString& root)
     EXPECT_EQ(holder->exitCode(), 0) << holder->readAll().toStdString();
 }
 
-} // namespace
+// The program's folder on a seat, beside the data folder under `root`, and its
+// settings: the SMS window of `smsVendor`, the main window not maximised ("3.
+// 전체화면" unticked: it has a place to check), no log-in. Done once the task bar is up.
+void prepareSeat(const QString& root, const QString& smsVendor)
+{
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/prog/LOG")));
+    setProgramFolder(root + QStringLiteral("/prog"));
+    const QString server = QString::fromLatin1(kServerSection);
+    ASSERT_TRUE(programUserIni().writeString(server, QStringLiteral("ServerName"), root + QStringLiteral("/DATA")));
+    ASSERT_TRUE(programUserIni().writeString(server, QStringLiteral("DispFullMode"), QStringLiteral("0")));
+    ASSERT_TRUE(programUserIni().writeString(QStringLiteral("SMS"), QStringLiteral("SMS"), smsVendor));
+    ASSERT_TRUE(WritePassNoUse(QStringLiteral("Y")));
+    // The task bar is up once the window manager has told the work area it leaves.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->geometry(), QRect(0, 0, kScreenWidth, kScreenHeight));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->availableGeometry() != screen->geometry(); }, 20000))
+        << "the window manager left no room for a task bar";
+}
 
-TEST(ScreenSmoke, EveryMenuEntryOpensWhollyOnARealScreenAndReadable)
+// The program as it runs on a seat: the main window shown, the module windows made;
+// boxes are recorded, not shown, and nothing outside is opened.
+struct SeatProgram {
+    SeatProgram()
+    {
+        PrepareWindowedProgram();   // as the program does
+        main.show();
+    }
+    MessageRecorder messages;
+    RecordingShellService shell;
+    FormMainNQ main;
+    ModuleWindows modules{main};
+};
+
+// Runs the seat test named by `seat` ("Suite.*") in a child process on a shop's
+// desktop, over a data folder made by NQSetup in the folder that the environment
+// variable `rootVariable` names to it.
+void runSeatOnDesktop(const QString& seat, const QString& rootVariable)
 {
     test::RealDesktop desktop(QSize(kScreenWidth, kScreenHeight));
     if (!desktop.whyNot().isEmpty())
@@ -491,16 +530,23 @@ TEST(ScreenSmoke, EveryMenuEntryOpensWhollyOnARealScreenAndReadable)
     ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
 
     std::map<QString, QString> environment = desktop.environment();
-    environment[QStringLiteral("NQ_SMOKE_ROOT")] = root;
-    auto seat = test::startSeat(QStringLiteral("ScreenSmokeSeat.*"), environment);
-    const bool finished = seat->waitForFinished(kChildTimeoutMs);
-    const QString output = QString::fromUtf8(seat->readAll());
+    environment[rootVariable] = root;
+    auto child = test::startSeat(seat, environment);
+    const bool finished = child->waitForFinished(kChildTimeoutMs);
+    const QString output = QString::fromUtf8(child->readAll());
     if (!finished)
-        seat->kill();
+        child->kill();
     ASSERT_TRUE(finished) << "the windows did not all open and close within " << kChildTimeoutMs / 1000 << " s\n"
                           << output.toStdString() << "\nwindow manager: " << desktop.managerOutput().toStdString();
-    EXPECT_EQ(seat->exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+} // namespace
+
+TEST(ScreenSmoke, EveryMenuEntryOpensWhollyOnARealScreenAndReadable)
+{
+    runSeatOnDesktop(QStringLiteral("ScreenSmokeSeat.*"), QStringLiteral("NQ_SMOKE_ROOT"));
 }
 
 // The other process of the lock wait: holds both customers' records until told to let go.
@@ -525,13 +571,7 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
     if (root.isEmpty())
         GTEST_SKIP() << "started by ScreenSmoke.EveryMenuEntryOpensWhollyOnARealScreenAndReadable";
     const QString data = root + QStringLiteral("/DATA");
-    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/prog/LOG")));
-    setProgramFolder(root + QStringLiteral("/prog"));
-    ASSERT_TRUE(programUserIni().writeString(QString::fromLatin1(kServerSection), QStringLiteral("ServerName"), data));
-    ASSERT_TRUE(programUserIni().writeString(QStringLiteral("SMS"), QStringLiteral("SMS"), QStringLiteral("4")));   // the narrow one
-    // The main window not maximised ("3. 전체화면" unticked): it has a place to check.
-    ASSERT_TRUE(programUserIni().writeString(QString::fromLatin1(kServerSection), QStringLiteral("DispFullMode"), QStringLiteral("0")));
-    ASSERT_TRUE(WritePassNoUse(QStringLiteral("Y")));
+    ASSERT_NO_FATAL_FAILURE(prepareSeat(root, QStringLiteral("4")));   // the narrow SMS window
 
     // A few rows, so that the grids have cells to paint.
     const QString n7 = QStringLiteral("         7"), n8 = QStringLiteral("         8");
@@ -544,18 +584,8 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
     for (const char* number : {"         1", "         2"})
         addRecord(data, "KVC.DBF", {{"KVM05", QString::fromLatin1(number)}, {"KVM01", "ACME"}, {"KVM65", "ACME"}});
 
-    // The task bar is up once the window manager has told the work area it leaves.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_EQ(screen->geometry(), QRect(0, 0, kScreenWidth, kScreenHeight));
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->availableGeometry() != screen->geometry(); }, 20000))
-        << "the window manager left no room for a task bar";
-
-    MessageRecorder messages;       // boxes are recorded, not shown
-    RecordingShellService shell;    // nothing outside is opened
-    InstallLockWaitWindow();        // as the program does
-    FormMainNQ main;
-    ModuleWindows modules(main);
-    main.show();
+    SeatProgram program;
+    FormMainNQ& main = program.main;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     const test::DesktopView view;
     ASSERT_TRUE(view.connected());
@@ -610,7 +640,7 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
         }
     }
     closer.stop();
-    lookAtLockWait(walk, modules, root);
+    lookAtLockWait(walk, program.modules, root);
 
     // Started maximised, then restored by the window manager: the designed place too.
     ASSERT_TRUE(programUserIni().writeString(QString::fromLatin1(kServerSection), QStringLiteral("DispFullMode"), QStringLiteral("1")));
@@ -625,4 +655,203 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
     std::cout << "Looked at: " << walk.opened.join(QStringLiteral(", ")).toStdString() << std::endl;
     EXPECT_GE(walk.opened.size(), 20);
     EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- Modal windows over the windows that stay on top ----
+//
+// The customer window, the company window and the SMS window stay on top; the main
+// window, which the user clicks to reach its menu, does not. A modal window opened
+// then, from the menu or as a message box or Qt's own file dialog, must come up in
+// front of all of them, uncovered, and take a real click; a real click on a window it
+// blocks must not bury it. Once it is closed, the windows that stay on top still do,
+// and a window that was modal once stays on top no longer.
+
+namespace {
+
+const QString kModalRoot = QStringLiteral("NQ_MODAL_ROOT");
+
+// The button a real click closes the modal window with: the one Esc stands for, or
+// Qt's own Cancel.
+QAbstractButton* closingButton(QWidget* modal)
+{
+    for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->window() == modal && b->text().contains(QStringLiteral("[Esc]")))
+            return b;
+    if (auto* box = modal->findChild<QDialogButtonBox*>())
+        return box->button(QDialogButtonBox::Cancel);
+    return nullptr;
+}
+
+// The centre of a widget on the screen, as the X server has its window.
+QPoint centreOnScreen(const test::DesktopView& view, const QWidget* w)
+{
+    return view.originOf(w->window()->winId()) + w->mapTo(w->window(), w->rect().center());
+}
+
+// What keeps `modal` from being seen in front of every window in `others`.
+QString frontFault(const test::DesktopView& view, QWidget* modal, const QWidgetList& others)
+{
+    QStringList faults;
+    for (QWidget* other : others)
+        if (const QString fault = inFrontFault(view, modal, other); !fault.isEmpty() && !faults.contains(fault))
+            faults << fault;
+    return faults.join(QStringLiteral("; "));
+}
+
+// A point on a window's title bar, `x` from the frame's left edge: a click there
+// reaches the window without pressing anything of its own.
+QPoint titleBarOf(const test::DesktopView& view, QWidget* window, int x)
+{
+    const QRect frame = view.frameOf(window->winId());
+    const int titleBar = view.originOf(window->winId()).y() - frame.top();
+    return {frame.left() + x, frame.top() + std::max(titleBar / 2, 1)};
+}
+
+} // namespace
+
+TEST(ScreenSmoke, ModalWindowsComeUpInFrontOfTheWindowsThatStayOnTop)
+{
+    runSeatOnDesktop(QStringLiteral("ScreenModalSeat.*"), kModalRoot);
+}
+
+TEST(ScreenModalSeat, OpensModalWindowsOverTheWindowsThatStayOnTop)
+{
+    const QString root = qEnvironmentVariable(kModalRoot.toLatin1().constData());
+    if (root.isEmpty())
+        GTEST_SKIP() << "started by ScreenSmoke.ModalWindowsComeUpInFrontOfTheWindowsThatStayOnTop";
+    ASSERT_NO_FATAL_FAILURE(prepareSeat(root, QStringLiteral("5")));   // the SMS window " 문자메시지 ( 문자네2012 )"
+    SeatProgram program;   // the SMS window's failed log-in is recorded, not shown
+    FormMainNQ& main = program.main;
+    ModuleWindows& modules = program.modules;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const test::DesktopView view;
+    test::DesktopMouse mouse;
+    ASSERT_TRUE(view.connected() && mouse.connected()) << "no X server, or one without XTEST";
+
+    // The windows that stay on top, opened as the user opens them.
+    QWidget* customers = modules.show(QStringLiteral("FormNQPoint"));
+    QWidget* companies = modules.show(QStringLiteral("FormCorpMain"));
+    main.activate(QStringLiteral("MenuKVArreo"));
+    QWidget* sms = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral(" 문자메시지 ( 문자네2012 )"))
+            sms = w;
+    ASSERT_TRUE(customers && companies && sms);
+    const QWidgetList onTop{customers, companies, sms};
+    for (QWidget* w : onTop)
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w) && view.staysOnTop(w->winId())) << w->windowTitle().toStdString();
+    auto* smsClose = qobject_cast<QPushButton*>(closingButton(sms));
+    ASSERT_TRUE(smsClose) << "the SMS window has no 닫기[Esc]";
+
+    // What is opened, and where on a window it blocks the user clicks while it is up.
+    struct Opening {
+        QString what;
+        std::function<void()> open;
+        QString blockedClick;                 // what is clicked, empty for nothing
+        std::function<QPoint()> blockedAt;
+    };
+    const std::vector<Opening> openings{
+        {QStringLiteral("MenuLogo"), [&] { main.activate(QStringLiteral("MenuLogo")); }, {}, {}},
+        {QStringLiteral("MenuCalendar"), [&] { main.activate(QStringLiteral("MenuCalendar")); },
+         QStringLiteral("the customer window's title bar"),
+         [&] { return titleBarOf(view, customers, view.frameOf(customers->winId()).width() / 2); }},
+        {QStringLiteral("MenuNQSureHelp"), [&] { main.activate(QStringLiteral("MenuNQSureHelp")); },
+         QStringLiteral("the SMS window's 닫기[Esc]"), [&] { return centreOnScreen(view, smsClose); }},
+        {QStringLiteral("message box"),
+         [&] {
+             FormKVMessage box(QStringLiteral("자료를 저장하였습니다."), QStringLiteral(" 확인"), ownerWindow());
+             box.exec();
+         },
+         {}, {}},
+        {QStringLiteral("Qt's file dialog"),
+         [&] { PickFile(&main, {FileRequest::Open, QStringLiteral("파일 열기"), root, QStringLiteral("(*.xlsx)")}); }, {},
+         {}},
+    };
+
+    QStringList faults;
+    QString where;
+    const Opening* opening = nullptr;
+    QPointer<QWidget> seen;
+    int looked = 0;
+    const QWidgetList all = QWidgetList{&main} + onTop;
+    // The modal window once it is up: looked at, a window it blocks clicked, and closed
+    // by a real click.
+    QTimer user;
+    user.setInterval(30);
+    bool busy = false;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (busy || !modal || modal == seen || !modal->windowHandle() || !modal->windowHandle()->isExposed())
+            return;
+        busy = true;
+        seen = modal;
+        ++looked;
+        if (const QString fault = frontFault(view, modal, all); !fault.isEmpty())
+            faults << where + QStringLiteral(": ") + fault;
+        if (opening && opening->blockedAt) {
+            const QPoint at = opening->blockedAt();
+            const QString after = where + QStringLiteral(", after a click on ") + opening->blockedClick;
+            if (view.frameOf(modal->winId()).contains(at))
+                faults << after + QStringLiteral(": that lies under it, the click would not be on a blocked window");
+            const QWidgetList open = shownWindows();
+            mouse.click(at);
+            QTest::qWait(300);   // the window manager raises the window clicked, the program answers
+            if (const QString fault = frontFault(view, modal, all); !fault.isEmpty())
+                faults << after + QStringLiteral(": ") + fault;
+            if (shownWindows() != open)
+                faults << after + QStringLiteral(": the click was not blocked");
+        }
+        // The user clicks once it has come up and taken the keyboard.
+        if (!QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 2000))
+            faults << where + QStringLiteral(": it did not become the active window");
+        QAbstractButton* button = closingButton(modal);
+        if (!button) {
+            faults << where + QStringLiteral(": no button to close it with");
+        } else {
+            mouse.click(centreOnScreen(view, button));
+            if (!QTest::qWaitFor([modal] { return !modal->isVisible(); }, 3000))
+                faults << where + QStringLiteral(": a real click on \"%1\" did not reach it").arg(button->text());
+        }
+        if (modal->isVisible())   // so that the walk goes on
+            modal->close();
+        busy = false;
+    });
+    user.start();
+
+    for (const Opening& o : openings) {
+        where = o.what;
+        opening = &o;
+        // The user clicks the main window to reach its menu; what stays on top stays over it.
+        mouse.click(titleBarOf(view, &main, 80));
+        if (!QTest::qWaitFor([&main] { return QApplication::activeWindow() == &main; }, 2000))
+            faults << where + QStringLiteral(": a click on the main window's title bar did not make it the active one");
+        const QList<WId> order = view.stacking();
+        for (QWidget* w : onTop)
+            if (order.indexOf(w->winId()) < order.indexOf(main.winId()) || !view.staysOnTop(w->winId()))
+                faults << where + QStringLiteral(": \"%1\" no longer stays on top").arg(w->windowTitle());
+        const int before = looked;
+        o.open();
+        if (looked == before)
+            faults << where + QStringLiteral(": no modal window came up");
+    }
+    opening = nullptr;
+
+    // A window that was modal once and is shown again without being modal is an
+    // ordinary one.
+    where = QStringLiteral("a dialog shown modal");
+    QDialog again(&main);
+    again.setWindowTitle(QStringLiteral(" 다시 여는 창"));
+    auto* close = new QPushButton(QStringLiteral("닫기[Esc]"), &again);
+    QObject::connect(close, &QPushButton::clicked, &again, &QDialog::reject);
+    again.resize(300, 120);
+    again.exec();
+    user.stop();
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_FALSE(view.staysOnTop(again.winId())) << "shown again without being modal, it still stays on top";
+    EXPECT_EQ(view.transientFor(again.winId()), main.winId())
+        << "shown again without being modal, it is still held to a window that stays on top";
+    for (QWidget* w : onTop)
+        EXPECT_TRUE(view.staysOnTop(w->winId())) << w->windowTitle().toStdString() << " no longer stays on top";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -8,6 +8,9 @@
 #include <QThread>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
 
 #include <cstdlib>
 #include <memory>
@@ -33,6 +36,28 @@ template <class Reply>
 Owned<Reply> own(Reply* reply)
 {
     return Owned<Reply>(reply, &std::free);
+}
+
+// A connection to the display's X server and its screen's root window; null when
+// there is none.
+xcb_connection_t* connectTo(const QString& display, WId* root)
+{
+    const QByteArray name = display.toLocal8Bit();
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    *root = screens.data->root;
+    return connection;
 }
 
 } // namespace
@@ -142,22 +167,7 @@ void RealDesktop::stop()
 
 DesktopView::DesktopView(const QString& display)
 {
-    const QByteArray name = display.toLocal8Bit();
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem) {
-        xcb_disconnect(connection);
-        return;
-    }
-    connection_ = connection;
-    root_ = screens.data->root;
+    connection_ = connectTo(display, &root_);
 }
 
 DesktopView::~DesktopView()
@@ -238,6 +248,15 @@ QRect DesktopView::frameOf(WId window) const
     return QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
 }
 
+QPoint DesktopView::originOf(WId window) const
+{
+    if (!connection_)
+        return {};
+    const auto reply = own(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, static_cast<xcb_window_t>(window), root_, 0, 0), nullptr));
+    return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+}
+
 WId DesktopView::transientFor(WId window) const
 {
     const QList<unsigned> owner = cardinals(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
@@ -261,6 +280,11 @@ QString DesktopView::titleOf(WId window) const
     if (const QByteArray name = read(atom("_NET_WM_NAME"), utf8); !name.isEmpty())
         return QString::fromUtf8(name);
     return QString::fromLatin1(read(XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+}
+
+bool DesktopView::staysOnTop(WId window) const
+{
+    return cardinals(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(atom("_NET_WM_STATE_ABOVE"));
 }
 
 bool DesktopView::shown(WId window) const
@@ -306,6 +330,67 @@ QString DesktopView::inFrontFault(WId dialog, WId caller) const
     if (!over.isEmpty())
         return named(dialog) + QStringLiteral(" is covered by ") + over.join(QStringLiteral(", "));
     return {};
+}
+
+// ---- DesktopMouse ----
+
+DesktopMouse::DesktopMouse(const QString& display)
+{
+    connection_ = connectTo(display, &root_);
+    if (!connection_)
+        return;
+    constexpr char kName[] = "XTEST";
+    const auto extension = own(xcb_query_extension_reply(
+        connection_, xcb_query_extension(connection_, sizeof kName - 1, kName), nullptr));
+    xtest_ = extension && extension->present;
+}
+
+DesktopMouse::~DesktopMouse()
+{
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+// XTEST's FakeInput request, written out here: its own client library is no
+// dependency of the tests. xcb fills in the first four bytes (the extension's opcode,
+// the request's and its length).
+void DesktopMouse::fake(unsigned char type, unsigned char detail, QPoint at)
+{
+    struct FakeInput {
+        uint8_t major, minor;
+        uint16_t length;
+        uint8_t type, detail;
+        uint8_t pad0[2];
+        uint32_t time;
+        uint32_t root;
+        uint8_t pad1[8];
+        int16_t x, y;
+        uint8_t pad2[7];
+        uint8_t device;
+    } request{};
+    static_assert(sizeof(FakeInput) == 36);
+    request.type = type;
+    request.detail = detail;
+    request.root = static_cast<uint32_t>(root_);
+    request.x = static_cast<int16_t>(at.x());
+    request.y = static_cast<int16_t>(at.y());
+    static xcb_extension_t extension{"XTEST", 0};
+    static const xcb_protocol_request_t kind{1, &extension, 2 /* FakeInput */, 1};
+    iovec parts[3];   // xcb's own use takes the two before the request
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    xcb_send_request(connection_, 0, parts + 2, &kind);
+}
+
+void DesktopMouse::click(QPoint at)
+{
+    if (!connected())
+        return;
+    fake(XCB_MOTION_NOTIFY, 0, at);
+    fake(XCB_BUTTON_PRESS, 1, at);
+    fake(XCB_BUTTON_RELEASE, 1, at);
+    // Done once the server has taken them in.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 } // namespace nq::test

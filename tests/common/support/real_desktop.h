@@ -6,7 +6,7 @@
 //
 // RealDesktop owns the two server processes and a scratch folder; it never touches
 // the user's own display or window-manager settings. DesktopView only reads: it
-// moves, raises or closes nothing.
+// moves, raises or closes nothing. DesktopMouse clicks where a user would.
 //
 // The test starts the desktop and runs its windows in a child process on it (this
 // process stays on the offscreen platform); the child looks through a DesktopView:
@@ -24,6 +24,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -92,10 +93,15 @@ public:
     // screen; the window's own rectangle when it has no frame. Empty for an unknown
     // window.
     QRect frameOf(WId window) const;
+    // Where the window's own top left corner (its client area, inside the frame) lies
+    // on the screen, as the X server has it; what Qt says of it may lag behind.
+    QPoint originOf(WId window) const;
     // The window the window manager holds this one to (WM_TRANSIENT_FOR); 0 for none.
     WId transientFor(WId window) const;
     // Its title (_NET_WM_NAME, else WM_NAME).
     QString titleOf(WId window) const;
+    // Whether the window asks to stay on top (_NET_WM_STATE_ABOVE).
+    bool staysOnTop(WId window) const;
     // The shown windows stacked above this one whose frames overlap its frame.
     QList<WId> covering(WId window) const;
     // What keeps `dialog` from being seen in front of `caller`, in one line: not kept by
@@ -111,6 +117,31 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     WId root_ = 0;
+};
+
+// The desktop's own mouse, as a user's hand moves it: the X server's pointer is moved and
+// its button pressed (the XTEST extension), so that a click lands in whatever window
+// is at that point of the screen, as the window manager stacked them, and goes the
+// whole way through the window manager and the program's event loop.
+class DesktopMouse {
+public:
+    // $DISPLAY when no display is named.
+    explicit DesktopMouse(const QString& display = {});
+    ~DesktopMouse();
+    DesktopMouse(const DesktopMouse&) = delete;
+    DesktopMouse& operator=(const DesktopMouse&) = delete;
+
+    // False when there is no X server or it has no XTEST.
+    bool connected() const { return xtest_; }
+    // Moves the pointer to `at` on the screen and clicks the left button there.
+    void click(QPoint at);
+
+private:
+    void fake(unsigned char type, unsigned char detail, QPoint at);
+
+    xcb_connection_t* connection_ = nullptr;
+    WId root_ = 0;
+    bool xtest_ = false;
 };
 
 } // namespace nq::test
