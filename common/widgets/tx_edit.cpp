@@ -542,14 +542,29 @@ void TxEdit::pasteFromClipboard()
         showMasked();
         return;
     }
+    MaskedText into = mask_;
+    int caret = caret_;
     int from = 0, to = 0;
     if (selectedRange(from, to)) {
-        mask_.blank(from, to);
-        caret_ = mask_.caretAt(from);
+        into.blank(from, to);
+        caret = into.caretAt(from);
     }
-    caret_ = mask_.paste(caret_, pasted);
+    const MaskedText::Pasted done = into.paste(caret, pasted);
+    if (!done.lost.isEmpty()) {
+        // Cut, the value would be another one: nothing goes in.
+        refusePaste(pasted, QStringLiteral("칸에 자리가 모자라 \"") + done.lost + QStringLiteral("\"이(가) 빠지게 됩니다."));
+        return;
+    }
+    mask_ = into;
+    caret_ = done.caret;
     modified_ = true;
     showMasked();
+}
+
+void TxEdit::refusePaste(const QString& pasted, const QString& why)
+{
+    QApplication::beep();
+    ShowMessageOK(QStringLiteral("붙여넣지 않았습니다: \"") + pasted.trimmed() + QStringLiteral("\"\r") + why);
 }
 
 void TxEdit::pasteNumber(const QString& pasted)
@@ -559,18 +574,26 @@ void TxEdit::pasteNumber(const QString& pasted)
         return;
     }
     if (const std::optional<QString> number = pastedNumber(pasted)) {
-        insert(*number);   // the validator still holds it to the digits the format shows
+        // More digits than the box shows would be refused as typing is, without a word.
+        QString next = QLineEdit::text();
+        if (hasSelectedText())
+            next.remove(selectionStart(), selectedText().size());
+        next.insert(hasSelectedText() ? selectionStart() : cursorPosition(), *number);
+        const int room = numberFormatDigits(format_);
+        if (DigitsOf(next).size() > room) {
+            refusePaste(pasted, QStringLiteral("이 칸에는 숫자가 %1자리까지 들어갑니다.").arg(room));
+            return;
+        }
+        insert(*number);   // the validator still holds it to what the format shows
         return;
     }
     // Keeping only the digits would change the value: nothing goes in.
-    QApplication::beep();
     QString digits = DigitsOf(pasted);
     if (pasted.trimmed().startsWith(QLatin1Char('-')) && !digits.isEmpty())
         digits.prepend(QLatin1Char('-'));
-    ShowMessageOK(QStringLiteral("붙여넣지 않았습니다: \"") + pasted.trimmed() + QStringLiteral("\"\r")
-                  + (digits.isEmpty() ? QStringLiteral("숫자가 아닙니다.")
-                                      : QStringLiteral("숫자만 남기면 값이 달라집니다 (")
-                                            + formatNumberText(digits, format_).trimmed() + QStringLiteral(")")));
+    refusePaste(pasted, digits.isEmpty() ? QStringLiteral("숫자가 아닙니다.")
+                                         : QStringLiteral("숫자만 남기면 값이 달라집니다 (")
+                                               + formatNumberText(digits, format_).trimmed() + QStringLiteral(")"));
 }
 
 void TxEdit::contextMenuEvent(QContextMenuEvent* e)
