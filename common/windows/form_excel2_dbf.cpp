@@ -285,6 +285,8 @@ void FormExcel2DBF::ImportRows()
             return;
     }
 
+    if (OnHeader)
+        OnHeader(rows_.rows().value(0));
     ImportCounts counts;
     runBusy({open_, save_, close_, help_}, [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);

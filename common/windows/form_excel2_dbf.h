@@ -104,6 +104,8 @@ public:
     explicit FormExcel2DBF(QWidget* parent = nullptr);
 
     QString Title;
+    // Told the sheet's header line (row 0) before its rows reach OnImportRow.
+    std::function<void(const QStringList& header)> OnHeader;
     ImportRowHook OnImportRow;
     // Asked once "init" is chosen, before the question and before anything is emptied:
     // false refuses it (the hook has told the user why). Unset: "init" is allowed.
