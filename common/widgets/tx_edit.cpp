@@ -110,6 +110,15 @@ void fitWholeMask(QLineEdit* edit, const EditMask& mask)
     edit->setProperty(kMaskWidthProperty, needed);
 }
 
+// A box that holds nothing takes what comes (a click, a paste, typing over a
+// selection) from its start, wherever the caret or the selection stood: a phone box
+// selects its number part on entering, and a number typed or pasted into it empty
+// would otherwise lose its last digits.
+int startOfEmptyBox(const MaskedText& text, int caret)
+{
+    return text.inputCharacters().trimmed().isEmpty() ? text.caretAt(0) : caret;
+}
+
 bool isPrintable(const QString& text)
 {
     return !text.isEmpty() && !text[0].isNull() && text[0].category() != QChar::Other_Control;
@@ -454,7 +463,7 @@ void TxEdit::typeIntoMask(const QString& typed)
     int from = 0, to = 0;
     if (userSelection(from, to)) {
         mask_.blank(from, to);
-        caret_ = mask_.caretAt(from);
+        caret_ = startOfEmptyBox(mask_, mask_.caretAt(from));
     }
     for (QChar ch : typed) {
         if (dateField_ && typeDateSeparator(mask_, caret_, ch))
@@ -549,6 +558,7 @@ void TxEdit::pasteFromClipboard()
         into.blank(from, to);
         caret = into.caretAt(from);
     }
+    caret = startOfEmptyBox(into, caret);
     const MaskedText::Pasted done = into.paste(caret, pasted);
     if (!done.lost.isEmpty()) {
         // Cut, the value would be another one: nothing goes in.
@@ -684,7 +694,7 @@ void TxEdit::mouseReleaseEvent(QMouseEvent* e)
     if (!isMasked())
         return;
     if (!hasSelectedText()) {
-        caret_ = mask_.caretAt(mask_.positionOf(cursorPosition()));
+        caret_ = startOfEmptyBox(mask_, mask_.caretAt(mask_.positionOf(cursorPosition())));
         showCaret();
         return;
     }

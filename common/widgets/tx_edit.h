@@ -4,7 +4,8 @@
 //     positions of the mask, counted in code page 949 bytes; literals are skipped;
 //     cut, paste and Korean input-method text go through the mask; a date mask also
 //     takes dates as people write and paste them (tx_edit_date.h); a paste that
-//     would not fit whole is refused with a message, never cut;
+//     would not fit whole is refused with a message, never cut; a box that holds
+//     nothing takes a click, a paste or typing over a selection from its start;
 //   - number display (a format containing ",999"): right-aligned digits with
 //     thousands separators, formatted again whenever the field is left; a pasted
 //     "1,234원" goes in as its digits, a pasted "12.50" is refused;

@@ -312,6 +312,37 @@ TEST_F(TxEditTest, APasteComesInWholeOrNotAtAll)
     }
 }
 
+// A click anywhere into an empty box puts the caret on its start, and a paste or
+// typing over a selection of a box that holds nothing else starts there: a phone
+// comes in whole. On a box that holds something the click stays.
+TEST_F(TxEditTest, AnEmptyBoxTakesWhatIsTypedOrPastedFromItsStart)
+{
+    edit->setTextFormat(QStringLiteral("####-#########"));
+    const QPoint middle(edit->width() * 3 / 5, edit->height() / 2);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(edit->caretPosition(), 0);
+    QApplication::clipboard()->setText(QStringLiteral("(02) 1234-5678"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("02  -1234-5678"));
+
+    QTest::mouseClick(edit, Qt::LeftButton, {}, middle);
+    EXPECT_GT(edit->caretPosition(), 5);
+    // A paste over the number part of an empty phone box, as the company window
+    // selects it on entering, goes in from the start too.
+    edit->clear();
+    edit->setSelection(5, 9);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("02  -1234-5678"));
+    edit->clear();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, middle);
+    type(QStringLiteral("031-123-4567"));
+    EXPECT_EQ(edit->text(), QStringLiteral("031 -123-4567 "));
+    edit->clear();
+    edit->setSelection(5, 9);
+    type(QStringLiteral("010-1234-5678"));
+    EXPECT_EQ(edit->text(), QStringLiteral("010 -1234-5678"));
+}
+
 TEST_F(TxEditTest, KoreanInputMethodComposesWithoutTouchingTheMask)
 {
     edit->setTextFormat(QStringLiteral("CCCCCC;1;_"));
