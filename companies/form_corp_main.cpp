@@ -424,7 +424,9 @@ FormCorpMain::FormCorpMain(QWidget* parent) : PlacedDialog(QStringLiteral("KVCor
         phoneAid(f, 2, 12, true);
     for (const char* f : kPhones) {
         phoneAid(f, 5, 10, false);
-        edits_[f]->setMinimumWidth(110);   // the whole number readable, area code included
+        // The whole number readable, area code included: never narrower than the
+        // box's own width for its mask, which a wider font needs.
+        edits_[f]->setMinimumWidth(std::max(110, edits_[f]->minimumWidth()));
     }
     TxEdit* numberBox = number.edit;
     connect(numberBox, &TxEdit::exited, this, [this, numberBox] {

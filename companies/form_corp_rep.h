@@ -52,7 +52,8 @@ public:
     const SelectionState& selection() const;
     TableGridView* grid() const { return grid_; }
 
-    // The Excel export's columns: (field, caption), in the order the import reads them.
+    // The Excel export's columns: (field, caption); the import reads a workbook
+    // headed by these captions column by caption.
     static const QList<ColumnPair>& exportColumns();
 
     // The "우편" column's word for a KVM39 value.

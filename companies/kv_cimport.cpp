@@ -1,18 +1,24 @@
 #include "companies/kv_cimport.h"
 
 #include "companies/company_records.h"
+#include "companies/form_corp_rep.h"
 #include "owners/owner_numbers.h"
 #include "owners/side_records.h"
 
+#include "common/data/event_log.h"
+#include "common/data/excel_export.h"
 #include "common/data/locked_write.h"
 #include "common/data/person_fields.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
+#include "common/settings/settings_files.h"
 #include "common/text/routines_dates.h"
 #include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
+
+#include <QHash>
 
 #include <array>
 
@@ -20,7 +26,7 @@ namespace nq {
 
 namespace {
 
-enum class Stored { AsIs, Date, Phone, Integer, Address1, Address2, None };
+enum class Stored { AsIs, Date, Phone, Integer, PostCode, Address1, Address2, None };
 
 struct RowCell {
     const char* field;
@@ -34,9 +40,9 @@ constexpr RowCell kCells[] = {
     {"KVC08", Stored::AsIs},        {"KVM13", Stored::Phone},  {"KVC18", Stored::AsIs},    {"KVM12", Stored::Phone},
     {"KVC19", Stored::AsIs},        {"KVC06", Stored::AsIs},   {"KVM18", Stored::AsIs},    {"KVM40", Stored::AsIs},
     {"KVC09", Stored::AsIs},        {"KVC12", Stored::Integer}, {"KVC13", Stored::Integer}, {"KVC41", Stored::AsIs},
-    {"KVC43", Stored::AsIs},        {"KVC42", Stored::AsIs},   {"KVC44", Stored::AsIs},    {"KVM21", Stored::AsIs},
+    {"KVC43", Stored::AsIs},        {"KVC42", Stored::AsIs},   {"KVC44", Stored::AsIs},    {"KVM21", Stored::PostCode},
     {"KVM22", Stored::Address1},    {"KVM23", Stored::Address2}, {"KVM27", Stored::Phone}, {"KVM29", Stored::Phone},
-    {"KVM28", Stored::Phone},       {"KVM31", Stored::AsIs},   {"KVM32", Stored::Address1}, {"KVM33", Stored::Address2},
+    {"KVM28", Stored::Phone},       {"KVM31", Stored::PostCode}, {"KVM32", Stored::Address1}, {"KVM33", Stored::Address2},
     {"KVM34", Stored::Phone},       {"KVM36", Stored::Phone},  {"KVM35", Stored::Phone},   {nullptr, Stored::None},
     {"KVM39", Stored::AsIs},        {"KVM49", Stored::AsIs},
 };
@@ -47,13 +53,22 @@ QString joinedAddress(const ImportCells& cells, std::size_t first)
     return cells[first].trimmed() + QLatin1Char(' ') + cells[first + 1].trimmed();
 }
 
-QString storedText(Stored how, const ImportCells& cells, std::size_t i)
+// The company window's empty lot-number code, which the export writes as "-".
+const QString kEmptyPostCode = QStringLiteral("   -   ");
+
+// cellsApart: the two cells of an address are its two fields, as the company list
+// exports them; otherwise they are joined and split again at the unit words.
+QString storedText(Stored how, const ImportCells& cells, std::size_t i, bool cellsApart)
 {
+    if (cellsApart && (how == Stored::Address1 || how == Stored::Address2))
+        return cells[i].trimmed();
     switch (how) {
     case Stored::Date:
         return ImportedDate(cells[i]).value_or(QString());   // checked before the record is held
     case Stored::Phone:
         return FormatPhoneNumber(cells[i]);
+    case Stored::PostCode:
+        return cells[i].trimmed() == QLatin1String("-") ? kEmptyPostCode : cells[i];
     case Stored::Address1:
         return SplitAddress(joinedAddress(cells, i), 1);
     case Stored::Address2:
@@ -63,7 +78,63 @@ QString storedText(Stored how, const ImportCells& cells, std::size_t i)
     }
 }
 
+// A phone in the company window's layout that its field holds whole: a layout
+// wider than the field ("0505 -1234-5678" in 14) gives up blanks, then dashes,
+// as the phone box does, so that no digit is cut.
+QString fittedPhone(QString phone, int width)
+{
+    for (const QChar gap : {QLatin1Char(' '), QLatin1Char('-')})
+        while (TextLength(phone) > width && phone.contains(gap))
+            phone.remove(phone.indexOf(gap), 1);
+    return phone;
+}
+
+// A caption as the export wrote it or a user retyped it ("업 체 명", "업체명").
+QString withoutBlanks(const QString& text)
+{
+    QString plain;
+    for (const QChar ch : text)
+        if (!ch.isSpace())
+            plain += ch;
+    return plain;
+}
+
+// The mailing choice a company entered in the company window starts with.
+QString newCompanyMailing()
+{
+    const int found = ReadFoundChoice(kEventCompany);
+    return MailingChoice(found == 1 || found == 3, found == 2 || found == 3);
+}
+
 } // namespace
+
+QList<int> KVCimport::columnsNamedBy(const QStringList& header) const
+{
+    // The company list's export has no memo column and its mailing choice and SMS
+    // permission one column earlier than this import's own layout; it names each
+    // column with its caption. A header line of those captions only (in any order,
+    // any of them) is read by caption; any other is this import's own layout.
+    QHash<QString, QString> fieldOf;
+    for (const ColumnPair& pair : FormCorpRep::exportColumns())
+        fieldOf.insert(withoutBlanks(pair.caption), pair.field);
+    QHash<QString, int> columnOf;
+    for (int c = 0; c < header.size() && c < 100; ++c) {
+        const QString caption = withoutBlanks(header[c]);
+        if (caption.isEmpty())
+            continue;
+        const auto field = fieldOf.constFind(caption);
+        if (field == fieldOf.cend())
+            return {};
+        if (!columnOf.contains(*field))
+            columnOf.insert(*field, c);
+    }
+    if (columnOf.isEmpty())
+        return {};
+    QList<int> columns;
+    for (const RowCell& cell : kCells)
+        columns << (cell.field ? columnOf.value(QString::fromLatin1(cell.field), -1) : -1);
+    return columns;
+}
 
 bool KVCimport::AllowInit()
 {
@@ -104,13 +175,16 @@ xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportC
 {
     QtTable& t = *DataSet;
     // A date that names no day, or a number its field cannot hold as it is, refuses
-    // the row before a record is held.
+    // the row before a record is held. A blank number of sales or employees is none,
+    // not 0.
     std::array<QString, std::size(kCells)> numbers;
     for (std::size_t i = 1; i < std::size(kCells); ++i) {
+        if (!hasCell(i))
+            continue;
         if (kCells[i].how == Stored::Date) {
             if (const xb::Result<QString> date = ImportedDateCell(cells, i); !date)
                 return date.status();
-        } else if (kCells[i].how == Stored::Integer) {
+        } else if (kCells[i].how == Stored::Integer && !IsBlank(cells[i])) {
             const xb::Result<long long> value = ImportedNumberCell(t, QString::fromLatin1(kCells[i].field), cells, i);
             if (!value)
                 return value.status();
@@ -121,10 +195,25 @@ xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportC
     if (!s)
         return s;
     s = t.setText(person::Number, number);
-    for (std::size_t i = 1; s && i < std::size(kCells); ++i)
-        if (kCells[i].field)
-            s = t.setText(QString::fromLatin1(kCells[i].field),
-                          kCells[i].how == Stored::Integer ? numbers[i] : storedText(kCells[i].how, cells, i));
+    for (std::size_t i = 1; s && i < std::size(kCells); ++i) {
+        const QString field = QString::fromLatin1(kCells[i].field);
+        // A blank mailing choice is none: see below.
+        if (field.isEmpty() || !hasCell(i) || (field == QLatin1String(person::LabelChoice) && IsBlank(cells[i])))
+            continue;
+        QString text = kCells[i].how == Stored::Integer ? numbers[i] : storedText(kCells[i].how, cells, i, columnsNamed());
+        if (kCells[i].how == Stored::Phone)
+            text = fittedPhone(text, t.engine().field(t.engine().fieldIndex(field.toStdString())).width);
+        s = t.setText(field, text);
+    }
+    // What a company entered in the company window starts with where the sheet says
+    // nothing: a lot-number address at both places, and the mailing choice (blank,
+    // it would show as an error in the list); a company's own choice stays.
+    if (s && !exists)
+        for (const AddressPair* pair : {&kSiteAddress, &kOfficeAddress})
+            if (s)
+                s = t.setText(QString::fromLatin1(pair->flag), QStringLiteral("N"));
+    if (s && t.trimmed(person::LabelChoice).isEmpty())
+        s = t.setText(person::LabelChoice, newCompanyMailing());
     // The keys come from the record as stored (cut to the field widths).
     if (s)
         s = WriteCompanyKeys(t);

@@ -1,13 +1,22 @@
 // KVCimport: reads companies from a workbook into the company table through the
-// Excel import window. A row's cells are the company list's export read back:
-// number, class date, category, name, representative, representative's mobile,
-// contact, contact's mobile, title, class code, e-mail, home page, opening date,
-// annual sales and employees (whole numbers), the four free fields, the site's post
-// code, address (two cells, joined and split again at the unit words), phone,
+// Excel import window. Its own layout, column by column: number, class date,
+// category, name, representative, representative's mobile, contact, contact's
+// mobile, title, class code, e-mail, home page, opening date, annual sales and
+// employees (whole numbers; blank stays blank), the four free fields, the site's
+// post code, address (two cells, joined and split again at the unit words), phone,
 // second phone and fax, the same of the head office, a memo cell (not stored), the
-// mailing choice and the SMS permission. Fields a row does not cover keep their
-// values on an overwritten company; the mailing post code and the three search
-// keys are composed as the company window composes them.
+// mailing choice and the SMS permission.
+//
+// A workbook the company list exported is told by its header line, the export's
+// captions only: each column is read by its caption (the export has no memo column,
+// so its last two columns are the mailing choice and the SMS permission), the two
+// cells of an address are its two fields as they were, and a field without a
+// column is left alone. In either layout a post code "-" is the empty lot-number
+// code "   -   ", a new company's address flags are lot-number ("N") and a blank
+// mailing choice takes the one a new company gets in the company window (a
+// company's own stays). Fields a row does not cover keep their values on an
+// overwritten company; the mailing post code and the three search keys are
+// composed as the company window composes them.
 //
 // A row without a number but with a date gets the next free number (one no side
 // records lie under), so such rows never pile onto one company; a row whose own
@@ -36,6 +45,8 @@ protected:
     xb::Result<QString> nextNumber() override;
     xb::Status writeRow(const QString& number, bool exists, const ImportCells& cells) override;
     int readColumns() const override;
+    // The company list's export, told by its header line of captions.
+    QList<int> columnsNamedBy(const QStringList& header) const override;
     // Refused while a deleted company's side records lie under the number.
     xb::Status mayTake(const QString& number) override;
 

@@ -110,6 +110,15 @@ void fitWholeMask(QLineEdit* edit, const EditMask& mask)
     edit->setProperty(kMaskWidthProperty, needed);
 }
 
+// A box that holds nothing takes what comes (a click, a paste, typing over a
+// selection) from its start, wherever the caret or the selection stood: a phone box
+// selects its number part on entering, and a number typed or pasted into it empty
+// would otherwise lose its last digits.
+int startOfEmptyBox(const MaskedText& text, int caret)
+{
+    return text.inputCharacters().trimmed().isEmpty() ? text.caretAt(0) : caret;
+}
+
 bool isPrintable(const QString& text)
 {
     return !text.isEmpty() && !text[0].isNull() && text[0].category() != QChar::Other_Control;
@@ -454,7 +463,7 @@ void TxEdit::typeIntoMask(const QString& typed)
     int from = 0, to = 0;
     if (userSelection(from, to)) {
         mask_.blank(from, to);
-        caret_ = mask_.caretAt(from);
+        caret_ = startOfEmptyBox(mask_, mask_.caretAt(from));
     }
     for (QChar ch : typed) {
         if (dateField_ && typeDateSeparator(mask_, caret_, ch))
@@ -542,14 +551,30 @@ void TxEdit::pasteFromClipboard()
         showMasked();
         return;
     }
+    MaskedText into = mask_;
+    int caret = caret_;
     int from = 0, to = 0;
     if (selectedRange(from, to)) {
-        mask_.blank(from, to);
-        caret_ = mask_.caretAt(from);
+        into.blank(from, to);
+        caret = into.caretAt(from);
     }
-    caret_ = mask_.paste(caret_, pasted);
+    caret = startOfEmptyBox(into, caret);
+    const MaskedText::Pasted done = into.paste(caret, pasted);
+    if (!done.lost.isEmpty()) {
+        // Cut, the value would be another one: nothing goes in.
+        refusePaste(pasted, QStringLiteral("칸에 자리가 모자라 \"") + done.lost + QStringLiteral("\"이(가) 빠지게 됩니다."));
+        return;
+    }
+    mask_ = into;
+    caret_ = done.caret;
     modified_ = true;
     showMasked();
+}
+
+void TxEdit::refusePaste(const QString& pasted, const QString& why)
+{
+    QApplication::beep();
+    ShowMessageOK(QStringLiteral("붙여넣지 않았습니다: \"") + pasted.trimmed() + QStringLiteral("\"\r") + why);
 }
 
 void TxEdit::pasteNumber(const QString& pasted)
@@ -559,18 +584,26 @@ void TxEdit::pasteNumber(const QString& pasted)
         return;
     }
     if (const std::optional<QString> number = pastedNumber(pasted)) {
-        insert(*number);   // the validator still holds it to the digits the format shows
+        // More digits than the box shows would be refused as typing is, without a word.
+        QString next = QLineEdit::text();
+        if (hasSelectedText())
+            next.remove(selectionStart(), selectedText().size());
+        next.insert(hasSelectedText() ? selectionStart() : cursorPosition(), *number);
+        const int room = numberFormatDigits(format_);
+        if (DigitsOf(next).size() > room) {
+            refusePaste(pasted, QStringLiteral("이 칸에는 숫자가 %1자리까지 들어갑니다.").arg(room));
+            return;
+        }
+        insert(*number);   // the validator still holds it to what the format shows
         return;
     }
     // Keeping only the digits would change the value: nothing goes in.
-    QApplication::beep();
     QString digits = DigitsOf(pasted);
     if (pasted.trimmed().startsWith(QLatin1Char('-')) && !digits.isEmpty())
         digits.prepend(QLatin1Char('-'));
-    ShowMessageOK(QStringLiteral("붙여넣지 않았습니다: \"") + pasted.trimmed() + QStringLiteral("\"\r")
-                  + (digits.isEmpty() ? QStringLiteral("숫자가 아닙니다.")
-                                      : QStringLiteral("숫자만 남기면 값이 달라집니다 (")
-                                            + formatNumberText(digits, format_).trimmed() + QStringLiteral(")")));
+    refusePaste(pasted, digits.isEmpty() ? QStringLiteral("숫자가 아닙니다.")
+                                         : QStringLiteral("숫자만 남기면 값이 달라집니다 (")
+                                               + formatNumberText(digits, format_).trimmed() + QStringLiteral(")"));
 }
 
 void TxEdit::contextMenuEvent(QContextMenuEvent* e)
@@ -661,7 +694,7 @@ void TxEdit::mouseReleaseEvent(QMouseEvent* e)
     if (!isMasked())
         return;
     if (!hasSelectedText()) {
-        caret_ = mask_.caretAt(mask_.positionOf(cursorPosition()));
+        caret_ = startOfEmptyBox(mask_, mask_.caretAt(mask_.positionOf(cursorPosition())));
         showCaret();
         return;
     }

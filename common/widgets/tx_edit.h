@@ -3,7 +3,9 @@
 //   - masked (an edit mask such as "9999.99.99"): an overwrite caret walks the input
 //     positions of the mask, counted in code page 949 bytes; literals are skipped;
 //     cut, paste and Korean input-method text go through the mask; a date mask also
-//     takes dates as people write and paste them (tx_edit_date.h);
+//     takes dates as people write and paste them (tx_edit_date.h); a paste that
+//     would not fit whole is refused with a message, never cut; a box that holds
+//     nothing takes a click, a paste or typing over a selection from its start;
 //   - number display (a format containing ",999"): right-aligned digits with
 //     thousands separators, formatted again whenever the field is left; a pasted
 //     "1,234원" goes in as its digits, a pasted "12.50" is refused;
@@ -99,6 +101,8 @@ private:
     // A number field takes a pasted number written with separators or the won sign
     // as its digits, and refuses with a message what keeping the digits would change.
     void pasteNumber(const QString& pasted);
+    // Beeps and says why the pasted text did not go in.
+    void refusePaste(const QString& pasted, const QString& why);
     bool selectedRange(int& from, int& to) const;
     bool userSelection(int& from, int& to) const;
     void showMasked();

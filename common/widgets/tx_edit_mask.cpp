@@ -298,8 +298,10 @@ MaskedText::Typed MaskedText::type(int& caret, QChar ch)
     if (width == 0 || caret >= mask_.size())
         return Typed::Refused;
     int pos = std::max(caret, 0);
-    // A separator typed by habit right behind the literal the caret just skipped.
-    if (pos > 0 && !mask_.isInput(pos - 1) && mask_.at(pos - 1).literal == ch)
+    // A separator typed by habit right behind the literal the caret just skipped: the
+    // literal itself, or in a run of digits any separator ("02) 1234", "02 - 1234").
+    if (pos > 0 && !mask_.isInput(pos - 1)
+        && (mask_.at(pos - 1).literal == ch || (isSeparator(ch) && isDigitPosition(pos))))
         return Typed::SkippedLiteral;
     if (!mask_.isInput(pos) && ch == mask_.at(pos).literal && !mask_.at(pos).literalTrail) {
         caret = caretAt(pos + cp949Width(ch));
@@ -310,13 +312,18 @@ MaskedText::Typed MaskedText::type(int& caret, QChar ch)
     // there. The rest of the run is blanked and the caret goes behind the literal,
     // also where the run would take the character ('#' takes a '-'): "02-" in a phone
     // box "####-#########" is "02  -", and the digits after it stay in their run
-    // instead of being pushed one place on and out of the box.
+    // instead of being pushed one place on and out of the box. In a run of digits
+    // any other separator typed behind a digit ends it the same way: "(02) " and
+    // "02 " are "02  -" too.
     int literal = pos;
     while (literal < mask_.size() && mask_.isInput(literal))
         ++literal;
-    if (literal < mask_.size() && mask_.at(literal).literal == ch && !mask_.at(literal).literalTrail) {
+    const bool closes = literal < mask_.size() && !mask_.at(literal).literalTrail
+                        && (mask_.at(literal).literal == ch
+                            || (isSeparator(ch) && isDigitPosition(pos) && mask_.isInput(pos - 1)));
+    if (closes) {
         blank(pos, literal);
-        caret = caretAt(literal + cp949Width(ch));
+        caret = caretAt(literal + cp949Width(mask_.at(literal).literal));
         return Typed::SkippedLiteral;
     }
     if (pos < mask_.size() && fits(pos, ch, width)) {
@@ -325,6 +332,19 @@ MaskedText::Typed MaskedText::type(int& caret, QChar ch)
         return Typed::Entered;
     }
     return Typed::Refused;
+}
+
+bool MaskedText::isSeparator(QChar ch)
+{
+    return !ch.isNull() && !ch.isLetterOrNumber();
+}
+
+bool MaskedText::isDigitPosition(int pos) const
+{
+    if (!mask_.isInput(pos))
+        return false;
+    const QChar d = mask_.at(pos).directive;
+    return d == QLatin1Char('0') || d == QLatin1Char('9') || d == QLatin1Char('#');
 }
 
 void MaskedText::put(int pos, QChar ch, int width)
@@ -354,20 +374,66 @@ void MaskedText::blank(int from, int to)
             clearCharacterAt(pos);
 }
 
-int MaskedText::paste(int caret, const QString& text)
+bool MaskedText::canHold(QChar ch) const
 {
-    for (QChar ch : text) {
-        if (caret >= mask_.size())
-            break;
-        if (type(caret, ch) != Typed::Refused)
+    if (!ch.isLetterOrNumber())
+        return false;
+    for (int pos = 0; pos < mask_.size(); ++pos)
+        if (mask_.accepts(pos, ch))
+            return true;
+    return false;
+}
+
+bool MaskedText::squeezeLastRun()
+{
+    const int last = mask_.previousInput(mask_.size());
+    if (last < 0)
+        return false;
+    int start = last;
+    while (mask_.isInput(start - 1))
+        --start;
+    for (int pos = start; pos <= last; ++pos)
+        if (!isDigitPosition(pos))
+            return false;
+    // Blanks before dashes: "1234 - 56" makes room as "1234- 56", then "1234-56".
+    for (const bool blanks : {true, false})
+        for (int pos = start; pos <= last; ++pos) {
+            const QChar ch = cells_[std::size_t(pos)].ch;
+            if (blanks ? ch != mask_.blank() && ch != QLatin1Char(' ') : ch != QLatin1Char('-'))
+                continue;
+            for (int p = pos; p < last; ++p)
+                cells_[std::size_t(p)] = cells_[std::size_t(p + 1)];
+            cells_[std::size_t(last)] = {mask_.blank(), false};
+            return true;
+        }
+    return false;
+}
+
+MaskedText::Pasted MaskedText::paste(int caret, const QString& text)
+{
+    const MaskedText before = *this;
+    Pasted pasted;
+    for (QChar ch : text.trimmed()) {
+        // A blank at the start of a run of digits ("( 02)") takes no place either.
+        if (ch == QLatin1Char(' ') && isDigitPosition(caret) && !mask_.isInput(caret - 1))
             continue;
-        const int pos = mask_.nextInput(caret);
-        if (pos >= mask_.size())
-            break;
-        clearCharacterAt(pos);
-        caret = caretAt(pos + 1);
+        if (type(caret, ch) != Typed::Refused || !canHold(ch))
+            continue;
+        // Out of room at the end of the box: a blank or dash of its last run makes room.
+        const int last = mask_.previousInput(mask_.size());
+        if (caret > last && squeezeLastRun()) {
+            caret = last;
+            if (type(caret, ch) != Typed::Refused)
+                continue;
+        }
+        pasted.lost += ch;
     }
-    return caret;
+    if (!pasted.lost.isEmpty()) {
+        *this = before;
+        return pasted;
+    }
+    pasted.caret = caret;
+    return pasted;
 }
 
 QString MaskedText::slice(int from, int to) const

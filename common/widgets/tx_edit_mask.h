@@ -79,13 +79,23 @@ public:
 
     // Types one character at caret; on success caret moves to the next input position.
     // The literal closing the run at caret ends the run: its rest is blanked and the
-    // caret moves behind the literal.
+    // caret moves behind the literal. In a run of digits any separator (a character
+    // that is no letter or digit: blank, dash, parenthesis, point) typed behind a
+    // digit of the run ends it the same way, and one typed right behind a literal
+    // is passed over.
     Typed type(int& caret, QChar ch);
     // Blanks the input positions in [from, to), widened to whole characters.
     void blank(int from, int to);
-    // Feeds text through the mask from caret; characters the mask refuses leave a
-    // blank position. Returns the caret behind the pasted text.
-    int paste(int caret, const QString& text);
+    struct Pasted {
+        int caret = 0;   // behind the pasted text
+        QString lost;    // letters and digits the box could hold that found no place
+    };
+    // Feeds text (its surrounding blanks dropped) through the mask from caret as if
+    // typed; what a position cannot take is passed over and takes no place. When a
+    // letter or digit finds no room at the end of the box, a blank or dash of the last
+    // run of digits gives way to it. When one still finds no place, nothing
+    // is pasted: the text stays as it was and lost names what would have been cut.
+    Pasted paste(int caret, const QString& text);
     // The shown characters of [from, to).
     QString slice(int from, int to) const;
 
@@ -123,6 +133,15 @@ private:
     void clearCharacterAt(int pos);
     QChar shaped(int pos, QChar ch) const;
     bool fits(int pos, QChar ch, int width) const;
+    // A character that is no letter or digit.
+    static bool isSeparator(QChar ch);
+    // An input position that takes digits only, or digits and signs ('0', '9', '#').
+    bool isDigitPosition(int pos) const;
+    // A letter or digit some input position of the mask takes.
+    bool canHold(QChar ch) const;
+    // Takes the first blank (else the first dash) out of the last run, of digits only,
+    // the rest of the run moving one place to the left; false when it has neither.
+    bool squeezeLastRun();
 
     EditMask mask_;
     std::vector<Cell> cells_;

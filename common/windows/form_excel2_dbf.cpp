@@ -49,7 +49,9 @@ QString RefusedRow(const QString& why)
 
 QString ImportCellName(const ImportCells& cells, std::size_t cell)
 {
-    return WorkbookCellName(int(cell), cells.header);
+    const qsizetype c = qsizetype(cell);
+    return WorkbookCellName(c < cells.columns.size() && cells.columns[c] >= 0 ? cells.columns[c] : int(cell),
+                            cells.header);
 }
 
 namespace {
@@ -340,6 +342,8 @@ void FormExcel2DBF::ImportRows()
             return;
     }
 
+    if (OnHeader)
+        OnHeader(rows_.rows().value(0));
     ImportCounts counts;
     runBusy({open_, save_, close_, help_}, [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -43,6 +43,9 @@ class QtTable;
 // cell by its column and the caption over it.
 struct ImportCells : std::array<QString, 101> {
     QStringList header;
+    // The sheet column each cell was read from when an import reads its cells where
+    // the header line names them; empty: cell i is column i.
+    QList<int> columns;
 };
 // policy "skip", "over" or "init"; result "E" blank row, "D" duplicate not stored,
 // RefusedRow(why) a row that is not stored for a reason of its own (a key wider than
@@ -129,6 +132,8 @@ public:
     explicit FormExcel2DBF(QWidget* parent = nullptr);
 
     QString Title;
+    // Told the sheet's header line (row 0) before its rows reach OnImportRow.
+    std::function<void(const QStringList& header)> OnHeader;
     ImportRowHook OnImportRow;
     // Asked once "init" is chosen, before the question and before anything is emptied:
     // false refuses it (the hook has told the user why). Unset: "init" is allowed.

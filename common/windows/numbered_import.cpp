@@ -23,8 +23,9 @@ void NumberedImport::Run(QWidget* parent)
         excel.Title = QStringLiteral("표준 엑셀포맷을 지원합니다.");
         excel.Table = DataSet;
         excel.ReadColumns = readColumns();
+        excel.OnHeader = [this](const QStringList& header) { columns_ = columnsNamedBy(header); };
         excel.OnImportRow = [this](const QString& policy, const ImportCells& cells, QString& result) {
-            ImportRow(policy, cells, result);
+            ImportRow(policy, arranged(cells), result);
         };
         excel.OnAllowInit = [this] { return AllowInit(); };
         excel.exec();
@@ -35,6 +36,29 @@ void NumberedImport::Run(QWidget* parent)
 xb::Status NumberedImport::mayTake(const QString&)
 {
     return {};
+}
+
+QList<int> NumberedImport::columnsNamedBy(const QStringList&) const
+{
+    return {};
+}
+
+bool NumberedImport::hasCell(std::size_t cell) const
+{
+    return columns_.isEmpty() || (qsizetype(cell) < columns_.size() && columns_[qsizetype(cell)] >= 0);
+}
+
+ImportCells NumberedImport::arranged(const ImportCells& cells) const
+{
+    if (columns_.isEmpty())
+        return cells;
+    ImportCells out;
+    out.header = cells.header;
+    out.columns = columns_;
+    for (qsizetype i = 0; i < columns_.size() && i < qsizetype(out.size()); ++i)
+        if (columns_[i] >= 0 && columns_[i] < qsizetype(cells.size()))
+            out[std::size_t(i)] = cells[std::size_t(columns_[i])];
+    return out;
 }
 
 void NumberedImport::ImportRow(const QString& policy, const ImportCells& cells, QString& result)

@@ -7,6 +7,8 @@
 // never cut (cut, it would be another record's), and so is a new number the import
 // may not take (mayTake); a row that could not be written is refused with its reason
 // (another seat's hold, a failing write). The summary counts and names refused rows.
+// An import may read its cells from other columns than its own layout's when the
+// sheet's header line names them (columnsNamedBy).
 // The table is walked in number order and gets its order and record back afterwards.
 //
 // An import supplies the next free number, the write of one row (the record held:
@@ -56,6 +58,19 @@ protected:
     // Whether a row's own number that no record has may be given to a new record;
     // a failure (its message the reason) refuses the row.
     virtual xb::Status mayTake(const QString& number);
+    // The columns of a sheet whose header line says where its cells are: for each of
+    // the import's cells the sheet column it is read from (-1: the sheet has none).
+    // Empty (the default): cell i is column i.
+    virtual QList<int> columnsNamedBy(const QStringList& header) const;
+    // Whether the sheet has the cell: a field without one keeps its value.
+    bool hasCell(std::size_t cell) const;
+    // Whether the sheet's cells are read where its header line names them.
+    bool columnsNamed() const { return !columns_.isEmpty(); }
+
+private:
+    ImportCells arranged(const ImportCells& cells) const;
+
+    QList<int> columns_;   // of the sheet being imported (columnsNamedBy)
 };
 
 } // namespace nq

@@ -1,6 +1,6 @@
 // TxEdit with real key and input-method events under the offscreen platform: the
 // masked text (dates, save-literals on and off, Hangul in character positions,
-// paste), phones typed with their dashes, dates as people type and paste them, the
+// paste, a paste that would not fit refused), phones typed with their separators, dates as people type and paste them, the
 // number display and pasted numbers, focus moves, the focus colour and Esc.
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
@@ -131,6 +131,11 @@ TEST_F(TxEditTest, PhonesTypedWithTheirDashesKeepEveryDigitShownAgainAndEdited)
         {"####-#########", nullptr, "0212345678", "0212-345678   ", "0212-345678___"},
         {"###-##########", nullptr, "010-1234-5678", "010-1234-5678 ", "010-1234-5678_"},
         {"###-##########", nullptr, "02-1234-5678", "02 -1234-5678 ", "02_-1234-5678_"},
+        // Other separators end the area code as its dash does; "(" takes no place.
+        {"####-#########", nullptr, "(02) 1234-5678", "02  -1234-5678", "02__-1234-5678"},
+        {"####-#########", nullptr, "02) 1234-5678", "02  -1234-5678", "02__-1234-5678"},
+        {"####-#########", nullptr, "02 1234 5678", "02  -1234 5678", "02__-1234 5678"},
+        {"###-##########", nullptr, "(010) 1234-5678", "010-1234-5678 ", "010-1234-5678_"},
         // A new number typed over a shown one: the dash ends the old area code.
         {"####-#########", "031 -123-4567", "02-1234-5678", "02  -1234-5678", "02__-1234-5678"},
         // A phone stored with a dash too many shows every digit again.
@@ -231,10 +236,10 @@ TEST_F(TxEditTest, PasteAndCutGoThroughTheMask)
     }
     edit->clear();
     QTest::keyClick(edit, Qt::Key_Home);
-    QApplication::clipboard()->setText(QStringLiteral("20x4"));   // an invalid character leaves a blank
+    QApplication::clipboard()->setText(QStringLiteral("20x4"));   // a character no position takes is passed over
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("20 4.  .  "));
-    EXPECT_EQ(edit->caretPosition(), 5);
+    EXPECT_EQ(edit->text(), QStringLiteral("204 .  .  "));
+    EXPECT_EQ(edit->caretPosition(), 3);
 
     edit->setText(QStringLiteral("2024.01.15"));
     edit->selectAll();
@@ -243,10 +248,99 @@ TEST_F(TxEditTest, PasteAndCutGoThroughTheMask)
     EXPECT_EQ(edit->text(), QStringLiteral("    .  .  "));
 
     edit->setTextFormat(QStringLiteral("CCCCCC;0;_"));
-    QApplication::clipboard()->setText(QStringLiteral("가나다라"));   // stops at the end of the mask
+    QApplication::clipboard()->setText(QStringLiteral("가나다"));
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), QStringLiteral("가나다"));
+}
+
+// Pastes with Ctrl+V over phone, date, number and post code masks: what no position
+// takes is passed over, separators end their run as typed ones do, blanks and dashes
+// of the last run give way to a digit at the end, and a paste that would still lose
+// a letter or digit is refused with a message, the box as it was.
+TEST_F(TxEditTest, APasteComesInWholeOrNotAtAll)
+{
+    nq::MessageRecorder messages;
+    struct Case {
+        const char* format;
+        const char* initial;   // the box's value before (nullptr: empty)
+        const char* pasted;
+        const char* text;      // text() afterwards
+        const char* lost;      // nullptr: pasted; otherwise what the refusal names
+    };
+    const Case cases[] = {
+        {"####-#########", nullptr, "(02) 1234-5678", "02  -1234-5678", nullptr},
+        {"####-#########", nullptr, "(02)1234-5678", "02  -1234-5678", nullptr},
+        {"####-#########", nullptr, "02-1234-5678", "02  -1234-5678", nullptr},
+        {"####-#########", nullptr, "0212345678", "0212-345678   ", nullptr},
+        {"####-#########", nullptr, " 02-1234-5678\n", "02  -1234-5678", nullptr},
+        {"####-#########", nullptr, "( 02 ) 1234 - 5678", "02  -1234-5678", nullptr},
+        {"####-#########", nullptr, "02 - 1234 - 5678", "02  -1234-5678", nullptr},
+        {"####-#########", nullptr, "(0505) 1234-5678", "0505-1234-5678", nullptr},
+        {"####-#########", nullptr, "02-1234-56789", "02  -123456789", nullptr},
+        {"####-#########", "031 -123-4567", "(02) 1234-5678", "02  -1234-5678", nullptr},   // over the whole box
+        {"####-#########", "02  -1234-5678", "(02) 1234-5678 내선 123", "02  -1234-5678", "23"},
+        {"###-##########", nullptr, "(010) 1234-5678", "010-1234-5678 ", nullptr},
+        {"9999.99.99", nullptr, "2024-05-01 12:30", "    .  .  ", "1230"},
+        {"99:99", nullptr, "9:30", "9 :30", nullptr},
+        {"99:99", nullptr, "123:45", "  :  ", "5"},
+        {"9999", nullptr, "1,234", "1234", nullptr},
+        {"9999", "12", "12345", "12  ", "5"},
+        {"###-###", nullptr, "(우) 123-456", "123-456", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.pasted);
+        messages.clear();
+        after->setFocus(Qt::TabFocusReason);
+        edit->setTextFormat(QString::fromLatin1(c.format));
+        edit->setText(c.initial ? QString::fromUtf8(c.initial) : QString());
+        edit->setFocus(Qt::MouseFocusReason);
+        if (c.initial)
+            edit->selectAll();
+        else
+            QTest::keyClick(edit, Qt::Key_Home);
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        if (!c.lost) {
+            EXPECT_EQ(messages.count(), 0);
+            continue;
+        }
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("붙여넣지 않았습니다: \"") + QString::fromUtf8(c.pasted).trimmed()
+                                                + QStringLiteral("\"\r칸에 자리가 모자라 \"") + QString::fromUtf8(c.lost)
+                                                + QStringLiteral("\"이(가) 빠지게 됩니다.")});
+    }
+}
+
+// A click anywhere into an empty box puts the caret on its start, and a paste or
+// typing over a selection of a box that holds nothing else starts there: a phone
+// comes in whole. On a box that holds something the click stays.
+TEST_F(TxEditTest, AnEmptyBoxTakesWhatIsTypedOrPastedFromItsStart)
+{
+    edit->setTextFormat(QStringLiteral("####-#########"));
+    const QPoint middle(edit->width() * 3 / 5, edit->height() / 2);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(edit->caretPosition(), 0);
+    QApplication::clipboard()->setText(QStringLiteral("(02) 1234-5678"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("02  -1234-5678"));
+
+    QTest::mouseClick(edit, Qt::LeftButton, {}, middle);
+    EXPECT_GT(edit->caretPosition(), 5);
+    // A paste over the number part of an empty phone box, as the company window
+    // selects it on entering, goes in from the start too.
+    edit->clear();
+    edit->setSelection(5, 9);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("02  -1234-5678"));
+    edit->clear();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, middle);
+    type(QStringLiteral("031-123-4567"));
+    EXPECT_EQ(edit->text(), QStringLiteral("031 -123-4567 "));
+    edit->clear();
+    edit->setSelection(5, 9);
+    type(QStringLiteral("010-1234-5678"));
+    EXPECT_EQ(edit->text(), QStringLiteral("010 -1234-5678"));
 }
 
 TEST_F(TxEditTest, KoreanInputMethodComposesWithoutTouchingTheMask)
@@ -380,7 +474,7 @@ TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
         {"9999.99.99", nullptr, "2024.5.1", "2024.05.01", true},
         {"9999.99.99", nullptr, " 2024. 5. 1. ", "2024.05.01", true},
         {"9999.99", nullptr, "2024-05", "2024.05", true},
-        {"9999.99.99", nullptr, "24-05-01", "24 0.5 .01", false},  // no common form: through the mask, and refused
+        {"9999.99.99", nullptr, "24-05-01", "24  .05.01", false},  // no common form: through the mask, and refused
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + (c.typed ? c.typed : c.pasted));
@@ -432,7 +526,7 @@ TEST_F(TxEditTest, NumberFieldsKeepTheDigitsOfAPastedNumberOrRefuseIt)
         {"999,999,999", "1,5", "           ", "붙여넣지 않았습니다: \"1,5\"\r숫자만 남기면 값이 달라집니다 (15)"},
         {"999,999,999", "12개", "           ", "붙여넣지 않았습니다: \"12개\"\r숫자만 남기면 값이 달라집니다 (12)"},
         {"999,999,999", "없음", "           ", "붙여넣지 않았습니다: \"없음\"\r숫자가 아닙니다."},
-        {"9,999", "1,234,567원", "     ", nullptr},   // more digits than the field shows: refused as typing is
+        {"9,999", "1,234,567원", "     ", "붙여넣지 않았습니다: \"1,234,567원\"\r이 칸에는 숫자가 4자리까지 들어갑니다."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted);

@@ -2,9 +2,14 @@
 // the cells are stored (dates, phones, whole numbers, an address over two cells,
 // the composed keys), rows without a number each taking the next free one, "over"
 // keeping what a row does not cover, and emptying the table refused without the
-// rights or while a company keeps side records.
+// rights or while a company keeps side records; the company list's own export read
+// back by its captions, every field in its place.
+#include "companies/company_records.h"
+#include "companies/form_corp_rep.h"
 #include "companies/kv_cimport.h"
 
+#include "common/data/event_log.h"
+#include "common/data/excel_export.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
@@ -13,12 +18,14 @@
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "common/text/routines_phones.h"
+#include "common/windows/form_dbf2_excel.h"
 #include "common/windows/form_excel2_dbf.h"
 #include "platform/xlsx_book.h"
 #include "support/import_window.h"
 #include "support/workbook_fixtures.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
+#include "support/window_controls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -279,4 +286,145 @@ TEST_F(CompanyImport, TheDateIsStoredAsItsDayOrTheRowIsRefused)
     EXPECT_TRUE(summary.contains("엑셀 3행: B열(머리) \"24.3.5\"은(는) 날짜로 읽을 수 없습니다")) << summary.toStdString();
     EXPECT_EQ(numbers(), QStringList{"1:하나"});
     EXPECT_EQ(company("1", {"KVM07"}).value("KVM07"), "2024.03.05");
+}
+
+namespace {
+
+// Companies as the company window stores them: every mailing choice and SMS
+// permission, lot-number flags, blank sales and employees, the empty lot-number post
+// code, phones of every area-code length, a road-name address the unit words would
+// split elsewhere.
+const QList<QMap<QString, QString>> kShop = {
+    {{"KVM05", "1"}, {"KVM07", "2024.03.05"}, {"KVM04", "거래처"}, {"KVM01", "한빛상사"}, {"KVC08", "김대표"},
+     {"KVM13", "010-1234-5678"}, {"KVC18", "이담당"}, {"KVM12", "010-123-4567"}, {"KVC19", "과장"},
+     {"KVC06", "A1"}, {"KVM18", "kim@hanbit.kr"}, {"KVM40", "www.hanbit.kr"}, {"KVC09", "2010.01.02"},
+     {"KVC12", "1200"}, {"KVC13", "35"}, {"KVC41", "기타1"}, {"KVC43", "기타2"}, {"KVC42", "기타3"},
+     {"KVC44", "기타4"}, {"KVM21", "135-080"}, {"KVM22", "서울 강남구 역삼동"}, {"KVM23", "123-4 한빛빌딩 3층"},
+     {"KVM27", "02  -1234-5678"}, {"KVM29", "031 -123-4567"}, {"KVM28", "0505-1234-5678"}, {"KVM31", "06236"},
+     {"KVM32", "서울특별시 강남구 테헤란로"}, {"KVM33", "152 강남파이낸스센터 10층"}, {"KVM34", "02  -555-1234"},
+     {"KVM36", "031 -1234-5678"}, {"KVM35", "02  -5555-0000"}, {"KVM39", "1"}, {"KVM49", "1"}, {"KVM80", "N"},
+     {"KVM90", "N"}},
+    {{"KVM05", "2"}, {"KVM07", "2024.04.01"}, {"KVM01", "두리상회"}, {"KVM21", "   -   "}, {"KVM31", "   -   "},
+     {"KVM39", "2"}, {"KVM49", "0"}, {"KVM80", "N"}, {"KVM90", "N"}},
+    {{"KVM05", "3"}, {"KVM01", "세모공업"}, {"KVC12", "0"}, {"KVM27", "0505-1234-5678"}, {"KVM39", "0"},
+     {"KVM49", "1"}, {"KVM80", "N"}, {"KVM90", "N"}},
+    {{"KVM05", "4"}, {"KVM07", "2023.12.31"}, {"KVM01", "네모유통"}, {"KVC13", "7"}, {"KVM39", "3"},
+     {"KVM49", "0"}, {"KVM80", "N"}, {"KVM90", "N"}},
+};
+
+} // namespace
+
+// The list's export (menu key, 2, F6) read back by the list's import after the table
+// is emptied: every field of the export's columns as it was, and the summary right.
+TEST_F(CompanyImport, TheListsExportComesBackWholeThroughItsImport)
+{
+    for (const auto& company : kShop) {
+        QtTable t;
+        ASSERT_TRUE(OpenTableKVC(GetDataFolder(), t, true, false).ok());
+        ASSERT_TRUE(t.append().ok());
+        for (auto it = company.cbegin(); it != company.cend(); ++it)
+            ASSERT_TRUE(t.setText(it.key(), it.key() == "KVM05" ? ManagementNumber(it.value()) : it.value()).ok());
+        ASSERT_TRUE(WriteCompanyKeys(t).ok());
+        ASSERT_TRUE(t.unlockRecord().ok());
+        ASSERT_TRUE(t.commit().ok());
+    }
+    QStringList fields = {"KVM80", "KVM90"};
+    for (const ColumnPair& pair : FormCorpRep::exportColumns())
+        fields << pair.field;
+    // Every field at its full width, as a reader of the file sees it.
+    const auto stored = [&fields] {
+        QStringList rows;
+        QtTable t;
+        EXPECT_TRUE(OpenTableKVC(GetDataFolder(), t, false, false).ok());
+        EXPECT_TRUE(t.setOrder("KVM05").ok());
+        for (xb::Status s = t.goTop(); s && !t.eof(); s = t.skip())
+            for (const QString& f : fields)
+                rows << t.trimmed("KVM05") + " " + f + " [" + t.text(f) + "]";
+        return rows;
+    };
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), kShop.size() * fields.size());
+
+    ASSERT_TRUE(WriteStringSetting("CorpRepx1", "SORT", "3"));
+    companies.close();   // the list's own is the only one open, so that it may be emptied
+    FormCorpRep list;
+    showActive(&list);
+    const QString book = dataFile("업체목록.xlsx");
+    {
+        ScopedFilePicker picker([&](const FileRequest&) { return book; });
+        QTimer::singleShot(0, [] {
+            auto* excel = dynamic_cast<FormDBF2Excel*>(QApplication::activeModalWidget());
+            ASSERT_NE(excel, nullptr);
+            pressKey(excel, Qt::Key_F6);
+            excel->close();
+        });
+        action(&list, "&2. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다")->trigger();
+    }
+    ASSERT_TRUE(QFile::exists(book)) << messages.texts().join("|").toStdString();
+
+    messages.clear();
+    messages.queueAnswer(true);   // emptying the table first
+    runImportWindow(book, 2, [&] { action(&list, "&3. 엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다")->trigger(); },
+                    QStringLiteral("표준 엑셀포맷을 지원합니다."));
+    list.close();
+    EXPECT_TRUE(messages.lastText().endsWith("정상적으로 4개의 자료가 처리되었습니다.")) << messages.lastText().toStdString();
+    const QStringList after = stored();
+    ASSERT_EQ(after.size(), before.size());
+    QStringList changed;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        if (after[i] != before[i])
+            changed << before[i] + " -> " + after[i];
+    EXPECT_TRUE(changed.isEmpty()) << changed.join('\n').toStdString();
+}
+
+// A workbook in the import's own layout (a memo column before the mailing choice and
+// the SMS permission) still reads them from there, also under a header of the
+// export's captions with a memo heading; blanks take a new company's values, and a
+// company overwritten keeps its own mailing choice where the cell is blank.
+TEST_F(CompanyImport, TheImportsOwnLayoutStillReadsItsLastThreeCells)
+{
+    ASSERT_TRUE(WriteFoundChoice(kEventCompany, 2).ok());
+    addRecord("KVC.DBF", {{"KVM05", ManagementNumber("9")}, {"KVM01", "기존"}, {"KVM39", "3"}, {"KVM80", "Y"}});
+    QStringList header;
+    for (const ColumnPair& pair : FormCorpRep::exportColumns())
+        header << pair.caption;
+    header.insert(31, QStringLiteral("메모"));
+    int pass = 0;
+    for (const QStringList& head : {QStringList(34, QStringLiteral("머리")), header}) {
+        SCOPED_TRACE(head[31].toStdString());
+        ++pass;
+        const QString memo = QString::number(pass * 10 + 1), blank = QString::number(pass * 10 + 2);
+        QList<QStringList> sheet = {head, row({{3, "메모있음"}, {31, "메모 한 줄"}, {32, "2"}, {33, "0"}}),
+                                    row({{3, "빈칸"}, {19, "-"}, {20, "서울시 강남구"}, {21, "역삼동 1"}}),
+                                    row({{0, "9"}, {3, "덮어씀"}})};
+        sheet[1][0] = memo;
+        sheet[2][0] = blank;
+        const QString path = dataFile(QStringLiteral("own%1.xlsx").arg(pass));
+        XlsxBook book;
+        ASSERT_TRUE(book.open(path));
+        ASSERT_TRUE(book.addSheet());
+        for (int r = 0; r < sheet.size(); ++r)
+            for (int c = 0; c < sheet[r].size(); ++c)
+                if (!sheet[r][c].isEmpty()) {
+                    ASSERT_TRUE(book.writeText(r, c, sheet[r][c], true));
+                }
+        ASSERT_TRUE(book.close());
+        runImport(path, 1);
+        const QStringList fields = {"KVM39", "KVM49", "KVC12", "KVC13", "KVM22", "KVM23", "KVM80", "KVM90"};
+        const auto one = company(memo, fields);
+        EXPECT_EQ(one["KVM39"] + one["KVM49"], "20");
+        const auto two = company(blank, fields);
+        EXPECT_EQ(two["KVM39"] + "|" + two["KVM49"] + "|" + two["KVC12"] + "|" + two["KVC13"] + "|" + two["KVM80"] + "|" +
+                      two["KVM90"],
+                  "2||||N|N");
+        // The address over two cells is joined and split at the unit words, as ever.
+        EXPECT_EQ(two["KVM22"] + "|" + two["KVM23"], "서울시 강남구 역삼동|1");
+        QtTable check;
+        ASSERT_TRUE(OpenTableKVC(GetDataFolder(), check, false, false).ok());
+        ASSERT_TRUE(check.setOrder("KVM05").ok());
+        ASSERT_TRUE(*check.seek(ManagementNumber(blank)));
+        EXPECT_EQ(check.text("KVM21"), "   -   ");
+        const auto nine = company("9", fields);
+        EXPECT_EQ(nine["KVM39"] + nine["KVM80"], "3Y");
+    }
 }

@@ -1,6 +1,6 @@
 // The company window: buttons and keys by rights and state, saving and cancelling,
 // the new-number question, the duplicate list by its switches, the post-code and
-// road-name entry, the jump into the window and a new company from a call, and
+// road-name entry, a pasted fax number kept whole, the jump into the window and a new company from a call, and
 // what one PC's save does to another PC's change (real processes).
 #include "companies/form_corp_dupe.h"
 #include "companies/form_corp_main.h"
@@ -27,12 +27,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace nq;
@@ -220,6 +222,43 @@ TEST_F(CompanyWindow, ANewCompanyIsSavedUnderAFreeNumberOrNotAtAll)
     EXPECT_EQ(stored(N8, "KVM80"), "Y");
     EXPECT_EQ(edit(&w, "KVM05")->text(), N8);
     EXPECT_EQ(ReadFoundChoice("KVC"), 3);
+}
+
+// A fax number pasted as people write it is stored, and searched by, with every
+// digit; one that cannot fit is refused with a message and the box keeps its number;
+// a number typed into an empty phone box keeps every digit too.
+TEST_F(CompanyWindow, APastedFaxKeepsEveryDigitInTheBoxAndTheSearchKey)
+{
+    FormCorpMain w;
+    showActive(&w);
+    pressKey(&w, Qt::Key_F3);   // on the last company, 7
+    TxEdit* fax = edit(&w, "KVM28");
+    // Entering selects the number after the area code; the whole box goes on the
+    // second paste.
+    const auto paste = [&](const char* text, bool all) {
+        edit(&w, "KVM01")->setFocus(Qt::MouseFocusReason);
+        fax->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        if (all)
+            fax->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(text));
+        keyTo(fax, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste("(02) 1234-5678", false);
+    EXPECT_EQ(fax->text(), "02  -1234-5678");
+    paste("(02) 1234-5678 내선 123", true);
+    EXPECT_EQ(messages.lastText(), "붙여넣지 않았습니다: \"(02) 1234-5678 내선 123\"\r칸에 자리가 모자라 \"23\"이(가) 빠지게 됩니다.");
+    EXPECT_EQ(fax->text(), "02  -1234-5678");
+    // Typed into an empty phone box as it is entered, a number comes in whole too.
+    TxEdit* second = edit(&w, "KVM29");
+    second->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(second, "031-123-4567");
+    EXPECT_EQ(second->text(), "031 -123-4567 ");
+    pressKey(&w, Qt::Key_F12);
+    EXPECT_EQ(w.group().caption(), "조회");
+    EXPECT_EQ(stored(N7, "KVM28"), "02  -1234-5678");
+    EXPECT_TRUE(stored(N7, "KVM65").contains(",0212345678")) << stored(N7, "KVM65").toStdString();
 }
 
 TEST_F(CompanyWindow, TheDuplicateListFollowsItsSwitchesAndEscKeepsTheEntry)
