@@ -428,3 +428,37 @@ TEST_F(CompanyImport, TheImportsOwnLayoutStillReadsItsLastThreeCells)
         EXPECT_EQ(nine["KVM39"] + nine["KVM80"], "3Y");
     }
 }
+
+// A sheet of the export's captions in another order is read by its captions, and a
+// refusal names the cell where the sheet has it, not where the import's own layout would.
+TEST_F(CompanyImport, ARefusalInASheetReadByItsCaptionsNamesTheSheetsOwnColumn)
+{
+    QStringList header;
+    for (const ColumnPair& pair : FormCorpRep::exportColumns())
+        header << pair.caption;
+    header.move(header.indexOf(QStringLiteral("년매출액")), 1);   // column B
+    const int name = header.indexOf(QStringLiteral("업 체 명"));
+    QList<QStringList> sheet = {header, QStringList(header.size()), QStringList(header.size())};
+    sheet[1][0] = "1";
+    sheet[1][name] = "넓은수";
+    sheet[1][1] = "1234567890123456789012";
+    sheet[2][0] = "2";
+    sheet[2][name] = "맞는수";
+    sheet[2][1] = "1200";
+    const QString path = dataFile("moved.xlsx");
+    XlsxBook book;
+    ASSERT_TRUE(book.open(path));
+    ASSERT_TRUE(book.addSheet());
+    for (int r = 0; r < sheet.size(); ++r)
+        for (int c = 0; c < sheet[r].size(); ++c)
+            if (!sheet[r][c].isEmpty()) {
+                ASSERT_TRUE(book.writeText(r, c, sheet[r][c], true));
+            }
+    ASSERT_TRUE(book.close());
+    runImport(path, 0);
+    const QString summary = messages.lastText();
+    EXPECT_TRUE(summary.contains("엑셀 2행: B열(년매출액) \"1234567890123456789012\"은(는) 항목의 자릿수"))
+        << summary.toStdString();
+    EXPECT_EQ(numbers(), QStringList{"2:맞는수"});
+    EXPECT_EQ(company("2", {"KVC12"}).value("KVC12"), "1200");
+}
