@@ -429,7 +429,7 @@ void FormKVFront::done(int result)
         grid_->saveLayout(kGridKey);
         table_.close();
         std::ignore = WriteStringSetting(section, QStringLiteral("Name"), lastCounsellor_);
-        std::ignore = xWritePosition(this, kGridKey, y(), x());
+        std::ignore = xWritePosition(this, kGridKey);
         std::ignore = WriteStringSetting(section, QStringLiteral("FRONT77"),
                                          filters_[2]->isChecked()   ? QStringLiteral("ALL")
                                          : filters_[0]->isChecked() ? QStringLiteral("YES")
