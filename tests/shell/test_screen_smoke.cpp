@@ -477,6 +477,35 @@ void lookAtLockWait(Walk& walk, ModuleWindows& modules, const QString& root)
     EXPECT_EQ(holder->exitCode(), 0) << holder->readAll().toStdString();
 }
 
+// A data folder as NQSetup makes it, in root/DATA.
+void makeDataFolder(const QString& root)
+{
+    QProcess setup;
+    setup.start(QStringLiteral(NQ_BINARY_DIR "/bin/NQSetup"), {root + QStringLiteral("/DATA")});
+    ASSERT_TRUE(setup.waitForFinished(30000));
+    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+}
+
+struct SeatRun {
+    bool finished = false;
+    int exitCode = -1;
+    QString output;
+};
+
+// One seat test of this program run on the desktop to its end (killed after the
+// time-out).
+SeatRun runSeat(const QString& filter, const std::map<QString, QString>& environment)
+{
+    auto seat = test::startSeat(filter, environment);
+    SeatRun run;
+    run.finished = seat->waitForFinished(kChildTimeoutMs);
+    run.output = QString::fromUtf8(seat->readAll());
+    if (!run.finished)
+        seat->kill();
+    run.exitCode = seat->exitCode();
+    return run;
+}
+
 } // namespace
 
 TEST(ScreenSmoke, EveryMenuEntryOpensWhollyOnARealScreenAndReadable)
@@ -485,23 +514,17 @@ TEST(ScreenSmoke, EveryMenuEntryOpensWhollyOnARealScreenAndReadable)
     if (!desktop.whyNot().isEmpty())
         GTEST_SKIP() << desktop.whyNot().toStdString();
     const QString root = desktop.folder();
-
-    QProcess setup;
-    setup.start(QStringLiteral(NQ_BINARY_DIR "/bin/NQSetup"), {root + QStringLiteral("/DATA")});
-    ASSERT_TRUE(setup.waitForFinished(30000));
-    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+    makeDataFolder(root);
+    if (HasFatalFailure())
+        return;
 
     std::map<QString, QString> environment = desktop.environment();
     environment[QStringLiteral("NQ_SMOKE_ROOT")] = root;
-    auto seat = test::startSeat(QStringLiteral("ScreenSmokeSeat.*"), environment);
-    const bool finished = seat->waitForFinished(kChildTimeoutMs);
-    const QString output = QString::fromUtf8(seat->readAll());
-    if (!finished)
-        seat->kill();
-    ASSERT_TRUE(finished) << "the windows did not all open and close within " << kChildTimeoutMs / 1000 << " s\n"
-                          << output.toStdString() << "\nwindow manager: " << desktop.managerOutput().toStdString();
-    EXPECT_EQ(seat->exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const SeatRun seat = runSeat(QStringLiteral("ScreenSmokeSeat.*"), environment);
+    ASSERT_TRUE(seat.finished) << "the windows did not all open and close within " << kChildTimeoutMs / 1000 << " s\n"
+                               << seat.output.toStdString() << "\nwindow manager: " << desktop.managerOutput().toStdString();
+    EXPECT_EQ(seat.exitCode, 0) << seat.output.toStdString();
+    EXPECT_TRUE(seat.output.contains("[  PASSED  ] 1 test")) << seat.output.toStdString();
 }
 
 // The other process of the lock wait: holds both customers' records until told to let go.
@@ -710,22 +733,17 @@ TEST(ScreenPlaces, WindowsOpenWhereTheyStoodAlsoAfterARestart)
     if (!desktop.whyNot().isEmpty())
         GTEST_SKIP() << desktop.whyNot().toStdString();
     const QString root = desktop.folder();
-    QProcess setup;
-    setup.start(QStringLiteral(NQ_BINARY_DIR "/bin/NQSetup"), {root + QStringLiteral("/DATA")});
-    ASSERT_TRUE(setup.waitForFinished(30000));
-    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+    makeDataFolder(root);
+    if (HasFatalFailure())
+        return;
 
     for (const char* run : {"1", "2"}) {
         std::map<QString, QString> environment = desktop.environment();
         environment[QStringLiteral("NQ_PLACES_ROOT")] = root;
         environment[QStringLiteral("NQ_PLACES_RUN")] = QString::fromLatin1(run);
-        auto seat = test::startSeat(QStringLiteral("ScreenPlacesSeat.*"), environment);
-        const bool finished = seat->waitForFinished(kChildTimeoutMs);
-        const QString output = QString::fromUtf8(seat->readAll());
-        if (!finished)
-            seat->kill();
-        ASSERT_TRUE(finished) << "run " << run << " did not end\n" << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << "run " << run << ":\n" << output.toStdString();
+        const SeatRun seat = runSeat(QStringLiteral("ScreenPlacesSeat.*"), environment);
+        ASSERT_TRUE(seat.finished) << "run " << run << " did not end\n" << seat.output.toStdString();
+        EXPECT_TRUE(seat.output.contains("[  PASSED  ] 1 test")) << "run " << run << ":\n" << seat.output.toStdString();
     }
 }
 
