@@ -17,6 +17,10 @@
 // at every showing (165 ms with another seat); before the engine stopped checking
 // each index in full on a lone open, the seat-alone show took 178 to 201 ms.
 //
+// The counter's count of customers not deleted (1,000 of 100,000 deleted): read
+// again after a write 1.2 ms (the deletion flags of the mapped file, one byte a
+// record), on a move nothing measurable; show 9 ms and next or previous 1.5 ms with it.
+//
 // Run by hand: build/benchmarks/bin/bench_customer_window
 #include "benchmarks/customer_rows.h"
 #include "common/data/customer_tables.h"
@@ -232,6 +236,37 @@ void BM_NextOrPreviousCustomer(benchmark::State& state)
     w.close();
 }
 BENCHMARK(BM_NextOrPreviousCustomer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The counter's count of customers not deleted, with 1,000 of them deleted: 0 after
+// a write (the deletion flags read again, as after every save or delete of the
+// window), 1 on a move (the count as it was, the record's number among them looked
+// up).
+void BM_LiveCount(benchmark::State& state)
+{
+    installation();
+    nq::QtTable t;
+    must(nq::OpenTableNQM({}, t, false, false), "NQM");
+    static const bool deleted = [&t] {
+        for (std::uint32_t n = 50; n <= kCustomers; n += kCustomers / 1000) {
+            must(t.go(n), "go");
+            must(t.deleteRecord(), "delete");
+            must(t.unlockRecord(), "unlock");
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(deleted);
+    std::uint32_t n = 1;
+    for (auto _ : state) {
+        n = n % kCustomers + 7919;
+        must(t.go(n), "go");
+        if (state.range(0) == 0)
+            must(t.reread(), "reread");
+        benchmark::DoNotOptimize(t.liveRecordCount() + t.liveRecNo());
+    }
+    if (t.liveRecordCount() != kCustomers - 1000)
+        state.SkipWithError("the count is not that of the customers not deleted");
+}
+BENCHMARK(BM_LiveCount)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -802,7 +802,7 @@ void FormKVCallerMain::showEvent(QShowEvent* event)
 void FormKVCallerMain::closeEvent(QCloseEvent* event)
 {
     // Only the place is remembered; a failed write costs nothing else.
-    std::ignore = xWritePosition(this, kPlaceKey, y(), x());
+    std::ignore = xWritePosition(this, kPlaceKey);
     event->accept();   // hides: the program goes on in the notification area
 }
 
@@ -810,7 +810,7 @@ void FormKVCallerMain::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() == Qt::ControlModifier &&
         (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
-        move(x(), y() + (event->key() == Qt::Key_Up ? -2 : 2));
+        move(WindowFramePosition(this) + QPoint(0, event->key() == Qt::Key_Up ? -2 : 2));
         return;
     }
     QWidget::keyPressEvent(event);

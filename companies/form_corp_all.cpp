@@ -82,8 +82,8 @@ void FormCorpAll::showCounter()
         counter_->setText(QStringLiteral("0 / 0"));
         return;
     }
-    counter_->setText(QString::number(companies_.recNo()) + QStringLiteral(" / ") +
-                      QString::number(companies_.recordCount()));
+    counter_->setText(QString::number(companies_.liveRecNo()) + QStringLiteral(" / ") +
+                      QString::number(companies_.liveRecordCount()));
 }
 
 void FormCorpAll::searchCompany()

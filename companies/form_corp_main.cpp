@@ -618,7 +618,7 @@ void FormCorpMain::showRecord()
         siteMail_->setChecked(mailing == u"1" || mailing == u"3");
         officeMail_->setChecked(mailing == u"2" || mailing == u"3");
     }
-    counter_->setText(QStringLiteral("%1 / %2").arg(none ? 0 : table_.recNo()).arg(table_.recordCount()));
+    counter_->setText(QStringLiteral("%1 / %2").arg(none ? 0 : table_.liveRecNo()).arg(table_.liveRecordCount()));
     const Owner owner{OwnerKind::Company, storedNumber()};
     if (none)
         memo_->clear();

@@ -121,9 +121,7 @@ void FormKVComTable::opened()
 
 void FormKVComTable::showRecNo()
 {
-    const std::uint32_t count = table_.isOpen() ? table_.recordCount() : 0;
-    const std::uint32_t at = table_.isOpen() && !table_.eof() ? table_.recNo() : 0;
-    position_->setText(QStringLiteral("%1 / %2").arg(at).arg(count));
+    position_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
 }
 
 void FormKVComTable::showRecord()

@@ -232,6 +232,8 @@ void FormKVLstMain::buildEntryTab(QWidget* page)
             receivableRule();
     });
     connect(receivable_, &QLineEdit::textEdited, this, [this] { receivableTyped_ = true; });
+    for (TxEdit* edit : {amount_, paid_})
+        connect(edit, &QLineEdit::textChanged, this, [this] { followReceivable(); });
     date_->setOnKeyDown([this](int& key, Qt::KeyboardModifiers) {
         if (isEnter(key) && IsBlank(date_->text())) {
             key = 0;
@@ -295,6 +297,7 @@ void FormKVLstMain::buildEntryTab(QWidget* page)
     });
     connect(grid_, &TableGridView::recordChanged, this, &FormKVLstMain::ShowRecord);
     connect(navigator, &TableNavigator::moved, this, &FormKVLstMain::ShowRecord);
+    connect(navigator, &TableNavigator::refreshed, this, &FormKVLstMain::countRows);
 }
 
 QWidget* FormKVLstMain::buildOverviewTab(int index)
@@ -502,6 +505,7 @@ void FormKVLstMain::startChange()
     receivableTyped_ = false;
     amountBefore_ = digits(amount_);
     paidBefore_ = digits(paid_);
+    receivableBefore_ = receivable_->text();
     group_->setState(EntryGroup::State::Change);
 }
 
@@ -520,13 +524,14 @@ LedgerEntry FormKVLstMain::entryFromBoxes() const
 
 void FormKVLstMain::entryToBoxes(const LedgerEntry& e)
 {
-    vat_->setText(QString::number(e.vat));
-    amount_->setText(QString::number(e.amount));
-    paid_->setText(QString::number(e.paid));
+    // The receivable first: one the user did not type then follows the new amount.
     if (e.receivable)
         receivable_->setText(QString::number(*e.receivable));
     else
         receivable_->clear();
+    vat_->setText(QString::number(e.vat));
+    amount_->setText(QString::number(e.amount));
+    paid_->setText(QString::number(e.paid));
 }
 
 void FormKVLstMain::priceRule()
@@ -574,13 +579,36 @@ void FormKVLstMain::receivableRule()
     receivableTyped_ = false;
 }
 
-bool FormKVLstMain::workOutReceivable()
+bool FormKVLstMain::receivableFollows(const LedgerEntry& entry) const
 {
-    LedgerEntry e = entryFromBoxes();
     // A change whose amount and paid amount stay keeps the receivable it was saved
     // with, typed then or not.
     const bool adding = group_->state() == EntryGroup::State::New;
-    if (receivableTyped_ || (!adding && e.amount == amountBefore_ && e.paid == paidBefore_))
+    return !receivableTyped_ && (adding || entry.amount != amountBefore_ || entry.paid != paidBefore_);
+}
+
+void FormKVLstMain::followReceivable()
+{
+    if (!group_->editing() || receivableTyped_)
+        return;
+    LedgerEntry e = entryFromBoxes();
+    if (!receivableFollows(e)) {
+        receivable_->setText(receivableBefore_);
+        return;
+    }
+    // One beyond 13 digits is said at the save, which refuses it.
+    if (!ApplyReceivableRule(e))
+        return;
+    if (e.receivable)
+        receivable_->setText(QString::number(*e.receivable));
+    else
+        receivable_->clear();
+}
+
+bool FormKVLstMain::workOutReceivable()
+{
+    LedgerEntry e = entryFromBoxes();
+    if (!receivableFollows(e))
         return true;
     if (!ShowTableError(ApplyReceivableRule(e)))
         return false;

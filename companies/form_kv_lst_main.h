@@ -10,9 +10,10 @@
 // the row's old and new dates; a deletion likewise (ledger_rules.h). The amount,
 // price and receivable rules are the plain ones of ledger_rules.h; a value beyond
 // the ledger's 13 digits is refused with a message. A receivable the user did not
-// type is worked out again before a save (amount - paid), so a credit sale saved
-// without Enter in the paid box still owes its amount; a typed one stays, and so
-// does the receivable of a changed row whose amount and paid amount stay.
+// type follows the amount and the paid amount as they change (amount - paid), so the
+// box shows what is stored and a credit sale saved without Enter in the paid box
+// still owes its amount; a typed one stays, and so does the receivable of a changed
+// row whose amount and paid amount stay.
 //
 // The statement (F9) and the layout settings run through OnReport and OnSettings,
 // which tests may replace; a button stays off without its hook.
@@ -101,8 +102,14 @@ private:
     void priceRule();
     void amountRule();
     void receivableRule();
-    // Before a save: a receivable the user did not type follows the amount and the
-    // paid amount (the receivable rule). False when the rule refused them.
+    // A receivable the user did not type follows the amount and the paid amount (the
+    // receivable rule), unless a change keeps both as they were: then it is the one
+    // the row was saved with.
+    bool receivableFollows(const LedgerEntry& entry) const;
+    // The receivable box shows what a save stores, as soon as the amount or the paid
+    // amount changes.
+    void followReceivable();
+    // Before a save: the receivable as it follows. False when the rule refused it.
     bool workOutReceivable();
     // Shows a rule's refusal and remembers it for the save; false when it passed.
     bool amountRefused(const xb::Status& rule);
@@ -150,6 +157,7 @@ private:
     bool receivableTyped_ = false;
     std::int64_t amountBefore_ = 0;
     std::int64_t paidBefore_ = 0;
+    QString receivableBefore_;
 };
 
 } // namespace nq

@@ -114,7 +114,7 @@ void FormKVModelAll::ApplyRights()
 void FormKVModelAll::ShowRecNo()
 {
     if (table_.isOpen())
-        position_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
+        position_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
 }
 
 void FormKVModelAll::remove()

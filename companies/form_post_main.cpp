@@ -210,7 +210,7 @@ void FormPostMain::ShowPostRecord()
 {
     if (!table_.isOpen())
         return;
-    position_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
+    position_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
     if (group_->editing())
         return;
     if (table_.eof()) {

@@ -429,7 +429,7 @@ void FormKVFront::done(int result)
         grid_->saveLayout(kGridKey);
         table_.close();
         std::ignore = WriteStringSetting(section, QStringLiteral("Name"), lastCounsellor_);
-        std::ignore = xWritePosition(this, kGridKey, y(), x());
+        std::ignore = xWritePosition(this, kGridKey);
         std::ignore = WriteStringSetting(section, QStringLiteral("FRONT77"),
                                          filters_[2]->isChecked()   ? QStringLiteral("ALL")
                                          : filters_[0]->isChecked() ? QStringLiteral("YES")
@@ -460,7 +460,7 @@ void FormKVFront::showRecNo()
     if (baseCount_ != 0)
         recNo_->setText(QString::number(baseCount_));
     else if (table_.isOpen())
-        recNo_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
+        recNo_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
     else
         recNo_->clear();
 }
@@ -742,7 +742,7 @@ void FormKVFront::multiSelect()
         b->setChecked(false);
     ShowTableError(table_.goBottom());
     showRecord();
-    ShowMessageOK(QStringLiteral("전체 %1개중에\r\r%2개의 자료가 선택되었습니다.\r").arg(table_.recordCount()).arg(baseCount_));
+    ShowMessageOK(QStringLiteral("전체 %1개중에\r\r%2개의 자료가 선택되었습니다.\r").arg(table_.liveRecordCount()).arg(baseCount_));
     grid_->setFocus();
 }
 

@@ -228,7 +228,7 @@ void FormNQGOut::showProduct()
     if (!products_.isOpen())
         return;
     productCounter_->setText(
-        QStringLiteral("%1 / %2").arg(products_.eof() ? 0 : products_.recNo()).arg(products_.recordCount()));
+        QStringLiteral("%1 / %2").arg(products_.liveRecNo()).arg(products_.liveRecordCount()));
     ShowTableError(fields_.show(products_));
     // The name is yellow while the products are in name order.
     name_->setColor(products_.order() == 1 ? QColor(Qt::yellow) : QColor(Qt::white));

@@ -179,7 +179,7 @@ void FormNQGoods::showRecord()
     if (!table_.isOpen())
         return;
     ShowTableError(group_->show(table_));
-    counter_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
+    counter_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
 }
 
 void FormNQGoods::stateChanged()

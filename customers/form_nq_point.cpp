@@ -475,7 +475,7 @@ void FormNQPoint::showRecord()
     if (!table_.isOpen())
         return;
     paintFields(false);
-    counter_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
+    counter_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
     ShowTableError(group_->show(table_));
     const bool none = table_.eof();
     if (none) {   // no customer: both boxes ticked, as for a blank choice

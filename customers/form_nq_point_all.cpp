@@ -87,8 +87,8 @@ void FormNQPointAll::showCounter()
         counter_->setText(QStringLiteral("0 / 0"));
         return;
     }
-    counter_->setText(QString::number(customers_.recNo()) + QStringLiteral(" / ") +
-                      QString::number(customers_.recordCount()));
+    counter_->setText(QString::number(customers_.liveRecNo()) + QStringLiteral(" / ") +
+                      QString::number(customers_.liveRecordCount()));
 }
 
 void FormNQPointAll::searchCustomer()

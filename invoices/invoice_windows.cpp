@@ -56,7 +56,7 @@ void showPosition(QLabel* label, QtTable& table)
 {
     if (!table.isOpen())
         return;
-    label->setText(QStringLiteral("%1 / %2").arg(table.eof() ? 0 : table.recNo()).arg(table.recordCount()));
+    label->setText(QStringLiteral("%1 / %2").arg(table.liveRecNo()).arg(table.liveRecordCount()));
 }
 
 QComboBox* addDigitCountBox(QWidget* dialog, QVBoxLayout* layout, const QString& objectName)

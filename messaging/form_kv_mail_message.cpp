@@ -93,7 +93,7 @@ void FormKVMailMessage::showRecord()
     if (!table_.isOpen())
         return;
     const bool empty = table_.eof() || table_.recordCount() == 0;
-    label_->setText(QString::number(empty ? 0 : table_.recNo()) + " / " + QString::number(table_.recordCount()));
+    label_->setText(QString::number(empty ? 0 : table_.liveRecNo()) + " / " + QString::number(table_.liveRecordCount()));
     memo_->setPlainText(empty ? QString() : table_.memo(kvmail::Body));
 }
 

@@ -149,8 +149,8 @@ void FormKVSMSMessage::showRecord()
         return;
     }
     const bool none = empty();
-    label_->setText(QString::number(none ? 0 : table_.recNo()) + QStringLiteral(" / ") +
-                    QString::number(table_.recordCount()));
+    label_->setText(QString::number(none ? 0 : table_.liveRecNo()) + QStringLiteral(" / ") +
+                    QString::number(table_.liveRecordCount()));
     if (none || !previews_.isOpen())
         return;
     // The grid's record and the ones after it, in the list's order, up to the end.

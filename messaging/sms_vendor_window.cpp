@@ -423,6 +423,8 @@ void SmsVendorWindow::closeEvent(QCloseEvent* event)
 {
     std::ignore = ensureSettingsFolder(); // without it the options are simply not kept
     writeKept();
+    // It opens again where it was left, as it reads its place at every showing.
+    std::ignore = xWritePosition(this, objectName());
     QWidget::closeEvent(event);
 }
 

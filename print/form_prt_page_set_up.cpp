@@ -438,7 +438,7 @@ void FormPrtPageSetUp::finish()
     if (const xb::Status kept = WritePrintSettings(reportId_, settings_); !kept)
         ShowMessageOK(QStringLiteral("인쇄 설정을 저장하지 못했습니다. 이번 인쇄에는 그대로 적용됩니다.\r\r")
                       + QString::fromStdString(kept.message()));
-    std::ignore = xWritePosition(this, reportId_, y(), x());   // unkept, it opens at its earlier place
+    std::ignore = xWritePosition(this, reportId_);   // unkept, it opens at its earlier place
     QDialog::accept();
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xb {
 
@@ -90,6 +91,14 @@ public:
     bool bof() const;
     std::uint32_t recNo() const;               // 0 when on no record
     std::uint32_t recordCount();               // physical count, read again from disk
+    // The records marked deleted on disk, in record order, and the physical count
+    // they were read under: one pass over the deletion flags of the file, not over the
+    // records (the current record's pending change is not yet on disk).
+    struct DeletedRecords {
+        std::uint32_t records = 0;
+        std::vector<std::uint32_t> deleted;
+    };
+    Result<DeletedRecords> deletedRecords();
 
     // Seek in the current tag: text is a key prefix; a number seeks a numeric key.
     // true when found; when not found and soft seek is on it stands on the next key

@@ -349,6 +349,32 @@ std::uint32_t Table::recordCount()
     return d->knownCount;
 }
 
+Result<Table::DeletedRecords> Table::deletedRecords()
+{
+    auto onDisk = d->dbf.readRecordCount();
+    if (!onDisk)
+        return onDisk.status();
+    auto count = d->refreshCount();   // a record of ours being appended counts, live
+    if (!count)
+        return count.status();
+    DeletedRecords found;
+    found.records = *count;
+    const std::uint32_t recLen = d->layout().recordLength;
+    // Blocks of about a quarter megabyte, of which only the flag byte of each record
+    // is read from a mapped file.
+    const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 18) / recLen);
+    std::string block;
+    for (std::uint32_t first = 1; first <= *onDisk; first += perBlock) {
+        const std::uint32_t n = std::min(perBlock, *onDisk - first + 1);
+        if (Status s = d->dbf.readRecordBytes(first, n, 0, 1, block); !s)
+            return s;
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (block[std::size_t(i) * recLen] == '*')
+                found.deleted.push_back(first + i);
+    }
+    return found;
+}
+
 Result<bool> Table::seek(std::string_view text)
 {
     const Tag* tag = d->currentTag();

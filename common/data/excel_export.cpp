@@ -34,8 +34,9 @@ public:
         }
         if (!table_.isOpen())
             return;
+        // The records that are exported: never the deleted ones.
         if (table_.filter().isEmpty()) {
-            count_ = table_.recordCount();
+            count_ = table_.liveRecordCount();
             return;
         }
         // With a filter, the records that pass it. A walk that fails is reported when

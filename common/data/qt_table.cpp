@@ -3,6 +3,8 @@
 #include "common/settings/messages.h"
 #include "platform/path_resolver.h"
 
+#include <algorithm>
+
 
 namespace nq {
 namespace {
@@ -66,8 +68,10 @@ void QtTable::tell(Change change)
     // A changed record is written when the table moves on: the views learn of it then.
     if (change == Change::Moved && changePending_)
         change = Change::Written;
-    if (change != Change::Moved)
+    if (change != Change::Moved) {
         changePending_ = false;
+        deleted_.reset();
+    }
     if (controlsDisabled() && change != Change::ControlsBack)
         return;
     // A listener may remove itself (or another) while it is told.
@@ -228,6 +232,32 @@ std::uint32_t QtTable::recNo() const
 std::uint32_t QtTable::recordCount()
 {
     return table_ ? table_->recordCount() : 0;
+}
+
+const xb::Table::DeletedRecords& QtTable::deletedRecords()
+{
+    if (!deleted_ || deleted_->records != recordCount()) {
+        auto found = table_ ? table_->deletedRecords() : xb::Table::DeletedRecords{};
+        deleted_ = found ? std::move(*found) : xb::Table::DeletedRecords{recordCount(), {}};
+    }
+    return *deleted_;
+}
+
+std::uint32_t QtTable::liveRecordCount()
+{
+    if (!table_)
+        return 0;
+    const xb::Table::DeletedRecords& found = deletedRecords();
+    return found.records - static_cast<std::uint32_t>(found.deleted.size());
+}
+
+std::uint32_t QtTable::liveRecNo()
+{
+    if (!table_ || table_->eof() || table_->recNo() == 0 || table_->deleted())
+        return 0;
+    const std::vector<std::uint32_t>& deleted = deletedRecords().deleted;
+    const auto before = std::lower_bound(deleted.begin(), deleted.end(), table_->recNo()) - deleted.begin();
+    return table_->recNo() - static_cast<std::uint32_t>(before);
 }
 
 xb::Result<bool> QtTable::seek(const QString& key)

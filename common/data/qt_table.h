@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,15 @@ public:
     bool bof() const;
     std::uint32_t recNo() const;
     std::uint32_t recordCount();
+    // What a window counts of the table: its records less the deleted ones, which it
+    // never shows; and the current record's number among them (in record order), 0 on
+    // no record or a deleted one. Order, filter and scope do not count. The deleted
+    // records are found by one pass over the file's deletion flags, made again only
+    // after this data set wrote, was reshaped or read again (↻) or the table grew, so
+    // that asking on every move costs a look at the record count; what another seat
+    // deletes counts from then on. A pass that fails counts as no deleted record.
+    std::uint32_t liveRecordCount();
+    std::uint32_t liveRecNo();
     xb::Result<bool> seek(const QString& key);
     xb::Result<bool> seek(double number);
     bool found() const;
@@ -142,6 +152,10 @@ private:
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListenerId_ = 1;
     bool changePending_ = false;   // a field was set since the views were last told of a write
+    // The deleted records as last found, and the record count they were found under.
+    std::optional<xb::Table::DeletedRecords> deleted_;
+
+    const xb::Table::DeletedRecords& deletedRecords();
 
     void tell(Change change);
     void aboutToUse();

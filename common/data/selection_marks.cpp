@@ -115,7 +115,7 @@ int MarkByFilter(QtTable& table, const QString& markField, const QString& expres
     next.filteredCount = next.markedCount;
     selection = next;
     ShowMessageOK(QStringLiteral("전체 %1개중에\r\r%2개의 자료가 선택되었습니다.\r")
-                      .arg(table.recordCount())
+                      .arg(table.liveRecordCount())
                       .arg(selection.markedCount));
     if (busy > 0)
         ShowMessageOK(QStringLiteral("다른 곳에서 사용중인 자료 %1개는 선택하지 못했습니다.").arg(busy));

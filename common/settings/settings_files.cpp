@@ -6,6 +6,7 @@
 #include "common/text/routines_text.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
+#include "platform/shown_window.h"
 #include "platform/text.h"
 
 #include <QDialog>
@@ -154,7 +155,8 @@ bool placedByClientArea(const QWidget* window, bool frameMeasured)
            && window->frameGeometry() == window->geometry();
 }
 
-void placeWindow(QWidget* window, const QScreen* screen, const QString& windowKey, int defaultTop, int defaultLeft)
+// Places the window as its stored place says and gives the place its frame was sent to.
+QPoint placeWindow(QWidget* window, const QScreen* screen, const QString& windowKey, int defaultTop, int defaultLeft)
 {
     // The layout's least size first: a window is never smaller than that.
     if (window->layout())
@@ -185,15 +187,19 @@ void placeWindow(QWidget* window, const QScreen* screen, const QString& windowKe
     // The place is the frame's.
     window->move(placedByClientArea(window, measured.has_value()) ? QPoint(left + frame.left(), top + frame.top())
                                                                   : QPoint(left, top));
+    return {left, top};
 }
 
-// Where the window's frame has its top-left corner now.
+// Where the window's frame has its top-left corner now. A window on the screen is
+// where the display server shows it: the place the window manager told Qt may be off
+// by its title bar, and a place written from it would move the window at every opening.
 QPoint frameTopLeft(const QWidget* window)
 {
     const std::optional<QMargins> measured = measuredFrame(window);
-    return placedByClientArea(window, measured.has_value())
-               ? window->pos() - QPoint(measured->left(), measured->top())
-               : window->pos();
+    const QPoint corner = measured ? QPoint(measured->left(), measured->top()) : QPoint();
+    if (const std::optional<QPoint> shown = ShownClientOrigin(window->windowHandle()))
+        return *shown - corner;
+    return placedByClientArea(window, measured.has_value()) ? window->pos() - corner : window->pos();
 }
 
 // Moves the window (and makes a sizeable one smaller) so that its frame lies whole in
@@ -213,6 +219,18 @@ void placeFrame(QWidget* window, const QScreen* screen, QPoint at)
         return;
     window->move(placedByClientArea(window, measured.has_value()) ? place + QPoint(frame.left(), frame.top())
                                                                   : place);
+}
+
+// Qt's own idea of where a window just framed stands follows the display server's,
+// so that what Qt says of it (its position, its frame) and every later move of it
+// hold: the window manager may have told Qt a place off by its title bar. The window
+// is sent to where it stands, which moves nothing on the screen.
+void followShownPlace(QWindow* window)
+{
+    const std::optional<QPoint> shown = ShownClientOrigin(window);
+    // Its frame first: a move of a framed window is sent by it.
+    if (shown && !window->frameMargins().isNull() && *shown != window->position())
+        window->setPosition(*shown);
 }
 
 // Places a window once more when it shows on the screen: only then has the window
@@ -255,6 +273,7 @@ public:
         } else if (event->type() == QEvent::Expose && window_->windowHandle() == watched
                    && window_->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
+            followShownPlace(window_->windowHandle());
             if (const QScreen* screen = window_->screen(); screen && window_->isVisible())
                 placeFrame(window_, screen, wanted_.value_or(frameTopLeft(window_)));
             setObjectName(QString());   // done: the next showing arms a watch of its own
@@ -284,9 +303,8 @@ bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, in
         ShowMessageOK(QStringLiteral("화면크기 설정에 문제가 발생하였습니다 [ xReadPosition ]"));
         return true;
     }
-    placeWindow(window, screen, windowKey, defaultTop, defaultLeft);
-    if (window->windowHandle())
-        PlaceWhenShown::arm(window, std::nullopt);
+    // Placed again by its own frame once the window manager has framed it.
+    PlaceWhenShown::arm(window, placeWindow(window, screen, windowKey, defaultTop, defaultLeft));
     return true;
 }
 
@@ -316,11 +334,17 @@ xb::Status writeWindowPlace(const QString& windowKey, const WindowPlace& place)
     });
 }
 
-xb::Status xWritePosition(QWidget* window, const QString& windowKey, int top, int left)
+QPoint WindowFramePosition(const QWidget* window)
+{
+    return window ? frameTopLeft(window) : QPoint();
+}
+
+xb::Status xWritePosition(QWidget* window, const QString& windowKey)
 {
     if (!window)
         return {};
-    return writeWindowPlace(windowKey, WindowPlace{top, left, window->height(), window->width()});
+    const QPoint place = frameTopLeft(window);
+    return writeWindowPlace(windowKey, WindowPlace{place.y(), place.x(), window->height(), window->width()});
 }
 
 // ---- grid layouts ----

@@ -42,7 +42,8 @@ WindowPlace readWindowPlace(const QString& windowKey, int defaultTop, int defaul
 // takes the height and width, and never less than its designed size (what it was
 // resized to, else its size hint). The whole window (a title bar allowed for) then
 // lies on the screen's available area: it is moved up or left, and a sizeable one
-// made smaller, as far as needed. Always returns true.
+// made smaller, as far as needed. The place is the frame's top-left corner; a window
+// not framed yet is placed as PlaceFrameAt places it. Always returns true.
 bool xReadPosition(QWidget* window, const QString& windowKey, int defaultTop, int defaultLeft);
 
 // Moves the window so that its frame (title bar and borders included) has its top
@@ -56,8 +57,14 @@ void PlaceFrameAt(QWidget* window, QPoint frameTopLeft);
 // made smaller, only as far as the frame needs to lie in the work area.
 void KeepInWorkArea(QWidget* window);
 
-// Writes TOP and LEFT from the arguments and HEIGHT, WIDTH of the window.
-[[nodiscard]] xb::Status xWritePosition(QWidget* window, const QString& windowKey, int top, int left);
+// Where the window's frame (title bar and borders included) has its top-left corner:
+// the point a place in KVPOSITION.INI means. A window on the screen is where the
+// display server shows it, whatever the window manager told Qt.
+QPoint WindowFramePosition(const QWidget* window);
+
+// Writes the window's place, TOP and LEFT of its frame (WindowFramePosition) and the
+// HEIGHT and WIDTH of the window, so that xReadPosition puts it back where it stands.
+[[nodiscard]] xb::Status xWritePosition(QWidget* window, const QString& windowKey);
 [[nodiscard]] xb::Status writeWindowPlace(const QString& windowKey, const WindowPlace& place);
 
 // ---- grid layouts: <window key>.INI ----

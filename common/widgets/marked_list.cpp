@@ -52,12 +52,12 @@ void MarkedList::showCount()
         counter_->clear();
         return;
     }
-    // The record number, not its place in the order: counting the place would walk
-    // the table at every move.
+    // The record's number among those not deleted, not its place in the order:
+    // counting the place would walk the table at every move.
     if (selection_.filteredCount > 0)
         counter_->setText(QString::number(selection_.filteredCount));
     else
-        counter_->setText(QStringLiteral("%1 / %2").arg(table_.eof() ? 0 : table_.recNo()).arg(table_.recordCount()));
+        counter_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
     grid_->setFocus();
 }
 

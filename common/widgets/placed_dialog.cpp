@@ -94,7 +94,7 @@ void PlacedDialog::done(int result)
     if (busy_)
         return;
     if (!placeKey_.isEmpty())
-        std::ignore = xWritePosition(this, placeKey_, y(), x());   // unkept, it opens at its earlier place
+        std::ignore = xWritePosition(this, placeKey_);   // unkept, it opens at its earlier place
     QDialog::done(result);
 }
 

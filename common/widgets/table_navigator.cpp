@@ -50,8 +50,11 @@ TableNavigator::TableNavigator(QtTable& table, QWidget* parent, const QString& n
 
 void TableNavigator::step(TableStep which)
 {
-    if (ShowTableError(StepTable(table_, which)))
-        emit moved();
+    if (!ShowTableError(StepTable(table_, which)))
+        return;
+    if (which == TableStep::Refresh)
+        emit refreshed();
+    emit moved();
 }
 
 } // namespace nq

@@ -2,7 +2,9 @@
 // data set, as five small buttons ("NavFirst", "NavPrior", "NavNext", "NavLast",
 // "NavRefresh"). A step past either end stays on the end record. It moves the table
 // only; the grids bound to it follow by themselves, and the window hears `moved`
-// after every step that worked (a failing one is shown as a message).
+// after every step that worked (a failing one is shown as a message), and
+// `refreshed` before it after a refresh, which may have brought rows other seats
+// added or deleted.
 //
 //     auto* nav = new TableNavigator(table_, this);
 //     connect(nav, &TableNavigator::moved, this, &MyWindow::showRecord);
@@ -32,6 +34,7 @@ public:
 
 signals:
     void moved();
+    void refreshed();
 
 private:
     QtTable& table_;

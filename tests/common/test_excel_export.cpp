@@ -177,6 +177,16 @@ TEST_F(ExcelExport, TableColumnsAsChosenWithFilterCellRulesAndRememberedChoice)
     EXPECT_EQ(proposal, programDir() + QStringLiteral("/DOC/ZENTUQ-NQM-24-03-15.xlsx"));
     EXPECT_EQ(readBack(path), (Rows{{"성명", "메모"}, {"홍길동", " =SUM(A1)"}, {"김철수", " @home"}, {"이영희", "보통 메모"}}));
     EXPECT_EQ(shell.requests.size(), 1) << "answered no: nothing opened";
+
+    // A deleted record is not counted, as it is not exported.
+    ASSERT_TRUE(table.go(3).ok() && table.deleteRecord().ok() && table.unlockRecord().ok());
+    FormDBF2Excel fewer;
+    fewer.Mode = QStringLiteral("DBF");
+    fewer.DataSet = &table;
+    fewer.ColumnPairs = {{QStringLiteral("NAME"), QStringLiteral("성명")}};
+    fewer.FormKey = QStringLiteral("Other");
+    fewer.show();
+    EXPECT_EQ(fewer.messageLine()->text(), QStringLiteral("해당자료가 2개 존재합니다"));
 }
 
 TEST_F(ExcelExport, ReportRowFileKeepsHeadersOverTheirCellsAndTimesAsText)

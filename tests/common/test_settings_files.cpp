@@ -107,8 +107,10 @@ TEST_F(SettingsFilesTest, PlacesWindowsAndResizesOnlySizeableOnes)
         EXPECT_GE(w->y(), room.top());
     }
 
+    // What is written is where the window stands: read back, it stays there.
     window.resize(500, 250);
-    EXPECT_TRUE(xWritePosition(&window, "CoinMain", 11, 12));
+    window.move(12, 11);
+    EXPECT_TRUE(xWritePosition(&window, "CoinMain"));
     const WindowPlace p = readWindowPlace("CoinMain", 0, 0, QSize(), screen);
     EXPECT_EQ(p.top, 11);
     EXPECT_EQ(p.left, 12);
@@ -217,7 +219,7 @@ TEST_F(SettingsFilesTest, AWriteThatCannotHappenSaysWhy)
     GridLayout grid;
     grid.columns = {{"KVM01", 80, ColumnAlign::Left}};
     const std::pair<const char*, xb::Status> writes[] = {
-        {"window place", xWritePosition(&window, "CoinMain", 10, 20)},
+        {"window place", xWritePosition(&window, "CoinMain")},
         {"grid layout", SaveGridLayout("CoinMain", grid)},
         {"grid reset", ResetGridLayout("CoinMain")},
         {"option string", WriteStringSetting("PASS", "ADD", "N")},

@@ -1,5 +1,6 @@
 // The table registry and the openers: every table has one entry, every opener opens
-// a fresh table with its tags in creation order, a missing index is built again.
+// a fresh table with its tags in creation order, a missing index is built again; and
+// what a data set counts for a window.
 #include "common/data/customer_tables.h"
 #include "common/settings/messages.h"
 #include "common/data/qt_table.h"
@@ -184,4 +185,40 @@ TEST_F(Openers, CallerNamedTablesKeepTheCallersSharingAndHaveNoIndex)
     users.setTableName(QStringLiteral("KVPASS21.DBF"));
     ASSERT_TRUE(OpenTableInDataFolder(dataDir(), users, false).ok());
     EXPECT_EQ(users.engine().commitLevel(), xb::CommitLevel::Full);
+}
+
+// What a window counts: the records less the deleted ones, and the current record's
+// number among them. Another data set's deletion counts once this one is read again
+// (↻); one that grows the table counts at once.
+using DataSet = nq::test::DataFolderTest;
+
+TEST_F(DataSet, LiveCountsLeaveOutDeletedRecords)
+{
+    createTable(dataFile("NQM.DBF"), nqmFields());
+    QtTable shown, other;
+    ASSERT_TRUE(OpenTableNQM(QString(), shown, false, false).ok());
+    ASSERT_TRUE(OpenTableNQM(QString(), other, false, false).ok());
+    for (const char* number : {"         1", "         2", "         3"}) {
+        ASSERT_TRUE(shown.append().ok());
+        ASSERT_TRUE(shown.setText("KVM05", number).ok());
+        ASSERT_TRUE(shown.commit().ok());
+    }
+    EXPECT_EQ(shown.liveRecordCount(), 3u);
+    EXPECT_EQ(shown.liveRecNo(), 3u);
+    ASSERT_TRUE(other.go(2).ok() && other.deleteRecord().ok() && other.unlockRecord().ok());
+    ASSERT_TRUE(shown.reread().ok());
+    EXPECT_EQ(shown.liveRecordCount(), 2u);
+    EXPECT_EQ(shown.liveRecNo(), 2u);
+    ASSERT_TRUE(shown.go(2).ok());
+    EXPECT_EQ(shown.liveRecNo(), 0u) << "a deleted record has no number among the live ones";
+    ASSERT_TRUE(other.append().ok() && other.setText("KVM05", "         4").ok() && other.unlockRecord().ok());
+    ASSERT_TRUE(shown.go(4).ok());
+    EXPECT_EQ(shown.liveRecordCount(), 3u);
+    EXPECT_EQ(shown.liveRecNo(), 3u);
+    ASSERT_TRUE(shown.go(1).ok() && shown.deleteRecord().ok() && shown.unlockRecord().ok());
+    ASSERT_TRUE(shown.go(4).ok());
+    EXPECT_EQ(shown.liveRecordCount(), 2u);
+    EXPECT_EQ(shown.liveRecNo(), 2u);
+    shown.close();
+    EXPECT_EQ(shown.liveRecordCount(), 0u);
 }

@@ -3,7 +3,9 @@
 // balances; a save whose balance would not fit is refused and leaves nothing; a
 // date moved later and a deletion move the balances of the rows they pass; the
 // options kept per PC; with "paid = amount" off, a credit sale saved without Enter
-// in the paid box still owes its amount, and a receivable the user typed stays.
+// in the paid box still owes its amount, the receivable box showing so as the
+// amount or the paid amount changes, and a receivable the user typed stays; the
+// count of rows follows "↻".
 #include "companies/form_kv_lst_main.h"
 #include "companies/ledger_overviews.h"
 #include "companies/ledger_rules.h"
@@ -269,6 +271,7 @@ TEST_F(LedgerWindow, WithoutPaidIsAmountASaleOwesItsAmountAndATypedReceivableSta
     ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
     enter(w.get(), "xEditKVLST02", "20241203");
     typeInto(w.get(), "xEditKVLST04", "100000");
+    EXPECT_EQ(amountOf("xEditKVLST05"), "100000");   // what a save would store
     typeInto(w.get(), "xEditKVLST05", "40000");
     pressKey(w.get(), Qt::Key_F12);
     ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
@@ -292,7 +295,17 @@ TEST_F(LedgerWindow, WithoutPaidIsAmountASaleOwesItsAmountAndATypedReceivableSta
     pressKey(w.get(), Qt::Key_F12);
     ASSERT_TRUE(w->table().goTop().ok());
     ASSERT_TRUE(click(w.get(), "자료수정[F3]"));
+    // The receivable box shows what will be stored as the paid amount changes, and
+    // the saved one again when the paid amount is back as it was.
     typeInto(w.get(), "xEditKVLST06", "50000");
+    EXPECT_EQ(amountOf("xEditKVLST05"), "500000");
+    typeInto(w.get(), "xEditKVLST06", "0");
+    EXPECT_EQ(amountOf("xEditKVLST05"), "550000");
+    typeInto(w.get(), "xEditKVLST04", "560000");
+    EXPECT_EQ(amountOf("xEditKVLST05"), "560000");
+    typeInto(w.get(), "xEditKVLST04", "550000");
+    typeInto(w.get(), "xEditKVLST06", "50000");
+    EXPECT_EQ(amountOf("xEditKVLST05"), "500000");
     pressKey(w.get(), Qt::Key_F12);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
     EXPECT_EQ(receivables(), (Owed{{"2024.12.01", 500'000, 500'000},
@@ -304,6 +317,27 @@ TEST_F(LedgerWindow, WithoutPaidIsAmountASaleOwesItsAmountAndATypedReceivableSta
     ASSERT_TRUE(owing.ok()) << owing.message();
     ASSERT_EQ(owing->rows.size(), 1);
     EXPECT_EQ(owing->rows[0][4], "240,000");
+}
+
+// The count beside the company name is the count of the rows shown: after "↻" it
+// takes in a row another seat added and one it deleted.
+TEST_F(LedgerWindow, TheCountFollowsTheRefresh)
+{
+    addRow(kKey, "2024.01.02", 1000, 1000, 0, 1000);
+    addRow(kKey, "2024.01.03", 2000, 2000, 0, 3000);
+    auto w = open();
+    EXPECT_EQ(control<QLabel>(w.get(), "LabelCount")->text(), "2");
+    addRow(kKey, "2024.01.04", 3000, 3000, 0, 6000);
+    addRow(kKey, "2024.01.05", 4000, 4000, 0, 10000);
+    addRow(QStringLiteral("         8C"), "2024.01.04", 3000, 3000, 0, 3000);   // another company's
+    {
+        QtTable other;
+        ASSERT_TRUE(OpenTableKVLST(dataDir(), other, false, false).ok());
+        ASSERT_TRUE(other.go(1).ok() && other.deleteRecord().ok() && other.unlockRecord().ok());
+    }
+    ASSERT_TRUE(click(w.get(), "NavRefresh"));
+    EXPECT_EQ(control<QLabel>(w.get(), "LabelCount")->text(), "3");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
 } // namespace

@@ -442,6 +442,13 @@ TEST_F(CustomerWindow, DeleteTakesTheSideRecordsSoAFreedNumberInheritsNothing)
     EXPECT_EQ(liveRows("NQS.DBF"), 1);   // customer 3's row stays
     EXPECT_EQ(liveRows("KVREL.DBF"), 0);
     EXPECT_EQ(edit(&w, "KVM01")->text(), "김철수");
+    // The counter counts the customers there are: the deleted one no more.
+    EXPECT_EQ(control<QLabel>(&w, "LabelCount")->text(), "1 / 1");
+    pressKey(&w, Qt::Key_F2);
+    typeInto(&w, "xEditKVM01", "이영희");
+    pressKey(&w, Qt::Key_F12);
+    EXPECT_EQ(edit(&w, "KVM01")->text(), "이영희");
+    EXPECT_EQ(control<QLabel>(&w, "LabelCount")->text(), "2 / 2");
 }
 
 TEST_F(CustomerWindow, TheSmsButtonHandsOnePersonsJob)

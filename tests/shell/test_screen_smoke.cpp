@@ -24,6 +24,7 @@
 #include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
 #include "common/settings/owner_window.h"
+#include "common/settings/settings_files.h"
 #include "common/widgets/lock_wait_window.h"
 #include "common/widgets/program_start.h"
 #include "common/widgets/tx_edit.h"
@@ -516,8 +517,9 @@ struct SeatProgram {
 
 // Runs the seat test named by `seat` ("Suite.*") in a child process on a shop's
 // desktop, over a data folder made by NQSetup in the folder that the environment
-// variable `rootVariable` names to it.
-void runSeatOnDesktop(const QString& seat, const QString& rootVariable)
+// variable `rootVariable` names to it; `runs` times in a row over the same folders,
+// as the program started again, NQ_SEAT_RUN telling each run its number.
+void runSeatOnDesktop(const QString& seat, const QString& rootVariable, int runs = 1)
 {
     test::RealDesktop desktop(QSize(kScreenWidth, kScreenHeight));
     if (!desktop.whyNot().isEmpty())
@@ -529,17 +531,21 @@ void runSeatOnDesktop(const QString& seat, const QString& rootVariable)
     ASSERT_TRUE(setup.waitForFinished(30000));
     ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
 
-    std::map<QString, QString> environment = desktop.environment();
-    environment[rootVariable] = root;
-    auto child = test::startSeat(seat, environment);
-    const bool finished = child->waitForFinished(kChildTimeoutMs);
-    const QString output = QString::fromUtf8(child->readAll());
-    if (!finished)
-        child->kill();
-    ASSERT_TRUE(finished) << "the windows did not all open and close within " << kChildTimeoutMs / 1000 << " s\n"
-                          << output.toStdString() << "\nwindow manager: " << desktop.managerOutput().toStdString();
-    EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    for (int run = 1; run <= runs; ++run) {
+        SCOPED_TRACE(QStringLiteral("run %1").arg(run).toStdString());
+        std::map<QString, QString> environment = desktop.environment();
+        environment[rootVariable] = root;
+        environment[QStringLiteral("NQ_SEAT_RUN")] = QString::number(run);
+        auto child = test::startSeat(seat, environment);
+        const bool finished = child->waitForFinished(kChildTimeoutMs);
+        const QString output = QString::fromUtf8(child->readAll());
+        if (!finished)
+            child->kill();
+        ASSERT_TRUE(finished) << "the windows did not all open and close within " << kChildTimeoutMs / 1000 << " s\n"
+                              << output.toStdString() << "\nwindow manager: " << desktop.managerOutput().toStdString();
+        EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
 }
 
 } // namespace
@@ -853,5 +859,158 @@ TEST(ScreenModalSeat, OpensModalWindowsOverTheWindowsThatStayOnTop)
         << "shown again without being modal, it is still held to a window that stays on top";
     for (QWidget* w : onTop)
         EXPECT_TRUE(view.staysOnTop(w->winId())) << w->windowTitle().toStdString() << " no longer stays on top";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- windows that come back where they stood ----
+//
+// Nobody moves a window, yet it must open where it stood, every time and after a
+// restart of the program: what is written to the window places and what is read from
+// them are the same point, whatever the window manager tells the program. Windows of
+// every way of placing: the customer window (modeless, stays on top), its sort window,
+// memo and print job dialog (modal over it; the print job dialog placed before it
+// exists), and the company window. The program runs twice on the same folders, the
+// second time as after a restart, with the company window moved in between.
+
+namespace {
+
+constexpr int kPlacesRounds = 3;   // openings in a row in the first run
+const QPoint kMovedCompany(40, 60);
+
+// The frame the window manager shows the window in, once it stands still.
+QRect settledFrame(const test::DesktopView& view, QWidget* window)
+{
+    waitForFrame(window);
+    QRect last, frame;
+    std::ignore = QTest::qWaitFor(
+        [&] {
+            last = std::exchange(frame, view.frameOf(window->winId()));
+            return !frame.isEmpty() && frame == last;
+        },
+        2000);
+    return frame;
+}
+
+// Presses what opens a window inside `caller` and gives the frame of the window that
+// comes up (modal or not), which is then closed with Esc as a user closes it.
+QRect frameOfOpened(const test::DesktopView& view, QWidget* caller, const QString& press)
+{
+    const QWidgetList before = shownWindows();
+    QRect frame;
+    bool done = false;
+    QTimer look;
+    look.setInterval(30);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget* opened = QApplication::activeModalWidget();
+        for (QWidget* w : shownWindows())
+            if (!opened && !before.contains(w))
+                opened = w;
+        if (!opened || opened == caller || !opened->windowHandle() || !opened->windowHandle()->isExposed())
+            return;
+        look.stop();
+        frame = settledFrame(view, opened);
+        test::pressKey(opened, Qt::Key_Escape);
+        if (opened->isVisible())
+            opened->close();
+        done = true;
+    });
+    look.start();
+    EXPECT_TRUE(test::click(caller, press)) << press.toStdString();
+    std::ignore = QTest::qWaitFor([&] { return done; }, 5000);
+    look.stop();
+    return frame;
+}
+
+QRect frameOfModule(const test::DesktopView& view, ModuleWindows& modules, const QString& name, QWidget** shown)
+{
+    QWidget* window = modules.show(name);
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return {};
+    if (shown)
+        *shown = window;
+    return settledFrame(view, window);
+}
+
+QString placesFile(const QString& root)
+{
+    return root + QStringLiteral("/places.txt");
+}
+
+} // namespace
+
+TEST(ScreenPlaces, WindowsOpenWhereTheyStoodAlsoAfterARestart)
+{
+    runSeatOnDesktop(QStringLiteral("ScreenPlacesSeat.*"), QStringLiteral("NQ_PLACES_ROOT"), 2);
+}
+
+// One run of the program: every window opened a few times in a row (once in the
+// second run), each at the place of its first opening in the first run.
+TEST(ScreenPlacesSeat, OpensWindowsInARow)
+{
+    const QString root = qEnvironmentVariable("NQ_PLACES_ROOT");
+    if (root.isEmpty())
+        GTEST_SKIP() << "started by ScreenPlaces.WindowsOpenWhereTheyStoodAlsoAfterARestart";
+    const bool restarted = qEnvironmentVariable("NQ_SEAT_RUN") == u"2";
+    const QString data = root + QStringLiteral("/DATA");
+    ASSERT_NO_FATAL_FAILURE(prepareSeat(root, QStringLiteral("4")));
+    if (!restarted)
+        addRecord(data, "NQM.DBF", {{"KVM05", QStringLiteral("         1")}, {"KVM01", "홍길동"}});
+
+    SeatProgram program;
+    FormMainNQ& main = program.main;
+    ModuleWindows& modules = program.modules;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const test::DesktopView view;
+    ASSERT_TRUE(view.connected());
+
+    // Where each window opened first (in the first run), as "name x y".
+    std::map<QString, QPoint> first;
+    QFile kept(placesFile(root));
+    if (restarted) {
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : kept.readAll().split('\n'))
+            if (const QList<QByteArray> parts = line.split(' '); parts.size() == 3)
+                first[QString::fromUtf8(parts[0])] = QPoint(parts[1].toInt(), parts[2].toInt());
+        kept.close();
+        first[QStringLiteral("company")] = kMovedCompany;
+    }
+    QStringList faults;
+    const auto seen = [&](const QString& name, int round, const QRect& frame) {
+        if (frame.isEmpty()) {
+            faults << QStringLiteral("%1 (opening %2): did not come up").arg(name).arg(round);
+            return;
+        }
+        const auto [at, fresh] = first.try_emplace(name, frame.topLeft());
+        if (!fresh && at->second != frame.topLeft())
+            faults << QStringLiteral("%1 (opening %2%3): its frame at %4,%5, not at %6,%7 where it stood")
+                          .arg(name).arg(round).arg(restarted ? QStringLiteral(", after a restart") : QString())
+                          .arg(frame.x()).arg(frame.y()).arg(at->second.x()).arg(at->second.y());
+    };
+
+    const int rounds = restarted ? 1 : kPlacesRounds;
+    for (int round = 1; round <= rounds; ++round) {
+        QWidget* customers = nullptr;
+        seen(QStringLiteral("customers"), round, frameOfModule(view, modules, QStringLiteral("FormNQPoint"), &customers));
+        ASSERT_TRUE(customers);
+        seen(QStringLiteral("sort"), round, frameOfOpened(view, customers, QStringLiteral("정렬순서[F6]")));
+        seen(QStringLiteral("memo"), round, frameOfOpened(view, customers, QStringLiteral("메모장")));
+        seen(QStringLiteral("print"), round, frameOfOpened(view, customers, QStringLiteral("신상카드")));
+        customers->close();
+        QWidget* companies = nullptr;
+        seen(QStringLiteral("company"), round, frameOfModule(view, modules, QStringLiteral("FormCorpMain"), &companies));
+        ASSERT_TRUE(companies);
+        if (!restarted && round == rounds) {
+            // Moved before it closes: it opens there after the restart.
+            PlaceFrameAt(companies, kMovedCompany);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view.frameOf(companies->winId()).topLeft() == kMovedCompany; }, 2000))
+                << "the company window was not moved to " << kMovedCompany.x() << "," << kMovedCompany.y();
+        }
+        companies->close();
+    }
+    if (!restarted) {
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        for (const auto& [name, at] : first)
+            kept.write(QStringLiteral("%1 %2 %3\n").arg(name).arg(at.x()).arg(at.y()).toUtf8());
+    }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -75,6 +75,10 @@ TEST_F(TableTest, NavigationSkipsDeletedRecords)
     fill(*t, "AB*CD*E");
     EXPECT_EQ(walk(*t), "ACE");
     EXPECT_EQ(t->recordCount(), 5u);
+    const auto deleted = t->deletedRecords();
+    ASSERT_TRUE(deleted) << deleted.message();
+    EXPECT_EQ(deleted->records, 5u);
+    EXPECT_EQ(deleted->deleted, (std::vector<std::uint32_t>{2, 4}));
 
     ASSERT_TRUE(t->goBottom());
     EXPECT_EQ(t->recNo(), 5u);
