@@ -178,21 +178,27 @@ bool ZipReader::passwordOpens(const QString& password)
 {
     if (!d->za)
         return false;
+    // A traditional-encrypted entry passes its one check byte by chance once in 256
+    // tries, and a wrong key may then still inflate to bytes: only the whole entry,
+    // its length and its checksum tell. The smallest entry is read, so that the
+    // answer costs little however large the archive.
+    std::size_t probe = entries_.size();
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (!entries_[i].folder && (probe == entries_.size() || entries_[i].size < entries_[probe].size))
+            probe = i;
+    if (probe == entries_.size())
+        return true;
     const std::string secret = utf8(password);
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].folder)
-            continue;
-        zip_file_t* f = zip_fopen_index_encrypted(d->za, i, 0, secret.c_str());
-        if (!f)
-            return false;
-        // A traditional-encrypted entry passes its one check byte by chance once in
-        // 256 tries; reading a little more tells.
-        char probe[4096];
-        const zip_int64_t got = zip_fread(f, probe, sizeof probe);
-        zip_fclose(f);
-        return got >= 0;
-    }
-    return true;
+    zip_file_t* f = zip_fopen_index_encrypted(d->za, probe, 0, secret.c_str());
+    if (!f)
+        return false;
+    char buffer[65536];
+    qint64 total = 0;
+    zip_int64_t got = 0;
+    while ((got = zip_fread(f, buffer, sizeof buffer)) > 0 && total <= entries_[probe].size)
+        total += got;
+    zip_fclose(f);
+    return got == 0 && total == entries_[probe].size;
 }
 
 Status ZipReader::extractAll(const QString& folder, const QString& password, const ZipProgress& progress)
