@@ -19,6 +19,7 @@
 #include "common/text/routines_text.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -97,6 +98,15 @@ QString withoutBlanks(const QString& text)
         if (!ch.isSpace())
             plain += ch;
     return plain;
+}
+
+// A cell that is a number as a spreadsheet writes one ("1,200", "-5", "1.5E+3"), not
+// words with digits in them.
+bool statesANumber(const QString& cell)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[\\d,]*\\.?\\d*([eE][+-]?\\d+)?$"));
+    const QString text = cell.trimmed();
+    return text.contains(QRegularExpression(QStringLiteral("\\d"))) && number.match(text).hasMatch();
 }
 
 // The mailing choice a company entered in the company window starts with.
@@ -185,7 +195,16 @@ xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportC
             if (const xb::Result<QString> date = ImportedDateCell(cells, i); !date)
                 return date.status();
         } else if (kCells[i].how == Stored::Integer && !IsBlank(cells[i])) {
-            const xb::Result<long long> value = ImportedNumberCell(t, QString::fromLatin1(kCells[i].field), cells, i);
+            const QString field = QString::fromLatin1(kCells[i].field);
+            // Sales and employees are words in the company window ("1,200만원"); the
+            // list's own export gives them back as they were, not as the digits in them.
+            if (columnsNamed() && !statesANumber(cells[i])) {
+                numbers[i] = cells[i].trimmed();
+                if (const QString why = CellTooWide(t, field, cells, i, numbers[i]); !why.isEmpty())
+                    return xb::Status::failure(xb::ErrorKind::BadInput, why.toStdString());
+                continue;
+            }
+            const xb::Result<long long> value = ImportedNumberCell(t, field, cells, i);
             if (!value)
                 return value.status();
             numbers[i] = QString::number(*value);

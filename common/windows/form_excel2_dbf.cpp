@@ -69,16 +69,23 @@ xb::Status refusedCell(const QString& why)
 
 } // namespace
 
-QString KeyTooWide(const QtTable& table, const QString& field, const ImportCells& cells, std::size_t cell,
-                   const QString& value)
+QString CellTooWide(const QtTable& table, const QString& field, const ImportCells& cells, std::size_t cell,
+                    const QString& value)
 {
     const int width = fieldWidth(table, field);
     if (width <= 0 || TextLength(value) <= width)
         return {};
-    return RefusedRow(QStringLiteral("%1 \"%2\"이(가) %3자(한글 %4자)를 넘습니다.")
-                          .arg(ImportCellName(cells, cell), value)
-                          .arg(width)
-                          .arg(width / 2));
+    return QStringLiteral("%1 \"%2\"이(가) %3자(한글 %4자)를 넘습니다.")
+        .arg(ImportCellName(cells, cell), value)
+        .arg(width)
+        .arg(width / 2);
+}
+
+QString KeyTooWide(const QtTable& table, const QString& field, const ImportCells& cells, std::size_t cell,
+                   const QString& value)
+{
+    const QString why = CellTooWide(table, field, cells, cell, value);
+    return why.isEmpty() ? why : RefusedRow(why);
 }
 
 xb::Result<QString> ImportedDateCell(const ImportCells& cells, std::size_t cell)

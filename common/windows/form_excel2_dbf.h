@@ -64,6 +64,9 @@ QString ImportCellName(const ImportCells& cells, std::size_t cell);
 // A cut key would be another record's key.
 QString KeyTooWide(const QtTable& table, const QString& field, const ImportCells& cells, std::size_t cell,
                    const QString& value);
+// The reason alone, for a cell that is not a key: empty when it fits.
+QString CellTooWide(const QtTable& table, const QString& field, const ImportCells& cells, std::size_t cell,
+                    const QString& value);
 
 // A row's date cell as an import stores it (ImportedDate: "YYYY.MM.DD", or empty
 // for a blank cell); a cell that names no day fails with the reason, naming its cell.

@@ -290,7 +290,7 @@ TEST_F(CompanyImport, TheDateIsStoredAsItsDayOrTheRowIsRefused)
 
 namespace {
 
-// Companies as the company window stores them: every mailing choice and SMS
+// Companies as the company window stores them: sales and employees in words, every mailing choice and SMS
 // permission, lot-number flags, blank sales and employees, the empty lot-number post
 // code, phones of every area-code length, a road-name address the unit words would
 // split elsewhere.
@@ -298,7 +298,7 @@ const QList<QMap<QString, QString>> kShop = {
     {{"KVM05", "1"}, {"KVM07", "2024.03.05"}, {"KVM04", "거래처"}, {"KVM01", "한빛상사"}, {"KVC08", "김대표"},
      {"KVM13", "010-1234-5678"}, {"KVC18", "이담당"}, {"KVM12", "010-123-4567"}, {"KVC19", "과장"},
      {"KVC06", "A1"}, {"KVM18", "kim@hanbit.kr"}, {"KVM40", "www.hanbit.kr"}, {"KVC09", "2010.01.02"},
-     {"KVC12", "1200"}, {"KVC13", "35"}, {"KVC41", "기타1"}, {"KVC43", "기타2"}, {"KVC42", "기타3"},
+     {"KVC12", "1,200만원"}, {"KVC13", "35명"}, {"KVC41", "기타1"}, {"KVC43", "기타2"}, {"KVC42", "기타3"},
      {"KVC44", "기타4"}, {"KVM21", "135-080"}, {"KVM22", "서울 강남구 역삼동"}, {"KVM23", "123-4 한빛빌딩 3층"},
      {"KVM27", "02  -1234-5678"}, {"KVM29", "031 -123-4567"}, {"KVM28", "0505-1234-5678"}, {"KVM31", "06236"},
      {"KVM32", "서울특별시 강남구 테헤란로"}, {"KVM33", "152 강남파이낸스센터 10층"}, {"KVM34", "02  -555-1234"},
