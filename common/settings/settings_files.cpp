@@ -155,7 +155,10 @@ bool placedByClientArea(const QWidget* window, bool frameMeasured)
            && window->frameGeometry() == window->geometry();
 }
 
-// Places the window as its stored place says and gives the place its frame was sent to.
+// Places the window as its stored place says and gives that place, for the window to
+// be placed once more when it shows: before the window manager has framed any of the
+// program's windows the frame is only estimated, and a place kept from the estimate
+// would move a window that stood flush against the task bar by the estimate's error.
 QPoint placeWindow(QWidget* window, const QScreen* screen, const QString& windowKey, int defaultTop, int defaultLeft)
 {
     // The layout's least size first: a window is never smaller than that.
@@ -187,7 +190,7 @@ QPoint placeWindow(QWidget* window, const QScreen* screen, const QString& window
     // The place is the frame's.
     window->move(placedByClientArea(window, measured.has_value()) ? QPoint(left + frame.left(), top + frame.top())
                                                                   : QPoint(left, top));
-    return {left, top};
+    return {place.left, place.top};
 }
 
 // Where the window's frame has its top-left corner now. A window on the screen is

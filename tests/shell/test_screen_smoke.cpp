@@ -65,6 +65,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <iostream>
@@ -870,12 +871,15 @@ TEST(ScreenModalSeat, OpensModalWindowsOverTheWindowsThatStayOnTop)
 // every way of placing: the customer window (modeless, stays on top), its sort window,
 // memo and print job dialog (modal over it; the print job dialog placed before it
 // exists), and the company window. The program runs twice on the same folders, the
-// second time as after a restart, with the company window moved in between.
+// second time as after a restart, with the company window moved in between down
+// against the task bar; after the restart it is the first window placed, before the
+// window manager has framed any of the program's (the main window is maximised), and
+// must stand where it was left, not where a guessed title bar would put it.
 
 namespace {
 
 constexpr int kPlacesRounds = 3;   // openings in a row in the first run
-const QPoint kMovedCompany(40, 60);
+constexpr int kMovedCompanyLeft = 40;
 
 // The frame the window manager shows the window in, once it stands still.
 QRect settledFrame(const test::DesktopView& view, QWidget* window)
@@ -972,7 +976,6 @@ TEST(ScreenPlacesSeat, OpensWindowsInARow)
             if (const QList<QByteArray> parts = line.split(' '); parts.size() == 3)
                 first[QString::fromUtf8(parts[0])] = QPoint(parts[1].toInt(), parts[2].toInt());
         kept.close();
-        first[QStringLiteral("company")] = kMovedCompany;
     }
     QStringList faults;
     const auto seen = [&](const QString& name, int round, const QRect& frame) {
@@ -988,7 +991,30 @@ TEST(ScreenPlacesSeat, OpensWindowsInARow)
     };
 
     const int rounds = restarted ? 1 : kPlacesRounds;
+    std::optional<QPoint> movedCompany;
+    const auto openCompany = [&](int round) {
+        QWidget* companies = nullptr;
+        seen(QStringLiteral("company"), round, frameOfModule(view, modules, QStringLiteral("FormCorpMain"), &companies));
+        ASSERT_TRUE(companies);
+        if (!restarted && round == rounds) {
+            // Moved before it closes: it opens there after the restart.
+            const QPoint low(kMovedCompanyLeft, view.workArea().bottom() + 1 - view.frameOf(companies->winId()).height());
+            PlaceFrameAt(companies, low);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view.frameOf(companies->winId()).topLeft() == low; }, 2000))
+                << "the company window was not moved to " << low.x() << "," << low.y();
+            movedCompany = low;
+        }
+        companies->close();
+    };
+    if (restarted) {
+        // As the program starts by default: a maximised window tells nothing of the
+        // frame the window manager gives the others.
+        main.showMaximized();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.frameOf(main.winId()).width() >= view.workArea().width(); }, 3000));
+    }
     for (int round = 1; round <= rounds; ++round) {
+        if (restarted)
+            openCompany(round);
         QWidget* customers = nullptr;
         seen(QStringLiteral("customers"), round, frameOfModule(view, modules, QStringLiteral("FormNQPoint"), &customers));
         ASSERT_TRUE(customers);
@@ -996,18 +1022,12 @@ TEST(ScreenPlacesSeat, OpensWindowsInARow)
         seen(QStringLiteral("memo"), round, frameOfOpened(view, customers, QStringLiteral("메모장")));
         seen(QStringLiteral("print"), round, frameOfOpened(view, customers, QStringLiteral("신상카드")));
         customers->close();
-        QWidget* companies = nullptr;
-        seen(QStringLiteral("company"), round, frameOfModule(view, modules, QStringLiteral("FormCorpMain"), &companies));
-        ASSERT_TRUE(companies);
-        if (!restarted && round == rounds) {
-            // Moved before it closes: it opens there after the restart.
-            PlaceFrameAt(companies, kMovedCompany);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return view.frameOf(companies->winId()).topLeft() == kMovedCompany; }, 2000))
-                << "the company window was not moved to " << kMovedCompany.x() << "," << kMovedCompany.y();
-        }
-        companies->close();
+        if (!restarted)
+            openCompany(round);
     }
     if (!restarted) {
+        if (movedCompany)
+            first[QStringLiteral("company")] = *movedCompany;
         ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
         for (const auto& [name, at] : first)
             kept.write(QStringLiteral("%1 %2 %3\n").arg(name).arg(at.x()).arg(at.y()).toUtf8());
