@@ -64,12 +64,18 @@ protected:
 
     QString workbook(const QList<QStringList>& rows)
     {
+        QList<QStringList> all = {QStringList(34, QStringLiteral("머리"))};
+        all += rows;
+        return sheet(all);
+    }
+
+    // A workbook of these rows, the first its header line.
+    QString sheet(const QList<QStringList>& all)
+    {
         const QString path = dataFile(QStringLiteral("companies%1.xlsx").arg(++books_));
         XlsxBook book;
         EXPECT_TRUE(book.open(path));
         EXPECT_TRUE(book.addSheet());
-        QList<QStringList> all = {QStringList(34, QStringLiteral("머리"))};
-        all += rows;
         for (int r = 0; r < all.size(); ++r)
             for (int c = 0; c < all[r].size(); ++c)
                 if (!all[r][c].isEmpty()) {
@@ -394,21 +400,12 @@ TEST_F(CompanyImport, TheImportsOwnLayoutStillReadsItsLastThreeCells)
         SCOPED_TRACE(head[31].toStdString());
         ++pass;
         const QString memo = QString::number(pass * 10 + 1), blank = QString::number(pass * 10 + 2);
-        QList<QStringList> sheet = {head, row({{3, "메모있음"}, {31, "메모 한 줄"}, {32, "2"}, {33, "0"}}),
-                                    row({{3, "빈칸"}, {19, "-"}, {20, "서울시 강남구"}, {21, "역삼동 1"}}),
-                                    row({{0, "9"}, {3, "덮어씀"}})};
-        sheet[1][0] = memo;
-        sheet[2][0] = blank;
-        const QString path = dataFile(QStringLiteral("own%1.xlsx").arg(pass));
-        XlsxBook book;
-        ASSERT_TRUE(book.open(path));
-        ASSERT_TRUE(book.addSheet());
-        for (int r = 0; r < sheet.size(); ++r)
-            for (int c = 0; c < sheet[r].size(); ++c)
-                if (!sheet[r][c].isEmpty()) {
-                    ASSERT_TRUE(book.writeText(r, c, sheet[r][c], true));
-                }
-        ASSERT_TRUE(book.close());
+        QList<QStringList> rows = {head, row({{3, "메모있음"}, {31, "메모 한 줄"}, {32, "2"}, {33, "0"}}),
+                                   row({{3, "빈칸"}, {19, "-"}, {20, "서울시 강남구"}, {21, "역삼동 1"}}),
+                                   row({{0, "9"}, {3, "덮어씀"}})};
+        rows[1][0] = memo;
+        rows[2][0] = blank;
+        const QString path = sheet(rows);
         runImport(path, 1);
         const QStringList fields = {"KVM39", "KVM49", "KVC12", "KVC13", "KVM22", "KVM23", "KVM80", "KVM90"};
         const auto one = company(memo, fields);
@@ -438,23 +435,14 @@ TEST_F(CompanyImport, ARefusalInASheetReadByItsCaptionsNamesTheSheetsOwnColumn)
         header << pair.caption;
     header.move(header.indexOf(QStringLiteral("년매출액")), 1);   // column B
     const int name = header.indexOf(QStringLiteral("업 체 명"));
-    QList<QStringList> sheet = {header, QStringList(header.size()), QStringList(header.size())};
-    sheet[1][0] = "1";
-    sheet[1][name] = "넓은수";
-    sheet[1][1] = "1234567890123456789012";
-    sheet[2][0] = "2";
-    sheet[2][name] = "맞는수";
-    sheet[2][1] = "1200";
-    const QString path = dataFile("moved.xlsx");
-    XlsxBook book;
-    ASSERT_TRUE(book.open(path));
-    ASSERT_TRUE(book.addSheet());
-    for (int r = 0; r < sheet.size(); ++r)
-        for (int c = 0; c < sheet[r].size(); ++c)
-            if (!sheet[r][c].isEmpty()) {
-                ASSERT_TRUE(book.writeText(r, c, sheet[r][c], true));
-            }
-    ASSERT_TRUE(book.close());
+    QList<QStringList> rows = {header, QStringList(header.size()), QStringList(header.size())};
+    rows[1][0] = "1";
+    rows[1][name] = "넓은수";
+    rows[1][1] = "1234567890123456789012";
+    rows[2][0] = "2";
+    rows[2][name] = "맞는수";
+    rows[2][1] = "1200";
+    const QString path = sheet(rows);
     runImport(path, 0);
     const QString summary = messages.lastText();
     EXPECT_TRUE(summary.contains("엑셀 2행: B열(년매출액) \"1234567890123456789012\"은(는) 항목의 자릿수"))
