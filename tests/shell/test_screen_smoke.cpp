@@ -141,16 +141,34 @@ QString inFrontFault(const test::DesktopView& view, QWidget* dialog, QWidget* ca
     return fault;
 }
 
-// What is wrong with a shown window on this screen, one line per fault.
-QStringList faultsOf(QWidget* window, const QString& entry)
+// The frame the window manager shows the window in, once it stands still.
+QRect settledFrame(const test::DesktopView& view, QWidget* window)
 {
     waitForFrame(window);
+    QRect last, frame;
+    std::ignore = QTest::qWaitFor(
+        [&] {
+            last = std::exchange(frame, view.frameOf(window->winId()));
+            return !frame.isEmpty() && frame == last;
+        },
+        2000);
+    return frame;
+}
+
+// What is wrong with a shown window on this screen, one line per fault.
+QStringList faultsOf(const test::DesktopView& view, QWidget* window, const QString& entry)
+{
     QStringList faults;
     const QString where = entry + QStringLiteral(" / ") + nameOf(window) + QStringLiteral(": ");
     const QRect screen = window->screen()->availableGeometry();
     // A maximized window fills the work area; the window manager lays its borders
-    // beyond it.
-    const QRect outline = window->isMaximized() ? window->geometry() : window->frameGeometry();
+    // beyond it. Otherwise the frame is where the X server shows it once it stands
+    // still: Qt's own idea may still hold a place the window manager told it off by
+    // the title bar, until the program has followed the window to where it stands
+    // (which comes later on a busy machine).
+    QRect outline = window->isMaximized() ? window->geometry() : settledFrame(view, window);
+    if (outline.isEmpty())
+        outline = window->frameGeometry();
     if (!screen.contains(outline))
         faults << where + QStringLiteral("lies at %1 (its client area at %2), off the work area %3")
                               .arg(describe(outline), describe(window->geometry()), describe(screen));
@@ -326,7 +344,7 @@ struct Walk {
 
     void look(QWidget* window)
     {
-        faults << faultsOf(window, where);
+        faults << faultsOf(*view, window, where);
         opened << nameOf(window);
     }
 
@@ -602,7 +620,7 @@ TEST(ScreenSmokeSeat, OpensEveryEntry)
     walk.faults << mainWindowFaults(main, view, QStringLiteral("started not maximised"));
     maximiseAndRestore(main, view);
     walk.faults << mainWindowFaults(main, view, QStringLiteral("maximised and restored"));
-    walk.faults << faultsOf(&main, QStringLiteral("main window"));
+    walk.faults << faultsOf(view, &main, QStringLiteral("main window"));
     // The walk goes on under the main window not maximised: a dialog placed over it
     // then has little room above it.
     // A modal dialog is looked at once it is up, what opens inside it is opened, and it
@@ -880,20 +898,6 @@ namespace {
 
 constexpr int kPlacesRounds = 3;   // openings in a row in the first run
 constexpr int kMovedCompanyLeft = 40;
-
-// The frame the window manager shows the window in, once it stands still.
-QRect settledFrame(const test::DesktopView& view, QWidget* window)
-{
-    waitForFrame(window);
-    QRect last, frame;
-    std::ignore = QTest::qWaitFor(
-        [&] {
-            last = std::exchange(frame, view.frameOf(window->winId()));
-            return !frame.isEmpty() && frame == last;
-        },
-        2000);
-    return frame;
-}
 
 // Presses what opens a window inside `caller` and gives the frame of the window that
 // comes up (modal or not), which is then closed with Esc as a user closes it.
