@@ -35,6 +35,8 @@ namespace nq {
 namespace {
 
 const QString kPlaceKey = QStringLiteral("KVCaller7");
+constexpr int kDefaultTop = 170;
+constexpr int kDefaultLeft = 130;
 constexpr int kPollMs = 3000;
 constexpr int kRetryMs = 250;
 constexpr int kWidestColumn = 400;
@@ -325,7 +327,7 @@ FormKVCallerMain::FormKVCallerMain(QWidget* parent)
     retry_->setInterval(kRetryMs);
     connect(retry_, &QTimer::timeout, this, [this] { retryWrite(); });
 
-    xReadPosition(this, kPlaceKey, 170, 130);
+    xReadPosition(this, kPlaceKey, kDefaultTop, kDefaultLeft);
     pages_->setCurrentWidget(tabSheet1_);
     LoadCallerSettings();
     memoCall_->setStyleSheet(QStringLiteral("background: %1").arg(GetFormColor().name()));
@@ -796,7 +798,26 @@ void FormKVCallerMain::showEvent(QShowEvent* event)
     for (QPushButton* b : newA_)
         b->setEnabled(bool(hooks.OnNewCustomer));
     timer_->start();
+    // Shown (again after a close, not restored from minimised): at the place its close
+    // wrote, as far as its frame lies in the work area, as the windows placed by
+    // xReadPosition come back; it may have been dragged partly under the task bar or
+    // off the screen. Its size stays what its settings lay out.
+    if (!event->spontaneous() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
+        const WindowPlace place =
+            readWindowPlace(kPlaceKey, kDefaultTop, kDefaultLeft, size(), screen ? screen->size() : QSize());
+        PlaceFrameAt(this, QPoint(place.left, place.top));
+    }
     QWidget::showEvent(event);
+}
+
+void FormKVCallerMain::bringUp()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void FormKVCallerMain::closeEvent(QCloseEvent* event)

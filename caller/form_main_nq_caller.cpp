@@ -207,8 +207,7 @@ void FormMainNQCaller::bringBack()
     showNormal();
     raise();
     activateWindow();
-    window_.show();
-    window_.raise();
+    window_.bringUp();
 }
 
 void FormMainNQCaller::hideToTray()
@@ -226,8 +225,7 @@ void FormMainNQCaller::hideToTray()
 void FormMainNQCaller::buttonClicked()
 {
     if (button_->text().trimmed() == QStringLiteral("발신자표시")) {
-        window_.show();
-        window_.raise();
+        window_.bringUp();
         return;
     }
     if (!LastSeri.isEmpty())

@@ -169,6 +169,7 @@ Status ZipReader::open(const QString& path)
         if (st.valid & ZIP_STAT_MTIME)
             e.modified = QDateTime::fromSecsSinceEpoch(st.mtime);
         e.folder = e.name.endsWith(QLatin1Char('/')) || e.name.endsWith(QLatin1Char('\\'));
+        e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         entries_.push_back(e);
     }
     return {};
@@ -180,12 +181,16 @@ bool ZipReader::passwordOpens(const QString& password)
         return false;
     // A traditional-encrypted entry passes its one check byte by chance once in 256
     // tries, and a wrong key may then still inflate to bytes: only the whole entry,
-    // its length and its checksum tell. The smallest entry is read, so that the
-    // answer costs little however large the archive.
+    // its length and its checksum tell. An empty one tells nothing (the checksum of
+    // no bytes always matches), an unencrypted one takes any password. The smallest
+    // of the others is read, so that the answer costs little however large the
+    // archive.
     std::size_t probe = entries_.size();
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (!entries_[i].folder && (probe == entries_.size() || entries_[i].size < entries_[probe].size))
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const ZipEntryInfo& e = entries_[i];
+        if (!e.folder && e.encrypted && e.size > 0 && (probe == entries_.size() || e.size < entries_[probe].size))
             probe = i;
+    }
     if (probe == entries_.size())
         return true;
     const std::string secret = utf8(password);
@@ -227,6 +232,12 @@ Status ZipReader::extractAll(const QString& folder, const QString& password, con
         }
         if (!QDir().mkpath(QFileInfo(target).path()))
             return failure(ErrorKind::IO, QStringLiteral("폴더를 만들 수 없습니다 (%1)").arg(target));
+        if (entries_[i].size == 0) {   // nothing to decrypt: no password is checked for it
+            QFile empty(target);
+            if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return failure(ErrorKind::IO, QStringLiteral("파일을 쓸 수 없습니다 (%1)").arg(target));
+            continue;
+        }
         zip_file_t* f = zip_fopen_index_encrypted(d->za, i, 0, secret.c_str());
         if (!f) {
             const int code = zip_error_code_zip(zip_get_error(d->za));

@@ -52,6 +52,7 @@ struct ZipEntryInfo {
     qint64 size = 0;       // uncompressed
     QDateTime modified;
     bool folder = false;   // a folder entry (name ends with '/')
+    bool encrypted = false;
 };
 
 class ZipReader {
@@ -67,12 +68,16 @@ public:
     const std::vector<ZipEntryInfo>& entries() const { return entries_; }
 
     // Checks every name (safeEntryName), then writes every entry under folder, making
-    // the sub-folders. A wrong password, a damaged entry or a failing write stops it;
-    // what was written stays for the caller to remove (extract into a folder of
-    // your own).
+    // the sub-folders; an empty entry is written empty without being read, so that
+    // no password is asked for it. A wrong password, a damaged entry or a failing
+    // write stops it; what was written stays for the caller to remove (extract into
+    // a folder of your own).
     xb::Status extractAll(const QString& folder, const QString& password, const ZipProgress& progress);
 
-    // True when the password opens the first encrypted entry (or none is encrypted).
+    // True when the password opens the archive's encrypted contents: the smallest
+    // entry that is encrypted and not empty is read whole, its length and checksum
+    // telling (an empty or unencrypted entry would pass any password). True as well
+    // when no entry holds encrypted bytes: such an archive needs no password.
     bool passwordOpens(const QString& password);
 
 private:

@@ -421,6 +421,17 @@ xb::Status QtTable::reread()
     return status;
 }
 
+xb::Status QtTable::refresh()
+{
+    xb::Status status = reread();
+    if (!status || eof() || !deleted())
+        return status;
+    status = skip(1);
+    if (status && eof())
+        status = goBottom();
+    return status;
+}
+
 QString messageOf(const xb::Status& status)
 {
     // The engine's own words (which record, which file, who holds it where it

@@ -116,6 +116,12 @@ public:
     // Reads the current record again, after another data set (another window, another
     // seat) changed the file: the views read their rows again.
     xb::Status reread();
+    // What "↻" does: reread, and when another seat deleted the current record
+    // meanwhile, stands on the nearest record still there, the next in the current
+    // order, else the previous one; on no record (eof) when none is left. (A window
+    // that rereads to change the record it shows calls reread and says the record is
+    // gone: it must not go on with another one.)
+    xb::Status refresh();
 
     // While a long loop walks the table, the views bound to it must not move its
     // record or repaint from it: the loop disables the controls and enables them

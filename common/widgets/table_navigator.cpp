@@ -23,7 +23,7 @@ xb::Status StepTable(QtTable& table, TableStep step)
             status = table.goBottom();
         return status;
     case TableStep::Last: return table.goBottom();
-    case TableStep::Refresh: return table.reread();
+    case TableStep::Refresh: return table.refresh();
     }
     return status;
 }

@@ -4,7 +4,9 @@
 // only; the grids bound to it follow by themselves, and the window hears `moved`
 // after every step that worked (a failing one is shown as a message), and
 // `refreshed` before it after a refresh, which may have brought rows other seats
-// added or deleted.
+// added or deleted. A refresh that finds the current record deleted by another seat
+// stands on the nearest record left (QtTable::refresh), so that no window goes on
+// showing a deleted record as if it were there.
 //
 //     auto* nav = new TableNavigator(table_, this);
 //     connect(nav, &TableNavigator::moved, this, &MyWindow::showRecord);

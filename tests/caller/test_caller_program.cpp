@@ -117,6 +117,30 @@ TEST_F(CallerProgram, SoundTablesBindTheWindowAndStartTheSources)
     EXPECT_FALSE(CallerRecordExists(tray.customers(), tray.companies(), "8", "P"));
 }
 
+// "발신자표시" brings the call window up whether it was closed or minimised (its
+// task-bar button is not the only way back); a maximised one stays maximised.
+TEST_F(CallerProgram, TheButtonBringsTheCallWindowBackClosedOrMinimised)
+{
+    FormKVCallerMain calls;
+    FormMainNQCaller tray(calls);
+    tray.show();
+    ASSERT_TRUE(calls.isVisible());
+    const auto press = [&] { tray.callerButton()->click(); };
+    calls.close();
+    press();
+    EXPECT_TRUE(calls.isVisible());
+    calls.showMinimized();
+    ASSERT_TRUE(calls.isMinimized());
+    press();
+    EXPECT_TRUE(calls.isVisible());
+    EXPECT_FALSE(calls.isMinimized());
+    calls.showMaximized();
+    calls.setWindowState(calls.windowState() | Qt::WindowMinimized);
+    press();
+    EXPECT_EQ(calls.windowState() & ~Qt::WindowActive, Qt::WindowMaximized);
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+}
+
 TEST_F(CallerProgram, RecordRequestsGoToTheRunningNQRun)
 {
     StandInRun run("OK");

@@ -2,11 +2,17 @@
 // program itself started from its folder: the tray window at the right edge, the
 // call window at its place and the big pop-up that another PC's call brings up each
 // lie with their frames inside the work area, titled exactly by their captions, the
-// pop-up in front of the call window.
+// pop-up in front of the call window. The call window, dragged partly under the
+// task bar or off the right edge and closed, comes back from "발신자표시" wholly
+// inside, moved no further than that needs.
+#include "caller/form_kv_caller_main.h"
+#include "caller/form_main_nq_caller.h"
 #include "common/data/table_registry.h"
 #include "common/settings/app_folders.h"
+#include "common/settings/messages.h"
 #include "platform/ini_file.h"
 #include "support/real_desktop.h"
+#include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
 
@@ -14,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 #include <QThread>
 
 #include <unistd.h>
@@ -118,4 +126,95 @@ TEST_F(CallerScreen, WindowsLieInTheWorkAreaUnderTheirOwnCaptions)
 
     program.kill();
     program.waitForFinished(5000);
+}
+
+// ---- the call window brought back by "발신자표시" ----
+
+namespace {
+
+const char* const kBackSeat = "NQ_CALLER_BACK_SEAT";
+
+} // namespace
+
+TEST_F(CallerScreen, TheButtonBringsTheCallWindowBackWhollyInside)
+{
+    RealDesktop desktop;
+    if (!desktop.whyNot().isEmpty())
+        GTEST_SKIP() << desktop.whyNot().toStdString();
+    std::map<QString, QString> environment = desktop.environment();
+    environment[QString::fromLatin1(kBackSeat)] = QStringLiteral("1");
+    auto seat = startSeat(QStringLiteral("CallerScreenSeat.*"), environment);
+    const bool finished = seat->waitForFinished(120000);
+    const QString output = QString::fromUtf8(seat->readAll());
+    if (!finished)
+        seat->kill();
+    ASSERT_TRUE(finished) << output.toStdString() << "\nwindow manager: " << desktop.managerOutput().toStdString();
+    EXPECT_EQ(seat->exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+using CallerScreenSeat = CallerScreen;
+
+// The child on the desktop: the tray window and the call window as the program makes
+// them, the call window dragged by its title bar with the mouse, closed and brought
+// back by a click on "발신자표시".
+TEST_F(CallerScreenSeat, DragsClosesAndBringsBack)
+{
+    if (qEnvironmentVariableIsEmpty(kBackSeat))
+        GTEST_SKIP() << "started by CallerScreen.TheButtonBringsTheCallWindowBackWhollyInside";
+    createInstalledTables(dataDir());
+    IniFile settings(settingsFile("KVCALLER.INI"));
+    ASSERT_TRUE(settings.writeString("SET", "CIDP1", "N").ok());
+    MessageRecorder messages;
+    FormKVCallerMain calls;
+    FormMainNQCaller tray(calls);
+    tray.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tray) && QTest::qWaitForWindowExposed(&calls));
+    const DesktopView view;
+    DesktopMouse mouse;
+    ASSERT_TRUE(view.connected() && mouse.connected()) << "no X server, or one without XTEST";
+    const QRect room = view.workArea();
+    // The X window of the call window as it is now: Qt makes a new one when a closed
+    // window is shown again.
+    const auto window = [&calls] { return calls.winId(); };
+    // The frame once it has stood still for a moment.
+    const auto settled = [&] {
+        QRect last, frame;
+        int still = 0;
+        std::ignore = QTest::qWaitFor(
+            [&] {
+                last = std::exchange(frame, view.frameOf(window()));
+                still = frame == last && view.shown(window()) ? still + 1 : 0;
+                return still >= 5;
+            },
+            5000);
+        return frame;
+    };
+    const auto pressButton = [&] {
+        // Where the X server shows the tray window: what Qt says of it may lag behind.
+        QPushButton* button = tray.callerButton();
+        mouse.click(view.originOf(tray.winId()) + button->mapTo(&tray, button->rect().center()));
+    };
+
+    for (const QPoint at : {QPoint(434, 343), QPoint(780, 450)}) {
+        SCOPED_TRACE(testing::Message() << "dragged to " << at.x() << "," << at.y());
+        const QRect before = settled();
+        ASSERT_FALSE(before.isEmpty());
+        // By its title bar, between the frame's top and the window's own top.
+        const QPoint grip(before.left() + 80, (before.top() + view.originOf(window()).y()) / 2);
+        mouse.drag(grip, grip + at - before.topLeft());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.frameOf(window()).topLeft() == at; }, 5000))
+            << "the window manager left the frame at " << view.frameOf(window()).x() << "," << view.frameOf(window()).y();
+        const WId closing = window();
+        calls.close();   // as its close button does
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.shown(closing); }, 5000));
+        pressButton();
+        const QRect back = settled();
+        EXPECT_TRUE(room.contains(back)) << back.x() << "," << back.y() << " " << back.width() << "x" << back.height();
+        // Moved no further than its frame needs.
+        EXPECT_EQ(back.topLeft(), QPoint(std::min(at.x(), room.right() + 1 - back.width()),
+                                         std::min(at.y(), room.bottom() + 1 - back.height())));
+    }
+
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
 }

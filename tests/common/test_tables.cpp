@@ -222,3 +222,54 @@ TEST_F(DataSet, LiveCountsLeaveOutDeletedRecords)
     shown.close();
     EXPECT_EQ(shown.liveRecordCount(), 0u);
 }
+
+// "↻" on a record another data set deleted meanwhile stands on the nearest one still
+// there in the current order: the next, else the previous; none left, on no record.
+// A refresh of a record still there stays on it.
+TEST_F(DataSet, ARefreshOfADeletedRecordStandsOnTheNearestOneLeft)
+{
+    struct Case {
+        const char* order;
+        std::uint32_t standOn;
+        std::vector<std::uint32_t> deleted;   // by the other data set
+        std::uint32_t then;                   // 0: no record
+    };
+    // Numbers 1 to 4 in record order; the names run the other way ("라" to "가").
+    const Case cases[] = {
+        {"KVM05", 2, {2}, 3},         // the next in number order
+        {"KVM01", 2, {2}, 1},         // the next in name order is record 1
+        {"KVM05", 4, {4}, 3},         // the last: the previous one
+        {"KVM01", 1, {1}, 2},         // the last in name order
+        {"KVM05", 2, {2, 3}, 4},      // past every deleted one
+        {"KVM05", 3, {3, 4}, 2},
+        {"KVM05", 2, {1, 2, 3, 4}, 0},
+        {"KVM05", 2, {3}, 2},         // not deleted: stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.order << " on " << c.standOn);
+        QFile::remove(dataFile("NQM.DBF"));
+        QFile::remove(dataFile("NQM.NSX"));
+        createTable(dataFile("NQM.DBF"), nqmFields());
+        QtTable shown, other;
+        ASSERT_TRUE(OpenTableNQM(QString(), shown, false, false).ok());
+        ASSERT_TRUE(OpenTableNQM(QString(), other, false, false).ok());
+        const char* names[] = {"라", "다", "나", "가"};
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(shown.append().ok());
+            ASSERT_TRUE(shown.setText("KVM05", QString::number(i + 1).rightJustified(10)).ok());
+            ASSERT_TRUE(shown.setText("KVM01", QString::fromUtf8(names[i])).ok());
+            ASSERT_TRUE(shown.commit().ok());
+        }
+        ASSERT_TRUE(shown.setOrder(QString::fromLatin1(c.order)).ok());
+        ASSERT_TRUE(shown.go(c.standOn).ok());
+        for (std::uint32_t n : c.deleted)
+            ASSERT_TRUE(other.go(n).ok() && other.deleteRecord().ok() && other.unlockRecord().ok());
+        ASSERT_TRUE(shown.refresh().ok());
+        EXPECT_EQ(shown.eof() ? 0u : shown.recNo(), c.then);
+        EXPECT_FALSE(shown.deleted());
+        EXPECT_EQ(shown.liveRecordCount(), 4u - c.deleted.size());
+        if (c.then) {
+            EXPECT_EQ(shown.text("KVM05").trimmed(), QString::number(c.then));
+        }
+    }
+}

@@ -578,6 +578,25 @@ TEST_F(TwoSeats, ACustomerDeletedMeanwhileIsNotWrittenAgain)
     EXPECT_EQ(edit(&w, "KVM01")->text(), "김철수");
 }
 
+// "↻" on a customer another PC deleted moves to the next customer (in the window's
+// order) and shows it, counted among the customers there are.
+TEST_F(TwoSeats, ARefreshMovesOffACustomerDeletedMeanwhile)
+{
+    addRecord("NQM.DBF", {{"KVM05", ManagementNumber("9")}, {"KVM01", "이영희"}});
+    FormNQPoint w;
+    showActive(&w);
+    ASSERT_TRUE(click(&w, "NavPrior"));
+    ASSERT_EQ(edit(&w, "KVM05")->text(), N7);
+    ASSERT_EQ(control<QLabel>(&w, "LabelCount")->text(), "2 / 3");
+    otherSeat("delete");
+    ASSERT_TRUE(click(&w, "NavRefresh"));
+    EXPECT_EQ(edit(&w, "KVM05")->text(), ManagementNumber("9"));
+    EXPECT_EQ(edit(&w, "KVM01")->text(), "이영희");
+    EXPECT_EQ(edit(&w, "KVM02")->text(), "");
+    EXPECT_EQ(control<QLabel>(&w, "LabelCount")->text(), "2 / 2");
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+}
+
 TEST_F(TwoSeats, TwoNewCustomersNeverShareANumber)
 {
     FormNQPoint w;

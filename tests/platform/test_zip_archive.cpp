@@ -36,22 +36,36 @@ protected:
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
+    // One entry of an archive made by another program: its name, its bytes and how
+    // it is encrypted (ZIP_EM_NONE: not at all).
+    struct RawEntry {
+        QByteArray name;
+        QByteArray bytes;
+        zip_uint16_t method = ZIP_EM_NONE;
+    };
     // An archive written directly through libzip, as other programs may have made it.
-    void rawArchive(const QString& name, const std::vector<std::pair<QByteArray, QByteArray>>& entries,
-                    zip_uint16_t method, zip_flags_t nameFlags) const
+    void rawArchive(const QString& name, const std::vector<RawEntry>& entries, zip_flags_t nameFlags) const
     {
         int code = 0;
         zip_t* za = zip_open(QFile::encodeName(path(name)).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
         ASSERT_NE(za, nullptr);
-        for (const auto& [entry, bytes] : entries) {
-            zip_source_t* src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-            const zip_int64_t i = zip_file_add(za, entry.constData(), src, nameFlags);
+        for (const RawEntry& e : entries) {
+            zip_source_t* src = zip_source_buffer(za, e.bytes.constData(), zip_uint64_t(e.bytes.size()), 0);
+            const zip_int64_t i = zip_file_add(za, e.name.constData(), src, nameFlags);
             ASSERT_GE(i, 0);
-            if (method != ZIP_EM_NONE) {
-                ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(i), method, "90814726"), 0);
+            if (e.method != ZIP_EM_NONE) {
+                ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(i), e.method, "90814726"), 0);
             }
         }
         ASSERT_EQ(zip_close(za), 0) << zip_error_strerror(zip_get_error(za));
+    }
+    void rawArchive(const QString& name, const std::vector<std::pair<QByteArray, QByteArray>>& entries,
+                    zip_uint16_t method, zip_flags_t nameFlags) const
+    {
+        std::vector<RawEntry> all;
+        for (const auto& [entry, bytes] : entries)
+            all.push_back({entry, bytes, method});
+        rawArchive(name, all, nameFlags);
     }
 };
 
@@ -116,6 +130,56 @@ TEST_F(ZipArchive, ReadsTraditionalEncryptionAndCodePage949Names)
     ASSERT_TRUE(zip.extractAll(path("back"), kPassword, {}));
     EXPECT_EQ(read("back/MEMO/고객1.TXT"), "memo");
     EXPECT_EQ(read("back/COIN/DB201403.DBF"), "coin");
+}
+
+// The restore asks for the password when the stored one does not pass: a wrong one
+// never passes for an archive with encrypted contents, however its smallest entry is
+// stored (empty, or not encrypted), and an archive without any needs none: every
+// password passes and its files come out. Many wrong passwords are tried, as a
+// traditional-encrypted entry lets one in 256 past its check byte.
+TEST_F(ZipArchive, AWrongPasswordNeverPassesWhereOneIsNeeded)
+{
+    constexpr auto trad = ZIP_EM_TRAD_PKWARE, aes = ZIP_EM_AES_256, none = ZIP_EM_NONE;
+    QByteArray table(3000, '\0');
+    for (int i = 0; i < table.size(); ++i)
+        table[i] = char(i * 13 % 241);
+    struct Case {
+        const char* name;
+        std::vector<RawEntry> entries;
+        bool needsPassword;
+        int wrongTries = 1500;   // an AES key is slow to make on purpose: fewer
+    };
+    const Case cases[] = {
+        {"empty-first.zip", {{"EMPTY.TXT", "", trad}, {"NQM.DBF", table, trad}}, true},
+        {"plain-first.zip", {{"README.TXT", "r", none}, {"NQM.DBF", "small", trad}, {"NQS.DBF", table, aes}}, true},
+        {"traditional.zip", {{"NQS.DBF", table, trad}, {"MEMO/1.TXT", "memo", trad}}, true},
+        {"aes.zip", {{"NQM.DBF", table, aes}, {"EMPTY.TXT", "", aes}}, true, 20},
+        {"plain.zip", {{"NQM.DBF", table, none}, {"MEMO/1.TXT", "memo", none}}, false},
+        {"empty-encrypted.zip", {{"EMPTY.TXT", "", trad}, {"NQM.DBF", table, none}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rawArchive(c.name, c.entries, ZIP_FL_ENC_UTF_8);
+        ZipReader zip;
+        ASSERT_TRUE(zip.open(path(c.name)));
+        EXPECT_TRUE(zip.passwordOpens(kPassword));
+        int passed = 0;
+        for (int i = 0; i < c.wrongTries; ++i)
+            passed += zip.passwordOpens(QStringLiteral("w%1").arg(i)) ? 1 : 0;
+        EXPECT_EQ(passed, c.needsPassword ? 0 : c.wrongTries);
+        // The files come out with the right password, and with any where none is needed.
+        for (const QString& password : {kPassword, QStringLiteral("12345678")}) {
+            const QString out = QStringLiteral("out-%1-%2").arg(c.name, password);
+            const xb::Status s = zip.extractAll(path(out), password, {});
+            if (password != kPassword && c.needsPassword) {
+                EXPECT_FALSE(s);
+                continue;
+            }
+            ASSERT_TRUE(s) << s.message();
+            for (const RawEntry& e : c.entries)
+                EXPECT_EQ(read(out + QLatin1Char('/') + QString::fromUtf8(e.name)), e.bytes) << e.name.constData();
+        }
+    }
 }
 
 TEST_F(ZipArchive, BadArchivesFailWithTheirKind)

@@ -36,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <zip.h>
+
 #include <map>
 
 using namespace nq;
@@ -388,6 +390,52 @@ TEST_F(BackupRestore, TheRestoreWindowBlamesADamagedArchiveAndNamesAHeldTable)
     text = restoreWith();
     EXPECT_TRUE(text.contains("NQM.DBF")) << text.toStdString();
     EXPECT_TRUE(text.contains("이 PC")) << text.toStdString();
+}
+
+// An old archive made with another password, whose smallest entry is not encrypted
+// (a note another program put beside the tables), or is empty: the stored password
+// does not pass for it, so the user is asked, and the archive comes back with the
+// password given.
+TEST_F(BackupRestore, AnOldArchiveWithAnotherPasswordIsAskedForItEvenWhenItsSmallestEntryIsPlainOrEmpty)
+{
+    const QByteArray table = read(dataFile("NQM.DBF"));
+    const QString archive = root.path() + QStringLiteral("/old.zip");
+    for (const bool plainNote : {true, false}) {
+        SCOPED_TRACE(plainNote ? "a plain note" : "an empty note");
+        {
+            int code = 0;
+            zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+            ASSERT_NE(za, nullptr);
+            const std::pair<const char*, QByteArray> entries[] = {
+                {"README.TXT", plainNote ? QByteArray("r") : QByteArray()}, {"NQM.DBF", table}, {"memo/NQM-1.TXT", "old memo"}};
+            for (const auto& [name, bytes] : entries) {
+                zip_source_t* src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+                const zip_int64_t i = zip_file_add(za, name, src, ZIP_FL_ENC_UTF_8);
+                ASSERT_GE(i, 0);
+                if (!plainNote || std::string_view(name) != "README.TXT") {
+                    ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(i), ZIP_EM_TRAD_PKWARE, "12345678"), 0);
+                }
+            }
+            ASSERT_EQ(zip_close(za), 0);
+        }
+        write("memo/NQM-1.TXT", "memo");
+        MessageRecorder messages;
+        ScopedFilePicker picker([&](const FileRequest&) { return archive; });
+        FormKVBackHard window;
+        int asked = 0;
+        window.onAskPassword = [&] {
+            ++asked;
+            return QStringLiteral("12345678");
+        };
+        window.show();
+        EXPECT_TRUE(test::click(&window, "백업파일 열기[F5]"));
+        test::pressKey(&window, Qt::Key_F12);
+        EXPECT_EQ(asked, 1);
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.lastText().startsWith("old.zip으로부터 ")) << messages.lastText().toStdString();
+        EXPECT_EQ(read(dataFile("memo/NQM-1.TXT")), "old memo");
+        EXPECT_EQ(read(dataFile("README.TXT")), plainNote ? "r" : "");
+    }
 }
 
 TEST_F(BackupRestore, ALocalBackupWithSkipGoesIntoTheDataFolderAndIsRecorded)

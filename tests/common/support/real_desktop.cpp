@@ -393,4 +393,24 @@ void DesktopMouse::click(QPoint at)
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
+void DesktopMouse::drag(QPoint from, QPoint to)
+{
+    if (!connected())
+        return;
+    const auto settle = [this] {
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        QThread::msleep(20);   // the window manager follows the pointer in its own time
+    };
+    fake(XCB_MOTION_NOTIFY, 0, from);
+    fake(XCB_BUTTON_PRESS, 1, from);
+    settle();
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps; ++i) {
+        fake(XCB_MOTION_NOTIFY, 0, from + (to - from) * i / kSteps);
+        settle();
+    }
+    fake(XCB_BUTTON_RELEASE, 1, to);
+    settle();
+}
+
 } // namespace nq::test

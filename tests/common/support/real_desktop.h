@@ -102,6 +102,9 @@ public:
     QString titleOf(WId window) const;
     // Whether the window asks to stay on top (_NET_WM_STATE_ABOVE).
     bool staysOnTop(WId window) const;
+    // Whether the window is on the screen: mapped and viewable (a minimised or closed
+    // one is not).
+    bool shown(WId window) const;
     // The shown windows stacked above this one whose frames overlap its frame.
     QList<WId> covering(WId window) const;
     // What keeps `dialog` from being seen in front of `caller`, in one line: not kept by
@@ -112,7 +115,6 @@ public:
 private:
     unsigned atom(const char* name) const;
     QList<unsigned> cardinals(WId window, const char* property, unsigned type) const;
-    bool shown(WId window) const;
     QString named(WId window) const;
 
     xcb_connection_t* connection_ = nullptr;
@@ -135,6 +137,9 @@ public:
     bool connected() const { return xtest_; }
     // Moves the pointer to `at` on the screen and clicks the left button there.
     void click(QPoint at);
+    // Presses the left button at `from`, moves the pointer in steps to `to` and lets
+    // go there: on a title bar, the window manager moves the window with it.
+    void drag(QPoint from, QPoint to);
 
 private:
     void fake(unsigned char type, unsigned char detail, QPoint at);
