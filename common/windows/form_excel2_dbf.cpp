@@ -5,6 +5,7 @@
 #include "common/data/qt_table.h"
 #include "common/settings/routines_files.h"
 #include "common/text/routines_dates.h"
+#include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 #include "xbase/table.h"
 #include "platform/workbook_reader.h"
@@ -127,6 +128,17 @@ xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& fi
     if (!ok)
         return refusedCell(named + QStringLiteral("항목의 자릿수(%1자리)를 넘으므로 가져오지 않았습니다.").arg(width));
     return value;
+}
+
+xb::Result<QString> ImportedPhoneCell(const QtTable& table, const QString& field, const ImportCells& cells,
+                                      std::size_t cell)
+{
+    const int width = fieldWidth(table, field);
+    if (std::optional<QString> phone = PhoneNumberInField(cells[cell], width))
+        return *phone;
+    return refusedCell(QStringLiteral("%1 \"%2\"은(는) 전화번호 칸(%3자)에 다 들어가지 않으므로 가져오지 않았습니다.")
+                           .arg(ImportCellName(cells, cell), cells[cell].trimmed())
+                           .arg(width));
 }
 
 ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,

@@ -85,6 +85,12 @@ xb::Result<QString> ImportedDateCell(const ImportCells& cells, std::size_t cell)
 xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& field, const ImportCells& cells,
                                          std::size_t cell);
 
+// A row's phone cell as an import stores it in `field`: laid out and fitted to the
+// field with every digit kept (PhoneNumberInField); a phone the field cannot hold
+// whole fails with the reason, naming its cell, and is never cut.
+xb::Result<QString> ImportedPhoneCell(const QtTable& table, const QString& field, const ImportCells& cells,
+                                      std::size_t cell);
+
 struct ImportCounts {
     int total = 0;      // data rows of the sheet (its header line not counted)
     int blanks = 0;
