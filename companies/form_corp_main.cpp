@@ -21,7 +21,6 @@
 #include "common/settings/rights.h"
 #include "common/settings/routines_files.h"
 #include "common/settings/settings_files.h"
-#include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
@@ -417,7 +416,7 @@ FormCorpMain::FormCorpMain(QWidget* parent) : PlacedDialog(QStringLiteral("KVCor
         });
         connect(edit, &TxEdit::exited, this, [this, edit] {
             if (group_->editing() && !IsBlank(edit->text()))
-                edit->setText(FormatPhoneNumber(edit->text()));
+                edit->setText(PhoneForBox(*edit, edit->text()));
         });
     };
     for (const char* f : kMobiles)
@@ -1139,8 +1138,8 @@ void FormCorpMain::NewFromCall(const QString& phone, const QString& callKey)
     startNew();
     if (!group_->editing())
         return;
-    const QString laidOut = FormatPhoneNumber(phone);
-    edits_[phone.startsWith(QStringLiteral("01")) ? person::Mobile : person::Phone1]->setText(laidOut);
+    TxEdit* box = edits_[phone.startsWith(QStringLiteral("01")) ? person::Mobile : person::Phone1];
+    box->setText(PhoneForBox(*box, phone));
     CallKey = callKey;
 }
 

@@ -66,8 +66,6 @@ QString storedText(Stored how, const ImportCells& cells, std::size_t i, bool cel
     switch (how) {
     case Stored::Date:
         return ImportedDate(cells[i]).value_or(QString());   // checked before the record is held
-    case Stored::Phone:
-        return FormatPhoneNumber(cells[i]);
     case Stored::PostCode:
         return cells[i].trimmed() == QLatin1String("-") ? kEmptyPostCode : cells[i];
     case Stored::Address1:
@@ -77,17 +75,6 @@ QString storedText(Stored how, const ImportCells& cells, std::size_t i, bool cel
     default:
         return cells[i];
     }
-}
-
-// A phone in the company window's layout that its field holds whole: a layout
-// wider than the field ("0505 -1234-5678" in 14) gives up blanks, then dashes,
-// as the phone box does, so that no digit is cut.
-QString fittedPhone(QString phone, int width)
-{
-    for (const QChar gap : {QLatin1Char(' '), QLatin1Char('-')})
-        while (TextLength(phone) > width && phone.contains(gap))
-            phone.remove(phone.indexOf(gap), 1);
-    return phone;
 }
 
 // A caption as the export wrote it or a user retyped it ("업 체 명", "업체명").
@@ -210,6 +197,16 @@ xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportC
             numbers[i] = QString::number(*value);
         }
     }
+    // A phone its field cannot hold with every digit refuses the row too.
+    std::array<QString, std::size(kCells)> phones;
+    for (std::size_t i = 1; i < std::size(kCells); ++i) {
+        if (!hasCell(i) || kCells[i].how != Stored::Phone)
+            continue;
+        const xb::Result<QString> phone = ImportedPhoneCell(t, QString::fromLatin1(kCells[i].field), cells, i);
+        if (!phone)
+            return phone.status();
+        phones[i] = *phone;
+    }
     xb::Status s = exists ? t.lockRecord() : t.append();   // an appended record is held until released
     if (!s)
         return s;
@@ -221,7 +218,7 @@ xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportC
             continue;
         QString text = kCells[i].how == Stored::Integer ? numbers[i] : storedText(kCells[i].how, cells, i, columnsNamed());
         if (kCells[i].how == Stored::Phone)
-            text = fittedPhone(text, t.engine().field(t.engine().fieldIndex(field.toStdString())).width);
+            text = phones[i];
         s = t.setText(field, text);
     }
     // What a company entered in the company window starts with where the sheet says

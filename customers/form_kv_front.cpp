@@ -14,7 +14,6 @@
 #include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_dates.h"
-#include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
@@ -341,7 +340,7 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
     });
     for (const char* field : {"KVFRONT05", "KVFRONT12"}) {
         TxEdit* e = box(field);
-        connect(e, &TxEdit::exited, this, [e] { e->setText(FormatPhoneNumber(e->text())); });
+        connect(e, &TxEdit::exited, this, [e] { e->setText(PhoneForBox(*e, e->text())); });
     }
     connect(box(consult::Handler), &TxEdit::exited, this, [this] {
         if (group_->editing() && !box(consult::Handler)->text().trimmed().isEmpty() &&
@@ -482,9 +481,9 @@ void FormKVFront::clearEntry()
     box(consult::Mobile)->setText(QStringLiteral("01"));
     box(consult::Phone)->setText(QString());
     if (newPhone_.startsWith(QStringLiteral("01")))
-        box(consult::Mobile)->setText(FormatPhoneNumber(newPhone_));
+        box(consult::Mobile)->setText(PhoneForBox(*box(consult::Mobile), newPhone_));
     else if (!newPhone_.isEmpty())
-        box(consult::Phone)->setText(FormatPhoneNumber(newPhone_));
+        box(consult::Phone)->setText(PhoneForBox(*box(consult::Phone), newPhone_));
 }
 
 void FormKVFront::beginEdit()
@@ -878,8 +877,8 @@ void FormKVFront::pickCustomer()
         name += QLatin1Char('/') + c.information.trimmed();
     box(consult::Customer)->setText(name);
     box(consult::Number)->setText(c.number);
-    box(consult::Phone)->setText(FormatPhoneNumber(c.phone));
-    box(consult::Mobile)->setText(FormatPhoneNumber(c.mobile));
+    box(consult::Phone)->setText(PhoneForBox(*box(consult::Phone), c.phone));
+    box(consult::Mobile)->setText(PhoneForBox(*box(consult::Mobile), c.mobile));
     box(consult::Title)->setFocus();
 }
 

@@ -29,7 +29,6 @@
 #include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_numbers.h"
-#include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
@@ -1027,8 +1026,8 @@ void FormNQPoint::NewFromCall(const QString& phone, const QString& callerText)
     startNew();
     if (!group_->editing())
         return;
-    const QString laidOut = FormatPhoneNumber(phone);
-    edits_[phone.startsWith(QStringLiteral("01")) ? person::Mobile : person::Phone1]->setText(laidOut);
+    TxEdit* box = edits_[phone.startsWith(QStringLiteral("01")) ? person::Mobile : person::Phone1];
+    box->setText(PhoneForBox(*box, phone));
     callerText_ = callerText;
 }
 

@@ -10,7 +10,6 @@
 #include "common/settings/rights.h"
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_dates.h"
-#include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/record_loop.h"
 #include "common/widgets/tx_edit.h"
@@ -361,6 +360,13 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
         result = refused;
         return;
     }
+    // A phone cut to its field would be another number.
+    const xb::Result<QString> phone = ImportedPhoneCell(table_, QString::fromLatin1(consult::Phone), cells, 5);
+    const xb::Result<QString> mobile = ImportedPhoneCell(table_, QString::fromLatin1(consult::Mobile), cells, 6);
+    if (!phone || !mobile) {
+        result = RefusedRow(messageOf((phone ? mobile : phone).status()));
+        return;
+    }
     QString memo = cells[17];
     if (!memo.contains(QStringLiteral("\r\n")))
         memo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -370,8 +376,8 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
         {consult::Counsellor, cells[2].trimmed()},
         {consult::Number, PadLeft(customer, 10)},
         {consult::Customer, cells[4].trimmed()},
-        {consult::Phone, FormatPhoneNumber(cells[5])},
-        {consult::Mobile, FormatPhoneNumber(cells[6])},
+        {consult::Phone, *phone},
+        {consult::Mobile, *mobile},
         {consult::Title, cells[7].trimmed()},
         {QStringLiteral("KVFRONT11"), cells[8].trimmed()},
         {QStringLiteral("KVFRONT13"), cells[9].trimmed()},

@@ -10,7 +10,6 @@
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/text/routines_dates.h"
-#include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 
 #include <array>
@@ -42,8 +41,6 @@ QString storedText(Stored how, const QString& cell)
     switch (how) {
     case Stored::Date:
         return ImportedDate(cell).value_or(QString());   // checked before the record is held
-    case Stored::Phone:
-        return FormatPhoneNumber(cell);
     case Stored::AsIs:
         return cell;
     default:
@@ -91,13 +88,19 @@ int NQMimport::readColumns() const
 xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportCells& cells)
 {
     QtTable& t = *DataSet;
-    // A date that names no day, or a number its field cannot hold as it is, refuses
-    // the row before a record is held.
+    // A date that names no day, a phone its field cannot hold with every digit, or a
+    // number its field cannot hold as it is, refuses the row before a record is held.
     std::array<long long, std::size(kCells)> numbers{};
+    std::array<QString, std::size(kCells)> phones;
     for (std::size_t i = 1; i < std::size(kCells); ++i) {
         if (kCells[i].how == Stored::Date) {
             if (const xb::Result<QString> date = ImportedDateCell(cells, i); !date)
                 return date.status();
+        } else if (kCells[i].how == Stored::Phone) {
+            const xb::Result<QString> phone = ImportedPhoneCell(t, QString::fromLatin1(kCells[i].field), cells, i);
+            if (!phone)
+                return phone.status();
+            phones[i] = *phone;
         } else if (kCells[i].how == Stored::Integer) {
             const xb::Result<long long> value = ImportedNumberCell(t, QString::fromLatin1(kCells[i].field), cells, i);
             if (!value)
@@ -115,7 +118,8 @@ xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportC
         if (cell.how == Stored::Integer)
             s = t.setInteger(QString::fromLatin1(cell.field), numbers[i]);
         else
-            values.push_back({QString::fromLatin1(cell.field), storedText(cell.how, cells[i])});
+            values.push_back({QString::fromLatin1(cell.field),
+                              cell.how == Stored::Phone ? phones[i] : storedText(cell.how, cells[i])});
         if (!s)
             return ReleaseRecord(t, s);
     }

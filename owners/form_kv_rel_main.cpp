@@ -9,7 +9,6 @@
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
-#include "common/text/routines_phones.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/table_grid_view.h"
@@ -171,7 +170,7 @@ FormKVRelMain::FormKVRelMain(QWidget* parent) : PlacedDialog(QStringLiteral("Rel
             else if (!phone->text().startsWith(QLatin1Char(' ')))
                 phone->setSelection(5, 10);
         });
-        connect(phone, &TxEdit::exited, this, [phone] { phone->setText(FormatPhoneNumber(phone->text())); });
+        connect(phone, &TxEdit::exited, this, [phone] { phone->setText(PhoneForBox(*phone, phone->text())); });
     }
 }
 

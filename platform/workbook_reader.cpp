@@ -4,11 +4,13 @@
 
 #include <QDate>
 #include <QFile>
-#include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace nq {
 
@@ -152,37 +154,48 @@ QString RowOfFormulasWithoutResult(const WorkbookSheet& sheet, int row, const st
     return QStringLiteral("엑셀 %1행: %2").arg(row + 1).arg(FormulasWithoutResultText(withoutResult));
 }
 
-QString WorkbookNumberText(double value)
+QString WorkbookNumberText(const QString& written)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
-    if (value == 0)
-        return QStringLiteral("0");   // -0 too
-    const bool whole = value == std::floor(value);
-    // Counts, codes and phone numbers kept as numbers, the common case.
-    if (whole && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
+    // sign, digits before the point, digits after it, exponent
+    static const QRegularExpression decimal(
+        QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,3}))?\\s*$"));
+    const QRegularExpressionMatch m = decimal.match(written);
+    if (!m.hasMatch() || m.captured(2).size() + m.captured(3).size() == 0) {
+        bool ok = false;
+        const double value = written.trimmed().toDouble(&ok);
+        return ok ? WorkbookNumberText(value) : written;
+    }
     // Never in exponent form: an importer reads the digits, and "1e+20" read that way
-    // is 120. A whole number keeps every digit of the value the cell holds (the
-    // shortest that gives the same number back, as its writer wrote it); anything
-    // else the 15 significant digits a spreadsheet shows (0.1 + 0.2 reads 0.3).
-    QString text = whole ? QString::number(value, 'e', QLocale::FloatingPointShortest) : QString::number(value, 'e', 14);
-    const qsizetype e = text.indexOf(QLatin1Char('e'));
-    const int exponent = text.mid(e + 1).toInt();
-    text.truncate(e);
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    QString digits = text.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+    // is 120. The digits d1 d2 ... with the point after `point` of them.
+    QString digits = m.captured(2) + m.captured(3);
+    qsizetype point = m.captured(2).size() + m.captured(4).toInt();
+    while (!digits.isEmpty() && digits.front() == QLatin1Char('0')) {
+        digits.remove(0, 1);
+        --point;
+    }
+    while (!digits.isEmpty() && digits.back() == QLatin1Char('0'))
         digits.chop(1);
-    // The point stands after `point` digits of d.ddd × 10^exponent.
-    const qsizetype point = exponent + 1;
+    if (digits.isEmpty())
+        return QStringLiteral("0");   // -0 too
     if (point <= 0)
         digits = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
     else if (point >= digits.size())
         digits += QString(point - digits.size(), QLatin1Char('0'));
     else
         digits.insert(point, QLatin1Char('.'));
-    return negative ? QLatin1Char('-') + digits : digits;
+    return m.captured(1) == QLatin1String("-") ? QLatin1Char('-') + digits : digits;
+}
+
+QString WorkbookNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    // The shortest text that reads back as the same double: the number its writer
+    // wrote, every digit of it, a fraction included (123456789012345.5 is no whole
+    // number, and 1e23 reads as written, not 99999999999999991611392).
+    char text[64];
+    const auto written = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::scientific);
+    return WorkbookNumberText(QString::fromLatin1(text, written.ptr - text));
 }
 
 QString WorkbookDateText(double serial, bool date1904)

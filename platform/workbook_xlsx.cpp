@@ -364,7 +364,8 @@ QString XlsxReader::cellText(QStringView type, int style, const QString& value, 
         return value;
     if (style >= 0 && style < dateStyles_.size() && dateStyles_[style])
         return WorkbookDateText(number, date1904_);
-    return WorkbookNumberText(number);
+    // The cell's own text is the number as written, every digit of it.
+    return WorkbookNumberText(value);
 }
 
 bool XlsxReader::parseSheet(QXmlStreamReader& xml)

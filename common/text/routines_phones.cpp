@@ -65,6 +65,22 @@ QString FormatPhoneNumber(const QString& text)
     return digitsAt(d, 1, 4) + " -" + digitsAt(d, 5, 8) + u'-' + digitsAt(d, 9);
 }
 
+std::optional<QString> PhoneNumberInField(const QString& text, int width)
+{
+    QString phone = FormatPhoneNumber(text);
+    const QString digits = DigitsOf(text);
+    const qsizetype laidOut = DigitsOf(phone).size();
+    if (laidOut < digits.size())
+        phone += digits.mid(laidOut);   // the layout keeps the leading digits in order
+    while (TextLength(phone) > width && phone.contains(u' '))
+        phone.remove(phone.indexOf(u' '), 1);
+    while (TextLength(phone) > width && phone.contains(u'-'))
+        phone.remove(phone.lastIndexOf(u'-'), 1);
+    if (TextLength(phone) > width)
+        return std::nullopt;
+    return phone;
+}
+
 QString SplitAddress(const QString& address, int selector)
 {
     for (const AddressPattern& p : kAddressPatterns) {

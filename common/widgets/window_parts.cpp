@@ -3,6 +3,7 @@
 #include "common/widgets/field_bindings.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
+#include "common/text/routines_phones.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 #include <QTextBlock>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+
+#include <limits>
 
 namespace nq {
 
@@ -119,6 +122,12 @@ void moveOnWithEnter(QComboBox* combo)
     combo->installEventFilter(filter);
     if (combo->lineEdit())
         combo->lineEdit()->installEventFilter(filter);
+}
+
+QString PhoneForBox(const TxEdit& box, const QString& phone)
+{
+    const int width = box.maxLength() > 0 ? box.maxLength() : std::numeric_limits<int>::max();
+    return PhoneNumberInField(phone, width).value_or(phone);
 }
 
 void OpenMemoLine(QPlainTextEdit& memo, bool onTop)

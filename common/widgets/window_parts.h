@@ -1,8 +1,8 @@
 // Small building parts of the record windows: a button that never becomes the
 // dialog's default (Enter belongs to the focused field), a named value box with its
 // entry format, the declared box of a field binding with its caption, a caption that
-// acts on its box when clicked, a grid column that
-// stands out, and the memo's new line. Parts only: no window, no table.
+// acts on its box when clicked, a grid column that stands out, the phone a phone box
+// takes, and the memo's new line. Parts only: no window, no table.
 #pragma once
 
 #include <QString>
@@ -48,6 +48,12 @@ void highlightColumn(TableGridView* grid, const QString& field, const QColor& co
 // (a calendar or a pick list for the box beside it) when the button is released over
 // the caption and the caption is enabled; a press that moves off does nothing.
 QLabel* clickableCaption(const QString& caption, QWidget* parent, std::function<void()> onClick);
+// The phone as a phone box takes it when it lays a number out (on leaving the box,
+// from a call, from a customer picked): laid out in the box's width with every digit
+// kept (PhoneNumberInField; a box without a length holds any layout), or the text as
+// it is when even its digits are more than the box holds.
+QString PhoneForBox(const TxEdit& box, const QString& phone);
+
 // Opens an empty line for new memo text and puts the caret on it: first (onTop)
 // or last; a blank line already there is used. The memo gets the focus.
 void OpenMemoLine(QPlainTextEdit& memo, bool onTop);

@@ -5,6 +5,7 @@
 #include "common/data/qt_table.h"
 #include "common/settings/routines_files.h"
 #include "common/text/routines_dates.h"
+#include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 #include "xbase/table.h"
 #include "platform/workbook_reader.h"
@@ -99,27 +100,31 @@ xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& fi
                                          std::size_t cell)
 {
     const QString text = cells[cell].trimmed();
-    if (text.isEmpty())
+    // Words without a digit ("없음", "-") are no number at all. Any digit counts here,
+    // so that full-width digits are refused below rather than read as none.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
         return 0LL;
     const QString named = QStringLiteral("%1 \"%2\"은(는) ").arg(ImportCellName(cells, cell), text);
     static const QRegularExpression exponent(QStringLiteral("^[+-]?(\\d[\\d,]*\\.?\\d*|\\.\\d+)[eE][+-]?\\d+$"));
     if (exponent.match(text).hasMatch())
         return refusedCell(named + QStringLiteral("지수로 적은 숫자라서 가져오지 않았습니다 "
                                                   "(자릿수가 줄어 적혔을 수 있으니 숫자를 모두 적으십시오)."));
-    // The digits before the first "." and those after it: a fraction is no whole number.
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    QString digits;
-    for (qsizetype i = 0; i < (dot < 0 ? text.size() : dot); ++i)
-        if (text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
-            digits += text[i];
-    for (qsizetype i = dot + 1; dot >= 0 && i < text.size(); ++i)
-        if (text[i] >= QLatin1Char('1') && text[i] <= QLatin1Char('9'))
-            return refusedCell(named + QStringLiteral("소수라서 가져오지 않았습니다 (이 항목은 정수만 받습니다)."));
+    // A plain number only: a sign, digits in one run or grouped in threes by commas,
+    // and a fraction. Digits among other marks ("12만", "△1,500", "(1,500)",
+    // "1,500-", "1.000.000") could mean another number than the digits say.
+    static const QRegularExpression plain(QStringLiteral("^([+-]?)([0-9]+|[0-9]{1,3}(?:,[0-9]{3})+)(?:\\.([0-9]+))?$"));
+    const QRegularExpressionMatch number = plain.match(text);
+    if (!number.hasMatch())
+        return refusedCell(named + QStringLiteral("숫자로만 적은 값이 아니라서 가져오지 않았습니다 "
+                                                  "(부호와 숫자, 세 자리마다 쉼표만 적으십시오. 예: -1,500)."));
+    if (const QString fraction = number.captured(3); fraction.count(QLatin1Char('0')) != fraction.size())
+        return refusedCell(named + QStringLiteral("소수라서 가져오지 않았습니다 (이 항목은 정수만 받습니다)."));
+    QString digits = number.captured(2).remove(QLatin1Char(','));
     while (digits.startsWith(QLatin1Char('0')))
         digits.remove(0, 1);
     if (digits.isEmpty())
         return 0LL;
-    if (text.startsWith(QLatin1Char('-')))
+    if (number.captured(1) == QLatin1String("-"))
         digits.prepend(QLatin1Char('-'));
     const int width = fieldWidth(table, field);
     bool ok = false;
@@ -127,6 +132,17 @@ xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& fi
     if (!ok)
         return refusedCell(named + QStringLiteral("항목의 자릿수(%1자리)를 넘으므로 가져오지 않았습니다.").arg(width));
     return value;
+}
+
+xb::Result<QString> ImportedPhoneCell(const QtTable& table, const QString& field, const ImportCells& cells,
+                                      std::size_t cell)
+{
+    const int width = fieldWidth(table, field);
+    if (std::optional<QString> phone = PhoneNumberInField(cells[cell], width))
+        return *phone;
+    return refusedCell(QStringLiteral("%1 \"%2\"은(는) 전화번호 칸(%3자)에 다 들어가지 않으므로 가져오지 않았습니다.")
+                           .arg(ImportCellName(cells, cell), cells[cell].trimmed())
+                           .arg(width));
 }
 
 ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,

@@ -73,17 +73,24 @@ QString CellTooWide(const QtTable& table, const QString& field, const ImportCell
 xb::Result<QString> ImportedDateCell(const ImportCells& cells, std::size_t cell);
 
 // A row's number cell as an import stores it in `field` (a numeric field, or a text
-// field that holds a number): the whole number the cell states, 0 for a blank cell.
-// The cell reads as the reader gives a number (all its digits), or leniently as a
-// typed text: a "-" in front, the digits before a ".", thousands separators and unit
-// words passed over ("1,200만원" is 1200), no digits at all 0. A cell that states no
-// whole number the field can hold fails with the reason, naming its cell, and is never
-// stored as another number: wider than the field (a sign taking a place), with a
-// fraction (the fields hold whole numbers), or written with an exponent ("1.5E+3": a
-// spreadsheet writes a number that way when its column is too narrow, keeping only
-// some of its digits, so the number it was cannot be known).
+// field that holds a number): the whole number the cell states, 0 for a cell without
+// any digit (blank, "없음", "-"). The cell reads as the reader gives a number cell (all
+// its digits, its exact fraction) or as a plain number typed into a text cell: a sign,
+// digits in one run or grouped in threes by commas ("-1,500"), blanks around. A cell
+// that states no whole number the field can hold fails with the reason, naming its
+// cell, and is never stored as another number: digits among other marks ("12만",
+// "△1,500", "(1,500)", "1.000.000", full-width digits), wider than the field (a sign
+// taking a place), with a fraction (the fields hold whole numbers), or written with
+// an exponent ("1.5E+3": a spreadsheet writes a number that way when its column is
+// too narrow, keeping only some of its digits, so the number it was cannot be known).
 xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& field, const ImportCells& cells,
                                          std::size_t cell);
+
+// A row's phone cell as an import stores it in `field`: laid out and fitted to the
+// field with every digit kept (PhoneNumberInField); a phone the field cannot hold
+// whole fails with the reason, naming its cell, and is never cut.
+xb::Result<QString> ImportedPhoneCell(const QtTable& table, const QString& field, const ImportCells& cells,
+                                      std::size_t cell);
 
 struct ImportCounts {
     int total = 0;      // data rows of the sheet (its header line not counted)

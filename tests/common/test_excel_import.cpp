@@ -395,6 +395,8 @@ TEST_F(ExcelImport, ANumberCellIsItsWholeValueOrRefusedNamingItsCell)
     const QString fraction = QStringLiteral("소수라서 가져오지 않았습니다 (이 항목은 정수만 받습니다).");
     const QString exponent =
         QStringLiteral("지수로 적은 숫자라서 가져오지 않았습니다 (자릿수가 줄어 적혔을 수 있으니 숫자를 모두 적으십시오).");
+    const QString notPlain = QStringLiteral(
+        "숫자로만 적은 값이 아니라서 가져오지 않았습니다 (부호와 숫자, 세 자리마다 쉼표만 적으십시오. 예: -1,500).");
     const struct {
         const char* field;
         const char* cell;
@@ -407,11 +409,25 @@ TEST_F(ExcelImport, ANumberCellIsItsWholeValueOrRefusedNamingItsCell)
         {"N", "100000", 0, wide.arg(5)},
         {"N", "-10000", 0, wide.arg(5)},
         {"N", "00012345", 12345, {}},              // leading zeros are no places
-        {"N", "1,200만원", 1200, {}},              // a typed amount: separators and units passed over
-        {"N", "abc", 0, {}},                       // no digits
+        // A text: a plain number, or words without a digit; digits among anything
+        // else could be another number than they say.
+        {"N", " -1,234 ", -1234, {}},
+        {"N", "+12,345", 12345, {}},
+        {"N", "abc", 0, {}},
+        {"N", "없음", 0, {}},
+        {"N", "-", 0, {}},
+        {"N", "12만", 0, notPlain},
+        {"N", "1,200만원", 0, notPlain},
+        {"N", "△1,500", 0, notPlain},               // minus in Korean accounting
+        {"N", "(1,500)", 0, notPlain},
+        {"N", "1,500-", 0, notPlain},
+        {"N", "1.000.000", 0, notPlain},
+        {"N", "1,50", 0, notPlain},
+        {"N", "- 5", 0, notPlain},
+        {"N", "１２３４", 0, notPlain},              // full-width digits
         {"N", "7.0", 7, {}},
         {"N", "-7.50", 0, fraction},
-        {"N", "2024.03.05", 0, fraction},
+        {"N", "2024.03.05", 0, notPlain},
         {"N", "1.5E+3", 0, exponent},
         {"N", "1e3", 0, exponent},
         {"N", "-2,5e-3", 0, exponent},

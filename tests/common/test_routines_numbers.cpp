@@ -88,6 +88,58 @@ TEST(RoutinesPhones, LaysOutPhoneNumbers)
         EXPECT_EQ(FormatPhoneNumber(c.text), c.expect) << c.text;
 }
 
+// A phone laid into a field keeps every digit: the layout gives up its blanks, then
+// its dashes from the last, and what cannot fit even so is told, never cut.
+TEST(RoutinesPhones, LaysAPhoneIntoAFieldKeepingEveryDigit)
+{
+    struct Case { const char* text; int width; const char* expect; };   // nullptr: cannot fit
+    const Case cases[] = {
+        // 0505 and 0507: twelve digits, a layout of fifteen.
+        {"0505-1234-5678", 15, "0505 -1234-5678"},
+        {"0505-1234-5678", 14, "0505-1234-5678"},
+        {"0507 1234 5678", 14, "0507-1234-5678"},
+        {"050512345678", 14, "0505-1234-5678"},
+        {"050512345678", 13, "0505-12345678"},
+        {"050512345678", 12, "050512345678"},
+        {"050512345678", 11, nullptr},
+        // Seoul, mobile and area codes of three digits.
+        {"0212345678", 14, "02  -1234-5678"},
+        {"0212345678", 12, "02-1234-5678"},
+        {"0212345678", 10, "0212345678"},
+        {"021234567", 14, "02  -123-4567"},
+        {"01012345678", 14, "010-1234-5678"},
+        {"01012345678", 12, "010-12345678"},
+        {"0311234567", 14, "031 -123-4567"},
+        {"03112345678", 14, "031 -1234-5678"},
+        {"03112345678", 13, "031-1234-5678"},
+        {"031 1234 5678", 11, "03112345678"},
+        {"031 1234 5678", 10, nullptr},
+        // Digits beyond the groups of an 02 or 01 layout follow its last group.
+        {"02123456789", 14, "02 -1234-56789"},
+        {"010123456789", 14, "010-1234-56789"},
+        {"0101234567890", 14, "010-1234567890"},
+        // Thirteen, fourteen and fifteen digits.
+        {"0505-1234-56789", 15, "0505-1234-56789"},
+        {"0505-1234-56789", 14, "0505-123456789"},
+        {"0505-1234-567890", 14, "05051234567890"},
+        {"0505-1234-5678901", 14, nullptr},
+        {"0505-1234-5678901", 15, "050512345678901"},
+        // Eight digits or fewer are no layout; a text the field cannot hold is told.
+        {"", 14, ""},
+        {"1588-1234", 14, "1588-1234"},
+        {"1588-1234 대표번호", 14, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> fitted = PhoneNumberInField(QString::fromUtf8(c.text), c.width);
+        if (c.expect) {
+            ASSERT_TRUE(fitted.has_value()) << c.text << " in " << c.width;
+            EXPECT_EQ(*fitted, QString::fromUtf8(c.expect)) << c.text << " in " << c.width;
+        } else {
+            EXPECT_FALSE(fitted.has_value()) << c.text << " in " << c.width << ": " << fitted->toStdString();
+        }
+    }
+}
+
 TEST(RoutinesPhones, SplitsKoreanAddresses)
 {
     struct Case { const char* address; const char* admin; const char* detail; };

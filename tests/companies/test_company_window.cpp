@@ -261,6 +261,43 @@ TEST_F(CompanyWindow, APastedFaxKeepsEveryDigitInTheBoxAndTheSearchKey)
     EXPECT_TRUE(stored(N7, "KVM65").contains(",0212345678")) << stored(N7, "KVM65").toStdString();
 }
 
+// A phone typed into its box is laid out on leaving it with every digit kept, also
+// one longer than the layout's groups; the save stores it so.
+TEST_F(CompanyWindow, APhoneLaidOutOnLeavingItsBoxKeepsEveryDigit)
+{
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* laidOut;
+    } cases[] = {
+        {"KVM27", "050512345678", "0505-1234-5678"},
+        {"KVM27", "0212345678", "02  -1234-5678"},
+        {"KVM29", "02123456789", "02  -123456789"},
+        {"KVM12", "010123456789", "010-1234-56789"},
+        {"KVM13", "01012345678", "010-1234-5678 "},
+        {"KVM34", "0505123456789", "0505-123456789"},
+    };
+    FormCorpMain w;
+    showActive(&w);
+    pressKey(&w, Qt::Key_F3);   // on the last company, 7
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field + std::string(" ") + c.typed);
+        TxEdit* box = edit(&w, c.field);
+        box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        edit(&w, "KVM01")->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.laidOut));
+    }
+    pressKey(&w, Qt::Key_F12);
+    EXPECT_EQ(w.group().caption(), "조회");
+    for (const char* field : {"KVM29", "KVM12", "KVM34"})
+        EXPECT_EQ(DigitsOf(stored(N7, field)), DigitsOf(edit(&w, field)->text())) << field;
+    EXPECT_EQ(stored(N7, "KVM12").trimmed(), "010-1234-56789");
+}
+
 TEST_F(CompanyWindow, TheDuplicateListFollowsItsSwitchesAndEscKeepsTheEntry)
 {
     const struct {

@@ -175,6 +175,42 @@ TEST_F(CustomerImport, EachCellIsStoredItsWayAndRowsWithoutANumberTakeTheNextFre
     }
 }
 
+// A phone keeps every digit in its field of fourteen: a layout one wider gives up its
+// blank; one whose digits cannot fit refuses its row, named by its cell.
+TEST_F(CustomerImport, PhonesKeepEveryDigitOrTheirRowsAreRefused)
+{
+    const QString path = workbook({
+        row({{1, "1"}, {6, "가"}, {11, "0505-1234-5678"}, {12, "0507 1234 5678"}, {18, "050512345678"}}),
+        row({{1, "2"}, {6, "나"}, {11, "02-1234-5678"}, {12, "01012345678"}, {18, "031-123-4567"}}),
+        row({{1, "3"}, {6, "다"}, {11, "0212345678"}, {12, "0505-1234-5678901"}}),
+        row({{1, "4"}, {6, "라"}, {18, "0505-1234-56789"}}),
+    });
+    runImport(path, 0);
+    EXPECT_EQ(messages.texts(), QStringList{summaryWithRefusals(4, 0, 0, 1) + "엑셀 4행: L열(휴대폰) \"0505-1234-5678901\""
+                                            "은(는) 전화번호 칸(14자)에 다 들어가지 않으므로 가져오지 않았습니다."});
+    EXPECT_EQ(numbers(), (QStringList{"1:가", "2:나", "4:라"}));
+    QtTable t;
+    ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
+    const struct {
+        const char* number;
+        const char* phone1;
+        const char* mobile;
+        const char* phone2;
+    } stored[] = {
+        {"1", "0505-1234-5678", "0507-1234-5678", "0505-1234-5678"},
+        {"2", "02  -1234-5678", "010-1234-5678", "031 -123-4567"},
+        {"4", "", "", "0505-123456789"},
+    };
+    for (const auto& c : stored) {
+        ASSERT_TRUE(*t.seek(ManagementNumber(c.number)));
+        EXPECT_EQ(t.text("KVM27"), QString::fromUtf8(c.phone1).leftJustified(14)) << c.number;
+        EXPECT_EQ(t.text("KVM12"), QString::fromUtf8(c.mobile).leftJustified(14)) << c.number;
+        EXPECT_EQ(t.text("KVM34"), QString::fromUtf8(c.phone2).leftJustified(14)) << c.number;
+    }
+    ASSERT_TRUE(*t.seek(ManagementNumber("1")));
+    EXPECT_EQ(t.trimmed("KVM65"), "가050512345678,050512345678,050712345678");
+}
+
 TEST_F(CustomerImport, DatesAreStoredAsDaysOrTheirRowsAreRefusedWhole)
 {
     const QString path = workbook({

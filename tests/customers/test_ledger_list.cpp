@@ -106,6 +106,21 @@ protected:
         keyTo(w.grid(), Qt::Key_Space);
     }
 
+    // The list's Excel export of the customers to the workbook at path.
+    void exportList(QtTable& customers, const QString& path)
+    {
+        FormDBF2Excel excel;
+        excel.Mode = QStringLiteral("DBF");
+        excel.DataSet = &customers;
+        excel.ColumnPairs = FormNQPointRep::exportColumns();
+        excel.FormKey = QStringLiteral("NQPointRep");
+        excel.FileName = path;
+        excel.show();
+        messages.queueAnswer(false);   // not opened now
+        excel.ExportToExcel();
+        excel.reject();
+    }
+
     QString cell(FormNQPointRep& w, int n, const QString& field)
     {
         TableGridModel* model = w.grid()->gridModel();
@@ -252,18 +267,7 @@ TEST_F(LedgerList, TheExportWritesDatesAsDateCellsThatTheImportReadsBack)
     ASSERT_TRUE(OpenTableNQM(QString(), customers, false, false).ok());
     ASSERT_TRUE(customers.setOrder("KVM05").ok());
     const QString path = programDir() + QStringLiteral("/DOC/customers.xlsx");
-    {
-        FormDBF2Excel excel;
-        excel.Mode = QStringLiteral("DBF");
-        excel.DataSet = &customers;
-        excel.ColumnPairs = FormNQPointRep::exportColumns();
-        excel.FormKey = QStringLiteral("NQPointRep");
-        excel.FileName = path;
-        excel.show();
-        messages.queueAnswer(false);   // not opened now
-        excel.ExportToExcel();
-        excel.reject();
-    }
+    exportList(customers, path);
     const QStringList lines = openpyxlRows(path).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
     const QStringList first = lines[1].split('|');
@@ -284,6 +288,39 @@ TEST_F(LedgerList, TheExportWritesDatesAsDateCellsThatTheImportReadsBack)
     ASSERT_TRUE(*customers.seek(number(2)));
     EXPECT_EQ(customers.text("KVM07"), "2024.02.15");
     EXPECT_TRUE(customers.trimmed("NQM08").isEmpty());
+}
+
+// The list's own workbook imported back over the customers keeps every digit of the
+// twelve-digit 0505 and 0507 numbers, laid out as they were stored.
+TEST_F(LedgerList, TheExportImportedBackKeepsEveryDigitOfItsPhones)
+{
+    const std::pair<int, FieldTexts> phones[] = {
+        {1, {{"KVM27", "0505-1234-5678"}, {"KVM12", "0507-1234-5678"}, {"KVM34", "0505-9876-5432"}}},
+        {2, {{"KVM27", "02  -1234-5678"}, {"KVM12", "0507-9999-0000"}, {"KVM34", "031 -123-4567"}}},
+        {3, {{"KVM27", "0505-123456789"}, {"KVM12", "010-1234-0003"}, {"KVM34", ""}}},
+    };
+    QtTable customers;
+    ASSERT_TRUE(OpenTableNQM(QString(), customers, false, false).ok());
+    ASSERT_TRUE(customers.setOrder("KVM05").ok());
+    for (const auto& [n, fields] : phones) {
+        ASSERT_TRUE(*customers.seek(number(n)));
+        ASSERT_TRUE(WriteLocked(customers, fields).ok());
+    }
+    const QString path = programDir() + QStringLiteral("/DOC/phones.xlsx");
+    exportList(customers, path);
+    // Over the customers: every row writes its three phones again.
+    runImportWindow(path, 1, [&] {
+        NQMimport import;
+        import.DataSet = &customers;
+        import.Import();
+    });
+    EXPECT_EQ(messages.texts().filter("정상적으로 5개의 자료가 처리되었습니다.").size(), 1)
+        << messages.texts().join('\n').toStdString();
+    for (const auto& [n, fields] : phones) {
+        ASSERT_TRUE(*customers.seek(number(n)));
+        for (const auto& [field, text] : fields)
+            EXPECT_EQ(customers.trimmed(field), text) << n << " " << field.toStdString();
+    }
 }
 
 // F11 in the window: the condition dialog answered with the management numbers

@@ -73,7 +73,7 @@ TEST_F(WorkbookReader, XlsxOfAnotherWriterReadsTextsNumbersDatesAndGaps)
     const Rows expected = {
         {"성명", "금액", "가입일", "시각", "회원"},
         {"홍길동", "1200", "2024-03-05", "09:30:00", "TRUE"},
-        {"김 철수", "0.3", "1999-12-31 23:59:59", "", "FALSE"},
+        {"김 철수", "0.3", "1999-12-31 23:59:59", "", "FALSE"},   // as this writer wrote the sum
         {},
         {"빈 줄 다음", "", "12345678901234", "2023-03-15", "3.5"},
     };
@@ -109,6 +109,8 @@ TEST_F(WorkbookReader, NumberCellsOfAnySizeReadAsTheirValueInBothFormats)
         {"1e20", "100000000000000000000"},      {"1.5e21", "1500000000000000000000"},
         {"-5000", "-5000"},                     {"1234.5", "1234.5"},
         {"0.0000001", "0.0000001"},             {"'1.5E+3'", "1.5E+3"},
+        // A fraction as exactly as the cell holds it: never rounded to a whole number.
+        {"123456789012345.5", "123456789012345.5"}, {"-98765432109876.25", "-98765432109876.25"},
     };
     QString values;
     Rows expected;
@@ -419,8 +421,8 @@ TEST(WorkbookTexts, NumbersAndDateSerials)
         {60, "60", "1900-02-29"},
         {61, "61", "1900-03-01"},
         {45356.75, "45356.75", "2024-03-05 18:00:00"},
-        {0.3958333333333333, "0.395833333333333", "09:30:00"},
-        {0.1 + 0.2, "0.3", "07:12:00"},
+        {0.3958333333333333, "0.3958333333333333", "09:30:00"},
+        {0.1 + 0.2, "0.30000000000000004", "07:12:00"},   // the shortest text of that double
         {123456789012345.0, "123456789012345", "123456789012345"},
         // Never in exponent form, which an importer would read as other digits: a
         // whole number with all its digits, a small one with its zeros.
@@ -429,7 +431,8 @@ TEST(WorkbookTexts, NumbersAndDateSerials)
         {9007199254740993.0, "9007199254740992", "9007199254740992"},   // the double the literal gives
         {1.5e21, "1500000000000000000000", "1500000000000000000000"},
         {1e23, "100000000000000000000000", "100000000000000000000000"},   // as written, not 99999999999999991611392
-        {1234567890123456.5, "1234567890123460", "1234567890123460"},  // 15 digits, as a spreadsheet shows it
+        {123456789012345.5, "123456789012345.5", "123456789012345.5"},   // a fraction stays one
+        {1234567890123456.5, "1234567890123456.5", "1234567890123456.5"},
         {1e-7, "0.0000001", "00:00:00"},
         {-2.5e-10, "-0.00000000025", "-0.00000000025"},
         {-0.0, "0", "00:00:00"},
@@ -439,5 +442,19 @@ TEST(WorkbookTexts, NumbersAndDateSerials)
         EXPECT_EQ(WorkbookDateText(c.value), QString::fromUtf8(c.date)) << c.value;
     }
     EXPECT_EQ(WorkbookDateText(0, true), QStringLiteral("1904-01-01"));
+    // A number as an .xlsx cell writes it, every digit kept.
+    const struct {
+        const char* written;
+        const char* number;
+    } texts[] = {
+        {"123456789012345.5", "123456789012345.5"}, {"1.2345678901234567890123E+22", "12345678901234567890123"},
+        {"1.5E+21", "1500000000000000000000"},     {"1e-07", "0.0000001"},
+        {"-0.250", "-0.25"},                       {"007", "7"},
+        {"-0", "0"},                               {"0.30000000000000004", "0.30000000000000004"},
+        {" 12 ", "12"},                            {"+3.", "3"},
+        {".5", "0.5"},                             {"12abc", "12abc"},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(WorkbookNumberText(QString::fromUtf8(t.written)), QString::fromUtf8(t.number)) << t.written;
     EXPECT_EQ(WorkbookDateText(43894, true), QStringLiteral("2024-03-05")) << "the 1900 serial of that day less 1462";
 }

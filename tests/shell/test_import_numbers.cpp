@@ -1,8 +1,8 @@
 // Number cells of every size through the real readers (.xlsx by openpyxl, .xls by
 // xlwt) and the customer, company, bank and cash imports, their tables read back:
-// a cell is stored as the whole number it holds where its field holds it, and
-// otherwise its row is refused, named by sheet row, column letter and header; never
-// another number.
+// a cell is stored as the whole number it holds where its field holds it, a text
+// only as a plain number, and otherwise its row is refused, named by sheet row,
+// column letter and header; never another number.
 #include "books/kv_bankimport.h"
 #include "books/kv_coin_import.h"
 #include "companies/kv_cimport.h"
@@ -24,6 +24,8 @@
 #include <QMap>
 
 #include <functional>
+#include <span>
+#include <vector>
 
 using namespace nq;
 using namespace nq::test;
@@ -33,7 +35,8 @@ namespace {
 // One cell value as both writers store it (a Python literal), as the reader gives it,
 // and what each import makes of it, in the order customer (total points, 12 places),
 // company (annual sales, a text field of 18), bank (withdrawal, 10) and cash (income,
-// 9): S stored as `stored`, W wider than the field, F a fraction, E in exponent form.
+// 9): S stored as `stored`, W wider than the field, F a fraction, E in exponent form,
+// T a text with digits that is no plain number, - not tried in that import.
 struct Case {
     const char* python;
     const char* read;
@@ -55,6 +58,23 @@ constexpr Case kCases[] = {
     {"1234.5", "1234.5", "", "FFFF"},
     {"'1.5E+3'", "1.5E+3", "", "EEEE"},
     {"'2,500'", "2,500", "2500", "SSSS"},
+};
+
+// Numbers written as texts, and fractions beyond fifteen digits, in the imports whose
+// number columns hold numbers (the company import's sales are its own matter).
+constexpr Case kTexts[] = {
+    {"'12만'", "12만", "", "T-TT"},
+    {"'△1,500'", "△1,500", "", "T-TT"},
+    {"'(1,500)'", "(1,500)", "", "T-TT"},
+    {"'1,500-'", "1,500-", "", "T-TT"},
+    {"'1.000.000'", "1.000.000", "", "T-TT"},
+    {"'１２３４'", "１２３４", "", "T-TT"},
+    {"' -1,500 '", "-1,500", "-1500", "S-SS"},
+    {"'없음'", "없음", "0", "S-SS"},
+    {"'-'", "-", "0", "S-SS"},
+    {"123456789.5", "123456789.5", "", "F-FF"},
+    {"12345678901.5", "12345678901.5", "", "F-FF"},
+    {"123456789012345.5", "123456789012345.5", "", "F-FF"},
 };
 
 // A Python list of these cells (column -> literal), None in the gaps.
@@ -79,6 +99,11 @@ struct Import {
     std::function<QString(int i)> stored;
 };
 
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
 class ImportNumbers : public DataFolderTest {
 protected:
     void SetUp() override
@@ -88,14 +113,79 @@ protected:
             createTable(dataFile(QString::fromStdString(def->file)), def->fields);
         ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
         ASSERT_TRUE(WritePassNoUse("Y"));
+        ASSERT_TRUE(OpenTableNQM(QString(), customers, false, false).ok());
+        ASSERT_TRUE(OpenTableKVC(GetDataFolder(), companies, false, false).ok());
+        ASSERT_TRUE(OpenTableKVBANK(dataDir(), bank, true, false).ok());
+        ASSERT_TRUE(OpenTableCoinMonth(dataDir(), month, true, false, "202403").ok());
+    }
+
+    // The customer, company, bank and cash imports.
+    std::vector<Import> imports()
+    {
+        // The trimmed field of the record `number` of a numbered table, or nothing.
+        const auto numbered = [](QtTable& t, const char* field, int i) {
+            EXPECT_TRUE(t.setOrder(QStringLiteral("KVM05")).ok());
+            const xb::Result<bool> found = t.seek(ManagementNumber(QString::number(i + 1)));
+            return found && *found ? t.trimmed(field) : QString();
+        };
+        // The field of the book row whose summary is "행<i>", or nothing.
+        const auto booked = [](QtTable& t, const char* field, int i) {
+            for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
+                EXPECT_TRUE(t.go(r).ok());
+                if (!t.deleted() && t.trimmed(QStringLiteral("KVB02")) == QStringLiteral("행%1").arg(i))
+                    return QString::number(t.integer(field));
+            }
+            return QString();
+        };
+        return {
+            {"customers", 18, QStringLiteral("총포인트"), 12,
+             {{0, quoted("관리번호")}, {5, quoted("고객성명")}, {18, quoted("총포인트")}, {20, quoted("공제횟수")}},
+             [](int i, const QString& value) {
+                 return QMap<int, QString>{
+                     {0, QString::number(i + 1)}, {5, quoted(QStringLiteral("고객%1").arg(i))}, {18, value}};
+             },
+             [this] {
+                 NQMimport import;
+                 import.DataSet = &customers;
+                 import.Import();
+             },
+             [this, numbered](int i) { return numbered(customers, "NQM02", i); }},
+            {"companies", 13, QStringLiteral("년매출액"), 18,
+             {{0, quoted("관리번호")}, {3, quoted("업체명")}, {13, quoted("년매출액")}, {14, quoted("종업원수")}},
+             [](int i, const QString& value) {
+                 return QMap<int, QString>{
+                     {0, QString::number(i + 1)}, {3, quoted(QStringLiteral("업체%1").arg(i))}, {13, value}};
+             },
+             [this] {
+                 KVCimport import;
+                 import.DataSet = &companies;
+                 import.Run();
+             },
+             [this, numbered](int i) { return numbered(companies, "KVC12", i); }},
+            {"bank", 3, QStringLiteral("출금액"), 10,
+             {{0, quoted("적요일")}, {1, quoted("적요")}, {2, quoted("거래은행")}, {3, quoted("출금액")}, {4, quoted("입금액")}},
+             [](int i, const QString& value) {
+                 return QMap<int, QString>{{0, quoted("2024.03.05")}, {1, quoted(QStringLiteral("행%1").arg(i))},
+                                           {2, quoted("국민")}, {3, value}, {4, QStringLiteral("0")}};
+             },
+             [this] { EXPECT_TRUE(ImportBankSheet(bank, true, nullptr).ok()); },
+             [this, booked](int i) { return booked(bank, "KVB12", i); }},
+            {"cash", 4, QStringLiteral("수입"), 9,
+             {{0, quoted("일자")}, {1, quoted("적요")}, {3, quoted("지출")}, {4, quoted("수입")}, {5, quoted("잔액")}},
+             [](int i, const QString& value) {
+                 return QMap<int, QString>{{0, QStringLiteral("5")}, {1, quoted(QStringLiteral("행%1").arg(i))}, {4, value}};
+             },
+             [this] { EXPECT_TRUE(ImportCashSheet(month, QStringLiteral("2024.03"), nullptr).ok()); },
+             [this, booked](int i) { return booked(month, "KVB11", i); }},
+        };
     }
 
     // The workbooks of the import's sheet: .xlsx and .xls of the same cells.
-    QStringList workbooks(const Import& import)
+    QStringList workbooks(const Import& import, std::span<const Case> cases)
     {
         QStringList rows;
-        for (int i = 0; i < int(std::size(kCases)); ++i)
-            rows << pythonRow(import.row(i, QString::fromUtf8(kCases[i].python)));
+        for (int i = 0; i < int(cases.size()); ++i)
+            rows << pythonRow(import.row(i, QString::fromUtf8(cases[i].python)));
         const QString base = dataFile(QString::fromLatin1(import.name));
         const QStringList paths = {base + QStringLiteral(".xlsx"), base + QStringLiteral(".xls")};
         runPython(QStringLiteral("import sys, openpyxl, xlwt\n"
@@ -115,115 +205,68 @@ protected:
         return paths;
     }
 
+    // Every import that tries the cases, from both workbooks: what it stored for each
+    // case and the refusals its summary names.
+    void expectImported(std::span<const Case> cases)
+    {
+        const std::vector<Import> all = imports();
+        for (int which = 0; which < int(all.size()); ++which) {
+            const Import& import = all[std::size_t(which)];
+            if (cases[0].outcomes[which] == '-')
+                continue;
+            for (const QString& path : workbooks(import, cases)) {
+                SCOPED_TRACE(path.toStdString());
+                messages.clear();
+                // "over": the second workbook's rows overwrite the first's.
+                runImportWindow(path, 1, import.run);
+
+                QStringList refusals;
+                for (int i = 0; i < int(cases.size()); ++i) {
+                    const Case& c = cases[i];
+                    const char outcome = c.outcomes[which];
+                    const QString read = QString::fromUtf8(c.read);
+                    EXPECT_EQ(import.stored(i), outcome == 'S' ? QString::fromUtf8(c.stored) : QString()) << c.python;
+                    const QString why =
+                        outcome == 'W'   ? QStringLiteral("항목의 자릿수(%1자리)를 넘으므로 가져오지 않았습니다.").arg(import.width)
+                        : outcome == 'F' ? QStringLiteral("소수라서 가져오지 않았습니다 (이 항목은 정수만 받습니다).")
+                        : outcome == 'T' ? QStringLiteral("숫자로만 적은 값이 아니라서 가져오지 않았습니다 "
+                                                          "(부호와 숫자, 세 자리마다 쉼표만 적으십시오. 예: -1,500).")
+                                         : QStringLiteral("지수로 적은 숫자라서 가져오지 않았습니다 "
+                                                          "(자릿수가 줄어 적혔을 수 있으니 숫자를 모두 적으십시오).");
+                    if (outcome != 'S')
+                        refusals << QStringLiteral("엑셀 %1행: %2열(%3) \"%4\"은(는) ")
+                                            .arg(i + 2)
+                                            .arg(QChar(u'A' + import.column))
+                                            .arg(import.caption, read)
+                                    + why;
+                }
+                const QString summary = messages.texts().filter(QStringLiteral("전체 자료갯수")).value(0);
+                const QString named = summary.section(QStringLiteral("저장할 수 없었던 자료:\r"), 1);
+                EXPECT_EQ(named.split(QLatin1Char('\r')), refusals) << summary.toStdString();
+                EXPECT_TRUE(summary.contains(QStringLiteral("정상적으로 %1개의 자료가 처리되었습니다.")
+                                                 .arg(int(cases.size()) - refusals.size())))
+                    << summary.toStdString();
+            }
+        }
+    }
+
+    QtTable customers;
+    QtTable companies;
+    QtTable bank;
+    QtTable month;
     MessageRecorder messages;
 };
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
 
 } // namespace
 
 TEST_F(ImportNumbers, ANumberCellIsStoredAsItsValueOrItsRowRefusedByCellInEveryImport)
 {
-    QtTable customers;
-    QtTable companies;
-    QtTable bank;
-    QtTable month;
-    ASSERT_TRUE(OpenTableNQM(QString(), customers, false, false).ok());
-    ASSERT_TRUE(OpenTableKVC(GetDataFolder(), companies, false, false).ok());
-    ASSERT_TRUE(OpenTableKVBANK(dataDir(), bank, true, false).ok());
-    ASSERT_TRUE(OpenTableCoinMonth(dataDir(), month, true, false, "202403").ok());
+    expectImported(kCases);
+}
 
-    // The trimmed field of the record `number` of a numbered table, or nothing.
-    const auto numbered = [](QtTable& t, const char* field, int i) {
-        EXPECT_TRUE(t.setOrder(QStringLiteral("KVM05")).ok());
-        const xb::Result<bool> found = t.seek(ManagementNumber(QString::number(i + 1)));
-        return found && *found ? t.trimmed(field) : QString();
-    };
-    // The field of the book row whose summary is "행<i>", or nothing.
-    const auto booked = [](QtTable& t, const char* field, int i) {
-        for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
-            EXPECT_TRUE(t.go(r).ok());
-            if (!t.deleted() && t.trimmed(QStringLiteral("KVB02")) == QStringLiteral("행%1").arg(i))
-                return QString::number(t.integer(field));
-        }
-        return QString();
-    };
-    const Import imports[] = {
-        {"customers", 18, QStringLiteral("총포인트"), 12,
-         {{0, quoted("관리번호")}, {5, quoted("고객성명")}, {18, quoted("총포인트")}, {20, quoted("공제횟수")}},
-         [](int i, const QString& value) {
-             return QMap<int, QString>{{0, QString::number(i + 1)}, {5, quoted(QStringLiteral("고객%1").arg(i))}, {18, value}};
-         },
-         [&] {
-             NQMimport import;
-             import.DataSet = &customers;
-             import.Import();
-         },
-         [&](int i) { return numbered(customers, "NQM02", i); }},
-        {"companies", 13, QStringLiteral("년매출액"), 18,
-         {{0, quoted("관리번호")}, {3, quoted("업체명")}, {13, quoted("년매출액")}, {14, quoted("종업원수")}},
-         [](int i, const QString& value) {
-             return QMap<int, QString>{{0, QString::number(i + 1)}, {3, quoted(QStringLiteral("업체%1").arg(i))}, {13, value}};
-         },
-         [&] {
-             KVCimport import;
-             import.DataSet = &companies;
-             import.Run();
-         },
-         [&](int i) { return numbered(companies, "KVC12", i); }},
-        {"bank", 3, QStringLiteral("출금액"), 10,
-         {{0, quoted("적요일")}, {1, quoted("적요")}, {2, quoted("거래은행")}, {3, quoted("출금액")}, {4, quoted("입금액")}},
-         [](int i, const QString& value) {
-             return QMap<int, QString>{{0, quoted("2024.03.05")}, {1, quoted(QStringLiteral("행%1").arg(i))},
-                                       {2, quoted("국민")}, {3, value}, {4, QStringLiteral("0")}};
-         },
-         [&] { EXPECT_TRUE(ImportBankSheet(bank, true, nullptr).ok()); },
-         [&](int i) { return booked(bank, "KVB12", i); }},
-        {"cash", 4, QStringLiteral("수입"), 9,
-         {{0, quoted("일자")}, {1, quoted("적요")}, {3, quoted("지출")}, {4, quoted("수입")}, {5, quoted("잔액")}},
-         [](int i, const QString& value) {
-             return QMap<int, QString>{{0, QStringLiteral("5")}, {1, quoted(QStringLiteral("행%1").arg(i))}, {4, value}};
-         },
-         [&] { EXPECT_TRUE(ImportCashSheet(month, QStringLiteral("2024.03"), nullptr).ok()); },
-         [&](int i) { return booked(month, "KVB11", i); }},
-    };
-
-    for (int which = 0; which < int(std::size(imports)); ++which) {
-        const Import& import = imports[which];
-        for (const QString& path : workbooks(import)) {
-            SCOPED_TRACE(path.toStdString());
-            messages.clear();
-            // "over": the second workbook's rows overwrite the first's.
-            runImportWindow(path, 1, import.run);
-
-            QStringList refusals;
-            for (int i = 0; i < int(std::size(kCases)); ++i) {
-                const Case& c = kCases[i];
-                const char outcome = c.outcomes[which];
-                const QString read = QString::fromUtf8(c.read);
-                EXPECT_EQ(import.stored(i), outcome == 'S' ? QString::fromUtf8(c.stored) : QString()) << c.python;
-                const QString why = outcome == 'W' ? QStringLiteral("항목의 자릿수(%1자리)를 넘으므로 가져오지 않았습니다.")
-                                                         .arg(import.width)
-                                    : outcome == 'F'
-                                        ? QStringLiteral("소수라서 가져오지 않았습니다 (이 항목은 정수만 받습니다).")
-                                        : QStringLiteral("지수로 적은 숫자라서 가져오지 않았습니다 "
-                                                         "(자릿수가 줄어 적혔을 수 있으니 숫자를 모두 적으십시오).");
-                if (outcome != 'S')
-                    refusals << QStringLiteral("엑셀 %1행: %2열(%3) \"%4\"은(는) ")
-                                        .arg(i + 2)
-                                        .arg(QChar(u'A' + import.column))
-                                        .arg(import.caption, read)
-                                + why;
-            }
-            const QString summary = messages.texts().filter(QStringLiteral("전체 자료갯수")).value(0);
-            const QString named = summary.section(QStringLiteral("저장할 수 없었던 자료:\r"), 1);
-            EXPECT_EQ(named.split(QLatin1Char('\r')), refusals) << summary.toStdString();
-            EXPECT_TRUE(summary.contains(QStringLiteral("정상적으로 %1개의 자료가 처리되었습니다.")
-                                             .arg(int(std::size(kCases)) - refusals.size())))
-                << summary.toStdString();
-        }
-    }
+// A text in a number column is stored only as a plain number; a fraction the reader
+// gives whole (beyond fifteen digits too) is refused as one.
+TEST_F(ImportNumbers, ANumberWrittenAsTextOrWithAFractionIsStoredOnlyAsItStands)
+{
+    expectImported(kTexts);
 }
