@@ -413,11 +413,29 @@ MaskedText::Pasted MaskedText::paste(int caret, const QString& text)
 {
     const MaskedText before = *this;
     Pasted pasted;
-    for (QChar ch : text.trimmed()) {
+    const QString pastedText = text.trimmed();
+    // The nearest character on a side of i that is no blank is an ASCII digit.
+    const auto digitAt = [&pastedText](qsizetype i, int step) {
+        for (i += step; i >= 0 && i < pastedText.size() && pastedText[i] == QLatin1Char(' '); i += step) {
+        }
+        return i >= 0 && i < pastedText.size() && pastedText[i] >= QLatin1Char('0') && pastedText[i] <= QLatin1Char('9');
+    };
+    for (qsizetype i = 0; i < pastedText.size(); ++i) {
+        const QChar ch = pastedText[i];
         // A blank at the start of a run of digits ("( 02)") takes no place either.
         if (ch == QLatin1Char(' ') && isDigitPosition(caret) && !mask_.isInput(caret - 1))
             continue;
-        if (type(caret, ch) != Typed::Refused || !canHold(ch))
+        if (type(caret, ch) != Typed::Refused)
+            continue;
+        // A point or dash that no position takes, before a digit or a dash behind
+        // one, belongs to the number: a fraction, a sign ("1.5", "-3", "1,500-").
+        // Passed over, it would join the digits into another number.
+        const bool point = ch == QLatin1Char('.'), dash = ch == QLatin1Char('-');
+        if ((point || dash) && (digitAt(i, 1) || (dash && digitAt(i, -1)))) {
+            pasted.lost += ch;
+            continue;
+        }
+        if (!canHold(ch))
             continue;
         // Out of room at the end of the box: a blank or dash of its last run makes room.
         const int last = mask_.previousInput(mask_.size());

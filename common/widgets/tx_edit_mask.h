@@ -93,8 +93,10 @@ public:
     // Feeds text (its surrounding blanks dropped) through the mask from caret as if
     // typed; what a position cannot take is passed over and takes no place. When a
     // letter or digit finds no room at the end of the box, a blank or dash of the last
-    // run of digits gives way to it. When one still finds no place, nothing
-    // is pasted: the text stays as it was and lost names what would have been cut.
+    // run of digits gives way to it. When one still finds no place, or a point or
+    // dash that no position takes belongs to a number (before a digit, or a dash
+    // behind one: "1.5", "-3" in a box of digits), nothing is pasted: the text stays
+    // as it was and lost names what would have been cut or passed over.
     Pasted paste(int caret, const QString& text);
     // The shown characters of [from, to).
     QString slice(int from, int to) const;

@@ -287,6 +287,15 @@ TEST_F(TxEditTest, APasteComesInWholeOrNotAtAll)
         {"9999", nullptr, "1,234", "1234", nullptr},
         {"9999", "12", "12345", "12  ", "5"},
         {"###-###", nullptr, "(우) 123-456", "123-456", nullptr},
+        {"999-999", nullptr, "12345", "123-45 ", nullptr},   // stored as "12345" (masked_value.h)
+        // A point or dash of a number that no position takes: joined, the digits
+        // would be another number.
+        {"9999", nullptr, "1.5", "    ", "."},
+        {"9999", nullptr, "-3", "    ", "-"},
+        {"9999", nullptr, "1,500-", "    ", "-"},
+        {"9999", "12", "3.4", "12  ", "."},
+        {"99", nullptr, "- 1", "  ", "-"},
+        {"9999", nullptr, "12.", "12  ", nullptr},            // a closing point changes nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + c.pasted);
