@@ -94,7 +94,7 @@ const WindowFields& kFields = declareFields({"FormNQPoint", "NQM.DBF", {
     {"xEditKVM33", "KVM33", FieldShape::Trimmed, {"", "", 40}},
     {"xEditNQM02", "NQM02", FieldShape::Amount, {"전체", "999,999,999"}},
     {"xEditNQM03", "NQM03", FieldShape::Amount, {"현재", "999,999,999"}},
-    {"xEditNQM04", "NQM04", FieldShape::Integer, {"공제횟수", "9999"}},
+    {"xEditNQM04", "NQM04", FieldShape::Integer, {"공제횟수", "999999"}},
     {"xEditKVM34", "KVM34", FieldShape::AsStored, {"전화번호", "####-#########"}},
     {"xEditNQM07", "NQM07", FieldShape::Trimmed, {"직업직장", "", 30}},
     {"xEditKVM05", "KVM05", FieldShape::AsStored, {"관리번호", "", kManagementNumberWidth}},

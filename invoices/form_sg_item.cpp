@@ -57,7 +57,7 @@ const WindowFields& kFields = declareFields({"FormSGItem", "JHDOCLST.DBF", {
     // One digit more than a quantity may have, so that the limit is told, not typed past.
     {"xEditLST16", "LST16", FieldShape::Amount, {"수 량", "99,999,999"}},
     {"xEditLST17", "LST17", FieldShape::Amount, {"공급가액", "9,999,999,999"}},
-    {"xEditLST18", "LST18", FieldShape::Integer, {"세율", "99"}},
+    {"xEditLST18", "LST18", FieldShape::Integer, {"세율", "999"}},
     {"xEditLST19", "LST19", FieldShape::Amount, {"부 가 세", "9,999,999,999"}},
     {"CheckBoxLST20", "LST20", FieldShape::Check, "Y", ""}}});
 

@@ -6,6 +6,8 @@
 #include "common/text/routines_text.h"
 #include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
+#include "common/widgets/tx_edit_mask.h"
+#include "common/widgets/tx_edit_number.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -138,6 +140,15 @@ QString bindingProblem(const QString& table, const BindingDef& binding)
         return problem;
     const xb::FieldDef* field = fieldOf(*layoutOf(table), binding.field);
     const QString where = table + QStringLiteral(" ") + binding.field + QStringLiteral(": ");
+    // A value box never shows less than its field holds: a mask of four digits over a
+    // field of six would show 999999 as 9999. (A number format widens its text for a
+    // larger number by itself.)
+    if (!binding.look.format.isEmpty() && !isNumberFormat(binding.look.format) && field->type != xb::FieldType::Memo)
+        if (const int shown = EditMask(binding.look.format).size(); shown < field->width)
+            return where + QStringLiteral("its box shows %1 characters (\"%2\"), the field holds %3")
+                               .arg(shown)
+                               .arg(binding.look.format)
+                               .arg(field->width);
     switch (binding.shape) {
     case FieldShape::Trimmed:
     case FieldShape::AsStored:

@@ -257,12 +257,18 @@ TEST(WindowDeclarations, TheCheckNamesAColumnItsTableLacks)
                      {QStringLiteral("SEQ"), QStringLiteral("SEQ"), 40, ColumnAlign::Right, {}, true}}});
     declareFields({QStringLiteral("FormFixtureCard"),
                    kCustomers,
-                   {{QStringLiteral("xEditKVM03"), QStringLiteral("KVM03"), FieldShape::Date}}});
+                   {{QStringLiteral("xEditKVM03"), QStringLiteral("KVM03"), FieldShape::Date},
+                    {QStringLiteral("xEditNQM04"), QStringLiteral("NQM04"), FieldShape::Integer, {"공제횟수", "9999"}},
+                    {QStringLiteral("xEditNQM02"), QStringLiteral("NQM02"), FieldShape::Amount, {"전체", "9,999"}}}});
     const QStringList problems = declarationProblems();
     EXPECT_TRUE(problems.contains("FormFixtureList: column KVEVENT.DBF has no field KVEVENT09")) << problems.join('\n').toStdString();
     EXPECT_TRUE(problems.contains("FormFixtureCard: NQM.DBF KVM03: cannot hold a date \"YYYY.MM.DD\""))
         << problems.join('\n').toStdString();
     EXPECT_EQ(problems.filter("FormFixtureList").size(), 1);   // the computed column is no field
+    // A box narrower than its field; a number format widens its text by itself.
+    EXPECT_TRUE(problems.contains("FormFixtureCard: NQM.DBF NQM04: its box shows 4 characters (\"9999\"), the field holds 6"))
+        << problems.join('\n').toStdString();
+    EXPECT_EQ(problems.filter("FormFixtureCard").size(), 2);
 }
 
 TEST(ModuleHooks, AHookNobodyFilledSaysSoAndATestsHooksGoAway)

@@ -135,7 +135,7 @@ TEST_F(SGWindows, TypingALineWorksTheAmountsOutAsEachBoxIsLeft)
     pressKey(&w, Qt::Key_F2);
     EXPECT_EQ(control<QGroupBox>(&w, "신규입력")->title(), "신규입력");
     EXPECT_EQ(QApplication::focusWidget(), box(w, "xEditLST02"));
-    EXPECT_EQ(box(w, "xEditLST18")->text(), "10");
+    EXPECT_EQ(box(w, "xEditLST18")->text().trimmed(), "10");
     QTest::keyClicks(QApplication::focusWidget(), "0007");
     enter(w, "xEditLST13", "볼펜");
     enter(w, "xEditLST15", "1,000");
