@@ -24,6 +24,7 @@
 #include "common/text/routines_text.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/table_navigator.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/window_declarations.h"
@@ -42,7 +43,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -548,16 +548,11 @@ void FormCorpMain::putZip(bool office, const QString& zip)
 {
     // The box types the dash of a lot-number code ("###-###") for the user, unless
     // NOZIP says not to. A code of another form (a five-digit road-name code) is
-    // shown and kept as it is, which the mask would turn into "513-01"; an empty box
-    // of a road-name address waits for such a code.
-    static const QRegularExpression lotCode(QStringLiteral("^\\d{3}-?\\d{3}$"));
-    const QString code = QString(zip).remove(QLatin1Char('-')).trimmed().isEmpty() ? QString() : zip.trimmed();
+    // shown and kept as it is (masked_value.h); an empty box of a road-name address
+    // waits for such a code.
+    const bool empty = QString(zip).remove(QLatin1Char('-')).trimmed().isEmpty();
     const bool road = (office ? officeRoad_ : siteRoad_)->isChecked();
-    const bool masked = !settings_.noZip && (code.isEmpty() ? !road : lotCode.match(code).hasMatch());
-    TxEdit* edit = edits_[(office ? kOffice : kSite).zip];
-    edit->setTextFormat(masked ? kZipMask : QString());
-    edit->setMaxLength(7);
-    edit->setText(masked ? zip : code);
+    ShowPostCode(*edits_[(office ? kOffice : kSite).zip], zip, settings_.noZip || (empty && road) ? QString() : kZipMask);
 }
 
 bool FormCorpMain::hasRecord() const
@@ -728,6 +723,9 @@ bool FormCorpMain::save()
         return true;
     const bool adding = group_->state() == EntryGroup::State::New;
     if (!adding && !hasRecord())
+        return false;
+    // A date that is no day is told before the questions of a new number.
+    if (!group_->checkDates())
         return false;
     CompanyEntry e = entry();
     if (!adding)

@@ -278,7 +278,7 @@ void FormNQBooks::startChange()
 
 void FormNQBooks::save()
 {
-    if (!CustomerTable || !CustomerTable->isOpen())
+    if (!CustomerTable || !CustomerTable->isOpen() || !group_->checkDates())
         return;
     PointEntry entry;
     entry.date = date_->text();

@@ -4,6 +4,7 @@
 
 #include "common/text/routines_dates.h"
 #include "common/text/routines_numbers.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
 
@@ -17,7 +18,7 @@ namespace nq {
 
 StockRowDialog::StockRowDialog(const QString& placeKey, int top, int left, const QString& dateCaption,
                                const QString& timeCaption, const QString& quantityCaption, QWidget* parent)
-    : PlacedDialog(placeKey, top, left, parent), quantityCaption_(quantityCaption)
+    : PlacedDialog(placeKey, top, left, parent), dateCaption_(dateCaption), quantityCaption_(quantityCaption)
 {
     date_ = new TxEdit(this);
     date_->setObjectName(QStringLiteral("xEditDate"));
@@ -42,7 +43,10 @@ void StockRowDialog::finish()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form_);
     layout->addLayout(makeDialogButtons(this, QStringLiteral("확인[F12]"), QStringLiteral("취소[Esc]"),
-                                        [this] { accept(); })
+                                        [this] {
+                                            if (CheckDateBox(*date_, dateCaption_))
+                                                accept();
+                                        })
                           .row);
     date_->setFocus();
 }

@@ -42,6 +42,7 @@ protected:
 
 private:
     QFormLayout* form_;
+    QString dateCaption_;
     QString quantityCaption_;
 };
 

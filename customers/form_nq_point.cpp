@@ -32,6 +32,7 @@
 #include "common/text/routines_text.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/table_navigator.h"
 #include "common/widgets/tx_edit.h"
@@ -477,6 +478,8 @@ void FormNQPoint::showRecord()
     counter_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
     ShowTableError(group_->show(table_));
     const bool none = table_.eof();
+    if (!group_->editing())
+        showPostCode(none ? QString() : table_.text(person::PostCode));
     if (none) {   // no customer: both boxes ticked, as for a blank choice
         dm_->setChecked(true);
         sms_->setChecked(true);
@@ -549,6 +552,7 @@ void FormNQPoint::startNew()
     group_->setState(EntryGroup::State::New);
     const bool dm = dm_->isChecked();   // "D.M 발송" keeps its state
     group_->bindings().clear();
+    showPostCode(QString());
     dm_->setChecked(dm);
     edits_[person::Mobile]->setText(QStringLiteral("01"));
     for (const QString& f : kNumberFields)
@@ -591,6 +595,9 @@ bool FormNQPoint::save()
 {
     if (!group_->editing())
         return true;
+    // A date that is no day is told before the questions of a new number.
+    if (!group_->checkDates())
+        return false;
     return group_->state() == EntryGroup::State::New ? saveNew() : saveChange();
 }
 
@@ -957,6 +964,12 @@ void FormNQPoint::checkDuplicatePhone(TxEdit* edit)
                   QStringLiteral("전화번호: ") + v(person::Phone2) + "\r\r");
 }
 
+void FormNQPoint::showPostCode(const QString& code)
+{
+    // A six-digit code through the box's mask, a five-digit one as it is stored.
+    ShowPostCode(*edits_[person::PostCode], code, declared(person::PostCode).look.format);
+}
+
 void FormNQPoint::lookupAddress(bool byZip)
 {
     TxZipCode zip;
@@ -966,7 +979,7 @@ void FormNQPoint::lookupAddress(bool byZip)
                                                false, this);
     if (!found)
         return;
-    edits_[person::PostCode]->setText(zip.Zip);
+    showPostCode(zip.Zip);
     edits_[person::Address]->setText(zip.Address1);
     edits_[person::AddressDetail]->setText(zip.Address2);
     for (const char* phone : {person::Phone1, person::Phone2})

@@ -136,6 +136,8 @@ private:
     void pickCategory();
     void checkDuplicateName(const QString& field, TxEdit* edit);
     void checkDuplicatePhone(TxEdit* edit);
+    // Shows a post code as the company window does (masked_value.h: ShowPostCode).
+    void showPostCode(const QString& code);
     void lookupAddress(bool byZip);
     void step(int move);
 

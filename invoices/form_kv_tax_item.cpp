@@ -6,6 +6,7 @@
 #include "common/text/routines_numbers.h"
 #include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
+#include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
@@ -93,7 +94,7 @@ long long amountOf(const TxEdit* box)
 // A business number box's value: nothing when it holds only its mask's dashes.
 QString numberOf(const TxEdit* box)
 {
-    return holdsOnlyLiterals(*box) ? QString() : box->text();
+    return MaskedBoxValue(*box);
 }
 
 QString digits(long long value)
@@ -603,6 +604,13 @@ void FormKVTaxItem::SaveButton()
     const bool isNew = EditMode != u"수정";
     if (!HeaderSet || !LineSet)
         return;
+    // No date that is no day: the issue date, and the date of every line with an item.
+    if (!CheckBoundDates(FieldBindings::attach(this, kFields)))
+        return;
+    for (int row = 0; row < kRegisterLines; ++row)
+        if (!IsBlank(rowBox(row, "Item")->text())
+            && !CheckDateBox(*rowBox(row, "Date"), QStringLiteral("%1번째 줄의 거래일자").arg(row + 1)))
+            return;
     // A value beyond a limit was corrected in its box and is not saved: the user looks
     // at the corrected row and saves again.
     if (!workAllRows())

@@ -8,6 +8,7 @@
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/key_map.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
 
 #include <QGridLayout>
@@ -46,6 +47,7 @@ FormKVFam::FormKVFam(QWidget* parent) : PlacedDialog(QStringLiteral("KVFam"), 12
         r.relation = make("xEditRel", 1, kFamilyRelationWidth);
         r.birthday = make("xEditBirth", 2, 0);
         r.birthday->setTextFormat(QStringLiteral("9999.99.99"));
+        r.birthday->setTakesLunarDates(true);   // the mark "음" makes it a lunar date
         r.mark = make("xEditMark", 3, 2);
         r.note = make("xEditNote", 4, 14);
         ChooseOnEnter(r.relation, &onChooseRelation);
@@ -111,6 +113,13 @@ void FormKVFam::confirm()
     if (!readable_) {
         reject();   // what could not be read is not written over
         return;
+    }
+    // A birthday is a day, empty, or the "0000.00.00" that removes the member.
+    for (int i = 0; i < kFamilySlots; ++i) {
+        TxEdit* birthday = rows_[std::size_t(i)].birthday;
+        if (birthday->text() != QLatin1String(kRemoveMember)
+            && !CheckDateBox(*birthday, QStringLiteral("%1번째 줄의 생년월일").arg(i + 1)))
+            return;
     }
     QString notes;
     xb::Status s;

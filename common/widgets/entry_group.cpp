@@ -4,6 +4,7 @@
 #include "common/settings/messages.h"
 #include "common/data/qt_table.h"
 #include "common/data/write_unit.h"
+#include "common/widgets/masked_value.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -131,9 +132,20 @@ bool EntryGroup::saveWith(QtTable& table, const FieldWriter& write, const EventR
     return saveRecord(table, write, event);
 }
 
+bool CheckBoundDates(const FieldBindings& bindings)
+{
+    const FieldBindings::DateBox fault = bindings.firstUnstorableDate();
+    return !fault.box || CheckDateBox(*fault.box, fault.caption);
+}
+
+bool EntryGroup::checkDates() const
+{
+    return CheckBoundDates(bindings_);
+}
+
 bool EntryGroup::saveRecord(QtTable& table, const FieldWriter& write, const EventRecord* event)
 {
-    if (!editing())
+    if (!editing() || !checkDates())
         return false;
     const bool adding = state_ == State::New && appendsOnNew_;
     const std::uint32_t stoodOn = table.recNo();
@@ -189,7 +201,7 @@ void EntryGroup::saved(QtTable& table, const EventRecord* event)
 bool EntryGroup::saveBoundInUnit(QtTable& table, const FieldWriter& more, const UnitWriter& rest,
                                  const EventRecord* event)
 {
-    if (!editing())
+    if (!editing() || !checkDates())
         return false;
     const bool adding = state_ == State::New && appendsOnNew_;
     const bool changedOnly = changedOnly_ && state_ == State::Change;

@@ -12,7 +12,8 @@
 // them. It is the one way a record window saves; no window appends, locks, writes
 // and commits a record of its own.
 //
-// A save is one unit: in the new state a blank record is appended, otherwise the
+// A save is one unit: a date box that holds no day refuses it before anything
+// happens (checkDates); then in the new state a blank record is appended, otherwise the
 // current record is locked (which reads it again, waiting up to the engine's
 // time-out; a record another seat holds is a message and nothing is written); then
 // the window's check runs (a name or number that must stay unique, a record deleted
@@ -118,6 +119,14 @@ public:
     using Check = std::function<xb::Status(QtTable& table)>;
     void setCheck(Check check) { check_ = std::move(check); }
 
+    // No save stores a date that is no day: true when every bound date box is empty
+    // or holds a whole date (masked_value.h); otherwise the first that does not is
+    // named by its caption in a message, the caret goes on it, and false. Every save
+    // runs it before anything else; a window that asks its questions before the save
+    // (a new number, a deleted customer's records) or saves on a path of its own runs
+    // it first itself.
+    bool checkDates() const;
+
     // Saves the record as described above through the bindings, then `more` for
     // the fields the window computes. False (after a message) when nothing was
     // saved; the group then stays in its state so the user can try again.
@@ -159,6 +168,10 @@ private:
     FieldBindings::Values editStart_;   // the bound values as the change began
     Check check_;
 };
+
+// EntryGroup::checkDates for bindings that no group holds (a window that attaches
+// them only to write).
+bool CheckBoundDates(const FieldBindings& bindings);
 
 // The message when the record to save is held by another seat.
 QString lockedRecordMessage();

@@ -343,21 +343,48 @@ void FieldBindings::clear() const
 
 QString FieldBindings::valueOf(const Bound& b) const
 {
-    // A masked box left empty stores blanks, not its mask's dashes.
-    if (auto* tx = qobject_cast<TxEdit*>(b.widget); tx && holdsOnlyLiterals(*tx))
+    // A masked box left empty stores blanks, not its mask's dashes; a five-digit post
+    // code is stored as its digits (masked_value.h).
+    auto* tx = qobject_cast<TxEdit*>(b.widget);
+    if (tx && holdsOnlyLiterals(*tx))
         return QString();
+    const QString text = tx ? MaskedBoxValue(*tx) : widgetText(b.widget);
     switch (b.def.shape) {
-    case FieldShape::Trimmed: return widgetText(b.widget).trimmed();
+    case FieldShape::Trimmed: return text.trimmed();
     case FieldShape::AsStored:
-    case FieldShape::Date: return widgetText(b.widget);
+    case FieldShape::Date: return text;
     case FieldShape::Integer:
-    case FieldShape::Amount: return QString::number(ValInt(widgetText(b.widget)));
+    case FieldShape::Amount: return QString::number(ValInt(text));
     case FieldShape::Check:
     case FieldShape::CheckUnlessOff:
         return static_cast<QAbstractButton*>(b.widget)->isChecked() ? b.def.checked : b.def.unchecked;
     case FieldShape::ComboIndex: return QString::number(static_cast<QComboBox*>(b.widget)->currentIndex());
     case FieldShape::ComboText: return static_cast<QComboBox*>(b.widget)->currentText();
-    case FieldShape::Memo: return widgetText(b.widget).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    case FieldShape::Memo: return QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+    return {};
+}
+
+FieldBindings::DateBox FieldBindings::firstUnstorableDate() const
+{
+    for (const Bound& b : bound_) {
+        auto* tx = qobject_cast<TxEdit*>(b.widget);
+        if (!tx || !tx->isDateBox() || tx->holdsStorableValue())
+            continue;
+        // Named as the window shows it: its caption beside it (the label of the field,
+        // or the one the box is the buddy of), else the declared one.
+        QString caption;
+        if (QWidget* window = tx->window()) {
+            if (auto* label = window->findChild<QLabel*>(QStringLiteral("Label") + b.def.field))
+                caption = label->text();
+            for (QLabel* label : window->findChildren<QLabel*>())
+                if (caption.isEmpty() && label->buddy() == tx)
+                    caption = label->text();
+        }
+        if (caption.trimmed().isEmpty())
+            caption = b.def.look.caption;
+        caption = caption.remove(QLatin1Char('*')).remove(QLatin1Char('&')).simplified();
+        return {tx, caption.isEmpty() ? b.def.field : caption};
     }
     return {};
 }

@@ -42,6 +42,7 @@ class QWidget;
 namespace nq {
 
 class QtTable;
+class TxEdit;
 
 // How a field is shown in its widget and stored back.
 enum class FieldShape {
@@ -149,6 +150,16 @@ public:
     // Writes every widget into the current record (which the caller has locked or
     // appended). Nothing is written when the open table lacks a bound field.
     xb::Status write(QtTable& table) const;
+
+    // The first bound date box (a TxEdit with a date mask) that holds no value to
+    // store (masked_value.h: neither empty nor a whole date), with its caption as
+    // the window shows it (the field's name when it has none); a null box when
+    // every date box holds one.
+    struct DateBox {
+        TxEdit* box = nullptr;
+        QString caption;
+    };
+    DateBox firstUnstorableDate() const;
 
     // What every widget holds now, as write() would store it (one value a binding,
     // in the bindings' order): the ground against which a later change is told.

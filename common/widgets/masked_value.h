@@ -1,16 +1,49 @@
-// What a masked TxEdit holds as a value to store. A box whose mask holds none of the
-// user's characters, only its literals, holds nothing: "   -  -     " is no business
-// number and "    -         " no telephone. A date mask is the exception: its empty
-// form "    .  .  " is the one every date routine reads as an empty date, and the
-// stored tables keep it.
+// What a masked TxEdit holds as a value to store, and the checks and showing that
+// go with it.
 //
-//     const QString no = holdsOnlyLiterals(*box) ? QString() : box->text();
+// A box whose mask holds none of the user's characters, only its literals, holds
+// nothing: "   -  -     " is no business number and "    -         " no telephone. A
+// date mask is the exception: its empty form "    .  .  " is the one every date
+// routine reads as an empty date, and the stored tables keep it.
+//
+// A post-code box ("999-999", "###-###") holds a six-digit lot-number code as
+// "123-456" and a five-digit code as its five digits ("12345", as the road-name
+// search stores the code it picks), though its mask shows "123-45" while it is
+// typed. ShowPostCode shows a stored code of any form other than the six-digit one as
+// it is stored, without the mask.
+//
+// A date box holds a value to store only when it is empty or holds a whole date
+// (tx_edit_date.h); CheckDateBox is the check of a save.
+//
+//     const QString value = MaskedBoxValue(*box);
+//     if (!CheckDateBox(*date, QStringLiteral("등록일자"))) return;   // told, caret on it
 #pragma once
+
+#include <QString>
 
 namespace nq {
 
+class EditMask;
 class TxEdit;
 
 bool holdsOnlyLiterals(const TxEdit& box);
+
+// The value of a masked box as a save stores it (above); an unmasked box's text.
+QString MaskedBoxValue(const TxEdit& box);
+
+// A post-code mask: three digits, a dash, three digits.
+bool isPostCodeMask(const EditMask& mask);
+
+// Shows a post code in a post-code box: an empty or six-digit code ("123-456",
+// "123456") through lotMask, any other (a five-digit code) as it is stored, the box
+// then unmasked and held to the field's seven bytes. An empty lotMask shows every
+// code unmasked.
+void ShowPostCode(TxEdit& box, const QString& code, const QString& lotMask);
+
+// The check of a save before it writes a date box: true when the box holds a value
+// to store. Otherwise a message names the box by its caption and the text it holds,
+// says that nothing was saved and what a date looks like; the caret goes on the
+// first position that is no date; false.
+bool CheckDateBox(TxEdit& box, const QString& caption);
 
 } // namespace nq

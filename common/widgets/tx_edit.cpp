@@ -119,6 +119,12 @@ int startOfEmptyBox(const MaskedText& text, int caret)
     return text.inputCharacters().trimmed().isEmpty() ? text.caretAt(0) : caret;
 }
 
+// A focus change of the window as a whole, not of the box within it.
+bool windowOnly(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
 bool isPrintable(const QString& text)
 {
     return !text.isEmpty() && !text[0].isNull() && text[0].category() != QChar::Other_Control;
@@ -246,10 +252,33 @@ void TxEdit::Reset()
 bool TxEdit::Validate(int& errorPosition) const
 {
     errorPosition = mask_.firstInvalid();
-    // A date with some of its digits is no date, even where every position is optional.
+    // A date with some of its digits, or one the calendar lacks, is no date, even
+    // where every position is optional.
     if (errorPosition < 0 && dateField_)
-        errorPosition = incompleteDatePosition(mask_);
+        errorPosition = invalidDatePosition(mask_, true, lunar_);
     return errorPosition < 0;
+}
+
+bool TxEdit::holdsStorableValue() const
+{
+    return !dateField_ || invalidDatePosition(mask_, false, lunar_) < 0;
+}
+
+void TxEdit::showRefusedValue()
+{
+    if (!isMasked()) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    int position = mask_.firstInvalid();
+    if (position < 0 && dateField_)
+        position = invalidDatePosition(mask_, false, lunar_);
+    caret_ = mask_.caretAt(std::max(position, 0));
+    // Taking the focus back here uses up the re-entry a failed validation is waiting
+    // for, so its message is not shown on top of the caller's.
+    setFocus(Qt::OtherFocusReason);
+    reEnter_ = false;
+    showCaret();
 }
 
 bool TxEdit::ValidateEdit()
@@ -271,7 +300,8 @@ bool TxEdit::ValidateEdit()
         setFocus(Qt::OtherFocusReason);
         showCaret();
         QApplication::beep();
-        ShowMessageOK(QString::fromLatin1(kInvalidInputMessage));
+        ShowMessageOK(QString::fromUtf8(dateField_ && mask_.firstInvalid() < 0 ? kInvalidDateMessage
+                                                                              : kInvalidInputMessage));
     });
     return false;
 }
@@ -636,7 +666,9 @@ void TxEdit::focusInEvent(QFocusEvent* e)
     // Focus forced back after a failed validation keeps the value on entry and the
     // caret on the failing position.
     const bool forcedBack = std::exchange(reEnter_, false);
-    if (!forcedBack) {
+    // Nor is anything begun anew when the window comes back to the front (after a
+    // message box, say) or a pop-up menu closes: the focus never left the box.
+    if (!forcedBack && !windowOnly(e->reason())) {
         textOnEntry_ = QLineEdit::text();
         maskOnEntry_ = mask_;
         modified_ = false;
@@ -662,7 +694,10 @@ void TxEdit::focusOutEvent(QFocusEvent* e)
     if (color() == QColor(Qt::yellow))
         setColor(Qt::white);
     if (isMasked()) {
-        ValidateEdit();
+        // Only leaving the box is checked; the window going behind another (a
+        // message box) or a pop-up menu leaves the focus where it was.
+        if (!windowOnly(e->reason()))
+            ValidateEdit();
         caret_ = mask_.caretAt(caret_);
     } else if (isNumberMode()) {
         QLineEdit::setText(formatNumberText(QLineEdit::text(), format_));

@@ -24,8 +24,11 @@
 
 namespace nq {
 
-// The message of a masked field left with a required position empty.
-inline constexpr const char* kInvalidInputMessage = "Invalid input value.  Use escape key to abandon changes";
+// The message of a masked field left with a required position empty (UTF-8), and of a
+// date field left with no date (tx_edit_date.h).
+inline constexpr const char* kInvalidInputMessage = "입력한 값이 올바르지 않습니다.\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
+inline constexpr const char* kInvalidDateMessage =
+    "날짜가 올바르지 않습니다 (연도는 네 자리, 달력에 있는 월과 일).\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
 
 class TxEdit : public QLineEdit {
     Q_OBJECT
@@ -42,6 +45,11 @@ public:
 
     bool isMasked() const { return !mask_.mask().isEmpty(); }
     bool isNumberMode() const;
+    // A date mask (tx_edit_date.h).
+    bool isDateBox() const { return dateField_; }
+    // A date box whose dates may be lunar ones (a 30th day in any month).
+    bool takesLunarDates() const { return lunar_; }
+    void setTakesLunarDates(bool lunar) { lunar_ = lunar; }
 
     QString text() const;
     void setText(const QString& value);
@@ -72,6 +80,13 @@ public:
     // Checks a masked field changed since entry; on failure returns the focus to the
     // failing position and reports the error. True when the text is valid.
     bool ValidateEdit();
+    // The box holds what a save may store: anything unless it is a date box, which
+    // must be empty or hold a whole date ("0000.00.00" is none).
+    bool holdsStorableValue() const;
+    // For a save that refuses the box's value: the focus comes to the box with the
+    // caret on the first position that holds no date (or its first position), and a
+    // message of the box's own validation still due is dropped: the caller tells.
+    void showRefusedValue();
 
     // The caret's position in code page 949 bytes (masked mode).
     int caretPosition() const { return caret_; }
@@ -113,6 +128,7 @@ private:
     QString format_;
     MaskedText mask_;
     bool dateField_ = false;   // a date mask (tx_edit_date.h)
+    bool lunar_ = false;
     MaskedText maskOnEntry_;
     QString textOnEntry_;
     int caret_ = 0;

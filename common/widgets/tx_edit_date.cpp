@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace nq {
 
 namespace {
@@ -97,6 +99,10 @@ std::optional<QString> pastedDate(const EditMask& mask, const QString& text)
     return characters;
 }
 
+namespace {
+
+// The first input position of a date left part-filled, or -1 when it is empty or
+// every digit position holds a digit.
 int incompleteDatePosition(const MaskedText& text)
 {
     const EditMask& mask = text.mask();
@@ -117,6 +123,71 @@ int incompleteDatePosition(const MaskedText& text)
         }
     }
     return anyDigit ? firstEmpty : -1;
+}
+
+bool isLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int daysIn(int month, int year)   // year 0: not known, the longest February
+{
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && year != 0 && !isLeapYear(year))
+        return 28;
+    return days[month - 1];
+}
+
+} // namespace
+
+int invalidDatePosition(const MaskedText& text, bool zerosPass, bool lunar)
+{
+    if (const int incomplete = incompleteDatePosition(text); incomplete >= 0)
+        return incomplete;
+    const EditMask& mask = text.mask();
+    // Each run's number and first position, left to right.
+    struct Run {
+        int start;
+        int value;
+    };
+    // Complete: every digit position is filled, or none is.
+    if (!text.isFilled(mask.nextInput(0)))
+        return -1;
+    std::vector<Run> runs;
+    for (int pos = 0; pos < mask.size(); ++pos) {
+        if (!mask.isInput(pos) || mask.isInput(pos - 1))
+            continue;
+        int end = pos;
+        while (mask.isInput(end))
+            ++end;
+        runs.push_back({pos, text.slice(pos, end).toInt()});
+    }
+    if (zerosPass && std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.value == 0; }))
+        return -1;
+    const std::vector<int> widths = dateRuns(mask);
+    if (widths.size() != runs.size())
+        return -1;
+    // Which run is what: a run of four digits is the year, then month, then day.
+    int year = 0;
+    std::size_t next = 0;
+    if (widths[0] == 4) {
+        if (runs[0].value < 1000)
+            return runs[0].start;
+        year = runs[0].value;
+        next = 1;
+    }
+    if (next < runs.size()) {
+        const int month = runs[next].value;
+        if (widths[next] != 2 || month < 1 || month > 12)
+            return runs[next].start;
+        if (next + 1 < runs.size()) {
+            const Run& day = runs[next + 1];
+            const int longest = year != 0 ? std::max(daysIn(month, year), lunar ? 30 : 0) : 31;
+            if (widths[next + 1] != 2 || day.value < 1 || day.value > longest)
+                return day.start;
+        }
+    }
+    return -1;
 }
 
 } // namespace nq

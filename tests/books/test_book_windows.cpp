@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -261,6 +262,63 @@ TEST_F(BookWindows, TheCounterCountsTheShownRowsAndARowMovedOutOfTheFilterLeaves
     TableGridModel* grid = control<TableGridView>(&window, "DBGridKVB")->gridModel();
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->recNoAt(0), 3u);
+}
+
+// The bank book's row save refuses a date that is no day, new or changed, with the
+// focus still in the date box: nothing written, no balance run, the caret on the box;
+// a whole day pasted in another common form is saved.
+TEST_F(BookWindows, ABankRowWhoseDateIsNoDayIsNotSaved)
+{
+    addBankRows(dataDir(), {{"2024.03.01", "입금", "국민", 1000, 0}});
+    FormBankMain window;
+    nq::test::showActive(&window);
+    auto* date = control<TxEdit>(&window, "xEditKVB01");
+    const auto putDate = [&](const char* pasted) {
+        date->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Case {
+        int key;              // F2 new, F3 change
+        const char* pasted;
+        const char* shown;
+        bool saved;
+    } cases[] = {
+        {Qt::Key_F2, "26-01-05", "26  .01.05", false},
+        {Qt::Key_F3, "2026.02.30", "2026.02.30", false},
+        {Qt::Key_F2, "2026/1/5", "2026.01.05", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        messages.clear();
+        pressKey(&window, c.key);
+        typeInto(&window, "xEditKVB11", "500");
+        typeInto(&window, "xEditKVB03", "국민");
+        putDate(c.pasted);
+        EXPECT_EQ(date->text(), QString::fromLatin1(c.shown));
+        QTest::keyClick(date, Qt::Key_F12);
+        QtTable bank;
+        ASSERT_TRUE(OpenTableKVBANK(dataDir(), bank, false, false).ok());
+        ASSERT_TRUE(bank.goTop().ok());
+        EXPECT_EQ(bank.text("KVB01"), "2024.03.01");   // first in date order, untouched
+        EXPECT_EQ(bank.integer("KVB11"), 1000);
+        if (c.saved) {
+            EXPECT_FALSE(window.group()->editing());
+            EXPECT_EQ(bank.liveRecordCount(), 2u);
+            ASSERT_TRUE(bank.goBottom().ok());
+            EXPECT_EQ(bank.text("KVB01"), "2026.01.05");
+            EXPECT_EQ(bank.integer("KVB13"), 1500);
+            continue;
+        }
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("적요일자 \"%1\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r"
+                                                               "연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)로 입력하거나 비워 두십시오.")
+                                                    .arg(QString::fromLatin1(c.shown))});
+        EXPECT_TRUE(window.group()->editing());
+        EXPECT_EQ(QApplication::focusWidget(), date);
+        EXPECT_EQ(bank.liveRecordCount(), 1u);
+        click(&window, "취소[Esc]");
+    }
 }
 
 // The other PC of the two-seat test: changes or deletes a bank row, as NQ_BOOK_ACT says.

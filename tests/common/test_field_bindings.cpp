@@ -8,15 +8,19 @@
 #include "common/module_hooks.h"
 #include "common/settings/messages.h"
 #include "common/widgets/field_bindings.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/window_declarations.h"
 #include "support/table_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -156,6 +160,56 @@ TEST_F(FieldBindingsTest, AnEmptyMaskedBoxStoresBlanks)
     ASSERT_TRUE(table.unlockRecord().ok());
     for (const Case& c : cases)
         EXPECT_EQ(table.text(QString::fromLatin1(c.field)).trimmed(), QString::fromUtf8(c.stored)) << c.field;
+}
+
+// Post codes typed or pasted into a post-code box: a five-digit code is stored as its
+// digits (as the road-name search stores one), a six-digit one with its dash, anything
+// else as given. Shown again, a five-digit code stands unmasked as stored, a
+// six-digit one in the mask, and reads back unchanged.
+TEST_F(FieldBindingsTest, APostCodeBoxStoresAFiveDigitCodeAsTheRoadNameSearchDoes)
+{
+    open(nqmFields());
+    QWidget window;
+    auto* box = new TxEdit(&window);
+    window.show();
+    FieldBindings bindings(kCustomers);
+    bindings.bind(box, QStringLiteral("KVM31"), FieldShape::AsStored);
+    struct Case {
+        const char* format;
+        const char* typed;    // typed keys, or
+        const char* pasted;   // pasted with Ctrl+V
+        const char* stored;
+        const char* shownAgain;   // editText() after showing the stored code
+    } cases[] = {
+        {"999-999", "12345", nullptr, "12345  ", "12345"},
+        {"999-999", nullptr, "12345", "12345  ", "12345"},
+        {"999-999", nullptr, " 51301 ", "51301  ", "51301"},
+        {"###-###", "12345", nullptr, "12345  ", "12345"},
+        {"999-999", "123456", nullptr, "123-456", "123-456"},
+        {"999-999", nullptr, "123-456", "123-456", "123-456"},
+        {"999-999", "1234", nullptr, "123-4  ", "123-4"},   // no code: as typed, and shown so
+        {"999-999", "", nullptr, "       ", "___-___"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + (c.typed ? c.typed : c.pasted));
+        ShowPostCode(*box, QString(), QString::fromLatin1(c.format));
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(box, Qt::Key_Home);
+        if (c.typed) {
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        } else {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+        const FieldBindings::Values typed = bindings.values();
+        ASSERT_TRUE(table.lockRecord().ok());
+        ASSERT_TRUE(bindings.write(table).ok());
+        ASSERT_TRUE(table.unlockRecord().ok());
+        EXPECT_EQ(table.text("KVM31"), QString::fromLatin1(c.stored));
+        ShowPostCode(*box, table.text("KVM31"), QString::fromLatin1(c.format));
+        EXPECT_EQ(box->editText(), QString::fromLatin1(c.shownAgain));
+        EXPECT_EQ(bindings.values().front().trimmed(), typed.front().trimmed());   // nothing to write again
+    }
 }
 
 // A check box that ticks unless its field holds the "off" value (a blank choice counts

@@ -457,6 +457,10 @@ TEST_F(TxEditTest, ADateTypedOverAShownOneLeavesNothingOfIt)
     EXPECT_EQ(edit->text(), QStringLiteral("2023.03.05"));
 }
 
+// Dates typed and pasted: what the box holds, whether it may be left (a date left
+// part-filled or one the calendar lacks brings the focus back with its message), and
+// whether a save may store it (masked_value.h: empty or a whole date, never a year
+// of two digits taken for 20xx, never "0000.00.00").
 TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
 {
     nq::MessageRecorder messages;
@@ -466,24 +470,42 @@ TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
         const char* pasted;  // what Ctrl+V pastes at the start of the empty field
         const char* text;    // text() afterwards
         bool leaves;         // leaving the field is allowed; otherwise the focus stays
+        bool stores;         // a save may store it
     };
     const Case cases[] = {
-        {"9999.99.99", "2024.5.1.", nullptr, "2024.05.01", true},   // a point after one digit pads it
-        {"9999.99.99", "2024.12.3.", nullptr, "2024.12.03", true},
-        {"9999.99.99", "20240501", nullptr, "2024.05.01", true},
-        {"9999.99.99", "0000.00.00", nullptr, "0000.00.00", true},  // a value the windows use on purpose
-        {"####.##.##", "2024.5.1.", nullptr, "2024.05.01", true},
-        {"9999.99", "2024.5.", nullptr, "2024.05", true},
-        {"99.99", "5.1.", nullptr, "05.01", true},
-        {"9999.99.99", "2024.5.1", nullptr, "2024.05.1 ", false},   // the day has one digit of two
-        {"9999.99.99", "202", nullptr, "202 .  .  ", false},
-        {"9999.99.99", nullptr, "2024-05-01", "2024.05.01", true},
-        {"9999.99.99", nullptr, "2024/05/01", "2024.05.01", true},
-        {"9999.99.99", nullptr, "20240501", "2024.05.01", true},
-        {"9999.99.99", nullptr, "2024.5.1", "2024.05.01", true},
-        {"9999.99.99", nullptr, " 2024. 5. 1. ", "2024.05.01", true},
-        {"9999.99", nullptr, "2024-05", "2024.05", true},
-        {"9999.99.99", nullptr, "24-05-01", "24  .05.01", false},  // no common form: through the mask, and refused
+        {"9999.99.99", "2024.5.1.", nullptr, "2024.05.01", true, true},   // a point after one digit pads it
+        {"9999.99.99", "2024.12.3.", nullptr, "2024.12.03", true, true},
+        {"9999.99.99", "20240501", nullptr, "2024.05.01", true, true},
+        {"9999.99.99", "0000.00.00", nullptr, "0000.00.00", true, false},  // the family window's command
+        {"9999.99.99", "", nullptr, "    .  .  ", true, true},             // empty
+        {"####.##.##", "2024.5.1.", nullptr, "2024.05.01", true, true},
+        {"9999.99", "2024.5.", nullptr, "2024.05", true, true},
+        {"99.99", "5.1.", nullptr, "05.01", true, true},
+        {"99.99", "02.30", nullptr, "02.30", true, true},                  // a lunar or yearly day
+        {"9999.99.99", "2024.5.1", nullptr, "2024.05.1 ", false, false},   // the day has one digit of two
+        {"9999.99.99", "202", nullptr, "202 .  .  ", false, false},
+        {"9999.99.99", "26-01-05", nullptr, "26  .01.05", false, false},   // whose century?
+        {"9999.99.99", "2026/1/5", nullptr, "2026.1 .5 ", false, false},
+        {"9999.99.99", "2026.02.30", nullptr, "2026.02.30", false, false},
+        {"9999.99.99", "2026.13.01", nullptr, "2026.13.01", false, false},
+        {"9999.99.99", "2026.00.10", nullptr, "2026.00.10", false, false},
+        {"9999.99.99", "0026.01.05", nullptr, "0026.01.05", false, false},
+        {"9999.99.99", "2023.02.29", nullptr, "2023.02.29", false, false},
+        {"9999.99.99", "2024.02.29", nullptr, "2024.02.29", true, true},
+        {"9999.99", "2026.13", nullptr, "2026.13", false, false},
+        {"99.99", "13.01", nullptr, "13.01", false, false},
+        {"99.99", "04.32", nullptr, "04.32", false, false},
+        {"9999.99.99", nullptr, "2024-05-01", "2024.05.01", true, true},
+        {"9999.99.99", nullptr, "2024/05/01", "2024.05.01", true, true},
+        {"9999.99.99", nullptr, "20240501", "2024.05.01", true, true},
+        {"9999.99.99", nullptr, "2024.5.1", "2024.05.01", true, true},
+        {"9999.99.99", nullptr, " 2024. 5. 1. ", "2024.05.01", true, true},
+        {"9999.99.99", nullptr, "2026/1/5", "2026.01.05", true, true},
+        {"9999.99.99", nullptr, "2026.02.30", "2026.02.30", false, false},
+        {"9999.99.99", nullptr, "2026.13.01", "2026.13.01", false, false},
+        {"9999.99", nullptr, "2024-05", "2024.05", true, true},
+        {"9999.99.99", nullptr, "24-05-01", "24  .05.01", false, false},  // no common form: through the mask, and refused
+        {"9999.99.99", nullptr, "26-01-05", "26  .01.05", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + (c.typed ? c.typed : c.pasted));
@@ -500,6 +522,7 @@ TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         }
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(edit->holdsStorableValue(), c.stores);
         after->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         if (c.leaves) {
@@ -508,13 +531,47 @@ TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
             continue;
         }
         EXPECT_TRUE(edit->hasFocus());
-        EXPECT_EQ(messages.texts(), QStringList{QString::fromLatin1(nq::kInvalidInputMessage)});
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(nq::kInvalidDateMessage)});
         QTest::keyClick(edit, Qt::Key_Escape);   // abandons the change; then the field may be left
         after->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         EXPECT_TRUE(after->hasFocus());
-        EXPECT_EQ(edit->text(), QStringLiteral("    .  .  ").left(int(strlen(c.format))));
+        EXPECT_EQ(edit->text(), nq::MaskedText(nq::EditMask(QString::fromLatin1(c.format))).text());
     }
+    // A box that may hold a lunar date takes a 30th day of any month, no 31st of a
+    // short one.
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    edit->setTakesLunarDates(true);
+    for (const auto& [date, whole] : {std::pair{"2026.02.30", true}, std::pair{"2026.04.31", false}}) {
+        edit->setText(QString::fromLatin1(date));
+        EXPECT_EQ(edit->holdsStorableValue(), whole) << date;
+    }
+}
+
+// The window going behind a message box or a pop-up menu is no leaving of the box:
+// no check, and the change stays the box's own (Esc still gives back the value on
+// entry, and leaving it later is checked).
+TEST_F(TxEditTest, AMessageBoxOverTheWindowDoesNotCheckTheBox)
+{
+    nq::MessageRecorder messages;
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    edit->setText(QStringLiteral("2024.01.15"));
+    after->setFocus(Qt::TabFocusReason);
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, Qt::Key_Home);
+    type(QStringLiteral("26-"));
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(edit, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(edit, &in);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.count(), 0);
+    after->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(nq::kInvalidDateMessage)});
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15"));
 }
 
 TEST_F(TxEditTest, NumberFieldsKeepTheDigitsOfAPastedNumberOrRefuseIt)
@@ -646,7 +703,7 @@ TEST_F(TxEditTest, InvalidMaskedInputReturnsTheFocus)
     QCoreApplication::processEvents();
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->caretPosition(), 2);
-    EXPECT_EQ(messages.lastText(), QString::fromLatin1(nq::kInvalidInputMessage));
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(nq::kInvalidInputMessage));
 
     QTest::keyClick(edit, Qt::Key_Escape);   // abandons the change
     after->setFocus(Qt::TabFocusReason);

@@ -298,6 +298,56 @@ TEST_F(CompanyWindow, APhoneLaidOutOnLeavingItsBoxKeepsEveryDigit)
     EXPECT_EQ(stored(N7, "KVM12").trimmed(), "010-1234-56789");
 }
 
+// A date that is no day refuses the save by the box's caption and writes nothing (no
+// search key begins with it); a five-digit post code typed into the lot-number box is
+// stored as the road-name search stores one, also as the mailing code.
+TEST_F(CompanyWindow, ADateThatIsNoDayIsRefusedAndAFiveDigitPostCodeStoredAsItIs)
+{
+    FormCorpMain w;
+    showActive(&w);
+    pressKey(&w, Qt::Key_F3);   // on the last company, 7
+    const QString key = stored(N7, "KVM64");
+    const auto paste = [&](const char* field, const char* text) {
+        TxEdit* box = edit(&w, field);
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        return box;
+    };
+    struct Case {
+        const char* field;
+        const char* pasted;
+        const char* shown;
+        const char* caption;
+    } cases[] = {{"KVM07", "26-01-05", "26  .01.05", "구분일자"}, {"KVC09", "2026.13.01", "2026.13.01", "개업일자"}};
+    for (const Case& c : cases) {
+        messages.clear();
+        TxEdit* box = paste(c.field, c.pasted);
+        QTest::keyClick(box, Qt::Key_F12);
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("%1 \"%2\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r"
+                                                               "연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)로 입력하거나 비워 두십시오.")
+                                                    .arg(QString::fromUtf8(c.caption), QString::fromLatin1(c.shown))});
+        EXPECT_EQ(w.group().caption(), "수정");
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(stored(N7, c.field).trimmed(), "");
+        EXPECT_EQ(stored(N7, "KVM64"), key);
+        paste(c.field, "2026/1/5");
+    }
+    TxEdit* zip = edit(&w, "KVM31");
+    ASSERT_EQ(zip->TextFormat(), "###-###");
+    zip->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(zip, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(zip, "12345");
+    QTest::keyClick(zip, Qt::Key_F12);
+    ASSERT_EQ(w.group().caption(), "조회") << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(stored(N7, "KVM07"), "2026.01.05");
+    EXPECT_EQ(stored(N7, "KVC09"), "2026.01.05");
+    EXPECT_EQ(stored(N7, "KVM31"), "12345  ");
+    EXPECT_EQ(stored(N7, "KVM17"), "12345  ");   // the mailing code of both addresses
+    EXPECT_EQ(zip->editText(), "12345");
+}
+
 TEST_F(CompanyWindow, TheDuplicateListFollowsItsSwitchesAndEscKeepsTheEntry)
 {
     const struct {

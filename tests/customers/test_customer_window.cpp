@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -300,6 +301,155 @@ TEST_F(CustomerWindow, TypingIntoANewCustomersEmptyPhoneBoxKeepsEveryDigit)
     ASSERT_EQ(w.group().caption(), "조회") << messages.lastText().toStdString();
     for (const auto& c : cases)
         EXPECT_EQ(stored(N8, c.field), c.stored) << c.field;
+}
+
+// A date box that holds no day refuses the save, whichever way the text came in and
+// however the save is asked for (F12 with the focus still in the box, or after
+// leaving it with the mouse): the message names the box, the caret is on it, and
+// nothing is written. A whole day, or an empty 기타일자, is saved.
+TEST_F(CustomerWindow, ADateThatIsNoDayIsNeverSaved)
+{
+    const QString refusal = QStringLiteral("%1 \"%2\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r"
+                                           "연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)로 입력하거나 비워 두십시오.");
+    FormNQPoint w;
+    showActive(&w);
+    struct Case {
+        const char* field;
+        const char* typed;    // typed keys over the selected box, or
+        const char* pasted;   // pasted over it
+        bool leftByMouse;     // the box left with a click on the name first
+        const char* shown;    // the box's text
+        const char* stored;   // nullptr: refused, naming the caption
+        const char* caption;
+    } cases[] = {
+        {"KVM07", nullptr, "26-01-05", false, "26  .01.05", nullptr, "등록일자"},
+        {"KVM07", "26-01-05", nullptr, false, "26  .01.05", nullptr, "등록일자"},
+        {"KVM07", "2026.02.30", nullptr, false, "2026.02.30", nullptr, "등록일자"},
+        {"KVM07", nullptr, "2026.13.01", true, "2026.13.01", nullptr, "등록일자"},
+        {"NQM08", nullptr, "26-01-05", true, "26  .01.05", nullptr, "기타일자"},
+        {"NQM08", "0000.00.00", nullptr, false, "0000.00.00", nullptr, "기타일자"},
+        {"KVM07", nullptr, "2026/1/5", false, "2026.01.05", "2026.01.05", nullptr},
+        {"NQM08", "", nullptr, false, "    .  .  ", "    .  .  ", nullptr},   // may stay empty
+    };
+    int saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + (c.typed ? c.typed : c.pasted));
+        if (!w.group().editing()) {
+            pressKey(&w, Qt::Key_F2);
+            edit(&w, "KVM01")->setText(QStringLiteral("새고객%1").arg(saved));
+        }
+        messages.clear();
+        TxEdit* box = edit(&w, c.field);
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        if (c.typed) {
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        } else {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+        QStringList told;
+        if (c.leftByMouse && !c.stored) {
+            QTest::mouseClick(edit(&w, "KVM01"), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            told << QString::fromUtf8(kInvalidDateMessage);
+            EXPECT_TRUE(box->hasFocus());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        const QString number = ManagementNumber(QString::number(8 + saved));
+        if (c.stored) {
+            ASSERT_EQ(w.group().caption(), "조회") << messages.texts().join('\n').toStdString();
+            EXPECT_EQ(stored(number, c.field), QString::fromLatin1(c.stored));
+            ++saved;
+            continue;
+        }
+        told << refusal.arg(QString::fromUtf8(c.caption), QString::fromLatin1(c.shown));
+        EXPECT_EQ(messages.texts(), told);
+        EXPECT_EQ(w.group().caption(), "입력");
+        EXPECT_EQ(liveRows("NQM.DBF"), 2 + saved);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        box->clear();
+    }
+    EXPECT_EQ(saved, 2);
+
+    // A change the same way: the stored day stays.
+    pressKey(&w, Qt::Key_F3);
+    const QString number = edit(&w, "KVM05")->text();
+    const QString before = stored(number, "KVM07");
+    TxEdit* registered = edit(&w, "KVM07");
+    registered->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(registered, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QStringLiteral("26-01-05"));
+    QTest::keyClick(registered, Qt::Key_V, Qt::ControlModifier);
+    messages.clear();
+    QTest::keyClick(registered, Qt::Key_F12);
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_EQ(w.group().caption(), "수정");
+    EXPECT_EQ(stored(number, "KVM07"), before);
+    EXPECT_EQ(before, QDate::currentDate().toString("yyyy.MM.dd"));
+}
+
+// Post codes of five digits typed or pasted are stored as the road-name search stores
+// them and shown so again; six digits keep their dash, an old record its code.
+TEST_F(CustomerWindow, AFiveDigitPostCodeIsStoredAndShownAsItIs)
+{
+    FormNQPoint w;
+    showActive(&w);
+    EXPECT_EQ(edit(&w, "KVM31")->editText(), "___-___");
+    struct Case {
+        const char* typed;
+        const char* pasted;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"12345", nullptr, "12345  ", "12345"},
+        {nullptr, "51301", "51301  ", "51301"},
+        {"123456", nullptr, "123-456", "123-456"},
+        {nullptr, "135-080", "135-080", "135-080"},
+    };
+    int saved = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : c.pasted);
+        pressKey(&w, Qt::Key_F2);
+        EXPECT_EQ(edit(&w, "KVM31")->TextFormat(), "999-999");   // a new customer's box takes six digits
+        edit(&w, "KVM01")->setText(QStringLiteral("우편%1").arg(saved));
+        TxEdit* box = edit(&w, "KVM31");
+        box->setFocus(Qt::MouseFocusReason);
+        if (c.typed) {
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        } else {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+        QTest::keyClick(box, Qt::Key_F12);
+        ASSERT_EQ(w.group().caption(), "조회") << messages.texts().join('\n').toStdString();
+        const QString number = ManagementNumber(QString::number(8 + saved++));
+        EXPECT_EQ(stored(number, "KVM31"), QString::fromLatin1(c.stored));
+        EXPECT_EQ(edit(&w, "KVM31")->editText(), QString::fromLatin1(c.shown));
+        // A change of another box leaves the code as it is.
+        pressKey(&w, Qt::Key_F3);
+        edit(&w, "KVM02")->setText(QStringLiteral("고쳐짐"));
+        pressKey(&w, Qt::Key_F12);
+        EXPECT_EQ(stored(number, "KVM31"), QString::fromLatin1(c.stored));
+    }
+}
+
+// An imported count as wide as its field shows whole, and a change keeps it.
+TEST_F(CustomerWindow, ABoxShowsAllItsFieldHolds)
+{
+    addRecord("NQM.DBF", {{"KVM05", N8}, {"KVM01", "가져온고객"}, {"NQM04", "999999"}});
+    FormNQPoint w;
+    showActive(&w);
+    ASSERT_EQ(edit(&w, "KVM05")->text(), N8);
+    EXPECT_EQ(edit(&w, "NQM04")->text().trimmed(), "999999");
+    pressKey(&w, Qt::Key_F3);
+    edit(&w, "KVM02")->setText(QStringLiteral("고쳐짐"));
+    edit(&w, "NQM04")->setFocus(Qt::MouseFocusReason);
+    pressKey(&w, Qt::Key_F12);
+    ASSERT_EQ(w.group().caption(), "조회") << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(stored(N8, "NQM04").trimmed(), "999999");
 }
 
 TEST_F(CustomerWindow, APostCodeLookupFillsTheAddressAndGivesBothPhonesItsAreaCode)
