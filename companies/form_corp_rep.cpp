@@ -173,17 +173,23 @@ QString FormCorpRep::mailingWord(const QString& stored)
 
 const QList<ColumnPair>& FormCorpRep::exportColumns()
 {
+    // Every field as it holds it, for the company import to store back as it was:
+    // sales and employees are what the user typed ("12.5", "007", "1,200만원"), never
+    // numbers; a date, phone or post code box left empty is an empty cell.
+    constexpr CellKind held = CellKind::Held, masked = CellKind::Masked;
     static const QList<ColumnPair> pairs = {
-        {"KVM05", "업체번호", CellKind::Number}, {"KVM07", "구분일자", CellKind::Date}, {"KVM04", "고객분류"}, {"KVM01", "업 체 명"},
-        {"KVC08", "대표자명"}, {"KVM13", "휴대폰#1"}, {"KVC18", "담당자명"}, {"KVM12", "휴대폰#2"},
-        {"KVC19", "직    책"}, {"KVC06", "구분코드"}, {"KVM18", "E - Mail"}, {"KVM40", "HomePage"},
-        {"KVC09", "개업일자"}, {"KVC12", "년매출액", CellKind::Number},
-        {"KVC13", "종업원수", CellKind::Number}, {"KVC41", "기타사항(1)"},
-        {"KVC43", "기타사항(2)"}, {"KVC42", "기타사항(3)"}, {"KVC44", "기타사항(4)"}, {"KVM21", "사업우편"},
-        {"KVM22", "사업주소(1)"}, {"KVM23", "사업주소(2)"}, {"KVM27", "사업전화"}, {"KVM29", "사업전화2"},
-        {"KVM28", "사업팩스"}, {"KVM31", "본사우편"}, {"KVM32", "본사주소(1)"}, {"KVM33", "본사주소(2)"},
-        {"KVM34", "본사전화"}, {"KVM36", "본사전화2"}, {"KVM35", "본사팩스"},
-        {"KVM39", "D.M(1사업2본사3모두0제외)"}, {"KVM49", "문자(1.발송 0.제외)"}};
+        {"KVM05", "업체번호", CellKind::Number}, {"KVM07", "구분일자", CellKind::Date}, {"KVM04", "고객분류", held},
+        {"KVM01", "업 체 명", held}, {"KVC08", "대표자명", held}, {"KVM13", "휴대폰#1", masked},
+        {"KVC18", "담당자명", held}, {"KVM12", "휴대폰#2", masked}, {"KVC19", "직    책", held},
+        {"KVC06", "구분코드", held}, {"KVM18", "E - Mail", held}, {"KVM40", "HomePage", held},
+        {"KVC09", "개업일자", masked}, {"KVC12", "년매출액", held}, {"KVC13", "종업원수", held},
+        {"KVC41", "기타사항(1)", held}, {"KVC43", "기타사항(2)", held}, {"KVC42", "기타사항(3)", held},
+        {"KVC44", "기타사항(4)", held}, {"KVM21", "사업우편", masked}, {"KVM22", "사업주소(1)", held},
+        {"KVM23", "사업주소(2)", held}, {"KVM27", "사업전화", masked}, {"KVM29", "사업전화2", masked},
+        {"KVM28", "사업팩스", masked}, {"KVM31", "본사우편", masked}, {"KVM32", "본사주소(1)", held},
+        {"KVM33", "본사주소(2)", held}, {"KVM34", "본사전화", masked}, {"KVM36", "본사전화2", masked},
+        {"KVM35", "본사팩스", masked}, {"KVM39", "D.M(1사업2본사3모두0제외)", held},
+        {"KVM49", "문자(1.발송 0.제외)", held}};
     return pairs;
 }
 

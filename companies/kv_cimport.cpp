@@ -19,7 +19,6 @@
 #include "common/text/routines_text.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <array>
 
@@ -27,7 +26,9 @@ namespace nq {
 
 namespace {
 
-enum class Stored { AsIs, Date, Phone, Integer, PostCode, Address1, Address2, None };
+// DateAsIs: the opening date, stored as the cell has it. Words: sales and employees,
+// what the user typed ("12.5", "007", "1,200만원"), stored as the cell reads.
+enum class Stored { AsIs, Date, DateAsIs, Phone, Words, PostCode, Address1, Address2, None };
 
 struct RowCell {
     const char* field;
@@ -40,7 +41,7 @@ constexpr RowCell kCells[] = {
     {person::Number, Stored::AsIs}, {"KVM07", Stored::Date},   {"KVM04", Stored::AsIs},    {"KVM01", Stored::AsIs},
     {"KVC08", Stored::AsIs},        {"KVM13", Stored::Phone},  {"KVC18", Stored::AsIs},    {"KVM12", Stored::Phone},
     {"KVC19", Stored::AsIs},        {"KVC06", Stored::AsIs},   {"KVM18", Stored::AsIs},    {"KVM40", Stored::AsIs},
-    {"KVC09", Stored::AsIs},        {"KVC12", Stored::Integer}, {"KVC13", Stored::Integer}, {"KVC41", Stored::AsIs},
+    {"KVC09", Stored::DateAsIs},    {"KVC12", Stored::Words},  {"KVC13", Stored::Words},   {"KVC41", Stored::AsIs},
     {"KVC43", Stored::AsIs},        {"KVC42", Stored::AsIs},   {"KVC44", Stored::AsIs},    {"KVM21", Stored::PostCode},
     {"KVM22", Stored::Address1},    {"KVM23", Stored::Address2}, {"KVM27", Stored::Phone}, {"KVM29", Stored::Phone},
     {"KVM28", Stored::Phone},       {"KVM31", Stored::PostCode}, {"KVM32", Stored::Address1}, {"KVM33", Stored::Address2},
@@ -54,20 +55,34 @@ QString joinedAddress(const ImportCells& cells, std::size_t first)
     return cells[first].trimmed() + QLatin1Char(' ') + cells[first + 1].trimmed();
 }
 
-// The company window's empty lot-number code, which the export writes as "-".
-const QString kEmptyPostCode = QStringLiteral("   -   ");
+// The row with every cell of a date, phone or post code that holds no digit made
+// blank, so that it is stored as the empty box it is: ".  ." and "-" are how an
+// older export of the company list wrote an empty date and an empty phone.
+ImportCells withEmptyBoxesBlank(ImportCells cells)
+{
+    for (std::size_t i = 0; i < std::size(kCells); ++i) {
+        const Stored how = kCells[i].how;
+        if ((how == Stored::Date || how == Stored::DateAsIs || how == Stored::Phone || how == Stored::PostCode)
+            && IsEmptyBoxText(cells[i]))
+            cells[i].clear();
+    }
+    return cells;
+}
 
 // cellsApart: the two cells of an address are its two fields, as the company list
-// exports them; otherwise they are joined and split again at the unit words.
+// exports them (with their leading blanks); otherwise they are joined and split
+// again at the unit words. A blank date is the company window's empty date (a blank
+// phone or post code is blank there too).
 QString storedText(Stored how, const ImportCells& cells, std::size_t i, bool cellsApart)
 {
     if (cellsApart && (how == Stored::Address1 || how == Stored::Address2))
-        return cells[i].trimmed();
+        return cells[i];
     switch (how) {
-    case Stored::Date:
-        return ImportedDate(cells[i]).value_or(QString());   // checked before the record is held
-    case Stored::PostCode:
-        return cells[i].trimmed() == QLatin1String("-") ? kEmptyPostCode : cells[i];
+    case Stored::Date:   // checked before the record is held
+    case Stored::DateAsIs: {
+        const QString date = how == Stored::Date ? ImportedDate(cells[i]).value_or(QString()) : cells[i];
+        return date.isEmpty() ? QString::fromUtf16(kEmptyDateMask) : date;
+    }
     case Stored::Address1:
         return SplitAddress(joinedAddress(cells, i), 1);
     case Stored::Address2:
@@ -85,15 +100,6 @@ QString withoutBlanks(const QString& text)
         if (!ch.isSpace())
             plain += ch;
     return plain;
-}
-
-// A cell that is a number as a spreadsheet writes one ("1,200", "-5", "1.5E+3"), not
-// words with digits in them.
-bool statesANumber(const QString& cell)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?[\\d,]*\\.?\\d*([eE][+-]?\\d+)?$"));
-    const QString text = cell.trimmed();
-    return text.contains(QRegularExpression(QStringLiteral("\\d"))) && number.match(text).hasMatch();
 }
 
 // The mailing choice a company entered in the company window starts with.
@@ -168,33 +174,27 @@ int KVCimport::readColumns() const
     return static_cast<int>(std::size(kCells));
 }
 
-xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportCells& cells)
+xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportCells& sheetCells)
 {
     QtTable& t = *DataSet;
-    // A date that names no day, or a number its field cannot hold as it is, refuses
-    // the row before a record is held. A blank number of sales or employees is none,
-    // not 0.
-    std::array<QString, std::size(kCells)> numbers;
+    const ImportCells cells = withEmptyBoxesBlank(sheetCells);
+    // A date that names no day, or sales or employees longer than their field (cut,
+    // they would be another value), refuses the row before a record is held.
     for (std::size_t i = 1; i < std::size(kCells); ++i) {
         if (!hasCell(i))
             continue;
         if (kCells[i].how == Stored::Date) {
             if (const xb::Result<QString> date = ImportedDateCell(cells, i); !date)
                 return date.status();
-        } else if (kCells[i].how == Stored::Integer && !IsBlank(cells[i])) {
-            const QString field = QString::fromLatin1(kCells[i].field);
-            // Sales and employees are words in the company window ("1,200만원"); the
-            // list's own export gives them back as they were, not as the digits in them.
-            if (columnsNamed() && !statesANumber(cells[i])) {
-                numbers[i] = cells[i].trimmed();
-                if (const QString why = CellTooWide(t, field, cells, i, numbers[i]); !why.isEmpty())
-                    return xb::Status::failure(xb::ErrorKind::BadInput, why.toStdString());
-                continue;
-            }
-            const xb::Result<long long> value = ImportedNumberCell(t, field, cells, i);
-            if (!value)
-                return value.status();
-            numbers[i] = QString::number(*value);
+        } else if (kCells[i].how == Stored::Words) {
+            // A number cell as the reader writes its number, a fraction too: "12.5", "1200".
+            // Blanks after the text are the field's own padding.
+            QString typed = cells[i];
+            while (typed.endsWith(QLatin1Char(' ')))
+                typed.chop(1);
+            const QString why = CellTooWide(t, QString::fromLatin1(kCells[i].field), cells, i, typed);
+            if (!why.isEmpty())
+                return xb::Status::failure(xb::ErrorKind::BadInput, why.toStdString());
         }
     }
     // A phone its field cannot hold with every digit refuses the row too.
@@ -216,7 +216,7 @@ xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportC
         // A blank mailing choice is none: see below.
         if (field.isEmpty() || !hasCell(i) || (field == QLatin1String(person::LabelChoice) && IsBlank(cells[i])))
             continue;
-        QString text = kCells[i].how == Stored::Integer ? numbers[i] : storedText(kCells[i].how, cells, i, columnsNamed());
+        QString text = storedText(kCells[i].how, cells, i, columnsNamed());
         if (kCells[i].how == Stored::Phone)
             text = phones[i];
         s = t.setText(field, text);

@@ -2,21 +2,25 @@
 // Excel import window. Its own layout, column by column: number, class date,
 // category, name, representative, representative's mobile, contact, contact's
 // mobile, title, class code, e-mail, home page, opening date, annual sales and
-// employees (whole numbers; blank stays blank), the four free fields, the site's
-// post code, address (two cells, joined and split again at the unit words), phone,
-// second phone and fax, the same of the head office, a memo cell (not stored), the
-// mailing choice and the SMS permission.
+// employees (what the user typed: the cell's text, a number cell as the workbook
+// reader writes its number; never refused for a fraction nor changed, and a text
+// longer than the field refuses the row), the four free fields, the site's post
+// code, address (two cells, joined and split again at the unit words), phone, second
+// phone and fax, the same of the head office, a memo cell (not stored), the mailing
+// choice and the SMS permission.
 //
 // A workbook the company list exported is told by its header line, the export's
 // captions only: each column is read by its caption (the export has no memo column,
 // so its last two columns are the mailing choice and the SMS permission), the two
-// cells of an address are its two fields as they were, and a field without a
-// column is left alone. In either layout a post code "-" is the empty lot-number
-// code "   -   ", a new company's address flags are lot-number ("N") and a blank
-// mailing choice takes the one a new company gets in the company window (a
-// company's own stays). Fields a row does not cover keep their values on an
-// overwritten company; the mailing post code and the three search keys are
-// composed as the company window composes them.
+// cells of an address are its two fields as they were (leading blanks kept), and a
+// field without a column is left alone. In either layout a date, phone or post code
+// without a digit (blank, or ".  ." and "-" as an older export wrote them) is stored
+// as the company window stores the box left empty: the empty date "    .  .  ", a
+// blank phone or post code. A new company's address flags
+// are lot-number ("N") and a blank mailing choice takes the one a new company gets
+// in the company window (a company's own stays). Fields a row does not cover keep
+// their values on an overwritten company; the mailing post code and the three
+// search keys are composed as the company window composes them.
 //
 // A row without a number but with a date gets the next free number (one no side
 // records lie under), so such rows never pile onto one company; a row whose own

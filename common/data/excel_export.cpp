@@ -5,6 +5,7 @@
 #include "common/data/work_file_rows.h"
 #include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
+#include "common/text/routines_text.h"
 #include "platform/shell_service.h"
 #include "platform/text.h"
 #include "platform/xlsx_book.h"
@@ -79,8 +80,11 @@ public:
             if (row++ == maxRows)
                 return false;
             QStringList cells;
-            for (const ColumnPair& pair : pairs_)
-                cells << t.trimmed(pair.field.trimmed());
+            for (const ColumnPair& pair : pairs_) {
+                const QString field = pair.field.trimmed();
+                const bool held = pair.kind == CellKind::Held || pair.kind == CellKind::Masked;
+                cells << (held ? t.text(field) : t.trimmed(field));
+            }
             return visit(cells);
         });
         const xb::Status back = walk.end();
@@ -243,9 +247,18 @@ QList<int> ChosenColumns(const QStringList& captions, const QStringList& chooser
     return columns;
 }
 
-QString ExportCellText(const QString& text)
+QString ExportCellText(const QString& text, CellKind kind)
 {
-    QString cell = text.trimmed();
+    QString cell = text;
+    if (kind == CellKind::Held || kind == CellKind::Masked) {
+        while (!cell.isEmpty() && cell.back().isSpace())
+            cell.chop(1);
+    } else {
+        cell = cell.trimmed();
+    }
+    // An empty box's value: its mask's dots and dashes with blanks, no date or number.
+    if ((kind == CellKind::Date || kind == CellKind::Masked) && IsEmptyBoxText(cell))
+        cell.clear();
     if (cell.startsWith(QLatin1Char('=')) || cell.startsWith(QLatin1Char('@')))
         cell.prepend(QLatin1Char(' '));
     return cell;

@@ -19,8 +19,14 @@ class QtTable;
 
 // How a column's cells go into the sheet: as text, or as numbers and dates that a
 // spreadsheet can sum and sort. A cell of a number or date column that is no
-// number or date (a blank, a code with leading zeros, "2024.13.45") stays text.
-enum class CellKind { Text, Number, Date };
+// number or date (a blank, a code with leading zeros, "2024.13.45") stays text; an
+// empty date ("    .  .  ") is an empty cell.
+// Held and Masked are text as a table's field holds it, for an import that stores
+// it back as it was: its leading blanks kept (only the blanks that pad the field
+// dropped). Masked is the value of a masked box (a date, phone or post code kept as
+// text), whose nothing but blanks and the mask's dots and dashes ("   -   ") is the
+// box's empty value and an empty cell.
+enum class CellKind { Text, Number, Date, Held, Masked };
 
 // An offered column of a table: its field, the caption the user chooses it by and,
 // for a character field that holds numbers or dates, its kind (a numeric field's
@@ -65,9 +71,10 @@ std::unique_ptr<ExportSource> RowFileExportSource(const QString& fileName);
 // in chooser order; all columns in their own order when nothing is chosen.
 QList<int> ChosenColumns(const QStringList& captions, const QStringList& chooserTexts);
 
-// A cell as it goes into the sheet: trimmed, and a blank put in front of a text
-// that begins with "=" or "@", so that no reader takes it for a formula.
-QString ExportCellText(const QString& text);
+// A cell as it goes into the sheet: trimmed (a Held or Masked one only at its end),
+// empty for the empty value of a date or Masked column, and a blank put in front of
+// a text that begins with "=" or "@", so that no reader takes it for a formula.
+QString ExportCellText(const QString& text, CellKind kind = CellKind::Text);
 
 // What writing a workbook came to: written, or the reason it was not, for the user.
 struct [[nodiscard]] ExportWritten {

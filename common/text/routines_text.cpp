@@ -56,6 +56,14 @@ bool IsBlank(const QString& text)
     return text.trimmed().isEmpty() || text == QStringView(kEmptyDateMask);
 }
 
+bool IsEmptyBoxText(const QString& text)
+{
+    for (const QChar c : text)
+        if (c != u' ' && c != u'.' && c != u'-')
+            return false;
+    return true;
+}
+
 QString DigitsOf(const QString& text)
 {
     QString digits;

@@ -26,6 +26,11 @@ using aString99 = std::array<QString, 99>;
 // True when the trimmed text is empty or the text is the empty date mask.
 bool IsBlank(const QString& text);
 
+// True when the text is what a masked box left empty holds, a date, phone or post
+// code with no digit: nothing but blanks, dots and dashes ("    .  .  ", "   -   ",
+// "-"); also for an empty text.
+bool IsEmptyBoxText(const QString& text);
+
 // The ASCII digits of the text, in order; everything else dropped.
 QString DigitsOf(const QString& text);
 

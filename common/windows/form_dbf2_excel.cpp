@@ -255,7 +255,7 @@ bool FormDBF2Excel::convert()
     const bool read = source_->forEachRow(count, [&](const QStringList& cells) {
         QStringList row;
         for (int column : columns)
-            row << ExportCellText(column < cells.size() ? cells[column] : QString());
+            row << ExportCellText(column < cells.size() ? cells[column] : QString(), kinds.value(column, CellKind::Text));
         rows << row;
         // The stop button is served whenever the window is shown again.
         if (pace.due())

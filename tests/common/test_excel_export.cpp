@@ -375,23 +375,27 @@ TEST_F(ExcelExport, WorkbookCasesAreWrittenAsTheyReadOrRefusedBeforeAnythingIsWr
 TEST_F(ExcelExport, NumbersAndDatesGoAsCellsASpreadsheetCanSumAndSort)
 {
     // A numeric field is numbers in any case; a character field by the kind its pair
-    // gives. What is no number or date of its kind stays the text it was.
+    // gives. What is no number or date of its kind stays the text it was; an empty
+    // date is an empty cell. A held text keeps its leading blanks ("12.5" and "007"
+    // stay texts), and a masked box's value without a digit is an empty cell.
     createTable(dataFile(QStringLiteral("KVB.DBF")),
                 {{"AMT", xb::FieldType::Numeric, 15}, {"DAY", xb::FieldType::Character, 10},
-                 {"NUM", xb::FieldType::Character, 10}, {"TEL", xb::FieldType::Character, 14}});
+                 {"NUM", xb::FieldType::Character, 10}, {"TEL", xb::FieldType::Character, 14},
+                 {"HLD", xb::FieldType::Character, 18}, {"BOX", xb::FieldType::Character, 14}});
     QtTable book;
     book.setFolder(dataDir());
     book.setTableName(QStringLiteral("KVB.DBF"));
     ASSERT_TRUE(book.open().ok());
-    const char* records[][4] = {{"1234567", "2024.03.05", "         7", "0101234"},
-                                {"-500", "2024.13.45", "007", "1234"},
-                                {"0", "", "A12", ""}};
+    const char* records[][6] = {{"1234567", "2024.03.05", "         7", "0101234", "  (역삼동)", "02  -1234-5678"},
+                                {"-500", "2024.13.45", "007", "1234", "12.5", "    -         "},
+                                {"0", "", "A12", "", "007", "    .  .  "},
+                                {"1", "    .  .  ", "", "", "=1+1", "   -   "}};
     for (const auto& r : records) {
         ASSERT_TRUE(book.append().ok());
         ASSERT_TRUE(book.setInteger(QStringLiteral("AMT"), QString::fromLatin1(r[0]).toLongLong()).ok());
-        ASSERT_TRUE(book.setText(QStringLiteral("DAY"), QString::fromLatin1(r[1])).ok());
-        ASSERT_TRUE(book.setText(QStringLiteral("NUM"), QString::fromLatin1(r[2])).ok());
-        ASSERT_TRUE(book.setText(QStringLiteral("TEL"), QString::fromLatin1(r[3])).ok());
+        int field = 1;
+        for (const char* name : {"DAY", "NUM", "TEL", "HLD", "BOX"})
+            ASSERT_TRUE(book.setText(QString::fromLatin1(name), QString::fromUtf8(r[field++])).ok());
         ASSERT_TRUE(book.commit().ok());
     }
     const QString path = programDir() + QStringLiteral("/DOC/typed.xlsx");
@@ -401,19 +405,22 @@ TEST_F(ExcelExport, NumbersAndDatesGoAsCellsASpreadsheetCanSumAndSort)
     excel.ColumnPairs = {{QStringLiteral("AMT"), QStringLiteral("금액")},
                          {QStringLiteral("DAY"), QStringLiteral("일자"), CellKind::Date},
                          {QStringLiteral("NUM"), QStringLiteral("번호"), CellKind::Number},
-                         {QStringLiteral("TEL"), QStringLiteral("전화")}};
+                         {QStringLiteral("TEL"), QStringLiteral("전화")},
+                         {QStringLiteral("HLD"), QStringLiteral("그대로"), CellKind::Held},
+                         {QStringLiteral("BOX"), QStringLiteral("상자"), CellKind::Masked}};
     excel.FormKey = QStringLiteral("Typed");
     excel.FileName = path;
     excel.show();
     messages.queueAnswer(false);
     excel.ExportToExcel();
     excel.reject();
-    EXPECT_EQ(openpyxlRows(path), QStringLiteral("'금액'|'일자'|'번호'|'전화'\n"
-                                                 "1234567|datetime.datetime(2024, 3, 5, 0, 0)|7|'0101234'\n"
-                                                 "-500|'2024.13.45'|'007'|'1234'\n"
-                                                 "0|None|'A12'|None\n"));
+    EXPECT_EQ(openpyxlRows(path), QStringLiteral("'금액'|'일자'|'번호'|'전화'|'그대로'|'상자'\n"
+                                                 "1234567|datetime.datetime(2024, 3, 5, 0, 0)|7|'0101234'|'  (역삼동)'|'02  -1234-5678'\n"
+                                                 "-500|'2024.13.45'|'007'|'1234'|'12.5'|None\n"
+                                                 "0|None|'A12'|None|'007'|None\n"
+                                                 "1|None|None|None|' =1+1'|None\n"));
     // Our reader gives a date cell as a date text, which the imports take.
     const WorkbookSheet sheet = ReadFirstSheet(path);
     ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
-    EXPECT_EQ(sheet.rows.value(1), (QStringList{"1234567", "2024-03-05", "7", "0101234"}));
+    EXPECT_EQ(sheet.rows.value(1), (QStringList{"1234567", "2024-03-05", "7", "0101234", "  (역삼동)", "02  -1234-5678"}));
 }

@@ -1,10 +1,11 @@
 // The company import over the Excel import window, on workbooks written here: how
-// the cells are stored (dates, phones, whole numbers, an address over two cells,
-// the composed keys), rows without a number each taking the next free one, "over"
-// keeping what a row does not cover, and emptying the table refused without the
-// rights or while a company keeps side records; the company list's own export read
-// back by its captions, every field in its place.
+// the cells are stored (dates, phones, sales and employees as written, empty boxes,
+// an address over two cells, the composed keys), rows without a number each taking
+// the next free one, "over" keeping what a row does not cover, and emptying the
+// table refused without the rights or while a company keeps side records; the
+// company list's own export read back by its captions, every field as it was.
 #include "companies/company_records.h"
+#include "companies/form_corp_main.h"
 #include "companies/form_corp_rep.h"
 #include "companies/kv_cimport.h"
 
@@ -18,6 +19,7 @@
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "common/text/routines_phones.h"
+#include "common/widgets/entry_group.h"
 #include "common/windows/form_dbf2_excel.h"
 #include "common/windows/form_excel2_dbf.h"
 #include "platform/xlsx_book.h"
@@ -62,15 +64,16 @@ protected:
         ASSERT_TRUE(companies.setOrder(QStringLiteral("KVM01")).ok());
     }
 
-    QString workbook(const QList<QStringList>& rows)
+    QString workbook(const QList<QStringList>& rows, const QList<std::pair<int, int>>& numbers = {})
     {
         QList<QStringList> all = {QStringList(34, QStringLiteral("머리"))};
         all += rows;
-        return sheet(all);
+        return sheet(all, numbers);
     }
 
-    // A workbook of these rows, the first its header line.
-    QString sheet(const QList<QStringList>& all)
+    // A workbook of these rows, the first its header line; the cells at `numbers`
+    // (row, column) are number cells, as a spreadsheet holds a number typed in.
+    QString sheet(const QList<QStringList>& all, const QList<std::pair<int, int>>& numbers = {})
     {
         const QString path = dataFile(QStringLiteral("companies%1.xlsx").arg(++books_));
         XlsxBook book;
@@ -78,7 +81,9 @@ protected:
         EXPECT_TRUE(book.addSheet());
         for (int r = 0; r < all.size(); ++r)
             for (int c = 0; c < all[r].size(); ++c)
-                if (!all[r][c].isEmpty()) {
+                if (numbers.contains(std::pair{r, c})) {
+                    EXPECT_TRUE(book.writeNumber(r, c, all[r][c].toDouble()));
+                } else if (!all[r][c].isEmpty()) {
                     EXPECT_TRUE(book.writeText(r, c, all[r][c], true));
                 }
         EXPECT_TRUE(book.close()) << book.errorMessage().toStdString();
@@ -155,8 +160,9 @@ TEST_F(CompanyImport, EachCellIsStoredItsWayAndRowsWithoutANumberTakeTheNextFree
     EXPECT_EQ(c["KVM07"], "2024.03.05");
     EXPECT_EQ(c["KVM13"], FormatPhoneNumber("01012345678").trimmed());
     EXPECT_EQ(c["KVM12"], FormatPhoneNumber("010-9876-5432").trimmed());
-    EXPECT_EQ(c["KVC12"], "1200");
-    EXPECT_EQ(c["KVC13"], "35");
+    // Sales and employees as the user wrote them.
+    EXPECT_EQ(c["KVC12"], "1,200만원");
+    EXPECT_EQ(c["KVC13"], "35명");
     // Joined with a blank and split again at the unit words.
     EXPECT_EQ(c["KVM22"] + "|" + c["KVM23"],
               SplitAddress("서울시 강남구 역삼동 123-4", 1).trimmed() + "|" + SplitAddress("서울시 강남구 역삼동 123-4", 2).trimmed());
@@ -294,12 +300,74 @@ TEST_F(CompanyImport, TheDateIsStoredAsItsDayOrTheRowIsRefused)
     EXPECT_EQ(company("1", {"KVM07"}).value("KVM07"), "2024.03.05");
 }
 
+// A sheet made by hand in the import's own layout: sales and employees are stored as
+// the sheet has them, a number cell as its number's digits (a fraction too), never
+// refused for a fraction nor changed; one longer than the field refuses its row, named.
+// A date, phone or post code without a digit is the company window's empty box.
+TEST_F(CompanyImport, SalesAndEmployeesAreStoredAsTheSheetHasThem)
+{
+    const struct Case {
+        const char* sales;
+        const char* employees;
+        bool numberCells;
+        const char* refused;   // the sales cell as the refusal names it, or stored
+    } cases[] = {
+        {"12.5", "1200", true, nullptr},
+        {"0.25", "7", true, nullptr},
+        {"1,200만원", "007", false, nullptr},
+        {"1,000,000", "12.5", false, nullptr},
+        {"1.5E+3", "35명", false, nullptr},
+        {"1e20", "1", true, "100000000000000000000"},   // all 21 digits, not cut
+        {"1234567890123456789", "1", false, "1234567890123456789"},
+    };
+    QList<QStringList> rows;
+    QList<std::pair<int, int>> numberCells;
+    for (const Case& c : cases) {
+        rows << row({{3, "회사"}, {13, c.sales}, {14, c.employees}});
+        rows.back()[0] = QString::number(rows.size());
+        if (c.numberCells)
+            numberCells << std::pair{int(rows.size()), 13} << std::pair{int(rows.size()), 14};
+    }
+    rows << row({{0, "7"}, {3, "빈칸"}, {7, "-"}, {12, ".  ."}, {19, "-"}, {22, " - "}});
+    runImport(workbook(rows, numberCells), 0);
+    const std::string summary = messages.lastText().toStdString();
+    for (int n = 1; n <= int(std::size(cases)); ++n) {
+        const Case& c = cases[n - 1];
+        SCOPED_TRACE(c.sales);
+        if (c.refused) {
+            EXPECT_NE(summary.find(QStringLiteral("엑셀 %1행: N열(머리) \"%2\"이(가) 18자(한글 9자)를 넘습니다.")
+                                       .arg(n + 1)
+                                       .arg(c.refused)
+                                       .toStdString()),
+                      std::string::npos)
+                << summary;
+            EXPECT_FALSE(numbers().contains(QString::number(n) + ":회사")) << "not stored";
+            continue;
+        }
+        const auto stored = company(QString::number(n), {"KVC12", "KVC13"});
+        EXPECT_EQ((stored["KVC12"] + "|" + stored["KVC13"]).toStdString(), std::string(c.sales) + "|" + c.employees);
+    }
+    // The empty boxes at full width, as a new company saved in the company window has them.
+    QtTable t;
+    ASSERT_TRUE(OpenTableKVC(GetDataFolder(), t, false, false).ok());
+    ASSERT_TRUE(t.setOrder("KVM05").ok());
+    ASSERT_TRUE(*t.seek(ManagementNumber("7")));
+    QStringList empties;
+    for (const char* f : {"KVM07", "KVC09", "KVM12", "KVM13", "KVM27", "KVM21", "KVM31"})
+        empties << QStringLiteral("%1[%2]").arg(f, t.text(f));
+    EXPECT_EQ(empties.join(' ').toStdString(), "KVM07[    .  .  ] KVC09[    .  .  ] KVM12[              ] "
+                                               "KVM13[              ] KVM27[              ] KVM21[       ] "
+                                               "KVM31[       ]");
+}
+
 namespace {
 
-// Companies as the company window stores them: sales and employees in words, every mailing choice and SMS
-// permission, lot-number flags, blank sales and employees, the empty lot-number post
-// code, phones of every area-code length, a road-name address the unit words would
-// split elsewhere.
+// Companies as the company window or an import stores them: sales and employees as
+// typed (in words, with a fraction, thousands commas, leading zeros), every mailing
+// choice and SMS permission, lot-number flags, blank sales and employees, empty
+// dates, post codes and phones, phones of every area-code length, a road-name address
+// the unit words would split elsewhere, a second address line with leading blanks
+// (as an address split after 40 bytes leaves it).
 const QList<QMap<QString, QString>> kShop = {
     {{"KVM05", "1"}, {"KVM07", "2024.03.05"}, {"KVM04", "거래처"}, {"KVM01", "한빛상사"}, {"KVC08", "김대표"},
      {"KVM13", "010-1234-5678"}, {"KVC18", "이담당"}, {"KVM12", "010-123-4567"}, {"KVC19", "과장"},
@@ -310,12 +378,20 @@ const QList<QMap<QString, QString>> kShop = {
      {"KVM32", "서울특별시 강남구 테헤란로"}, {"KVM33", "152 강남파이낸스센터 10층"}, {"KVM34", "02  -555-1234"},
      {"KVM36", "031 -1234-5678"}, {"KVM35", "02  -5555-0000"}, {"KVM39", "1"}, {"KVM49", "1"}, {"KVM80", "N"},
      {"KVM90", "N"}},
-    {{"KVM05", "2"}, {"KVM07", "2024.04.01"}, {"KVM01", "두리상회"}, {"KVM21", "   -   "}, {"KVM31", "   -   "},
-     {"KVM39", "2"}, {"KVM49", "0"}, {"KVM80", "N"}, {"KVM90", "N"}},
-    {{"KVM05", "3"}, {"KVM01", "세모공업"}, {"KVC12", "0"}, {"KVM27", "0505-1234-5678"}, {"KVM39", "0"},
-     {"KVM49", "1"}, {"KVM80", "N"}, {"KVM90", "N"}},
-    {{"KVM05", "4"}, {"KVM07", "2023.12.31"}, {"KVM01", "네모유통"}, {"KVC13", "7"}, {"KVM39", "3"},
+    {{"KVM05", "2"}, {"KVM07", "2024.04.01"}, {"KVM01", "두리상회"}, {"KVC09", "    .  .  "}, {"KVM39", "2"},
      {"KVM49", "0"}, {"KVM80", "N"}, {"KVM90", "N"}},
+    {{"KVM05", "3"}, {"KVM07", "    .  .  "}, {"KVM01", "세모공업"}, {"KVC09", "    .  .  "}, {"KVC12", "0"},
+     {"KVM27", "0505-1234-5678"}, {"KVM39", "0"}, {"KVM49", "1"}, {"KVM80", "N"}, {"KVM90", "N"}},
+    {{"KVM05", "4"}, {"KVM07", "2023.12.31"}, {"KVM01", "네모유통"}, {"KVC09", "    .  .  "}, {"KVC13", "7"},
+     {"KVM39", "3"}, {"KVM49", "0"}, {"KVM80", "N"}, {"KVM90", "N"}},
+    {{"KVM05", "5"}, {"KVM07", "2024.05.05"}, {"KVM01", "소수상회"}, {"KVC09", "    .  .  "}, {"KVC12", "12.5"},
+     {"KVC13", "1,200"}, {"KVM21", "100-011"}, {"KVM22", "중앙로 한빛타워 지하상가 동편 출입구 옆"},
+     {"KVM23", "  가동 101호"}, {"KVM33", "  (본관)"}, {"KVM39", "1"}, {"KVM49", "1"}, {"KVM80", "N"},
+     {"KVM90", "N"}},
+    {{"KVM05", "6"}, {"KVM07", "2024.06.06"}, {"KVM01", "영영칠"}, {"KVC09", "2001.02.03"}, {"KVC12", "1,000,000"},
+     {"KVC13", "007"}, {"KVM39", "2"}, {"KVM49", "1"}, {"KVM80", "N"}, {"KVM90", "N"}},
+    {{"KVM05", "7"}, {"KVM07", "2024.07.07"}, {"KVM01", "만원상사"}, {"KVC09", "    .  .  "}, {"KVC12", "1,200만원"},
+     {"KVC13", "12.5"}, {"KVM39", "0"}, {"KVM49", "0"}, {"KVM80", "N"}, {"KVM90", "N"}},
 };
 
 } // namespace
@@ -334,6 +410,20 @@ TEST_F(CompanyImport, TheListsExportComesBackWholeThroughItsImport)
         ASSERT_TRUE(t.unlockRecord().ok());
         ASSERT_TRUE(t.commit().ok());
     }
+    // One entered in the company window with real keys, every other box left as a new
+    // company has it: its empty boxes come back as the window stored them.
+    {
+        ASSERT_TRUE(QDir().mkpath(programDir() + "/LOG"));
+        FormCorpMain window;
+        showActive(&window);
+        pressKey(&window, Qt::Key_F2);
+        typeInto(&window, "xEditKVM01", "창구상사");
+        typeInto(&window, "xEditKVC12", "12.5");
+        typeInto(&window, "xEditKVC13", "007");
+        pressKey(&window, Qt::Key_F12);
+        ASSERT_EQ(window.group().caption(), "조회") << messages.texts().join("|").toStdString();
+        window.close();
+    }
     QStringList fields = {"KVM80", "KVM90"};
     for (const ColumnPair& pair : FormCorpRep::exportColumns())
         fields << pair.field;
@@ -349,7 +439,8 @@ TEST_F(CompanyImport, TheListsExportComesBackWholeThroughItsImport)
         return rows;
     };
     const QStringList before = stored();
-    ASSERT_EQ(before.size(), kShop.size() * fields.size());
+    ASSERT_EQ(before.size(), (kShop.size() + 1) * fields.size());
+    EXPECT_TRUE(before.contains("8 KVC12 [12.5              ]")) << before.join(QLatin1Char(10)).toStdString();
 
     ASSERT_TRUE(WriteStringSetting("CorpRepx1", "SORT", "3"));
     companies.close();   // the list's own is the only one open, so that it may be emptied
@@ -373,7 +464,7 @@ TEST_F(CompanyImport, TheListsExportComesBackWholeThroughItsImport)
     runImportWindow(book, 2, [&] { action(&list, "&3. 엑셀을 붙여넣기 - 외부의 엑셀파일을 불러옵니다")->trigger(); },
                     QStringLiteral("표준 엑셀포맷을 지원합니다."));
     list.close();
-    EXPECT_TRUE(messages.lastText().endsWith("정상적으로 4개의 자료가 처리되었습니다.")) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().endsWith("정상적으로 8개의 자료가 처리되었습니다.")) << messages.lastText().toStdString();
     const QStringList after = stored();
     ASSERT_EQ(after.size(), before.size());
     QStringList changed;
@@ -420,7 +511,7 @@ TEST_F(CompanyImport, TheImportsOwnLayoutStillReadsItsLastThreeCells)
         ASSERT_TRUE(OpenTableKVC(GetDataFolder(), check, false, false).ok());
         ASSERT_TRUE(check.setOrder("KVM05").ok());
         ASSERT_TRUE(*check.seek(ManagementNumber(blank)));
-        EXPECT_EQ(check.text("KVM21"), "   -   ");
+        EXPECT_EQ(check.text("KVM21"), "       ");
         const auto nine = company("9", fields);
         EXPECT_EQ(nine["KVM39"] + nine["KVM80"], "3Y");
     }
@@ -445,7 +536,7 @@ TEST_F(CompanyImport, ARefusalInASheetReadByItsCaptionsNamesTheSheetsOwnColumn)
     const QString path = sheet(rows);
     runImport(path, 0);
     const QString summary = messages.lastText();
-    EXPECT_TRUE(summary.contains("엑셀 2행: B열(년매출액) \"1234567890123456789012\"은(는) 항목의 자릿수"))
+    EXPECT_TRUE(summary.contains("엑셀 2행: B열(년매출액) \"1234567890123456789012\"이(가) 18자(한글 9자)를 넘습니다."))
         << summary.toStdString();
     EXPECT_EQ(numbers(), QStringList{"2:맞는수"});
     EXPECT_EQ(company("2", {"KVC12"}).value("KVC12"), "1200");

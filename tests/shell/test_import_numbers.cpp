@@ -1,11 +1,10 @@
 // Number cells of every size through the real readers (.xlsx by openpyxl, .xls by
-// xlwt) and the customer, company, bank and cash imports, their tables read back:
+// xlwt) and the customer, bank and cash imports, their tables read back:
 // a cell is stored as the whole number it holds where its field holds it, a text
 // only as a plain number, and otherwise its row is refused, named by sheet row,
 // column letter and header; never another number.
 #include "books/kv_bankimport.h"
 #include "books/kv_coin_import.h"
-#include "companies/kv_cimport.h"
 #include "customers/nq_mimport.h"
 
 #include "common/data/customer_tables.h"
@@ -34,9 +33,10 @@ namespace {
 
 // One cell value as both writers store it (a Python literal), as the reader gives it,
 // and what each import makes of it, in the order customer (total points, 12 places),
-// company (annual sales, a text field of 18), bank (withdrawal, 10) and cash (income,
-// 9): S stored as `stored`, W wider than the field, F a fraction, E in exponent form,
-// T a text with digits that is no plain number, - not tried in that import.
+// bank (withdrawal, 10) and cash (income, 9): S stored as `stored`, W wider than the
+// field, F a fraction, E in exponent form, T a text with digits that is no plain
+// number. (The company import has no number column: its sales and employees are
+// texts, stored as the cell reads.)
 struct Case {
     const char* python;
     const char* read;
@@ -45,36 +45,36 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
-    {"999999999", "999999999", "999999999", "SSSS"},
-    {"9999999999", "9999999999", "9999999999", "SSSW"},
-    {"999999999999", "999999999999", "999999999999", "SSWW"},
-    {"123456789012345", "123456789012345", "123456789012345", "WSWW"},
-    {"1e15", "1000000000000000", "1000000000000000", "WSWW"},
-    {"1e16", "10000000000000000", "10000000000000000", "WSWW"},
-    {"1.2e16", "12000000000000000", "12000000000000000", "WSWW"},
-    {"1e20", "100000000000000000000", "", "WWWW"},
-    {"1.5e21", "1500000000000000000000", "", "WWWW"},
-    {"-5000", "-5000", "-5000", "SSSS"},
-    {"1234.5", "1234.5", "", "FFFF"},
-    {"'1.5E+3'", "1.5E+3", "", "EEEE"},
-    {"'2,500'", "2,500", "2500", "SSSS"},
+    {"999999999", "999999999", "999999999", "SSS"},
+    {"9999999999", "9999999999", "9999999999", "SSW"},
+    {"999999999999", "999999999999", "999999999999", "SWW"},
+    {"123456789012345", "123456789012345", "123456789012345", "WWW"},
+    {"1e15", "1000000000000000", "1000000000000000", "WWW"},
+    {"1e16", "10000000000000000", "10000000000000000", "WWW"},
+    {"1.2e16", "12000000000000000", "12000000000000000", "WWW"},
+    {"1e20", "100000000000000000000", "", "WWW"},
+    {"1.5e21", "1500000000000000000000", "", "WWW"},
+    {"-5000", "-5000", "-5000", "SSS"},
+    {"1234.5", "1234.5", "", "FFF"},
+    {"'1.5E+3'", "1.5E+3", "", "EEE"},
+    {"'2,500'", "2,500", "2500", "SSS"},
 };
 
 // Numbers written as texts, and fractions beyond fifteen digits, in the imports whose
-// number columns hold numbers (the company import's sales are its own matter).
+// number columns hold numbers.
 constexpr Case kTexts[] = {
-    {"'12만'", "12만", "", "T-TT"},
-    {"'△1,500'", "△1,500", "", "T-TT"},
-    {"'(1,500)'", "(1,500)", "", "T-TT"},
-    {"'1,500-'", "1,500-", "", "T-TT"},
-    {"'1.000.000'", "1.000.000", "", "T-TT"},
-    {"'１２３４'", "１２３４", "", "T-TT"},
-    {"' -1,500 '", "-1,500", "-1500", "S-SS"},
-    {"'없음'", "없음", "0", "S-SS"},
-    {"'-'", "-", "0", "S-SS"},
-    {"123456789.5", "123456789.5", "", "F-FF"},
-    {"12345678901.5", "12345678901.5", "", "F-FF"},
-    {"123456789012345.5", "123456789012345.5", "", "F-FF"},
+    {"'12만'", "12만", "", "TTT"},
+    {"'△1,500'", "△1,500", "", "TTT"},
+    {"'(1,500)'", "(1,500)", "", "TTT"},
+    {"'1,500-'", "1,500-", "", "TTT"},
+    {"'1.000.000'", "1.000.000", "", "TTT"},
+    {"'１２３４'", "１２３４", "", "TTT"},
+    {"' -1,500 '", "-1,500", "-1500", "SSS"},
+    {"'없음'", "없음", "0", "SSS"},
+    {"'-'", "-", "0", "SSS"},
+    {"123456789.5", "123456789.5", "", "FFF"},
+    {"12345678901.5", "12345678901.5", "", "FFF"},
+    {"123456789012345.5", "123456789012345.5", "", "FFF"},
 };
 
 // A Python list of these cells (column -> literal), None in the gaps.
@@ -114,12 +114,11 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
         ASSERT_TRUE(WritePassNoUse("Y"));
         ASSERT_TRUE(OpenTableNQM(QString(), customers, false, false).ok());
-        ASSERT_TRUE(OpenTableKVC(GetDataFolder(), companies, false, false).ok());
         ASSERT_TRUE(OpenTableKVBANK(dataDir(), bank, true, false).ok());
         ASSERT_TRUE(OpenTableCoinMonth(dataDir(), month, true, false, "202403").ok());
     }
 
-    // The customer, company, bank and cash imports.
+    // The customer, bank and cash imports.
     std::vector<Import> imports()
     {
         // The trimmed field of the record `number` of a numbered table, or nothing.
@@ -150,18 +149,6 @@ protected:
                  import.Import();
              },
              [this, numbered](int i) { return numbered(customers, "NQM02", i); }},
-            {"companies", 13, QStringLiteral("년매출액"), 18,
-             {{0, quoted("관리번호")}, {3, quoted("업체명")}, {13, quoted("년매출액")}, {14, quoted("종업원수")}},
-             [](int i, const QString& value) {
-                 return QMap<int, QString>{
-                     {0, QString::number(i + 1)}, {3, quoted(QStringLiteral("업체%1").arg(i))}, {13, value}};
-             },
-             [this] {
-                 KVCimport import;
-                 import.DataSet = &companies;
-                 import.Run();
-             },
-             [this, numbered](int i) { return numbered(companies, "KVC12", i); }},
             {"bank", 3, QStringLiteral("출금액"), 10,
              {{0, quoted("적요일")}, {1, quoted("적요")}, {2, quoted("거래은행")}, {3, quoted("출금액")}, {4, quoted("입금액")}},
              [](int i, const QString& value) {
@@ -212,8 +199,6 @@ protected:
         const std::vector<Import> all = imports();
         for (int which = 0; which < int(all.size()); ++which) {
             const Import& import = all[std::size_t(which)];
-            if (cases[0].outcomes[which] == '-')
-                continue;
             for (const QString& path : workbooks(import, cases)) {
                 SCOPED_TRACE(path.toStdString());
                 messages.clear();
@@ -251,7 +236,6 @@ protected:
     }
 
     QtTable customers;
-    QtTable companies;
     QtTable bank;
     QtTable month;
     MessageRecorder messages;
