@@ -158,6 +158,28 @@ TEST_F(AnniversaryWindows, FamilyRowsAreSavedOnlyWhenChanged)
     EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
 }
 
+// A birthday that is no day (a lunar one may have a 30th) keeps the window open with
+// the row named and nothing saved.
+TEST_F(AnniversaryWindows, AFamilyBirthdayThatIsNoDayIsNotSaved)
+{
+    FormKVFam family;
+    family.OwnerKey = owner;
+    family.OwnerName = "홍길동";
+    showActive(&family);
+    typeInto(&family, "xEditName1", "홍길순");
+    typeInto(&family, "xEditBirth1", "19900230");   // lunar: a day
+    typeInto(&family, "xEditName2", "홍아무");
+    typeInto(&family, "xEditBirth2", "19901301");
+    pressKey(&family, Qt::Key_F12);
+    EXPECT_EQ(messages.texts(), QStringList{"2번째 줄의 생년월일 \"1990.13.01\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r"
+                                            "연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)로 입력하거나 비워 두십시오."});
+    EXPECT_TRUE(family.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&family, "xEditBirth2"));
+    const auto loaded = LoadFamily(owner);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_TRUE((*loaded)[0].name.isEmpty());
+}
+
 TEST(SolarLunarChoice, ResultsOfTheThreeChoices)
 {
     struct Case {
