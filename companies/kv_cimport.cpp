@@ -189,9 +189,7 @@ xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportC
         } else if (kCells[i].how == Stored::Words) {
             // A number cell as the reader writes its number, a fraction too: "12.5", "1200".
             // Blanks after the text are the field's own padding.
-            QString typed = cells[i];
-            while (typed.endsWith(QLatin1Char(' ')))
-                typed.chop(1);
+            const QString typed = TrimmedEnd(cells[i]);
             const QString why = CellTooWide(t, QString::fromLatin1(kCells[i].field), cells, i, typed);
             if (!why.isEmpty())
                 return xb::Status::failure(xb::ErrorKind::BadInput, why.toStdString());

@@ -249,13 +249,7 @@ QList<int> ChosenColumns(const QStringList& captions, const QStringList& chooser
 
 QString ExportCellText(const QString& text, CellKind kind)
 {
-    QString cell = text;
-    if (kind == CellKind::Held || kind == CellKind::Masked) {
-        while (!cell.isEmpty() && cell.back().isSpace())
-            cell.chop(1);
-    } else {
-        cell = cell.trimmed();
-    }
+    QString cell = kind == CellKind::Held || kind == CellKind::Masked ? TrimmedEnd(text) : text.trimmed();
     // An empty box's value: its mask's dots and dashes with blanks, no date or number.
     if ((kind == CellKind::Date || kind == CellKind::Masked) && IsEmptyBoxText(cell))
         cell.clear();

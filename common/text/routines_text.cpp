@@ -64,6 +64,14 @@ bool IsEmptyBoxText(const QString& text)
     return true;
 }
 
+QString TrimmedEnd(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    return text.left(end);
+}
+
 QString DigitsOf(const QString& text)
 {
     QString digits;
@@ -275,9 +283,7 @@ QString MemoToList(const QStringList& lines, int width)
             out += line + Spaces(padded - bytes) + u'\n';
         }
     }
-    while (!out.isEmpty() && out.back().isSpace())
-        out.chop(1);
-    return out;
+    return TrimmedEnd(out);
 }
 
 QString MemoToList(const QPlainTextEdit& memo, int width)
@@ -287,9 +293,7 @@ QString MemoToList(const QPlainTextEdit& memo, int width)
 
 QString MemoTextTrim(const QString& text)
 {
-    QString out = text;
-    while (!out.isEmpty() && out.back().isSpace())
-        out.chop(1);
+    QString out = TrimmedEnd(text);
     if (out.startsWith(u' '))
         out[0] = u'.';
     return out;

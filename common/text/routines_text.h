@@ -31,6 +31,10 @@ bool IsBlank(const QString& text);
 // "-"); also for an empty text.
 bool IsEmptyBoxText(const QString& text);
 
+// The text without the blanks (and line ends) after it: a field's padding, a memo's
+// empty last lines.
+QString TrimmedEnd(const QString& text);
+
 // The ASCII digits of the text, in order; everything else dropped.
 QString DigitsOf(const QString& text);
 
