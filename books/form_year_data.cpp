@@ -139,9 +139,12 @@ FormYearData::FormYearData(QWidget* parent) : PlacedDialog(kWindowKey, 120, 12, 
         return {};
     });
     connect(group_, &EntryGroup::stateChanged, this, &FormYearData::stateChanged);
+    connect(group_, &EntryGroup::moved, this, &FormYearData::showRecord);
 
     connect(grid_, &TableGridView::recordChanged, this, &FormYearData::showRecord);
     connect(navigator, &TableNavigator::moved, this, &FormYearData::showRecord);
+    // ↻ brings what other seats added and deleted: the count follows.
+    connect(navigator, &TableNavigator::refreshed, this, &FormYearData::countRows);
 
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("&1. 폰트지정 - 화면에 보이는  목록의 글씨체와 크기를 변경합니다"), this,
@@ -170,10 +173,7 @@ void FormYearData::showEvent(QShowEvent* event)
         !ShowTableError(table_.setOrder(QString::fromLatin1(kYearlyEventOrder))) ||
         !ShowTableError(table_.setFilter(QString::fromLatin1(kYearlyEventQuery))) || !ShowTableError(table_.goTop()))
         return;
-    // The count as the window opens; adds and deletes do not change it until the next showing.
-    const xb::Result<int> rows = CountRecords(table_);
-    if (ShowTableError(rows.status()))
-        count_->setText(QStringLiteral("연중행사 : %1 건").arg(*rows));
+    countRows();
     group_->setState(EntryGroup::State::Viewing);
     stateChanged();
     grid_->loadLayout(kWindowKey);
@@ -193,6 +193,15 @@ void FormYearData::done(int result)
     PlacedDialog::done(result);
 }
 
+void FormYearData::countRows()
+{
+    // Counted as the window opens and at ↻; the window's own adds and deletes do not
+    // change it until then.
+    const xb::Result<int> rows = CountRecords(table_);
+    if (ShowTableError(rows.status()))
+        count_->setText(QStringLiteral("연중행사 : %1 건").arg(*rows));
+}
+
 void FormYearData::showRecord()
 {
     if (!table_.isOpen())
@@ -203,7 +212,6 @@ void FormYearData::showRecord()
 void FormYearData::stateChanged()
 {
     const bool editing = group_->editing();
-    grid_->setEnabled(!editing);
     for (TxEdit* edit : {date_, mark_, text_, remark_, note_})
         edit->setColor(editing ? QColor(Qt::white) : QColor(0xEB, 0xEB, 0xEB));
     if (editing) {
@@ -231,7 +239,7 @@ void FormYearData::startNew()
 
 void FormYearData::startChange()
 {
-    if (!table_.isOpen() || table_.eof() || refuseCustomerRow())
+    if (!group_->beginChange(table_) || refuseCustomerRow())
         return;
     showRecord();
     group_->setState(EntryGroup::State::Change);
@@ -252,7 +260,7 @@ void FormYearData::save()
 
 void FormYearData::cancel()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     showRecord();
 }
 
@@ -262,7 +270,7 @@ void FormYearData::remove()
         ShowMessageOK(QString::fromUtf8(kNothingToDelete));
         return;
     }
-    if (refuseCustomerRow())
+    if (!group_->stillThere(table_) || refuseCustomerRow())
         return;
     if (!AskYesNo(table_.text(QStringLiteral("KVMS02M")) + u' ' + table_.text(QStringLiteral("KVMS04")) +
                   QStringLiteral("\r\r 확실히 삭제하겠습니까 ?")))

@@ -47,6 +47,7 @@ protected:
     void confirm() override {}
 
 private:
+    void countRows();
     void showRecord();
     void stateChanged();
     void startNew();

@@ -323,7 +323,9 @@ void FormYearMain::BeginMemoEdit()
     if (memoEditing_ || !hasDay())
         return;
     memoEditing_ = true;
-    grid_->setEnabled(false);
+    // The memo belongs to the day it is typed for: nothing moves the day meanwhile.
+    memoDay_ = year_.recNo();
+    year_.hold();
     for (QPushButton* b : viewButtons_)
         b->setEnabled(false);
     memoSave_->setEnabled(true);
@@ -332,8 +334,9 @@ void FormYearMain::BeginMemoEdit()
 
 void FormYearMain::EndMemoEdit()
 {
+    if (memoEditing_)
+        year_.release();
     memoEditing_ = false;
-    grid_->setEnabled(true);
     for (QPushButton* b : viewButtons_)
         b->setEnabled(true);
     memoSave_->setEnabled(false);
@@ -351,9 +354,17 @@ void FormYearMain::saveMemo()
 {
     if (!memoEditing_ || !hasDay())
         return;
+    if (year_.recNo() != memoDay_ && !ShowTableError(year_.go(memoDay_)))
+        return;
     // Only this seat's lines: another seat's line added meanwhile stays.
-    if (!ShowTableError(SaveDayMemo(year_, shownMemo_, memo_->toPlainText())))
-        return;   // still editing: the user may try again or leave it
+    if (!ShowTableError(SaveDayMemo(year_, shownMemo_, memo_->toPlainText()))) {
+        if (year_.deleted()) {   // the day is gone: nothing to type for
+            EndMemoEdit();
+            ShowTableError(year_.goNearest());
+            ShowDay();
+        }
+        return;   // otherwise still editing: the user may try again or leave it
+    }
     EndMemoEdit();
     ShowDay();
 }

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 
 class QLabel;
 class QPlainTextEdit;
@@ -88,6 +89,7 @@ private:
     QPlainTextEdit* memo_;
     QStringList shownMemo_;
     bool memoEditing_ = false;
+    std::uint32_t memoDay_ = 0;   // the day row the memo is typed for
     bool showing_ = false;   // ShowDay is filling the boxes
     QList<QPushButton*> viewButtons_;
     QPushButton* memoSave_;

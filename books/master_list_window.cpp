@@ -123,8 +123,8 @@ MasterListWindow::MasterListWindow(ListLook look, QWidget* parent)
     group_->addListButtons({close});
     group_->addEntryButtons({saveButton, cancelButton});
     group_->setBindings(FieldBindings::attach(this, *look_.fields));
-    group_->setCheck([this](QtTable& t) { return RowStillThere(*group_, t); });
     connect(group_, &EntryGroup::stateChanged, this, &MasterListWindow::stateChanged);
+    connect(group_, &EntryGroup::moved, this, &MasterListWindow::showRecord);
     connect(grid_, &TableGridView::recordChanged, this, &MasterListWindow::showRecord);
     connect(navigator, &TableNavigator::moved, this, &MasterListWindow::showRecord);
 
@@ -170,7 +170,6 @@ void MasterListWindow::showRecord()
 void MasterListWindow::stateChanged()
 {
     const bool editing = group_->editing();
-    grid_->setEnabled(!editing);
     for (TxEdit* edit : edits_)
         edit->setColor(editing ? QColor(Qt::white) : QColor(0xEB, 0xEB, 0xEB));
     if (editing && !edits_.isEmpty()) {
@@ -191,29 +190,21 @@ void MasterListWindow::startNew()
 
 void MasterListWindow::startChange()
 {
-    if (table_.eof())
+    if (!group_->beginChange(table_))
         return;
-    const bool there = RereadForChange(table_);
     showRecord();
-    if (there)
-        group_->setState(EntryGroup::State::Change);
+    group_->setState(EntryGroup::State::Change);
 }
 
 void MasterListWindow::save()
 {
-    if (group_->saveBound(table_)) {
+    if (group_->saveBound(table_))
         showRecord();
-    } else if (group_->state() == EntryGroup::State::Change && table_.deleted()) {
-        // Deleted elsewhere (the check said so): nothing to change any more.
-        group_->setState(EntryGroup::State::Viewing);
-        ShowTableError(MoveToNextShown(table_));
-        showRecord();
-    }
 }
 
 void MasterListWindow::cancel()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     showRecord();
 }
 
@@ -225,12 +216,14 @@ void MasterListWindow::remove()
         ShowMessageOK(QString::fromUtf8(kNothingToDelete));
         return;
     }
+    if (!group_->stillThere(table_))
+        return;
     box_->setTitle(QStringLiteral("자료삭제"));
     const QString first = look_.fields->bindings[0].field;
     const QString second = look_.fields->bindings[1].field;
     if (AskYesNo(table_.text(first) + QStringLiteral(" ") + table_.text(second) +
                  QStringLiteral("\r\r 확실히 삭제하겠습니까 ?"))) {
-        ShowTableError(DeleteCurrentRecord(table_));
+        ShowTableError(DeleteLocked(table_));
     }
     group_->setState(EntryGroup::State::Viewing);
     showRecord();

@@ -126,8 +126,8 @@ MoneyBookWindow::MoneyBookWindow(BookLook look, QWidget* parent)
     group_->addListButtons({findButton, sort, close_});
     group_->addEntryButtons({saveButton, cancelButton});
     group_->setBindings(FieldBindings::attach(this, *look_.fields));
-    group_->setCheck([this](QtTable& t) { return RowStillThere(*group_, t); });
     connect(group_, &EntryGroup::stateChanged, this, &MoneyBookWindow::stateChanged);
+    connect(group_, &EntryGroup::moved, this, &MoneyBookWindow::showRecord);
     connect(grid_, &TableGridView::recordChanged, this, &MoneyBookWindow::showRecord);
     connect(grid_->gridModel(), &TableGridModel::currentRowChanged, this, &MoneyBookWindow::showRecNo);
     connect(navigator_, &TableNavigator::moved, this, &MoneyBookWindow::showRecord);
@@ -273,8 +273,6 @@ void MoneyBookWindow::showRecNo()
 void MoneyBookWindow::stateChanged()
 {
     const bool editing = group_->editing();
-    grid_->setEnabled(!editing);
-    navigator_->setEnabled(!editing);
     for (TxEdit* edit : edits_)
         edit->setColor(editing ? QColor(Qt::white) : kViewColor);
     if (memo_) {
@@ -311,12 +309,10 @@ void MoneyBookWindow::startNew()
 
 void MoneyBookWindow::startChange()
 {
-    if (table_.eof())
+    if (!group_->beginChange(table_))
         return;
-    const bool there = RereadForChange(table_);
     showRecord();
-    if (there)
-        group_->setState(EntryGroup::State::Change);
+    group_->setState(EntryGroup::State::Change);
 }
 
 MoneyBookWindow::RowKey MoneyBookWindow::rowKey() const
@@ -332,15 +328,8 @@ void MoneyBookWindow::save()
     if (!checkEntry())
         return;
     const RowKey before = group_->state() == EntryGroup::State::New ? RowKey{} : rowKey();
-    if (!group_->saveBound(table_)) {
-        if (group_->state() == EntryGroup::State::Change && table_.deleted()) {
-            // Deleted elsewhere (the check said so): nothing to change any more.
-            group_->setState(EntryGroup::State::Viewing);
-            ShowTableError(MoveToNextShown(table_));
-            showRecord();
-        }
+    if (!group_->saveBound(table_))
         return;
-    }
     afterWrite(before, rowKey());
     ShowTableError(FollowView(table_, shown_));
     showRecord();
@@ -348,7 +337,7 @@ void MoneyBookWindow::save()
 
 void MoneyBookWindow::cancel()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     showRecord();
 }
 
@@ -369,10 +358,10 @@ void MoneyBookWindow::remove()
             return;
         }
     }
-    if (!AskYesNo(deleteQuestion()))
+    if (!group_->stillThere(table_) || !AskYesNo(deleteQuestion()))
         return;
     const RowKey before = rowKey();
-    if (ShowTableError(DeleteCurrentRecord(table_)))
+    if (ShowTableError(DeleteLocked(table_)))
         afterWrite(before, before);
     group_->setState(EntryGroup::State::Viewing);
     showRecord();
@@ -470,46 +459,12 @@ void MoneyBookWindow::captionClicked(const QString& control)
     }
 }
 
-xb::Status DeleteCurrentRecord(QtTable& table)
-{
-    xb::Status s = table.lockRecord();
-    if (s)
-        s = ReleaseRecord(table, table.deleteRecord());
-    if (s) {
-        s = table.skip(1);
-        if (s && table.eof())
-            s = table.goBottom();
-    }
-    return s;
-}
-
-xb::Status RowStillThere(const EntryGroup& group, const QtTable& table)
-{
-    if (group.state() == EntryGroup::State::Change && (table.eof() || table.deleted()))
-        return xb::Status::failure(xb::ErrorKind::NotFound, kRowDeletedNotSaved);
-    return {};
-}
-
 xb::Status MoveToNextShown(QtTable& table)
 {
     // With the controls off: the grid reads its rows again around where the table
     // comes to stand, not around the row that left the view.
     TableWalk walk(table, AfterWalk::StayThere);
-    xb::Status s = table.skip(1);
-    if (s && table.eof())
-        s = table.goBottom();
-    return walk.end(s);
-}
-
-bool RereadForChange(QtTable& table)
-{
-    if (!ShowTableError(table.reread()))
-        return false;
-    if (!table.eof() && !table.deleted())
-        return true;
-    ShowMessageOK(QString::fromUtf8(kRowDeletedMeanwhile));
-    ShowTableError(MoveToNextShown(table));
-    return false;
+    return walk.end(table.goNearest());
 }
 
 xb::Status FollowView(QtTable& table, ShownRows& shown)

@@ -91,24 +91,6 @@ bool PickMasterWith(QWidget* parent, QString& name)
     return true;
 }
 
-// Deletes the table's current record (locked, deleted, let go, committed) and stands
-// on the next one, or the last when it was the last.
-[[nodiscard]] xb::Status DeleteCurrentRecord(QtTable& table);
-
-// The messages of a row another seat deleted while this one showed it (F3) or
-// changed it (the save).
-inline constexpr const char* kRowDeletedMeanwhile = "다른 곳에서 삭제된 자료입니다.";
-inline constexpr const char* kRowDeletedNotSaved = "다른 곳에서 삭제된 자료입니다. 저장하지 않았습니다.";
-
-// The check of a book's or master list's save, under the record's hold: a row being
-// changed that another seat deleted meanwhile is not written again.
-[[nodiscard]] xb::Status RowStillThere(const EntryGroup& group, const QtTable& table);
-
-// F3 on a row: read it again (what another seat saved since it was shown comes into
-// the boxes). False after the message when another seat deleted it meanwhile; the
-// table then stands on the next shown row (or the last).
-[[nodiscard]] bool RereadForChange(QtTable& table);
-
 // Off a row gone from the view: to the next shown row, or the last.
 [[nodiscard]] xb::Status MoveToNextShown(QtTable& table);
 

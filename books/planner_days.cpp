@@ -10,6 +10,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <tuple>
 
 namespace nq {
 namespace {
@@ -139,6 +140,10 @@ xb::Status SaveDayMemo(QtTable& year, const QStringList& shown, const QString& e
     const QStringList typed = splitLines(edited);
     if (xb::Status s = year.lockRecord(); !s)
         return s;
+    if (year.deleted()) {   // read again under the lock: a day another seat deleted
+        std::ignore = year.unlockRecord();
+        return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved);
+    }
     QStringList lines = MemoLinesOf(year);
     if (lines == shown) {
         lines = typed;

@@ -60,7 +60,8 @@ QStringList MemoLinesOf(const QtTable& year);
 
 // Saves the box: when the stored memo is still the one shown, the box as typed;
 // otherwise the lines removed from the shown memo are taken out of the stored one
-// (one each) and the lines added are appended. STR1 follows in the same write.
+// (one each) and the lines added are appended. STR1 follows in the same write. A day
+// another seat deleted meanwhile is NotFound (kDeletedNotSaved), nothing written.
 [[nodiscard]] xb::Status SaveDayMemo(QtTable& year, const QStringList& shown, const QString& edited);
 
 // Adds a day "YYYY.MM.DD" with its lunar date; a day the table has already is not

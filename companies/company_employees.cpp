@@ -1,5 +1,6 @@
 #include "companies/company_employees.h"
 
+#include "common/data/locked_write.h"
 #include "common/data/person_fields.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
@@ -153,8 +154,7 @@ xb::Status SaveEmployee(QtTable& employees, QtTable& persons, bool adding, const
     if (!adding)
         if (xb::Status s = unit.check([&] {
                 // Deleted on another seat meanwhile: not written again.
-                return employees.deleted() ? xb::Status::failure(xb::ErrorKind::NotFound,
-                                                                 "다른 곳에서 삭제된 사원정보입니다. 저장하지 않았습니다.")
+                return employees.deleted() ? xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved)
                                            : xb::Status();
             });
             !s)

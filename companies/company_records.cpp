@@ -185,8 +185,6 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
                     numberTakenMeanwhile = *used;
                     return *used ? xb::Status::failure(xb::ErrorKind::BadInput, {}) : xb::Status();
                 }
-                if (t.deleted())
-                    return xb::Status::failure(xb::ErrorKind::NotFound, kCompanyDeletedMeanwhile);
                 if (t.text(person::Number) != number)
                     return xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone);
                 return {};
@@ -237,7 +235,7 @@ bool DeleteCompany(QtTable& companies, QtTable& eventLog, const QString& questio
         ShowMessageOK(QString::fromUtf8(kNothingToDelete));
         return false;
     }
-    if (!AskYesNo(question))
+    if (!RecordStillThere(companies) || !AskYesNo(question))
         return false;
     QString number;
     {
@@ -248,16 +246,16 @@ bool DeleteCompany(QtTable& companies, QtTable& eventLog, const QString& questio
         const bool gone = companies.deleted();
         if (!ShowTableError(ReleaseRecord(companies, gone ? xb::Status() : companies.deleteRecord())))
             return false;
-        if (gone)
+        if (gone) {   // deleted elsewhere since the question
+            ShowTableError(companies.goNearest());
+            ShowMessageOK(QString::fromUtf8(kDeletedElsewhere));
             return false;
+        }
     }
     if (xb::Status logged = WriteEvent(kEventCompany, QStringLiteral("삭제"), number, {}, eventLog); !logged)
         ShowMessageOK(QStringLiteral("작업이력을 기록하지 못했습니다.\r") + messageOf(logged));
     if (after == CompanyAfterDelete::Next) {
-        xb::Status moved = companies.skip();
-        if (moved && companies.eof())
-            moved = companies.goBottom();
-        ShowTableError(moved);
+        ShowTableError(companies.goNearest());
         return true;
     }
     xb::Status moved = companies.skip(-1);

@@ -41,7 +41,6 @@ inline constexpr const char* kNothingToDelete = "삭제할 자료가 없습니�
 inline constexpr const char* kDeleteCompanyQuestion =
     "확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 업체자료만 삭제되고 사원정보,거래내역등의\r"
     "관련된 정보는 삭제되지 않는점에 유의하십시오.\r\r";
-inline constexpr const char* kCompanyDeletedMeanwhile = "다른 곳에서 삭제된 업체입니다. 저장하지 않았습니다.";
 
 // What the company window shows when it saves.
 struct CompanyEntry {
@@ -107,8 +106,9 @@ xb::Status WriteCompanyKeys(QtTable& companies);
 // stays in its state.
 bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, CompanyEntry& entry);
 
-// "삭제[F4]": on an empty table a message; otherwise the question, then under the
-// record's lock the delete mark, then the audit row ("삭제"); the table then stands
+// "삭제[F4]": on an empty table a message; a company another seat deleted meanwhile
+// is told (RecordStillThere: no question, the table on the nearest company left);
+// otherwise the question, then under the record's lock the delete mark, then the audit row ("삭제"); the table then stands
 // one record back (the company window) or on the next one (the company list).
 // Side records stay. True when a company was deleted.
 enum class CompanyAfterDelete { Previous, Next };

@@ -343,6 +343,7 @@ FormCorpMain::FormCorpMain(QWidget* parent) : PlacedDialog(QStringLiteral("KVCor
     group_->setBindings(FieldBindings::attach(this, kFields));
     group_->addValueFields({siteMail_, officeMail_, memo_});
     connect(group_, &EntryGroup::stateChanged, this, &FormCorpMain::stateChanged);
+    connect(group_, &EntryGroup::moved, this, &FormCorpMain::showRecord);
     connect(navigator, &TableNavigator::moved, this, &FormCorpMain::showRecord);
 
     auto* memoShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_M), this);
@@ -505,11 +506,8 @@ void FormCorpMain::showEvent(QShowEvent* event)
 void FormCorpMain::done(int result)
 {
     // Closing while a company is entered is a cancel: asked, and "no" keeps the entry.
-    if (group_->editing()) {
-        if (!AskYesNo(QString::fromUtf8(kCorpCancelQuestion)))
-            return;
-        group_->setState(EntryGroup::State::Viewing);
-    }
+    if (!group_->askCancel())
+        return;
     if (table_.isOpen()) {
         // Remembered for the next showing; unkept, it opens in the earlier order.
         std::ignore = WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
@@ -638,12 +636,7 @@ void FormCorpMain::step(int move)
 {
     if (group_->editing() || !table_.isOpen())
         return;
-    xb::Status s = table_.skip(move);
-    if (s && table_.eof())
-        s = table_.goBottom();
-    if (s && table_.bof())
-        s = table_.goTop();
-    ShowTableError(s);
+    ShowTableError(StepTable(table_, move < 0 ? TableStep::Prior : TableStep::Next));
     showRecord();
 }
 
@@ -703,12 +696,8 @@ void FormCorpMain::startChange()
     if (!hasRecord() || group_->editing())
         return;
     // What another seat saved since this record was shown comes into the pane.
-    ShowTableError(table_.reread());
-    if (table_.deleted() || table_.eof()) {
-        ShowMessageOK(QString::fromUtf8(kCompanyDeletedMeanwhile));
-        step(1);
+    if (!group_->beginChange(table_))
         return;
-    }
     const QString callKey = CallKey;   // a change of the company a call led to keeps the call
     showRecord();
     CallKey = callKey;
@@ -737,14 +726,11 @@ bool FormCorpMain::save()
             edits_[person::Number]->setText(e.fields.value(QString::fromLatin1(person::Number)));
             return false;
         }
-        // Deleted or renumbered elsewhere (the check said so): back to viewing.
-        const bool deleted = table_.deleted();
-        if (deleted || table_.text(person::Number) != e.value(person::Number)) {
+        // Renumbered elsewhere (the check said so): back to viewing. (A company
+        // deleted elsewhere the group has left already.)
+        if (group_->editing() && table_.text(person::Number) != e.value(person::Number)) {
             group_->setState(EntryGroup::State::Viewing);
-            if (deleted)
-                step(1);
-            else
-                showRecord();
+            showRecord();
         }
         return false;
     }
@@ -755,12 +741,9 @@ bool FormCorpMain::save()
 
 void FormCorpMain::cancel()
 {
-    if (!group_->editing() || !AskYesNo(QString::fromUtf8(kCorpCancelQuestion)))
+    if (!group_->editing() || !group_->askCancel())
         return;
-    group_->setState(EntryGroup::State::Viewing);
     editStart_.reset();
-    if (hasRecord())
-        ShowTableError(table_.reread());
     showRecord();
 }
 
@@ -997,9 +980,8 @@ void FormCorpMain::checkDuplicate(const QString& value)
     FormCorpDupe dupe(words, this);
     if (dupe.exec() != QDialog::Accepted || dupe.ChosenRecNo == 0)
         return;
-    if (!AskYesNo(QString::fromUtf8(kCorpCancelQuestion)))
+    if (!group_->askCancel())
         return;
-    group_->setState(EntryGroup::State::Viewing);
     ShowTableError(table_.go(dupe.ChosenRecNo));
     showRecord();
 }

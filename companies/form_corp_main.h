@@ -54,7 +54,6 @@ class SideWindows;
 struct SideOwner;
 class TxEdit;
 
-inline constexpr const char* kCorpCancelQuestion = "확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다";
 inline constexpr const char* kCorpJumpStopped =
     "입력(수정) 중인 업체자료가 저장되지 않았으므로 다른 업체로 이동하지 않았습니다.\r\r"
     "입력 중인 자료를 저장하거나 취소한 후 다시 작업하십시오.";

@@ -84,6 +84,7 @@ FormKVCom::FormKVCom(QWidget* parent) : PlacedDialog(QStringLiteral("KVCom"), 12
 
     // The sheet is always being entered: there is no list to view.
     group_ = new EntryGroup(nullptr, this);
+    group_->setAsksOnClose(false);   // its cancel closes it too, without a question
     // The sheet is always open for typing and saved whole: there is no moment a change
     // begins to measure "changed here" from, and what it shows is what it stores.
     group_->setWritesChangedOnly(false);

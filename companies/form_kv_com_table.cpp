@@ -99,6 +99,7 @@ FormKVComTable::FormKVComTable(const QString& column, const QString& label, QWid
     group_->addListButtons({done});
     group_->addEntryButtons({save, cancel});
     group_->setBindings(std::move(bindings));
+    group_->setTable(table_);
     connect(group_, &EntryGroup::stateChanged, this, &FormKVComTable::stateChanged);
     connect(grid_, &TableGridView::recordChanged, this, [this] {
         if (!group_->editing())
@@ -142,11 +143,11 @@ void FormKVComTable::beginEdit()
     value_->selectAll();
 }
 
-// The look of the state: while a value is open the grid rests and the box is white.
+// The look of the state: while a value is open the box is white (the grid rests by
+// itself while the group holds the table).
 void FormKVComTable::stateChanged()
 {
     const bool editing = group_->editing();
-    grid_->setEnabled(!editing);
     value_->setColor(editing ? QColor(Qt::white) : kViewingColor);
     if (editing) {
         beginEdit();

@@ -131,7 +131,9 @@ FormKVCorpMember::FormKVCorpMember(QWidget* parent) : PlacedDialog(kPlaceKey, 14
     group_->addListButtons({close});
     group_->addEntryButtons({saveButton, cancelButton});
     group_->setBindings(FieldBindings::attach(this, kFields));
+    group_->setTable(table_);
     connect(group_, &EntryGroup::stateChanged, this, &FormKVCorpMember::stateChanged);
+    connect(group_, &EntryGroup::moved, this, &FormKVCorpMember::showRow);
     connect(navigator, &TableNavigator::moved, this, &FormKVCorpMember::showRow);
     connect(grid_, &TableGridView::recordChanged, this, &FormKVCorpMember::showRow);
     connect(choice_, &QComboBox::activated, this, &FormKVCorpMember::choiceChanged);
@@ -210,7 +212,6 @@ void FormKVCorpMember::showRow()
 void FormKVCorpMember::stateChanged()
 {
     const bool editing = group_->editing();
-    grid_->setEnabled(!editing);
     for (TxEdit* e : std::as_const(edits_))
         e->setColor(editing ? QColor(Qt::white) : kViewingColor);
     TxEdit* number = edits_["KVCMEM01"];
@@ -236,9 +237,8 @@ void FormKVCorpMember::startNew()
 
 void FormKVCorpMember::startChange()
 {
-    if (!table_.isOpen() || table_.eof())
+    if (!group_->beginChange(table_))
         return;
-    ShowTableError(table_.reread());
     showRow();
     group_->setState(EntryGroup::State::Change);
     edits_["KVCMEM02"]->setFocus();
@@ -293,8 +293,13 @@ void FormKVCorpMember::save()
         }
     }
     const EmployeeCompany company{CompanyNo, CompanyName, Zip, Address1, Address2, Tel, Fax};
-    if (!ShowTableError(SaveEmployee(table_, persons_, adding, e, company, stored)))
+    if (const xb::Status saved = SaveEmployee(table_, persons_, adding, e, company, stored); !saved) {
+        if (!adding && table_.deleted())
+            group_->leaveDeleted(table_);   // nothing written: the row is gone
+        else
+            ShowTableError(saved);
         return;
+    }
     group_->setState(EntryGroup::State::Viewing);
     showRow();
 }
@@ -303,9 +308,7 @@ void FormKVCorpMember::cancel()
 {
     if (!group_->editing())
         return;
-    group_->setState(EntryGroup::State::Viewing);
-    if (table_.isOpen() && !table_.eof())
-        ShowTableError(table_.reread());
+    group_->cancelEntry();
     showRow();
 }
 
@@ -315,7 +318,7 @@ void FormKVCorpMember::remove()
         ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
-    if (!AskYesNo(QStringLiteral("확실히 삭제하겠습니까 ?\r\r")))
+    if (!group_->stillThere(table_) || !AskYesNo(QStringLiteral("확실히 삭제하겠습니까 ?\r\r")))
         return;
     if (!ShowTableError(table_.lockRecord()))
         return;

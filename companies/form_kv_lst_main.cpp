@@ -288,8 +288,9 @@ void FormKVLstMain::buildEntryTab(QWidget* page)
     group_->addListButtons({balance, done});
     group_->addEntryButtons({save_, cancelButton});
     group_->setBindings(FieldBindings::attach(this, kFields));
-    connect(group_, &EntryGroup::stateChanged, this, [this, navigator] {
-        navigator->setEnabled(!group_->editing());
+    group_->setTable(table_);
+    connect(group_, &EntryGroup::moved, this, &FormKVLstMain::ShowRecord);
+    connect(group_, &EntryGroup::stateChanged, this, [this] {
         if (group_->editing())
             BeginEdit();
         else
@@ -466,7 +467,6 @@ void FormKVLstMain::ClearEntry()
 
 void FormKVLstMain::BeginEdit()
 {
-    grid_->setEnabled(false);
     for (QWidget* w : group_->bindings().widgets())
         if (auto* edit = qobject_cast<TxEdit*>(w))
             edit->setColor(Qt::white);
@@ -477,7 +477,6 @@ void FormKVLstMain::BeginEdit()
 
 void FormKVLstMain::EndEdit()
 {
-    grid_->setEnabled(true);
     for (QWidget* w : group_->bindings().widgets())
         if (auto* edit = qobject_cast<TxEdit*>(w))
             edit->setColor(kViewGrey);
@@ -498,7 +497,7 @@ void FormKVLstMain::startNew()
 
 void FormKVLstMain::startChange()
 {
-    if (!table_.isOpen() || table_.eof())
+    if (!group_->beginChange(table_))
         return;
     refusal_.reset();
     ShowRecord();
@@ -667,7 +666,7 @@ void FormKVLstMain::save()
 
 void FormKVLstMain::cancel()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     ShowRecord();
 }
 
@@ -675,6 +674,10 @@ void FormKVLstMain::remove()
 {
     if (!table_.isOpen() || table_.eof() || rowCount_ == 0) {
         ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+        return;
+    }
+    if (!group_->stillThere(table_)) {
+        countRows();
         return;
     }
     const QString question = table_.text(QString::fromLatin1(ledger::Date)) + QStringLiteral(" ") +

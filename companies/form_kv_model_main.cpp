@@ -176,6 +176,8 @@ FormKVModelMain::FormKVModelMain(QWidget* parent) : PlacedDialog(QStringLiteral(
     group_->addListButtons({find, order});
     group_->addEntryButtons({save_, dealer});
     group_->setBindings(FieldBindings::attach(this, kFields));
+    group_->setTable(table_);
+    connect(group_, &EntryGroup::moved, this, &FormKVModelMain::ShowRecord);
     dealerNo_->setReadOnly(true);
     dealerName_->setReadOnly(true);
     connect(group_, &EntryGroup::stateChanged, this, [this] {
@@ -290,7 +292,6 @@ void FormKVModelMain::CurrentSort()
 
 void FormKVModelMain::BeginEdit()
 {
-    grid_->setEnabled(false);
     for (QWidget* w : group_->bindings().widgets())
         if (auto* edit = qobject_cast<TxEdit*>(w); edit && !edit->isReadOnly())
             edit->setColor(Qt::white);
@@ -301,7 +302,6 @@ void FormKVModelMain::BeginEdit()
 void FormKVModelMain::EndEdit()
 {
     group_->setState(EntryGroup::State::Viewing);
-    grid_->setEnabled(true);
     for (QWidget* w : group_->bindings().widgets())
         if (auto* edit = qobject_cast<TxEdit*>(w))
             edit->setColor(kViewGrey);
@@ -318,7 +318,7 @@ void FormKVModelMain::startNew()
 
 void FormKVModelMain::startChange()
 {
-    if (!table_.isOpen() || table_.eof())
+    if (!group_->beginChange(table_))
         return;
     ShowRecord();
     group_->setState(EntryGroup::State::Change);
@@ -342,7 +342,7 @@ void FormKVModelMain::save()
 void FormKVModelMain::cancelOrClose()
 {
     if (group_->editing()) {
-        group_->setState(EntryGroup::State::Viewing);
+        group_->cancelEntry();
         ShowRecord();
         return;
     }
@@ -353,6 +353,10 @@ void FormKVModelMain::remove()
 {
     if (!table_.isOpen() || table_.eof() || rowCount_ == 0) {
         ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
+        return;
+    }
+    if (!group_->stillThere(table_)) {
+        countRows();
         return;
     }
     const QString question = table_.text(QStringLiteral("KVMODEL01")) + QStringLiteral("~") +

@@ -156,6 +156,8 @@ FormPostMain::FormPostMain(QWidget* parent) : PlacedDialog(QStringLiteral("PostM
     group_->addListButtons({findButton, close});
     group_->addEntryButtons({saveButton, cancelButton});
     group_->setBindings(FieldBindings::attach(this, kFields));
+    group_->setTable(table_);
+    connect(group_, &EntryGroup::moved, this, &FormPostMain::ShowPostRecord);
     connect(group_, &EntryGroup::stateChanged, this, [this] {
         if (group_->editing())
             BeginEdit();
@@ -223,7 +225,7 @@ void FormPostMain::ShowPostRecord()
 void FormPostMain::EndEdit()
 {
     group_->setState(EntryGroup::State::Viewing);
-    grid_->setEnabled(true);
+    grid_->setEnabled(true);   // also after a search
     for (QWidget* w : group_->bindings().widgets())
         if (auto* edit = qobject_cast<TxEdit*>(w))
             edit->setColor(kViewGrey);
@@ -232,7 +234,6 @@ void FormPostMain::EndEdit()
 
 void FormPostMain::BeginEdit()
 {
-    grid_->setEnabled(false);
     for (QWidget* w : group_->bindings().widgets())
         if (auto* edit = qobject_cast<TxEdit*>(w))
             edit->setColor(Qt::white);
@@ -279,7 +280,7 @@ void FormPostMain::startNew()
 
 void FormPostMain::startChange()
 {
-    if (!table_.isOpen() || table_.eof())
+    if (!group_->beginChange(table_))
         return;
     ShowPostRecord();
     group_->setState(EntryGroup::State::Change);
@@ -294,9 +295,7 @@ void FormPostMain::save()
     std::uint32_t next = 0;
     if (autoModify_->isChecked() && group_->state() == EntryGroup::State::Change) {
         const std::uint32_t here = table_.recNo();
-        xb::Status moved = table_.skip(1);
-        if (moved && table_.eof())
-            moved = table_.goBottom();
+        const xb::Status moved = table_.goNearest();
         if (moved)
             next = table_.recNo();
         if (!ShowTableError(moved) || !ShowTableError(table_.go(here)))
@@ -319,7 +318,7 @@ void FormPostMain::save()
 
 void FormPostMain::cancel()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     ShowPostRecord();
 }
 
@@ -329,6 +328,8 @@ void FormPostMain::remove()
         ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
+    if (!group_->stillThere(table_))
+        return;
     box_->setTitle(QStringLiteral("자료삭제"));
     const QString question = table_.text(QStringLiteral("ZIPCODE")) + QStringLiteral("\r\r") +
                              table_.trimmed(QStringLiteral("ETC")) + QStringLiteral("\r\r확실히 삭제하겠습니까?");

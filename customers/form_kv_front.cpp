@@ -240,12 +240,7 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
         group_->addListButtons({b});
     group_->addEntryButtons({save_});
     group_->setBindings(FieldBindings::attach(this, kFields));
-    // A consultation deleted on another seat since F3 is not written again.
-    group_->setCheck([this](QtTable& t) -> xb::Status {
-        if (group_->state() != EntryGroup::State::New && t.deleted())
-            return xb::Status::failure(xb::ErrorKind::NotFound, "다른 곳에서 삭제된 상담자료입니다. 저장하지 않았습니다.");
-        return {};
-    });
+    connect(group_, &EntryGroup::moved, this, &FormKVFront::showRecord);
 
     menu_ = new QMenu(this);
     jump_ = menu_->addAction(QStringLiteral("&1. 고객정보로 이동 - 고객번호가 있는 고객에 한하여 상세정보로 이동합니다"));
@@ -490,8 +485,6 @@ void FormKVFront::beginEdit()
 {
     timer_->stop();
     memo_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: white; background: blue; }"));
-    grid_->setEnabled(false);
-    navigator_->setEnabled(false);
     for (QAction* a : {bulkDelete_, receipt_, excelSave_, excelLoad_})
         a->setEnabled(false);
     for (TxEdit* e : box_->findChildren<TxEdit*>())
@@ -508,8 +501,6 @@ void FormKVFront::endEdit()
     if (isVisible() && table_.isOpen())
         timer_->start();
     memo_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: blue; }"));
-    grid_->setEnabled(true);
-    navigator_->setEnabled(true);
     bulkDelete_->setEnabled(CanDelete());
     excelSave_->setEnabled(CanPrint());
     receipt_->setEnabled(CanPrint());
@@ -530,14 +521,9 @@ void FormKVFront::startNew()
 
 void FormKVFront::startChange()
 {
-    if (!table_.isOpen() || table_.eof())
-        return;
     // What another seat saved since this one read the record is what is changed.
-    ShowTableError(table_.reread());
-    if (table_.deleted()) {
-        ShowMessageOK(QStringLiteral("다른 곳에서 삭제된 상담자료입니다."));
+    if (!group_->beginChange(table_))
         return;
-    }
     showRecord();
     group_->setState(EntryGroup::State::Change);
     beginEdit();
@@ -553,11 +539,9 @@ void FormKVFront::save()
         return t.setText(consult::SearchKey, ConsultationSearchKey(t));
     });
     if (!saved) {
-        // A consultation deleted elsewhere cannot be saved: back to the list.
-        if (group_->state() == EntryGroup::State::Change && table_.deleted()) {
-            ShowTableError(table_.goBottom());
+        // A consultation deleted elsewhere cannot be saved: the group is back on the list.
+        if (!group_->editing())
             endEdit();
-        }
         return;
     }
     lastCounsellor_ = box(consult::Counsellor)->text();
@@ -567,10 +551,12 @@ void FormKVFront::save()
 
 void FormKVFront::cancelOrClose()
 {
-    if (group_->editing())
+    if (group_->editing()) {
+        group_->cancelEntry();
         endEdit();
-    else
+    } else {
         reject();
+    }
 }
 
 void FormKVFront::remove()
@@ -579,12 +565,9 @@ void FormKVFront::remove()
         ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
-    if (!AskYesNo(QStringLiteral("확실히 삭제하겠습니까 ?")))
+    if (!group_->stillThere(table_) || !AskYesNo(QStringLiteral("확실히 삭제하겠습니까 ?")))
         return;
-    xb::Status s = table_.lockRecord();
-    if (s)
-        s = ReleaseRecord(table_, table_.deleteRecord());
-    ShowTableError(s);
+    ShowTableError(DeleteLocked(table_));
     showRecord();
 }
 

@@ -145,6 +145,7 @@ FormNQBooks::FormNQBooks(QWidget* parent) : PlacedDialog(QStringLiteral("NQBooks
     group_->addEntryButtons({saveButton, cancelButton});
     group_->setBindings(FieldBindings::attach(this, kFields));
     connect(group_, &EntryGroup::stateChanged, this, &FormNQBooks::stateChanged);
+    connect(group_, &EntryGroup::moved, this, &FormNQBooks::showRow);
 
     connect(grid_, &TableGridView::recordChanged, this, &FormNQBooks::showRow);
     connect(grid_, &QAbstractItemView::doubleClicked, change_, &QPushButton::click);
@@ -248,7 +249,6 @@ void FormNQBooks::showRow()
 void FormNQBooks::stateChanged()
 {
     const bool editing = group_->editing();
-    grid_->setEnabled(!editing);
     for (TxEdit* edit : {date_, time_, points_, product_, quantity_})
         edit->setColor(editing ? QColor(Qt::white) : QColor(0xEB, 0xEB, 0xEB));
 }
@@ -269,7 +269,7 @@ void FormNQBooks::startNew()
 
 void FormNQBooks::startChange()
 {
-    if (ledger_.eof())
+    if (!group_->beginChange(ledger_))
         return;
     showRow();
     group_->setState(EntryGroup::State::Change);
@@ -290,7 +290,10 @@ void FormNQBooks::save()
     const PointSave mode = group_->state() == EntryGroup::State::New ? PointSave::New : PointSave::Change;
     const xb::Result<PointBooking> booked = SavePointEntry(*CustomerTable, ledger_, Number, entry, mode);
     if (!booked) {
-        ShowMessageOK(messageOf(booked.status()));
+        if (mode == PointSave::Change && ledger_.deleted())
+            group_->leaveDeleted(ledger_);   // nothing booked: the row is gone
+        else
+            ShowMessageOK(messageOf(booked.status()));
         return;
     }
     // The booking stands; a stock that could not be recalculated is told, and is
@@ -303,22 +306,19 @@ void FormNQBooks::save()
 
 void FormNQBooks::cancel()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     showRow();
 }
 
 void FormNQBooks::remove()
 {
-    if (ledger_.eof())
+    if (!group_->stillThere(ledger_))
         return;
     if (!AskYesNo(ledger_.trimmed(QStringLiteral("NQS01")) + QStringLiteral(" / ") + ledger_.trimmed(QStringLiteral("NQS02"))
                   + QString::fromUtf8(kAskDeleteEntry)))
         return;
     ShowTableError(DeletePointEntry(ledger_));
-    xb::Status s = ledger_.skip(1);
-    if (s && ledger_.eof())
-        s = ledger_.goBottom();
-    ShowTableError(s);
+    ShowTableError(ledger_.goNearest());
     countRows();
     showRow();
 }

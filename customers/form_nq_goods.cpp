@@ -130,6 +130,7 @@ FormNQGoods::FormNQGoods(QWidget* parent) : PlacedDialog(QStringLiteral("NQGoods
         return *taken ? xb::Status::failure(xb::ErrorKind::BadInput, kProductNameTaken) : xb::Status();
     });
     connect(group_, &EntryGroup::stateChanged, this, &FormNQGoods::stateChanged);
+    connect(group_, &EntryGroup::moved, this, &FormNQGoods::showRecord);
 
     connect(grid_, &TableGridView::recordChanged, this, &FormNQGoods::showRecord);
     connect(grid_, &QAbstractItemView::doubleClicked, change_, &QPushButton::click);
@@ -162,7 +163,7 @@ void FormNQGoods::showEvent(QShowEvent* event)
 void FormNQGoods::done(int result)
 {
     if (group_->editing())
-        cancel();
+        cancel();   // closing by the title bar has asked already
     if (table_.isOpen()) {
         // Remembered for the next showing; unkept, it opens in the earlier order.
         std::ignore = WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
@@ -185,7 +186,6 @@ void FormNQGoods::showRecord()
 void FormNQGoods::stateChanged()
 {
     const bool editing = group_->editing();
-    grid_->setEnabled(!editing);
     for (TxEdit* edit : {name_, accrual_, deduction_, stock_})
         edit->setColor(editing ? QColor(Qt::white) : QColor(0xEB, 0xEB, 0xEB));
 }
@@ -203,7 +203,7 @@ void FormNQGoods::startNew()
 
 void FormNQGoods::startChange()
 {
-    if (table_.eof())
+    if (!group_->beginChange(table_))
         return;
     showRecord();
     group_->setState(EntryGroup::State::Change);
@@ -235,13 +235,13 @@ void FormNQGoods::save()
 
 void FormNQGoods::cancel()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     showRecord();
 }
 
 void FormNQGoods::remove()
 {
-    if (table_.eof())
+    if (!group_->stillThere(table_))
         return;
     if (!AskYesNo(table_.trimmed(QStringLiteral("NQG01")) + QStringLiteral("\r\r확실히 삭제하겠습니까?")))
         return;

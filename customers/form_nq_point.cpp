@@ -300,6 +300,7 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
     // Under the hold: a new number still free, a changed customer neither deleted nor renumbered.
     group_->setCheck([this](QtTable& t) { return checkBeforeWrite(t); });
     connect(group_, &EntryGroup::stateChanged, this, &FormNQPoint::stateChanged);
+    connect(group_, &EntryGroup::moved, this, &FormNQPoint::showRecord);
 
     auto* memoKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_M), this);
     connect(memoKey, &QShortcut::activated, this, &FormNQPoint::memoKey);
@@ -416,11 +417,8 @@ void FormNQPoint::showEvent(QShowEvent* event)
 void FormNQPoint::done(int result)
 {
     // Closing while a customer is entered is a cancel: asked, and "no" keeps the entry.
-    if (group_->editing()) {
-        if (!AskYesNo(QString::fromUtf8(kCancelQuestion)))
-            return;
-        group_->setState(EntryGroup::State::Viewing);
-    }
+    if (!group_->askCancel())
+        return;
     if (table_.isOpen()) {
         // Remembered for the next showing; unkept, it opens in the earlier order.
         std::ignore = WriteStringSetting(kSection, QStringLiteral("SORT"), QString::number(std::max(table_.order(), 1)));
@@ -536,12 +534,7 @@ void FormNQPoint::step(int move)
 {
     if (group_->editing() || !table_.isOpen())
         return;
-    xb::Status s = table_.skip(move);
-    if (s && table_.eof())
-        s = table_.goBottom();
-    if (s && table_.bof())
-        s = table_.goTop();
-    ShowTableError(s);
+    ShowTableError(StepTable(table_, move < 0 ? TableStep::Prior : TableStep::Next));
     showRecord();
 }
 
@@ -577,15 +570,9 @@ void FormNQPoint::startNew()
 
 void FormNQPoint::startChange()
 {
-    if (!table_.isOpen() || table_.eof())
-        return;
     // What another seat saved since this record was shown comes into the pane.
-    ShowTableError(table_.reread());
-    if (table_.deleted() || table_.eof()) {
-        ShowMessageOK(QString::fromUtf8(kCustomerDeletedMeanwhile));
-        step(1);
+    if (!group_->beginChange(table_))
         return;
-    }
     showRecord();
     group_->setState(EntryGroup::State::Change);
     edits_[person::Registered]->setFocus();
@@ -661,10 +648,8 @@ xb::Status FormNQPoint::checkBeforeWrite(QtTable& t)
         // No words here: the window asks for the next number once the table is let go.
         return *taken ? xb::Status::failure(xb::ErrorKind::BadInput, {}) : xb::Status();
     }
-    // The lock read the record again: a customer deleted or renumbered on another
-    // seat since F3 is not written again.
-    if (t.deleted())
-        return xb::Status::failure(xb::ErrorKind::NotFound, kCustomerDeletedMeanwhile);
+    // The lock read the record again: a customer renumbered on another seat since
+    // F3 is not written again (the group leaves one deleted there).
     if (t.text(person::Number) != edits_[person::Number]->text())
         return xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone);
     return {};
@@ -741,14 +726,11 @@ bool FormNQPoint::saveChange()
         saved = group_->saveBound(table_, &audit, [this](QtTable&) { return writeSearchKeys(); });
     }
     if (!saved) {
-        // Deleted or renumbered elsewhere (the check said so): back to viewing.
-        const bool deleted = table_.deleted();
-        if (deleted || table_.text(person::Number) != edits_[person::Number]->text()) {
+        // Renumbered elsewhere (the check said so): back to viewing. (A customer
+        // deleted elsewhere the group has left already.)
+        if (group_->editing() && table_.text(person::Number) != edits_[person::Number]->text()) {
             group_->setState(EntryGroup::State::Viewing);
-            if (deleted)
-                step(1);
-            else
-                showRecord();
+            showRecord();
         }
         return false;
     }
@@ -761,23 +743,21 @@ bool FormNQPoint::saveChange()
 
 void FormNQPoint::cancel()
 {
-    if (!group_->editing() || !AskYesNo(QString::fromUtf8(kCancelQuestion)))
+    if (!group_->editing() || !group_->askCancel())
         return;
-    group_->setState(EntryGroup::State::Viewing);
-    if (table_.isOpen())
-        ShowTableError(table_.reread());
     showRecord();
 }
 
 void FormNQPoint::remove()
 {
-    if (!table_.isOpen() || table_.eof() || !AskYesNo(FormNQPointAll::kDeleteQuestion))
+    if (!group_->stillThere(table_) || !AskYesNo(FormNQPointAll::kDeleteQuestion))
         return;
     {
         WaitCursor hourglass;
         ShowTableError(DeleteOwnerWithSideRecords(table_, OwnerKind::Customer, log_));
     }
-    step(1);
+    ShowTableError(table_.goNearest());
+    showRecord();
 }
 
 void FormNQPoint::search()
@@ -935,9 +915,8 @@ void FormNQPoint::checkDuplicateName(const QString& field, TxEdit* edit)
     FormNQPointDupe dupe(text, this);
     if (dupe.exec() != FormNQPointDupe::Moved || dupe.recordNo() == 0)
         return;
-    if (!AskYesNo(QString::fromUtf8(kCancelQuestion)))
+    if (!group_->askCancel())
         return;
-    group_->setState(EntryGroup::State::Viewing);
     ShowTableError(table_.go(dupe.recordNo()));
     showRecord();
 }

@@ -56,10 +56,8 @@ class KeyMap;
 class TableGridView;
 class TxEdit;
 
-inline constexpr const char* kCustomerDeletedMeanwhile = "다른 곳에서 삭제된 고객입니다. 저장하지 않았습니다.";
 inline constexpr const char* kDuplicateNumberQuestion =
     "고객번호는\r중복되어서는 안됩니다.!\r\r새로운 고객번호를 자동으로 부여한 후\r저장하겠습니까 ?";
-inline constexpr const char* kCancelQuestion = "확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다";
 
 class FormNQPoint : public PlacedDialog, public RecordLocator {
 public:

@@ -108,9 +108,7 @@ void FormNQPointAll::deleteCustomer()
     WaitCursor hourglass;
     ShowTableError(DeleteOwnerWithSideRecords(customers_, OwnerKind::Customer, log_));
     // The deleted row is hidden: the grid goes on to the row that is current now.
-    const xb::Status moved = customers_.skip();
-    if (moved && customers_.eof())
-        ShowTableError(customers_.goBottom());
+    ShowTableError(customers_.goNearest());
     showCounter();
 }
 

@@ -299,11 +299,7 @@ void FormNQPointRep::deleteCustomer()
         if (!ShowTableError(DeleteOwnerWithSideRecords(customers_, OwnerKind::Customer, log_)))
             return;
     }
-    const xb::Status moved = customers_.skip();
-    if (moved && customers_.eof())
-        ShowTableError(customers_.goBottom());
-    else
-        ShowTableError(moved);
+    ShowTableError(customers_.goNearest());
     marks_->forgetMarkOf(marked);
 }
 

@@ -9,6 +9,8 @@
 #include "common/data/qt_table.h"
 #include "common/data/write_unit.h"
 
+#include <tuple>
+
 namespace nq {
 namespace {
 
@@ -157,6 +159,10 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
             return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, "수정할 자료가 없습니다."));
         if (xb::Status locked = unit.lock(ledger); !locked)
             return locked.kind() == xb::ErrorKind::Busy ? busy(locked) : locked;
+        // Read again under the lock: a row another seat deleted since is written
+        // nowhere, and its points are not taken out of the totals a second time.
+        if (ledger.deleted())
+            return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved));
         old = entryOf(ledger);
         totals = ApplyPointEntry(totals, old.kind, old.points, -1);
     }
@@ -192,6 +198,10 @@ xb::Status DeletePointEntry(QtTable& ledger)
         return {};
     if (xb::Status locked = ledger.lockRecord(); !locked)
         return locked;
+    if (ledger.deleted()) {
+        std::ignore = ledger.unlockRecord();   // nothing was written under it
+        return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere);
+    }
     const PointEntry old = entryOf(ledger);
     if (xb::Status deleted = ReleaseRecord(ledger, ledger.deleteRecord()); !deleted)
         return deleted;

@@ -57,7 +57,8 @@ struct PointBooking {
 // Books the entry for the customer the customer table stands on (its KVM05 is
 // `number`; when another seat has renumbered or deleted it since, NotFound with a
 // message saying so, and nothing is written). Change: the ledger stands on the row being changed, whose old values
-// are taken back out of the totals first. The row and the totals are written as
+// are taken back out of the totals first; a row another seat deleted meanwhile is
+// NotFound (kDeletedNotSaved) and nothing is written. The row and the totals are written as
 // one unit: when either cannot be written, both stay as they were. A row naming a
 // product is marked for the stock recalculation and the product (and, for a
 // change, the one it named before) is recalculated.
@@ -65,7 +66,8 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
                                         const PointEntry& entry, PointSave mode);
 
 // Deletes the ledger row the ledger stands on; the totals stay as they are. The
-// stock of the product it named is recalculated from the place it left.
+// stock of the product it named is recalculated from the place it left. A row
+// another seat deleted meanwhile is NotFound (kDeletedElsewhere).
 xb::Status DeletePointEntry(QtTable& ledger);
 
 } // namespace nq

@@ -206,10 +206,7 @@ xb::Status CancelStockRow(QtTable& ledger, const QString& product)
         return committed;
     if (ledger.eof())
         return {};
-    xb::Status s = ledger.skip();
-    if (s && ledger.eof())
-        s = ledger.goBottom();
-    return s;
+    return ledger.goNearest();
 }
 
 xb::Status MarkStockRow(WriteUnit& unit, QtTable& ledger, const char* mark)

@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -310,6 +311,15 @@ TxEdit* FormKVTaxItem::rowBox(int row, const char* part) const
 QCheckBox* FormKVTaxItem::rowIncluded(int row) const
 {
     return findChild<QCheckBox*>(QStringLiteral("CheckBoxVat%1").arg(row + 1));
+}
+
+void FormKVTaxItem::closeEvent(QCloseEvent* event)
+{
+    if (!busy() && !AskCancelEntry()) {
+        event->ignore();
+        return;
+    }
+    PlacedDialog::closeEvent(event);
 }
 
 void FormKVTaxItem::showEvent(QShowEvent* event)

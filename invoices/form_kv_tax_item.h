@@ -69,6 +69,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing by the title bar drops what was typed: asked first (kCancelEntryQuestion),
+    // "no" keeps the editor open. "저장취소[Esc]" is the cancel itself.
+    void closeEvent(QCloseEvent* event) override;
     void confirm() override { SaveButton(); }
 
 private:

@@ -126,7 +126,9 @@ FormSGItem::FormSGItem(QWidget* parent) : PlacedDialog(QStringLiteral("SGItem"),
     group_->addEntryButtons({save, cancelButton});
     group_->setBindings(FieldBindings::attach(this, kFields));
     findChild<TxEdit*>(QStringLiteral("xEditLST18"))->setReadOnly(true);
+    group_->setTable(table_);
     connect(group_, &EntryGroup::stateChanged, this, &FormSGItem::stateChanged);
+    connect(group_, &EntryGroup::moved, this, &FormSGItem::ShowCurrentLine);
     connect(grid_, &TableGridView::recordChanged, this, &FormSGItem::ShowCurrentLine);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [change] { change->click(); });
     for (const char* name : {"xEditLST15", "xEditLST16", "xEditLST17", "xEditLST18"})
@@ -207,7 +209,6 @@ void FormSGItem::ShowCurrentLine()
 void FormSGItem::stateChanged()
 {
     const bool editing = group_->editing();
-    grid_->setEnabled(!editing);
     for (QWidget* w : group_->bindings().widgets())
         if (auto* edit = qobject_cast<TxEdit*>(w))
             edit->setColor(editing ? QColor(Qt::white) : QColor(0xEB, 0xEB, 0xEB));
@@ -245,7 +246,7 @@ void FormSGItem::startNew()
 
 void FormSGItem::startChange()
 {
-    if (table_.eof())
+    if (!group_->beginChange(table_))
         return;
     ShowCurrentLine();
     group_->setState(EntryGroup::State::Change);
@@ -289,7 +290,7 @@ void FormSGItem::SaveLine()
 
 void FormSGItem::cancel()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     ShowCurrentLine();
 }
 
@@ -299,21 +300,15 @@ void FormSGItem::remove()
         ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
-    if (!AskYesNo(QStringLiteral("확실히 삭제하겠습니까?")))
+    if (!group_->stillThere(table_) || !AskYesNo(QStringLiteral("확실히 삭제하겠습니까?")))
         return;
     group_->setCaptions(QStringLiteral("자료삭제"), group_->caption(EntryGroup::State::New),
                         group_->caption(EntryGroup::State::Change));
     group_->setState(EntryGroup::State::Viewing);
-    xb::Status s = table_.lockRecord();
+    const xb::Status s = DeleteLocked(table_);
     if (s)
-        s = ReleaseRecord(table_, table_.deleteRecord());
-    if (s) {
         --lineCount_;
-        s = table_.skip(1);
-        if (s && table_.eof())
-            s = table_.goBottom();
-    }
-    if (!s)
+    else
         ShowMessageOK(s.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(s));
     group_->setCaptions(QStringLiteral("자료조회"), group_->caption(EntryGroup::State::New),
                         group_->caption(EntryGroup::State::Change));

@@ -221,14 +221,7 @@ void FormSGList::remove()
                              table_.text("LST10") + "." + table_.text("LST11") + "." + table_.text("LST12") + "\r";
     if (!AskYesNo(question))
         return;
-    xb::Status s = table_.lockRecord();
-    if (s)
-        s = ReleaseRecord(table_, table_.deleteRecord());
-    if (s) {
-        s = table_.skip(1);
-        if (s && table_.eof())
-            s = table_.goBottom();
-    }
+    const xb::Status s = DeleteLocked(table_);
     if (!s)
         ShowMessageOK(s.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(s));
     moved();

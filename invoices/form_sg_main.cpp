@@ -152,6 +152,8 @@ FormSGMain::FormSGMain(QWidget* parent) : PlacedDialog(QStringLiteral("SGMain"),
             return {};
         return CheckPartyNumber(number, t);
     });
+    group_->setTable(table_);
+    connect(group_, &EntryGroup::moved, this, &FormSGMain::ShowCurrentParty);
     connect(group_, &EntryGroup::stateChanged, this, [this] {
         if (group_->editing())
             EnterEditMode();
@@ -236,7 +238,6 @@ void FormSGMain::ShowBrowseMode()
 
 void FormSGMain::EnterEditMode()
 {
-    grid_->setEnabled(false);
     for (QWidget* w : group_->bindings().widgets())
         if (auto* edit = qobject_cast<TxEdit*>(w))
             edit->setColor(Qt::white);
@@ -265,7 +266,7 @@ void FormSGMain::startNew()
 
 void FormSGMain::startChange()
 {
-    if (table_.eof())
+    if (!group_->beginChange(table_))
         return;
     ShowCurrentParty();
     group_->setState(EntryGroup::State::Change);
@@ -312,7 +313,7 @@ void FormSGMain::save()
 
 void FormSGMain::cancel()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     ShowCurrentParty();
 }
 
@@ -322,15 +323,13 @@ void FormSGMain::remove()
         ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
-    if (!AskYesNo(QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 업체정보와 세금계산서 발행내역까지 모두 삭제됩니다.")))
+    if (!group_->stillThere(table_) ||
+        !AskYesNo(QStringLiteral("확실히 삭제하겠습니까 ?\r\r삭제를 할 경우 업체정보와 세금계산서 발행내역까지 모두 삭제됩니다.")))
         return;
     if (const OwnerDelete out = DeletePartyWithLines(table_); !out.status) {
         ShowMessageOK(DeleteFailedMessage(out, QStringLiteral("업체정보와 발행내역은")));
     } else {
-        xb::Status moved = table_.skip(1);
-        if (moved && table_.eof())
-            moved = table_.goBottom();
-        ShowTableError(moved);
+        ShowTableError(table_.goNearest());
     }
     ShowCurrentParty();
 }

@@ -44,15 +44,9 @@ void DeleteSavedText(QtTable& table, const QString& group, const QString& conten
     if (!AskYesNo(QStringLiteral("메시지 그룹 : ") + group + QStringLiteral("\r\r") + QStringLiteral("메시지 내용 : ") +
                   content + QStringLiteral("\r\r\r") + QStringLiteral(" 확실히 삭제하겠습니까 ?")))
         return;
-    xb::Status s = table.lockRecord();
-    if (s)
-        s = ReleaseRecord(table, table.deleteRecord());
     // On to the next message (the last one when it was the last): the deleted
     // record, hidden from every list, is not left as the current one.
-    if (s)
-        s = table.skip(1);
-    if (s && table.eof())
-        s = table.goBottom();
+    const xb::Status s = DeleteLocked(table);
     std::ignore = ShowTableError(s);   // shown; the list stays as the table has it
 }
 

@@ -86,6 +86,14 @@ xb::Status SaveAnniversary(QtTable& kvms, const Owner& owner, const QString& own
     const int year = currentDate().year();
     if (!isNew && kvms.eof())
         return xb::Status::failure(xb::ErrorKind::NotFound, "수정할 기념일 자료가 없습니다.");
+    // A row another seat deleted since the change began is written nowhere, its
+    // planner lines left as they are.
+    if (!isNew) {
+        if (xb::Status s = kvms.reread(); !s)
+            return s;
+        if (kvms.eof() || kvms.deleted())
+            return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved);
+    }
 
     // Planner lines: the stored ones out, the edited ones in.
     if (!isNew) {

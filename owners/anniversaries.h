@@ -43,7 +43,8 @@ AnniversaryDates AnniversaryThisYear(const QString& date, const QString& mark, i
 QString AnniversaryAge(const QString& date, int year);
 
 // Saves an anniversary: a new row, or the one the table stands on (its planner
-// lines moved from the stored values to the edited ones).
+// lines moved from the stored values to the edited ones; a row another seat
+// deleted meanwhile is NotFound, kDeletedNotSaved, and nothing is written).
 xb::Status SaveAnniversary(QtTable& kvms, const Owner& owner, const QString& ownerName, const aDMRecord& summary,
                            bool isNew, const Anniversary& edited, QString* plannerNotes = nullptr);
 

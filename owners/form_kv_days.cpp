@@ -117,10 +117,9 @@ FormKVDays::FormKVDays(QWidget* parent) : PlacedDialog(kWindowKey, 180, 190, par
     group_->addEntryButtons({save_, cancel_});
     group_->addValueFields({yearly_, oneOff_});
     group_->setBindings(FieldBindings::attach(this, kFields));
-    connect(group_, &EntryGroup::stateChanged, this, [this] {
-        grid_->setEnabled(!group_->editing());
-        applyRights();
-    });
+    group_->setTable(table_);
+    connect(group_, &EntryGroup::stateChanged, this, &FormKVDays::applyRights);
+    connect(group_, &EntryGroup::moved, this, &FormKVDays::showRecord);
 
     connect(grid_, &TableGridView::recordChanged, this, &FormKVDays::showRecord);
 
@@ -222,6 +221,10 @@ void FormKVDays::showRecord()
 
 void FormKVDays::startEntry(bool isNew)
 {
+    if (!isNew && !group_->beginChange(table_))
+        return;
+    if (!isNew)
+        showRecord();
     group_->setState(isNew ? EntryGroup::State::New : EntryGroup::State::Change);
     if (isNew) {
         group_->bindings().clear();
@@ -233,7 +236,7 @@ void FormKVDays::startEntry(bool isNew)
 
 void FormKVDays::cancel()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     showRecord();
     grid_->setFocus();
 }
@@ -253,8 +256,13 @@ void FormKVDays::save()
     a.yearly = yearly_->isChecked();
     QString notes;
     const bool isNew = group_->state() == EntryGroup::State::New;
-    if (!ShowTableError(SaveAnniversary(table_, OwnerKey, OwnerName, summary, isNew, a, &notes)))
+    if (const xb::Status saved = SaveAnniversary(table_, OwnerKey, OwnerName, summary, isNew, a, &notes); !saved) {
+        if (!isNew && table_.deleted())
+            group_->leaveDeleted(table_);   // nothing written: the row is gone
+        else
+            ShowTableError(saved);
         return;
+    }
     if (!notes.isEmpty())
         ShowMessageOK(notes);
     group_->setState(EntryGroup::State::Viewing);
@@ -268,7 +276,8 @@ void FormKVDays::remove()
         ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
-    if (!AskYesNo(table_.text(QStringLiteral("KVMS02")) + QStringLiteral(" / ") +
+    if (!group_->stillThere(table_) ||
+        !AskYesNo(table_.text(QStringLiteral("KVMS02")) + QStringLiteral(" / ") +
                           table_.trimmed(QStringLiteral("KVMS04")) + QStringLiteral("\r\r확실히 삭제하겠습니까?")))
         return;
     QString notes;
@@ -276,11 +285,7 @@ void FormKVDays::remove()
         return;
     if (!notes.isEmpty())
         ShowMessageOK(notes);
-    // On to the next row, or the last when the deleted one was the last.
-    xb::Status s = table_.skip(1);
-    if (s && table_.eof())
-        s = table_.goBottom();
-    ShowTableError(s);
+    ShowTableError(table_.goNearest());
     showRecord();
 }
 

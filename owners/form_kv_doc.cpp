@@ -129,6 +129,7 @@ FormKVDoc::FormKVDoc(QWidget* parent) : PlacedDialog(QStringLiteral("KVDoc"), 12
 
     // The dialog is one entry: new or change is known only when it is saved.
     group_ = new EntryGroup(nullptr, this);
+    group_->setAsksOnClose(false);   // its cancel closes it too, without a question
     group_->addEntryButtons({save, cancel});
     group_->setState(EntryGroup::State::Change);
 

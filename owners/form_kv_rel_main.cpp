@@ -119,6 +119,8 @@ FormKVRelMain::FormKVRelMain(QWidget* parent) : PlacedDialog(QStringLiteral("Rel
     group_->addListButtons({close_});
     group_->addEntryButtons({saveButton, cancelButton});
     group_->setBindings(FieldBindings::attach(this, kFields));
+    group_->setTable(table_);
+    connect(group_, &EntryGroup::moved, this, &FormKVRelMain::showRecord);
 
     connect(grid_, &TableGridView::recordChanged, this, [this] {
         if (!group_->editing())
@@ -221,7 +223,6 @@ void FormKVRelMain::showRecord()
 void FormKVRelMain::viewing()
 {
     group_->setState(EntryGroup::State::Viewing);
-    grid_->setEnabled(true);
     showRecord();
 }
 
@@ -231,17 +232,16 @@ void FormKVRelMain::startNew()
     group_->bindings().clear();
     edit("xEditKVREL02")->setText(currentDate().toString(QStringLiteral("yyyy.MM.dd")));
     edit("xEditKVREL12")->setText(QStringLiteral("01"));
-    grid_->setEnabled(false);
     edit("xEditKVREL03")->setFocus();
     edit("xEditKVREL03")->selectAll();
 }
 
 void FormKVRelMain::startChange()
 {
-    if (table_.eof())
+    if (!group_->beginChange(table_))
         return;
+    showRecord();
     group_->setState(EntryGroup::State::Change);
-    grid_->setEnabled(false);
     edit("xEditKVREL03")->setFocus();
     edit("xEditKVREL03")->selectAll();
 }
@@ -268,6 +268,7 @@ void FormKVRelMain::save()
 
 void FormKVRelMain::cancel()
 {
+    group_->cancelEntry();
     viewing();
 }
 
@@ -277,13 +278,11 @@ void FormKVRelMain::remove()
         ShowMessageOK(QStringLiteral("삭제할 자료가 없습니다.\r\r확인 후 다시 작업바랍니다."));
         return;
     }
-    if (!AskYesNo(table_.text(QStringLiteral("KVREL03")) + QStringLiteral(" ") + table_.text(QStringLiteral("KVREL04")) +
+    if (!group_->stillThere(table_) ||
+        !AskYesNo(table_.text(QStringLiteral("KVREL03")) + QStringLiteral(" ") + table_.text(QStringLiteral("KVREL04")) +
                   QStringLiteral("\r\r") + QStringLiteral(" 확실히 삭제하겠습니까 ?")))
         return;
-    xb::Status s = table_.lockRecord();
-    if (s)
-        s = ReleaseRecord(table_, table_.deleteRecord());
-    ShowTableError(s);
+    ShowTableError(DeleteLocked(table_));
     showRecord();
 }
 

@@ -101,6 +101,7 @@ FormKVSaup::FormKVSaup(QWidget* parent)
     layout->addLayout(buttons);
 
     group_ = new EntryGroup(nullptr, this);
+    group_->setAsksOnClose(false);   // its cancel closes it too, without a question
     group_->addEntryButtons({save, cancel});
     group_->setBindings(FieldBindings::attach(this, kFields));
     group_->setState(EntryGroup::State::Change);

@@ -3,6 +3,8 @@
 #include "common/data/qt_table.h"
 #include "common/data/write_unit.h"
 
+#include <tuple>
+
 namespace nq {
 
 xb::Status WriteLocked(QtTable& table, const FieldTexts& values)
@@ -45,15 +47,18 @@ xb::Status DeleteLocked(QtTable& table, const std::function<xb::Status(QtTable&)
     xb::Status s = table.lockRecord();
     if (!s)
         return s;
+    if (table.deleted()) {
+        std::ignore = table.unlockRecord();   // nothing was written under it
+        if (s = table.goNearest(); !s)
+            return s;
+        return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere);
+    }
     s = check ? check(table) : xb::Status();
     if (s)
         s = table.deleteRecord();
     if (s = ReleaseRecord(table, s); !s)
         return s;
-    s = table.skip(1);
-    if (s && table.eof())
-        s = table.goBottom();
-    return s;
+    return table.goNearest();
 }
 
 OwnerDelete DeleteWithChildren(QtTable& owner, QtTable& children, const RowsOf& rowsOf)

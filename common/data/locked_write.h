@@ -18,6 +18,11 @@ namespace nq {
 
 class QtTable;
 
+// A record another seat deleted while this one showed it: met at a change, a cancel
+// or a delete (kDeletedElsewhere), at a save (kDeletedNotSaved).
+inline constexpr const char* kDeletedElsewhere = "다른 곳에서 삭제된 자료입니다.";
+inline constexpr const char* kDeletedNotSaved = "다른 곳에서 삭제된 자료입니다. 저장하지 않았습니다.";
+
 // Field name and text, in the order they are written.
 using FieldTexts = QList<std::pair<QString, QString>>;
 
@@ -37,7 +42,9 @@ xb::Status WriteAndRelease(QtTable& table, const FieldTexts& values);
 
 // Deletes the current record of a list: locks it (a check, when given, runs on the
 // record read again under the lock and may refuse), deletes, unlocks and commits,
-// then stands on the next record, or on the last when it was the last.
+// then stands on the nearest record (QtTable::goNearest). A record another seat
+// deleted meanwhile is refused (NotFound, kDeletedElsewhere), the table then on the
+// nearest record left.
 xb::Status DeleteLocked(QtTable& table, const std::function<xb::Status(QtTable&)>& check = {});
 
 // What the delete of an owner with its rows did.

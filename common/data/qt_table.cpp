@@ -63,8 +63,29 @@ void QtTable::removeListener(int id)
     std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
+void QtTable::hold()
+{
+    if (held_++ == 0)
+        tell(Change::Held);
+}
+
+void QtTable::release()
+{
+    if (held_ == 0)
+        return;
+    if (--held_ == 0)
+        tell(Change::Held);
+}
+
 void QtTable::tell(Change change)
 {
+    // Whether the user may move the table says nothing about its records.
+    if (change == Change::Held) {
+        const auto listeners = listeners_;
+        for (const auto& [id, listener] : listeners)
+            listener(change);
+        return;
+    }
     // A changed record is written when the table moves on: the views learn of it then.
     if (change == Change::Moved && changePending_)
         change = Change::Written;
@@ -424,9 +445,14 @@ xb::Status QtTable::reread()
 xb::Status QtTable::refresh()
 {
     xb::Status status = reread();
-    if (!status || eof() || !deleted())
+    if (!status || eof() || !deleted() || held())
         return status;
-    status = skip(1);
+    return goNearest();
+}
+
+xb::Status QtTable::goNearest()
+{
+    xb::Status status = skip(1);
     if (status && eof())
         status = goBottom();
     return status;

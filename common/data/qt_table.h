@@ -117,11 +117,25 @@ public:
     // seat) changed the file: the views read their rows again.
     xb::Status reread();
     // What "↻" does: reread, and when another seat deleted the current record
-    // meanwhile, stands on the nearest record still there, the next in the current
-    // order, else the previous one; on no record (eof) when none is left. (A window
-    // that rereads to change the record it shows calls reread and says the record is
-    // gone: it must not go on with another one.)
+    // meanwhile, stands on the nearest record still there (goNearest). A held data set
+    // keeps to its record: the record being changed is the window's to judge (a
+    // window that rereads to change the record it shows calls reread and says the
+    // record is gone: it must not go on with another one).
     xb::Status refresh();
+    // Stands on the nearest record after the current one left (deleted here or
+    // elsewhere): the next in the current order, else the previous one (the last);
+    // on no record (eof) when none is left. From a record still there it is the next
+    // one, the last staying where it is.
+    xb::Status goNearest();
+
+    // While a window enters or changes a record the data set is held: nothing the
+    // user does moves it (the navigators and grids over it turn themselves off, and
+    // refresh keeps to the record), so that the entry is saved to the record it began
+    // on. The window's own code may still move it. Calls nest; the views hear Held
+    // when it is taken and when it is let go.
+    void hold();
+    void release();
+    bool held() const { return held_ > 0; }
 
     // While a long loop walks the table, the views bound to it must not move its
     // record or repaint from it: the loop disables the controls and enables them
@@ -135,13 +149,15 @@ public:
     // has to tell them before or after a seek or save. Listeners are told Using just
     // before a call moves, locks or writes the table (a view runs a follow-up it still
     // owes, so it never acts on a stale record afterwards) and the change right after
-    // it; nothing is told while the controls are disabled, except that they came back.
+    // it; nothing is told while the controls are disabled, except that they came back
+    // and that the data set was held or let go.
     enum class Change {
         Using,        // about to be moved, locked or written by the window's code
         Moved,        // another record became current (seek, skip, go, top, bottom)
         Written,      // a record was appended, changed, deleted or recalled
         Reshaped,     // order, filter or scope changed, or the table was opened or closed
         ControlsBack, // a long loop ended: whatever it did is not known
+        Held,         // the data set was held or let go (held() says which)
         Gone,         // the data set is being destroyed: forget it
     };
     using Listener = std::function<void(Change)>;
@@ -155,6 +171,7 @@ private:
     xb::CommitLevel commitLevel_ = xb::CommitLevel::Normal;
     std::unique_ptr<xb::Table> table_;
     int controlsDisabled_ = 0;
+    int held_ = 0;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListenerId_ = 1;
     bool changePending_ = false;   // a field was set since the views were last told of a write

@@ -7,6 +7,7 @@
 #include "common/widgets/masked_value.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +28,58 @@ EntryGroup::EntryGroup(QGroupBox* box, QObject* parent)
       captions_{QStringLiteral("자료조회"), QStringLiteral("신규입력"), QStringLiteral("자료수정")}
 {
     apply();
+    // Closing the window (its title bar's ✕) while a record is entered asks first.
+    QWidget* window = qobject_cast<QWidget*>(parent);
+    if (!window)
+        window = box;
+    if (window)
+        window->window()->installEventFilter(this);
+}
+
+EntryGroup::~EntryGroup()
+{
+    if (!table_)
+        return;
+    if (holding_)
+        table_->release();
+    if (listenerId_)
+        table_->removeListener(listenerId_);
+}
+
+bool EntryGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && asksOnClose_ && editing() && !askCancel()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void EntryGroup::learn(QtTable& table)
+{
+    if (table_ == &table)
+        return;
+    if (table_) {
+        if (holding_)
+            table_->release();
+        if (listenerId_)
+            table_->removeListener(listenerId_);
+    }
+    table_ = &table;
+    holding_ = false;
+    // The window's data set goes before the group does (a member of the window, the
+    // group one of its children).
+    listenerId_ = table.addListener([this](QtTable::Change change) {
+        if (change == QtTable::Change::Gone) {
+            table_ = nullptr;
+            listenerId_ = 0;
+            holding_ = false;
+        }
+    });
+    if (editing()) {
+        table.hold();
+        holding_ = true;
+    }
 }
 
 void EntryGroup::setCaptions(const QString& viewing, const QString& adding, const QString& changing)
@@ -70,14 +123,80 @@ void EntryGroup::addValueFields(const QVector<QWidget*>& fields)
 void EntryGroup::setState(State state)
 {
     const bool changed = state != state_;
-    if (changed && state == State::Change)
+    if (changed && state == State::Change) {
         editStart_ = bindings_.values();
-    else if (state == State::Viewing)
+        editRecord_ = table_ && !table_->eof() ? table_->recNo() : 0;
+    } else if (state == State::Viewing) {
         editStart_.clear();
+        editRecord_ = 0;
+    }
     state_ = state;
+    if (table_ && editing() != holding_) {
+        holding_ = editing();
+        if (holding_)
+            table_->hold();
+        else
+            table_->release();
+    }
     apply();
     if (changed)
         emit stateChanged(state);
+}
+
+bool EntryGroup::beginChange(QtTable& table)
+{
+    learn(table);
+    return stillThere(table);
+}
+
+bool RecordStillThere(QtTable& table, const std::function<void()>& left)
+{
+    if (!table.isOpen() || table.eof())
+        return false;
+    if (!ShowTableError(table.reread()) || table.eof())
+        return false;
+    if (!table.deleted())
+        return true;
+    ShowTableError(table.goNearest());
+    if (left)
+        left();
+    ShowMessageOK(QString::fromUtf8(kDeletedElsewhere));
+    return false;
+}
+
+bool EntryGroup::stillThere(QtTable& table)
+{
+    return RecordStillThere(table, [&] { leftDeleted(table); });
+}
+
+void EntryGroup::leftDeleted(QtTable& table)
+{
+    setState(State::Viewing);
+    ShowTableError(bindings_.show(table));
+    emit moved();
+}
+
+void EntryGroup::cancelEntry()
+{
+    const bool changing = state_ == State::Change;
+    setState(State::Viewing);
+    if (changing && table_)
+        std::ignore = stillThere(*table_);
+}
+
+bool AskCancelEntry()
+{
+    return AskYesNo(QString::fromUtf8(kCancelEntryQuestion));
+}
+
+bool EntryGroup::askCancel()
+{
+    if (!editing())
+        return true;
+    if (!AskCancelEntry())
+        return false;
+    cancelEntry();
+    return true;
 }
 
 void EntryGroup::apply()
@@ -108,8 +227,9 @@ void EntryGroup::setBindings(FieldBindings bindings)
     addValueFields(bindings_.widgets());
 }
 
-xb::Status EntryGroup::show(const QtTable& table) const
+xb::Status EntryGroup::show(QtTable& table)
 {
+    learn(table);
     return editing() ? xb::Status() : bindings_.show(table);
 }
 
@@ -148,10 +268,19 @@ bool EntryGroup::saveRecord(QtTable& table, const FieldWriter& write, const Even
     if (!editing() || !checkDates())
         return false;
     const bool adding = state_ == State::New && appendsOnNew_;
+    if (!adding && !onEditedRecord(table))
+        return false;
     const std::uint32_t stoodOn = table.recNo();
     if (xb::Status placed = adding ? table.append() : table.lockRecord(); !placed) {
         // Only another seat's hold is "in use elsewhere"; a failing file says what failed.
         ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
+        return false;
+    }
+    // The lock read the record again: one another seat deleted meanwhile is no
+    // record to write, and the edit belongs to no other.
+    if (!adding && (table.eof() || table.deleted())) {
+        std::ignore = table.unlockRecord();   // nothing was written under it
+        leaveDeleted(table);
         return false;
     }
     // The check sees the record as it is now, under this seat's hold.
@@ -188,6 +317,20 @@ bool EntryGroup::saveRecord(QtTable& table, const FieldWriter& write, const Even
     return true;
 }
 
+bool EntryGroup::onEditedRecord(QtTable& table)
+{
+    if (state_ != State::Change || &table != table_ || editRecord_ == 0 || table.recNo() == editRecord_)
+        return true;
+    return ShowTableError(table.go(editRecord_));
+}
+
+void EntryGroup::leaveDeleted(QtTable& table)
+{
+    ShowTableError(table.goNearest());
+    leftDeleted(table);
+    ShowMessageOK(QString::fromUtf8(kDeletedNotSaved));
+}
+
 void EntryGroup::saved(QtTable& table, const EventRecord* event)
 {
     if (event && event->log) {
@@ -205,10 +348,18 @@ bool EntryGroup::saveBoundInUnit(QtTable& table, const FieldWriter& more, const 
         return false;
     const bool adding = state_ == State::New && appendsOnNew_;
     const bool changedOnly = changedOnly_ && state_ == State::Change;
+    if (!adding && !onEditedRecord(table))
+        return false;
     const std::uint32_t stoodOn = table.recNo();
     WriteUnit unit;
     if (xb::Status placed = adding ? unit.append(table) : unit.lock(table); !placed) {
         ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
+        return false;
+    }
+    // As in saveRecord: a record deleted meanwhile is left, nothing written.
+    if (!adding && (table.eof() || table.deleted())) {
+        std::ignore = unit.undo();
+        leaveDeleted(table);
         return false;
     }
     xb::Status status = check_ ? unit.check([&] { return check_(table); }) : xb::Status();

@@ -26,7 +26,21 @@
 // is gone and the table back on the record it stood on) and the group stays in its
 // state, so the user can try again.
 //
-// Never here: opening tables, moving the record, the window's own questions.
+// A change is saved to the record it began on, or not at all. The group learns the
+// data set it edits from show() (or beginChange) and holds it while a record is
+// entered or changed (QtTable::hold): the grids and navigators over it turn
+// themselves off, so nothing the user does moves it. A change begins with
+// beginChange, which reads the record again and refuses one another seat deleted
+// meanwhile; its save writes only that record: one deleted meanwhile is told
+// (kDeletedNotSaved), nothing is written anywhere, and the group goes back to
+// viewing on the nearest record left. The same holds for a cancel (cancelEntry) and a
+// delete (stillThere) that meet such a record. Whenever the group itself moves the
+// table it shows the bindings and emits moved(), for the rest of the window.
+// Closing the window while a record is entered or changed asks first
+// (kCancelEntryQuestion); "no" keeps the window open with the entry.
+//
+// Never here: opening tables, moving the record (but to leave one deleted
+// elsewhere), the window's own questions.
 //
 //     group_ = new EntryGroup(box);
 //     group_->addListButton(newButton_, CanAdd);
@@ -35,11 +49,14 @@
 //     group_->setBindings(FieldBindings::attach(this, kFields));
 //     group_->setCheck([this](QtTable& t) { return nameStillFree(t); });
 //     ...
+//     connect(group_, &EntryGroup::moved, this, &MyWindow::showRecord);
 //     ShowTableError(group_->show(table_));                // on every record move
+//     if (group_->beginChange(table_)) { showRecord(); group_->setState(EntryGroup::State::Change); }
 //     EventRecord audit{&log_, kEventCustomer, "KVM05"};
 //     group_->saveBound(table_, &audit, [this](QtTable& t) { return writeSearchKeys(t); });
 #pragma once
 
+#include "common/data/locked_write.h"
 #include "common/widgets/field_bindings.h"
 #include "xbase/result.h"
 
@@ -47,6 +64,7 @@
 #include <QString>
 #include <QVector>
 
+#include <cstdint>
 #include <functional>
 
 class QAbstractButton;
@@ -57,6 +75,9 @@ namespace nq {
 
 class QtTable;
 class WriteUnit;
+
+// The question of a cancel while a record is entered or changed (also on closing the window).
+inline constexpr const char* kCancelEntryQuestion = "확실히 저장을 취소하시겠습니까 ?\r\r\"예\"를 선택하면 저장이 취소됩니다";
 
 // The audit row a save writes: into the open log, of this kind, with the number
 // read from this field of the saved record (action: the group's caption).
@@ -73,6 +94,7 @@ public:
 
     // The group box whose caption shows the state (may be null).
     explicit EntryGroup(QGroupBox* box, QObject* parent = nullptr);
+    ~EntryGroup() override;
 
     void setCaptions(const QString& viewing, const QString& adding, const QString& changing);
     QString caption(State state) const;
@@ -95,16 +117,48 @@ public:
     State state() const { return state_; }
     bool editing() const { return state_ != State::Viewing; }
     // Entering the change state takes what the bound widgets show as the ground of
-    // "changed here" (see setWritesChangedOnly): show the record again first.
+    // "changed here" (see setWritesChangedOnly), and the record the data set stands
+    // on as the one the change is saved to: show the record again first (beginChange).
+    // Entering or changing holds the data set, viewing lets it go.
     void setState(State state);
+
+    // The start of every change (F3): remembers the data set and reads its record
+    // again, so what another seat saved since comes into the boxes. False when there
+    // is no record, and when another seat deleted it meanwhile (then after saying so,
+    // on the nearest record left, see stillThere). On true the window shows the
+    // record and enters the change state.
+    bool beginChange(QtTable& table);
+    // RecordStillThere for the group's window: the group goes back to viewing on the
+    // record left, the bindings show it and moved() is emitted.
+    bool stillThere(QtTable& table);
+    // Back to viewing without saving (the window asked its question, if any). A
+    // change whose record another seat deleted meanwhile says so and stands on the
+    // nearest record left (stillThere).
+    void cancelEntry();
+    // A sheet that is always being entered and whose cancel closes it (no list to go
+    // back to) closes by its title bar without the question: setAsksOnClose(false).
+    void setAsksOnClose(bool asks) { asksOnClose_ = asks; }
+    // Asks kCancelEntryQuestion while a record is entered or changed: "yes" cancels
+    // (cancelEntry) and gives true, "no" false with the entry as it was. True at once
+    // while viewing. Closing the window asks it by itself.
+    bool askCancel();
+    // A save found the record it was to change deleted elsewhere (the group's own
+    // saves find it by themselves; a window that saves on a path of its own calls
+    // it): says so (kDeletedNotSaved), back to viewing on the nearest record left.
+    void leaveDeleted(QtTable& table);
 
     // The window's bindings; their widgets join the value fields.
     void setBindings(FieldBindings bindings);
     const FieldBindings& bindings() const { return bindings_; }
 
+    // The data set the group edits, for a window that may enter a record before it
+    // ever showed one (show() and beginChange() tell it as well).
+    void setTable(QtTable& table) { learn(table); }
+
     // Fills the bound widgets from the table's current record; while a record is
-    // being entered or changed it leaves them alone.
-    xb::Status show(const QtTable& table) const;
+    // being entered or changed it leaves them alone. The table is the data set the
+    // group edits from then on.
+    xb::Status show(QtTable& table);
 
     // A change writes only the bound fields whose widgets differ from what they
     // showed when the change began, so that what another seat saved meanwhile in
@@ -146,16 +200,29 @@ public:
 
 signals:
     void stateChanged(nq::EntryGroup::State state);
+    // The group moved the table to another record (it left one another seat deleted):
+    // the window shows the record now current.
+    void moved();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply();
+    void learn(QtTable& table);
     bool saveRecord(QtTable& table, const FieldWriter& write, const EventRecord* event);
     void saved(QtTable& table, const EventRecord* event);
+    // Before a save of the change state: the table back on the record the change
+    // began on, should the window's own code have left it. False after a message.
+    bool onEditedRecord(QtTable& table);
+    // The table stands on the record left for one deleted elsewhere: viewing, shown.
+    void leftDeleted(QtTable& table);
 
     QGroupBox* box_;
     State state_ = State::Viewing;
     bool appendsOnNew_ = true;
     bool changedOnly_ = true;
+    bool asksOnClose_ = true;
     QString captions_[3];
     struct ListButton {
         QAbstractButton* button;
@@ -167,7 +234,22 @@ private:
     FieldBindings bindings_;
     FieldBindings::Values editStart_;   // the bound values as the change began
     Check check_;
+    QtTable* table_ = nullptr;           // the data set edited (learnt by show)
+    int listenerId_ = 0;
+    bool holding_ = false;               // table_ is held by this group
+    std::uint32_t editRecord_ = 0;       // the record the change began on
 };
+
+// The record the table stands on read again: true while it is there. One another
+// seat deleted meanwhile is told (kDeletedElsewhere) once the table stands on the
+// nearest record left (QtTable::goNearest) and `left` has run (the window shows that
+// record); false. False without a word on no record. F4 asks it before its question.
+bool RecordStillThere(QtTable& table, const std::function<void()>& left = {});
+
+// Asks kCancelEntryQuestion: true when the user gives up what was typed. The entry
+// group asks it; a window that is one entry without a group (an editor dialog) asks
+// it as its title bar closes it.
+bool AskCancelEntry();
 
 // EntryGroup::checkDates for bindings that no group holds (a window that attaches
 // them only to write).

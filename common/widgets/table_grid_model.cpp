@@ -333,7 +333,7 @@ int TableGridModel::fetchBefore()
 bool TableGridModel::moveTableTo(int row)
 {
     const std::uint32_t recNo = recNoAt(row);
-    if (recNo == 0 || !canMoveTable())
+    if (recNo == 0 || !canMoveTable() || table_->held())
         return false;
     if (table_->recNo() != recNo || table_->eof()) {
         reading_ = true;
@@ -370,6 +370,9 @@ void TableGridModel::onTableChange(int change)
     case QtTable::Change::ControlsBack:
         if (!reading_)
             schedule(Reload);
+        break;
+    case QtTable::Change::Held:
+        emit heldChanged(table_->held());
         break;
     case QtTable::Change::Gone:
         table_ = nullptr;

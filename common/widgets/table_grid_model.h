@@ -92,8 +92,9 @@ public:
     bool canMoveTable() const;
 
     // Makes the row's record the table's current one (as a click in the grid does);
-    // false while the controls are disabled, a record is locked or the row is unknown,
-    // and when the table cannot go there (told by readFailed).
+    // false while the controls are disabled, a record is locked, the data set is held
+    // (a record being entered or changed) or the row is unknown, and when the table
+    // cannot go there (told by readFailed).
     bool moveTableTo(int row);
 
     // Reads the window again around the table's current record.
@@ -134,6 +135,8 @@ signals:
     // Reading or moving the table failed (the message worded for the user); emitted
     // once per read of the window, after it.
     void readFailed(const QString& message);
+    // The data set was held or let go (QtTable::hold): the view is off while held.
+    void heldChanged(bool held);
 
 private:
     struct Row {

@@ -54,6 +54,9 @@ TableGridView::TableGridView(QtTable& table, QVector<GridColumnDef> columns, QWi
 
     connect(model_, &TableGridModel::currentRowChanged, this, &TableGridView::showTableRow);
     connect(model_, &TableGridModel::recordChanged, this, &TableGridView::recordChanged);
+    // While a record is entered or changed nothing here moves the table.
+    connect(model_, &TableGridModel::heldChanged, this, [this](bool held) { setEnabled(!held); });
+    setEnabled(!table.held());
     // Shown once the read that failed is over: the model is never asked to read
     // again from inside its own read.
     connect(model_, &TableGridModel::readFailed, this, [](const QString& message) { ShowMessageOK(message); },
@@ -212,7 +215,7 @@ void TableGridView::keyPressEvent(QKeyEvent* event)
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);
     if (control && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
         QtTable* table = model_->table();
-        if (model_->canMoveTable()) {
+        if (model_->canMoveTable() && !table->held()) {
             const xb::Status moved = event->key() == Qt::Key_Home ? table->goTop() : table->goBottom();
             model_->syncNow();
             if (ShowTableError(moved))

@@ -8,7 +8,9 @@
 // current one (and emits recordChanged for the window's detail fields); a seek,
 // skip or write through the QtTable selects the new current row once the window's
 // code returns to the event loop. While a long loop has the controls disabled it
-// neither reads nor moves the table, and reads it again when they come back.
+// neither reads nor moves the table, and reads it again when they come back. While
+// the data set is held (a record being entered or changed, QtTable::hold) the grid
+// is off: a click never carries an entry onto another record.
 // Ctrl+Home and Ctrl+End go to the first and last record of the table.
 //
 // Usage in a window (the window keeps the QtTable; the grid keeps a reference):

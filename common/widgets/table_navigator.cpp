@@ -17,11 +17,7 @@ xb::Status StepTable(QtTable& table, TableStep step)
         if (status && table.bof())
             status = table.goTop();
         return status;
-    case TableStep::Next:
-        status = table.skip(1);
-        if (status && table.eof())
-            status = table.goBottom();
-        return status;
+    case TableStep::Next: return table.goNearest();   // the last stays where it is
     case TableStep::Last: return table.goBottom();
     case TableStep::Refresh: return table.refresh();
     }
@@ -29,7 +25,7 @@ xb::Status StepTable(QtTable& table, TableStep step)
 }
 
 TableNavigator::TableNavigator(QtTable& table, QWidget* parent, const QString& namePrefix)
-    : QWidget(parent), table_(table)
+    : QWidget(parent), table_(&table)
 {
     const QString glyphs[] = {QStringLiteral("|◀"), QStringLiteral("◀"), QStringLiteral("▶"), QStringLiteral("▶|"),
                               QStringLiteral("↻")};
@@ -46,11 +42,28 @@ TableNavigator::TableNavigator(QtTable& table, QWidget* parent, const QString& n
         connect(button, &QPushButton::clicked, this, [this, i] { step(static_cast<TableStep>(i)); });
     }
     row->addStretch();
+    setEnabled(!table.held());
+    listenerId_ = table.addListener([this](QtTable::Change change) {
+        if (change == QtTable::Change::Gone) {
+            table_ = nullptr;
+            listenerId_ = 0;
+        } else if (change == QtTable::Change::Held) {
+            setEnabled(!table_->held());
+        }
+    });
+}
+
+TableNavigator::~TableNavigator()
+{
+    if (table_ && listenerId_)
+        table_->removeListener(listenerId_);
 }
 
 void TableNavigator::step(TableStep which)
 {
-    if (!ShowTableError(StepTable(table_, which)))
+    if (!table_ || table_->held())
+        return;
+    if (!ShowTableError(StepTable(*table_, which)))
         return;
     if (which == TableStep::Refresh)
         emit refreshed();

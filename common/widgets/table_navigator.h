@@ -6,7 +6,9 @@
 // `refreshed` before it after a refresh, which may have brought rows other seats
 // added or deleted. A refresh that finds the current record deleted by another seat
 // stands on the nearest record left (QtTable::refresh), so that no window goes on
-// showing a deleted record as if it were there.
+// showing a deleted record as if it were there. While the data set is held (a record
+// being entered or changed, QtTable::hold) the navigator is off and steps nothing:
+// an entry is saved to the record it began on.
 //
 //     auto* nav = new TableNavigator(table_, this);
 //     connect(nav, &TableNavigator::moved, this, &MyWindow::showRecord);
@@ -31,7 +33,9 @@ public:
     // Names are given to the buttons with a prefix when a window has two navigators
     // ("NavFirst" with an empty prefix, "ProductNavFirst" with "Product").
     TableNavigator(QtTable& table, QWidget* parent = nullptr, const QString& namePrefix = QString());
+    ~TableNavigator() override;
 
+    // Does nothing while the data set is held.
     void step(TableStep step);
 
 signals:
@@ -39,7 +43,8 @@ signals:
     void refreshed();
 
 private:
-    QtTable& table_;
+    QtTable* table_;   // null once the data set is gone
+    int listenerId_ = 0;
 };
 
 } // namespace nq

@@ -82,9 +82,7 @@ void FormChangeNo::showEvent(QShowEvent* event)
         if (DataSet && DataSet->isOpen()) {
             CurrentRecNo = DataSet->recNo();
             // A look-ahead that fails leaves "the next record" the current one.
-            xb::Status ahead = DataSet->skip(1);
-            if (ahead && DataSet->eof())
-                ahead = DataSet->goBottom();
+            const xb::Status ahead = DataSet->goNearest();
             NextRecNo = ahead ? DataSet->recNo() : CurrentRecNo;
         }
         result_->clear();

@@ -81,6 +81,7 @@ FormKVTableData::FormKVTableData(const QString& folder, const CodeListColumns& c
     group_->addEntryButtons({save_, cancel});
     group_->setBindings(std::move(bindings));
     group_->setAppendsOnNew(false);   // the insert has made the blank entry already
+    group_->setTable(table_);
     connect(group_, &EntryGroup::stateChanged, this, &FormKVTableData::stateChanged);
 
     connect(exportButton, &QPushButton::clicked, this, [this] { onExportToExcel(); });
@@ -114,7 +115,6 @@ void FormKVTableData::showCurrent()
 void FormKVTableData::stateChanged()
 {
     const bool editing = group_->editing();
-    grid_->setEnabled(!editing);
     for (TxEdit* edit : {value_, value2_})
         if (edit)
             edit->setColor(editing ? QColor(Qt::white) : QColor(0xEB, 0xEB, 0xEB));

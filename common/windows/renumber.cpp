@@ -370,9 +370,7 @@ std::optional<NumberChangeAnswer> NumberDialogScript::askNewNumber(const NumberC
     // Look ahead as the real dialog does: it leaves the table on the following record.
     QtTable& table = *request.table;
     answer.recNo = table.recNo();
-    xb::Status ahead = table.skip();
-    if (ahead && table.eof())
-        ahead = table.goBottom();
+    const xb::Status ahead = table.goNearest();
     answer.nextRecNo = ahead ? table.recNo() : answer.recNo;
     if (newNumbers_.isEmpty())
         return std::nullopt;

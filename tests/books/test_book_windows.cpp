@@ -343,7 +343,7 @@ TEST(BookSeat, Acts)
         QtTable bank;
         ASSERT_TRUE(OpenTableKVBANK(GetDataFolder(), bank, false, false).ok());
         ASSERT_TRUE(bank.go(record).ok());
-        ASSERT_TRUE(DeleteCurrentRecord(bank).ok());
+        ASSERT_TRUE(DeleteLocked(bank).ok());
     }
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
 }
@@ -378,7 +378,7 @@ TEST_F(BookWindows, TwoPCsOnOneBankRowKeepEachOthersChangeAndADeletedRowIsNotSav
     typeInto(&window, "xEditKVB12", "7000");
     otherPC("delete", 2);
     pressKey(&window, Qt::Key_F12);
-    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kRowDeletedNotSaved));
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kDeletedNotSaved));
     EXPECT_FALSE(window.group()->editing());
 
     // F3 on a row deleted since it was shown: a message, no change begins.
@@ -386,7 +386,7 @@ TEST_F(BookWindows, TwoPCsOnOneBankRowKeepEachOthersChangeAndADeletedRowIsNotSav
     otherPC("delete", 3);
     messages.clear();
     pressKey(&window, Qt::Key_F3);
-    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kRowDeletedMeanwhile));
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kDeletedElsewhere));
     EXPECT_FALSE(window.group()->editing());
 
     QtTable after;

@@ -9,6 +9,7 @@
 #include "books/planner_days.h"
 #include "owners/planner_line.h"
 
+#include "common/data/locked_write.h"
 #include "common/data/period_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
@@ -166,6 +167,17 @@ TEST_F(YearWindows, YearlyEventsAreTypedRefusedAndDeleted)
     pressKey(&w, Qt::Key_F4);
     EXPECT_TRUE(messages.lastText().startsWith("12.25 성탄절"));
     EXPECT_FALSE(stored("KVMS02M").contains("12.25"));
+
+    // ↻ counts again, with what another data set deleted meanwhile.
+    {
+        QtTable other;
+        ASSERT_TRUE(OpenTableKVMS(dataDir(), other, false, false).ok());
+        ASSERT_TRUE(other.setOrder("KVMS02M").ok());
+        ASSERT_TRUE(*other.seek("03.01"));
+        ASSERT_TRUE(DeleteLocked(other).ok());
+    }
+    ASSERT_TRUE(click(&w, "NavRefresh"));
+    EXPECT_EQ(control<QLabel>(&w, "LabelCount")->text(), "연중행사 : 3 건");
     pressKey(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
 }
@@ -344,6 +356,40 @@ TEST_F(YearWindows, AMemoSaveKeepsAnotherSeatsLines)
         EXPECT_EQ(lines.count(QStringLiteral("mine%1").arg(i)), 1) << i;
     }
     EXPECT_EQ(lines.size(), 40) << lines.join('|').toStdString();
+}
+
+TEST_F(YearWindows, AMemoIsSavedToTheDayItWasTypedFor)
+{
+    {
+        QtTable year;
+        ASSERT_TRUE(OpenTableScheduleYear(dataDir(), year, false, false, 2025).ok());
+        ASSERT_TRUE(year.setOrder("DATE").ok());
+        for (const char* day : {"2025.03.03", "2025.03.04"})
+            ASSERT_TRUE(AddPlannerDay(year, day).ok());
+    }
+    FormYearMain w;
+    showActive(&w);
+    ASSERT_EQ(w.yearTable().text("DATE"), "2025.03.04");
+    auto* memo = control<QPlainTextEdit>(&w, "MemoYear");
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("for the fourth"));
+    ASSERT_TRUE(w.memoEditing());
+    // While the memo is typed the day stays: the navigator and the grid are off.
+    EXPECT_FALSE(click(&w, "NavPrior"));
+    EXPECT_FALSE(control<QWidget>(&w, "DBGridYear")->isEnabled());
+    ASSERT_TRUE(click(&w, "메모저장"));
+    EXPECT_FALSE(w.memoEditing());
+    EXPECT_TRUE(click(&w, "NavPrior"));
+    EXPECT_EQ(w.yearTable().text("DATE"), "2025.03.03");
+    EXPECT_EQ(memo->toPlainText(), "");
+    QtTable day;
+    ASSERT_TRUE(OpenTableScheduleYear(dataDir(), day, false, false, 2025).ok());
+    ASSERT_TRUE(day.setOrder("DATE").ok());
+    ASSERT_TRUE(*day.seek("2025.03.04"));
+    EXPECT_EQ(day.memo("MEMO1"), "for the fourth");
+    ASSERT_TRUE(*day.seek("2025.03.03"));
+    EXPECT_EQ(day.memo("MEMO1"), "");
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
 }
 
 TEST_F(YearWindows, PlannerExportsItsYearToAWorkbook)

@@ -177,7 +177,7 @@ TEST_F(CompanyWindow, ButtonsAndKeysFollowTheRightsAndTheState)
         // "no" keeps the entry; "yes" goes back to viewing.
         messages.queueAnswer(false);
         pressKey(&w, Qt::Key_Escape);
-        EXPECT_EQ(messages.lastText(), kCorpCancelQuestion);
+        EXPECT_EQ(messages.lastText(), kCancelEntryQuestion);
         EXPECT_EQ(w.group().caption(), caption);
         messages.queueAnswer(true);
         pressKey(&w, Qt::Key_Escape);
@@ -698,7 +698,7 @@ TEST_F(TwoSeats, ACompanyDeletedMeanwhileIsNotWrittenAgain)
     edit(&w, "KVC08")->setText("B의대표");
     otherSeat("delete");
     pressKey(&w, Qt::Key_F12);
-    EXPECT_EQ(messages.lastText(), kCompanyDeletedMeanwhile);
+    EXPECT_EQ(messages.lastText(), kDeletedNotSaved);
     EXPECT_EQ(stored(N7, "KVM01"), "<none>");
     EXPECT_EQ(liveRows("KVC.DBF"), 1);
     EXPECT_EQ(w.group().caption(), "조회");

@@ -599,7 +599,7 @@ TEST_F(Consultations, TwoSeatsKeepEachOthersWork)
     control<TxEdit>(&w, "xEditKVFRONT06")->setText("살리면 안 됨");
     messages.clear();
     pressKey(&w, Qt::Key_F12);
-    EXPECT_EQ(messages.lastText(), "다른 곳에서 삭제된 상담자료입니다. 저장하지 않았습니다.");
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kDeletedNotSaved));
     EXPECT_EQ(w.entryGroup()->caption(), "자료조회");
     EXPECT_FALSE(column("KVFRONT06").contains("살리면 안 됨"));
     EXPECT_EQ(column("KVFRONT06").size(), 3);

@@ -155,7 +155,7 @@ TEST_F(CustomerWindow, ButtonsFollowTheRightsAndTheState)
         EXPECT_EQ(edit(&w, "KVM05")->isReadOnly(), key == Qt::Key_F3);
         messages.queueAnswer(true);
         pressKey(&w, Qt::Key_Escape);
-        EXPECT_EQ(messages.lastText(), kCancelQuestion);
+        EXPECT_EQ(messages.lastText(), kCancelEntryQuestion);
         EXPECT_EQ(w.group().caption(), "조회");
     }
 }
@@ -242,7 +242,7 @@ TEST_F(CustomerWindow, AChangeWritesTheBoxesAndAnEmptiedMemoStaysEmpty)
     EXPECT_EQ(stored(N7, "KVM49"), "0");
     EXPECT_FALSE(QFile::exists(dataFile("MEMO/NQM-7.TXT")));
     EXPECT_EQ(control<QPlainTextEdit>(&w, "MemoNQM")->toPlainText(), "");
-    EXPECT_EQ(messages.texts(), QStringList{kCancelQuestion});   // only the close's question
+    EXPECT_EQ(messages.texts(), QStringList{kCancelEntryQuestion});   // only the close's question
 }
 
 TEST_F(CustomerWindow, FieldKeysCheckDuplicatesAndPadTheNumber)
@@ -721,7 +721,7 @@ TEST_F(TwoSeats, ACustomerDeletedMeanwhileIsNotWrittenAgain)
     edit(&w, "KVM02")->setText("B의정보");
     otherSeat("delete");
     pressKey(&w, Qt::Key_F12);
-    EXPECT_EQ(messages.lastText(), kCustomerDeletedMeanwhile);
+    EXPECT_EQ(messages.lastText(), kDeletedNotSaved);
     EXPECT_EQ(stored(N7, "KVM01"), "<none>");
     EXPECT_EQ(liveRows("NQM.DBF"), 1);
     EXPECT_EQ(w.group().caption(), "조회");

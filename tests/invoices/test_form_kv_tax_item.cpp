@@ -7,6 +7,7 @@
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/settings/messages.h"
+#include "common/widgets/entry_group.h"
 #include "common/text/routines_numbers.h"
 #include "common/widgets/tx_edit.h"
 #include "invoices/form_kv_tax_item.h"
@@ -107,6 +108,23 @@ TEST_F(Editor, NewDocumentTypedRowsSaveAsPackedLines)
     EXPECT_EQ(headers.trimmed("KVTAX65"), "100000001,1234567890,가나상사");
     EXPECT_EQ(headers.text("KVTAX22"), "C");
     EXPECT_EQ(headers.trimmed("KVTAX29"), "연동예정");
+}
+
+TEST_F(Editor, ClosingByTheTitleBarAsksBeforeWhatWasTypedIsDropped)
+{
+    auto w = open("신규");
+    type(*w, "xEditItem1", "볼펜");
+    messages.queueAnswer(false);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kCancelEntryQuestion));
+    EXPECT_EQ(boxText(*w, "xEditItem1").trimmed(), "볼펜");
+    messages.queueAnswer(true);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_EQ(headers.recordCount(), 0u);
+    EXPECT_EQ(messages.count(), 2);
 }
 
 TEST_F(Editor, VatRulesAndCaps)
