@@ -7,6 +7,7 @@
 #include "books/form_bank_main.h"
 #include "books/form_year_data.h"
 #include "books/master_list_window.h"
+#include "companies/company_employees.h"
 #include "companies/form_corp_main.h"
 #include "companies/form_kv_corp_member.h"
 #include "companies/form_kv_model_main.h"
@@ -18,9 +19,8 @@
 #include "invoices/form_sg_item.h"
 #include "invoices/form_sg_main.h"
 #include "invoices/invoice_parties.h"
-#include "companies/company_employees.h"
-#include "common/data/customer_tables.h"
 
+#include "common/data/customer_tables.h"
 #include "common/data/locked_write.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
@@ -43,6 +43,7 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
