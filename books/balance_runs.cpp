@@ -2,6 +2,7 @@
 
 #include "common/data/qt_table.h"
 #include "common/data/table_walk.h"
+#include "common/text/routines_text.h"
 #include "xbase/bulk_commit.h"
 #include "xbase/expr.h"
 #include "xbase/table.h"
@@ -30,10 +31,7 @@ int widthOf(QtTable& table, const QString& field)
 
 QString bankKey(const QtTable& table)
 {
-    QString name = table.text(kBank);
-    while (name.endsWith(QLatin1Char(' ')))
-        name.chop(1);
-    return name;
+    return TrimmedEnd(table.text(kBank));
 }
 
 xb::Status tooWide(const QString& book, const QString& date, std::int64_t balance)
@@ -123,11 +121,8 @@ xb::Status RecalcBankBalances(QtTable& bank, bool perBank, const QString& fromDa
         if (xb::Status s = bank.setOrder(kDate); !s)
             return s;
         std::set<QString> wanted;
-        for (QString b : banks) {
-            while (b.endsWith(QLatin1Char(' ')))
-                b.chop(1);
-            wanted.insert(b);
-        }
+        for (const QString& b : banks)
+            wanted.insert(TrimmedEnd(b));
         const auto inRun = [&](const QString& key) { return !perBank || wanted.empty() || wanted.count(key); };
         std::map<QString, std::int64_t> running;   // per bank, or one under "" overall
 

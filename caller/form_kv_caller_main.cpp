@@ -816,6 +816,11 @@ void FormKVCallerMain::bringUp()
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    // Left open or minimised partly under the task bar or off the screen, it comes up
+    // wholly in the work area, moved no further than that needs (shown again after a
+    // close, showEvent has placed it so already).
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        KeepInWorkArea(this);
     raise();
     activateWindow();
 }

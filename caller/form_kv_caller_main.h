@@ -88,8 +88,8 @@ public:
     // Opens the call log again after it could not be read (the tray window's opener).
     std::function<xb::Status()> reopenCallTable;
 
-    // Brings the window up in front, from hidden (closed) or minimised alike; a
-    // maximised one stays maximised.
+    // Brings the window up in front, from hidden (closed) or minimised alike, its
+    // frame wholly in the work area; a maximised one stays maximised.
     void bringUp();
 
     // Reads the settings and lays the window out.

@@ -71,9 +71,7 @@ void KVPrt3A::Print(const QString& title)
         for (int i = 0; i < 8; ++i) {
             // Trailing blanks dropped: a value eats the template's blanks only when it
             // is longer than its place, so the columns stay in line.
-            QString value = DataSet->text(QStringLiteral("KVMODEL0%1").arg(i + 1));
-            while (value.endsWith(QLatin1Char(' ')))
-                value.chop(1);
+            const QString value = TrimmedEnd(DataSet->text(QStringLiteral("KVMODEL0%1").arg(i + 1)));
             items.append({QStringLiteral(".MODEL0%1").arg(i + 1), value, QString::fromUtf8(captions[i])});
         }
         if (!firstOfPage)

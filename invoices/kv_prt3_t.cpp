@@ -101,10 +101,7 @@ FormRows t2Row(int line, double v, const RegisterSlot& slot, const SGSet& s)
     if (s.SGS_GDATE == u"Y") {
         rows.append({line, 6, 0, v, (slot.month + u'.' + slot.day + u' ' + l.item.trimmed() + u' ' + l.spec.trimmed()).trimmed()});
     } else if (s.SGS_GTrmOK == u"Y") {
-        QString name = l.item;
-        while (name.endsWith(u' '))
-            name.chop(1);
-        rows.append({line, 6, 0, v, name + u' ' + l.spec.trimmed()});
+        rows.append({line, 6, 0, v, TrimmedEnd(l.item) + u' ' + l.spec.trimmed()});
     } else {
         rows.append({line, 6, 0, v, l.item.trimmed()});
         rows.append({line, 28, 0, v, l.spec.trimmed()});

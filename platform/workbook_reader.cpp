@@ -175,6 +175,25 @@ QString WorkbookNumberText(const QString& written)
     }
     while (!digits.isEmpty() && digits.back() == QLatin1Char('0'))
         digits.chop(1);
+    // A fraction reads as a spreadsheet shows it, in 15 significant digits: its
+    // writer puts 17 in the file, so a typed 0.58 stands there as 0.57999999999999996
+    // and =100*1.1 as 110.00000000000001. A whole number keeps every digit.
+    constexpr qsizetype shown = 15;
+    if (digits.size() > point && digits.size() > shown) {
+        const bool up = digits[shown] >= QLatin1Char('5');
+        digits.truncate(shown);
+        qsizetype last = shown - 1;
+        for (; up && last >= 0 && digits[last] == QLatin1Char('9'); --last)
+            digits[last] = QLatin1Char('0');
+        if (up && last < 0) {
+            digits.prepend(QLatin1Char('1'));
+            ++point;
+        } else if (up) {
+            digits[last] = QChar(digits[last].unicode() + 1);
+        }
+        while (digits.back() == QLatin1Char('0'))
+            digits.chop(1);
+    }
     if (digits.isEmpty())
         return QStringLiteral("0");   // -0 too
     if (point <= 0)
@@ -190,9 +209,9 @@ QString WorkbookNumberText(double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    // The shortest text that reads back as the same double: the number its writer
-    // wrote, every digit of it, a fraction included (123456789012345.5 is no whole
-    // number, and 1e23 reads as written, not 99999999999999991611392).
+    // The shortest text that reads back as the same double, the number its writer
+    // wrote (1e23 reads as written, not 99999999999999991611392), read as the text
+    // of an .xlsx cell is.
     char text[64];
     const auto written = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::scientific);
     return WorkbookNumberText(QString::fromLatin1(text, written.ptr - text));

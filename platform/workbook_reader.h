@@ -5,11 +5,13 @@
 // Cell texts, as an importer wants them:
 //   - text cells (shared, inline, formula results) as they stand, the format's
 //     "_xHHHH_" escapes decoded (see xlsx_escapes.h);
-//   - numbers as exactly as the file holds them and never in exponent form: an
-//     .xlsx cell its own text, an .xls number the shortest text that reads back as
-//     the same double; 12 not "12.0", 1234.5, 123456789012345.5 (not rounded to a
-//     whole number), a whole number with all its digits however large (1e20 reads
-//     "100000000000000000000"), a small one with its zeros (1e-7 reads "0.0000001");
+//   - numbers as a spreadsheet shows them and never in exponent form: 12 not
+//     "12.0", 1234.5; a fraction in at most 15 significant digits (the 17 its writer
+//     puts in the file, 0.57999999999999996 for a typed 0.58, read 0.58;
+//     110.00000000000001 reads 110 and 123456789012345.5 reads 123456789012346),
+//     a whole number with all its digits however large (1e20 reads
+//     "100000000000000000000"), a small one with its zeros (1e-7 reads "0.0000001",
+//     1e-20 reads "0.00000000000000000001", never 0);
 //   - a number with a date or time style as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"
 //     when it has a time of day, or "HH:MM:SS" for a time alone; both date systems
 //     (1900 and 1904) are understood;
@@ -72,11 +74,12 @@ QString FormulasWithoutResultText(const QList<int>& columns, const QStringList& 
 QString RowOfFormulasWithoutResult(const WorkbookSheet& sheet, int row, const std::function<bool(int column)>& read);
 
 // The texts numbers and date serials read as (shared by both formats). A number as
-// written (an .xlsx cell's own text, "1.5E+21", "-0.25") in plain decimals:
-// "1500000000000000000000", "-0.25"; a text that is no decimal number as a double
-// reads, or as it is.
+// written (an .xlsx cell's own text, "1.5E+21", "-0.25", "0.30000000000000004") in
+// plain decimals, a fraction rounded (half away from zero) to 15 significant digits:
+// "1500000000000000000000", "-0.25", "0.3"; a text that is no decimal number as a
+// double reads, or as it is.
 QString WorkbookNumberText(const QString& written);
-// A double as the shortest text that reads back as the same double, in plain decimals.
+// A double as the shortest text that reads back as the same double, read as above.
 QString WorkbookNumberText(double value);
 // A serial day number of the 1900 (or 1904) date system as "YYYY-MM-DD",
 // "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS"; a serial outside the calendar reads as a number.

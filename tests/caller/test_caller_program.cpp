@@ -17,6 +17,7 @@
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QThread>
 
@@ -138,6 +140,45 @@ TEST_F(CallerProgram, TheButtonBringsTheCallWindowBackClosedOrMinimised)
     calls.setWindowState(calls.windowState() | Qt::WindowMinimized);
     press();
     EXPECT_EQ(calls.windowState() & ~Qt::WindowActive, Qt::WindowMaximized);
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+}
+
+// Left open (or minimised) partly under the task bar or off the screen's edge,
+// "발신자표시" brings the call window up wholly in the work area, moved no further
+// than that needs.
+TEST_F(CallerProgram, TheButtonBringsAnOpenCallWindowWhollyIntoTheWorkArea)
+{
+    FormKVCallerMain calls;
+    FormMainNQCaller tray(calls);
+    tray.show();
+    ASSERT_TRUE(calls.isVisible());
+    const QRect room = QApplication::primaryScreen()->availableGeometry();
+    const QSize outer = calls.frameGeometry().size();
+    ASSERT_TRUE(outer.width() < room.width() && outer.height() < room.height()) << "the window fits the screen";
+    const struct {
+        QPoint at;   // where the frame was left
+        bool minimised;
+    } cases[] = {
+        {{room.left(), room.bottom() - 60}, false},
+        {{room.right() - 50, room.top() + 30}, false},
+        {{room.right() - 50, room.bottom() - 60}, true},
+        {{room.left() - 30, room.top() - 20}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "left at " << c.at.x() << "," << c.at.y() << (c.minimised ? ", minimised" : ""));
+        calls.move(c.at);
+        ASSERT_EQ(calls.frameGeometry().topLeft(), c.at);
+        if (c.minimised)
+            calls.showMinimized();
+        tray.callerButton()->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(calls.isMinimized());
+        EXPECT_EQ(calls.frameGeometry().size(), outer) << "its size kept";
+        EXPECT_EQ(calls.frameGeometry().topLeft(),
+                  QPoint(std::clamp(c.at.x(), room.left(), room.right() + 1 - outer.width()),
+                         std::clamp(c.at.y(), room.top(), room.bottom() + 1 - outer.height())));
+        EXPECT_TRUE(room.contains(calls.frameGeometry()));
+    }
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
 }
 

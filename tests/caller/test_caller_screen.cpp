@@ -3,8 +3,8 @@
 // call window at its place and the big pop-up that another PC's call brings up each
 // lie with their frames inside the work area, titled exactly by their captions, the
 // pop-up in front of the call window. The call window, dragged partly under the
-// task bar or off the right edge and closed, comes back from "발신자표시" wholly
-// inside, moved no further than that needs.
+// task bar or off the right edge and closed or left open, comes back from
+// "발신자표시" wholly inside, moved no further than that needs.
 #include "caller/form_kv_caller_main.h"
 #include "caller/form_main_nq_caller.h"
 #include "common/data/table_registry.h"
@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -155,9 +156,56 @@ TEST_F(CallerScreen, TheButtonBringsTheCallWindowBackWhollyInside)
 
 using CallerScreenSeat = CallerScreen;
 
+namespace {
+
+constexpr int kSettleMs = 20000;   // a busy machine's window manager may take its time
+
+QString described(const QRect& frame)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+}
+
+// Waits, up to `ms`, until the window stands with its frame's top-left corner at `at`:
+// the X server shows it there, and the program is done placing it (its window is
+// exposed, so its placing on showing has run, and Qt's idea of where it is is what
+// the X server shows, so no move of its own is under way). Empty then; otherwise
+// what was seen meanwhile, each state once, in order.
+QString standsAt(const DesktopView& view, QWidget& window, QPoint at, int ms)
+{
+    QStringList seen;
+    const bool stood = QTest::qWaitFor(
+        [&] {
+            const WId id = window.winId();
+            const QRect frame = view.frameOf(id);
+            const bool shown = view.shown(id);
+            const bool placed = window.windowHandle() && window.windowHandle()->isExposed();
+            const bool followed = window.mapToGlobal(QPoint(0, 0)) == view.originOf(id);
+            QString now = shown ? described(frame) : QStringLiteral("not shown");
+            if (!placed)
+                now += QStringLiteral(" (not exposed yet)");
+            else if (!followed)
+                now += QStringLiteral(" (the program has it at %1,%2)")
+                           .arg(window.mapToGlobal(QPoint(0, 0)).x())
+                           .arg(window.mapToGlobal(QPoint(0, 0)).y());
+            if (seen.isEmpty() || seen.last() != now)
+                seen << now;
+            return shown && placed && followed && frame.topLeft() == at;
+        },
+        ms);
+    if (stood)
+        return {};
+    return QStringLiteral("not standing at %1,%2 after %3 s; seen: %4")
+        .arg(at.x())
+        .arg(at.y())
+        .arg(ms / 1000)
+        .arg(seen.join(QStringLiteral(" -> ")));
+}
+
+} // namespace
+
 // The child on the desktop: the tray window and the call window as the program makes
-// them, the call window dragged by its title bar with the mouse, closed and brought
-// back by a click on "발신자표시".
+// them, the call window dragged by its title bar with the mouse, closed or left open,
+// and brought back by a click on "발신자표시".
 TEST_F(CallerScreenSeat, DragsClosesAndBringsBack)
 {
     if (qEnvironmentVariableIsEmpty(kBackSeat))
@@ -174,46 +222,42 @@ TEST_F(CallerScreenSeat, DragsClosesAndBringsBack)
     DesktopMouse mouse;
     ASSERT_TRUE(view.connected() && mouse.connected()) << "no X server, or one without XTEST";
     const QRect room = view.workArea();
-    // The X window of the call window as it is now: Qt makes a new one when a closed
-    // window is shown again.
-    const auto window = [&calls] { return calls.winId(); };
-    // The frame once it has stood still for a moment.
-    const auto settled = [&] {
-        QRect last, frame;
-        int still = 0;
-        std::ignore = QTest::qWaitFor(
-            [&] {
-                last = std::exchange(frame, view.frameOf(window()));
-                still = frame == last && view.shown(window()) ? still + 1 : 0;
-                return still >= 5;
-            },
-            5000);
-        return frame;
-    };
     const auto pressButton = [&] {
         // Where the X server shows the tray window: what Qt says of it may lag behind.
         QPushButton* button = tray.callerButton();
         mouse.click(view.originOf(tray.winId()) + button->mapTo(&tray, button->rect().center()));
     };
 
-    for (const QPoint at : {QPoint(434, 343), QPoint(780, 450)}) {
-        SCOPED_TRACE(testing::Message() << "dragged to " << at.x() << "," << at.y());
-        const QRect before = settled();
-        ASSERT_FALSE(before.isEmpty());
+    QPoint stands(130, 170);   // the call window's first place
+    ASSERT_EQ(standsAt(view, calls, stands, kSettleMs).toStdString(), "");
+    const struct {
+        QPoint at;
+        bool closed;
+    } moves[] = {{{434, 343}, true}, {{780, 450}, true}, {{434, 343}, false}, {{780, 450}, false}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(testing::Message() << "dragged to " << m.at.x() << "," << m.at.y()
+                                        << (m.closed ? " and closed" : ", left open"));
+        // The X window of the call window as it is now: Qt makes a new one when a
+        // closed window is shown again.
+        const WId window = calls.winId();
+        const QRect before = view.frameOf(window);
         // By its title bar, between the frame's top and the window's own top.
-        const QPoint grip(before.left() + 80, (before.top() + view.originOf(window()).y()) / 2);
-        mouse.drag(grip, grip + at - before.topLeft());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view.frameOf(window()).topLeft() == at; }, 5000))
-            << "the window manager left the frame at " << view.frameOf(window()).x() << "," << view.frameOf(window()).y();
-        const WId closing = window();
-        calls.close();   // as its close button does
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.shown(closing); }, 5000));
+        const QPoint grip(before.left() + 80, (before.top() + view.originOf(window).y()) / 2);
+        ASSERT_EQ(mouse.drag(view, window, grip, grip + m.at - before.topLeft(), kSettleMs).toStdString(), "");
+        ASSERT_EQ(standsAt(view, calls, m.at, kSettleMs).toStdString(), "") << "after the drag";
+        if (m.closed) {
+            calls.close();   // as its close button does
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !view.shown(window); }, kSettleMs)) << "still shown after the close";
+        }
+        ASSERT_TRUE(view.covering(tray.winId()).isEmpty()) << "the tray window's button is covered";
         pressButton();
-        const QRect back = settled();
-        EXPECT_TRUE(room.contains(back)) << back.x() << "," << back.y() << " " << back.width() << "x" << back.height();
-        // Moved no further than its frame needs.
-        EXPECT_EQ(back.topLeft(), QPoint(std::min(at.x(), room.right() + 1 - back.width()),
-                                         std::min(at.y(), room.bottom() + 1 - back.height())));
+        // Wholly inside, moved no further than its frame needs.
+        stands = QPoint(std::min(m.at.x(), room.right() + 1 - before.width()),
+                        std::min(m.at.y(), room.bottom() + 1 - before.height()));
+        ASSERT_EQ(standsAt(view, calls, stands, kSettleMs).toStdString(), "") << "back from 발신자표시";
+        const QRect back = view.frameOf(calls.winId());
+        EXPECT_TRUE(room.contains(back)) << described(back).toStdString();
+        EXPECT_EQ(back.size(), before.size());
     }
 
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();

@@ -398,6 +398,40 @@ const QList<QMap<QString, QString>> kShop = {
 
 // The list's export (menu key, 2, F6) read back by the list's import after the table
 // is emptied: every field of the export's columns as it was, and the summary right.
+// Sales and employees in number cells as a spreadsheet holds them, computed or typed
+// (the 17 digits it writes into an .xlsx, the double of an .xls), are stored as it
+// shows them: =1000*1.1 as 1100, a typed 0.58 as 0.58, never with the digits after.
+TEST_F(CompanyImport, NumberCellsAreStoredAsTheSpreadsheetShowsThem)
+{
+    const QString xlsx = dataFile("shown.xlsx");
+    const QString xls = dataFile("shown.xls");
+    runPython(QStringLiteral("import sys, openpyxl, xlwt\n"
+                             "%1"
+                             "def rows(first):\n"
+                             "    return [['머리'] * 34,\n"
+                             "            [str(first), None, None, '셈'] + [None] * 9 + [1000 * 1.1, 0.58],\n"
+                             "            [str(first + 1), None, None, '반'] + [None] * 9 + [12.5, -(100 * 1.1)]]\n"
+                             "wb = openpyxl.Workbook()\n"
+                             "for r in rows(1): wb.active.append(r)\n"
+                             "wb.save(sys.argv[1])\n"
+                             "old = xlwt.Workbook(encoding='utf-8')\n"
+                             "ws = old.add_sheet('sheet')\n"
+                             "for r, values in enumerate(rows(3)):\n"
+                             "    for c, v in enumerate(values):\n"
+                             "        if v is not None: ws.write(r, c, v)\n"
+                             "old.save(sys.argv[2])\n")
+                  .arg(openpyxlWritingSeventeenDigits()),
+              {xlsx, xls});
+    runImport(xlsx, 0);
+    runImport(xls, 0);
+    for (const char* first : {"1", "3"}) {
+        SCOPED_TRACE(first);
+        const QString second = QString::number(QString::fromLatin1(first).toInt() + 1);
+        EXPECT_EQ(company(first, {"KVC12", "KVC13"}), (QMap<QString, QString>{{"KVC12", "1100"}, {"KVC13", "0.58"}}));
+        EXPECT_EQ(company(second, {"KVC12", "KVC13"}), (QMap<QString, QString>{{"KVC12", "12.5"}, {"KVC13", "-110"}}));
+    }
+}
+
 TEST_F(CompanyImport, TheListsExportComesBackWholeThroughItsImport)
 {
     for (const auto& company : kShop) {

@@ -73,7 +73,7 @@ TEST_F(WorkbookReader, XlsxOfAnotherWriterReadsTextsNumbersDatesAndGaps)
     const Rows expected = {
         {"성명", "금액", "가입일", "시각", "회원"},
         {"홍길동", "1200", "2024-03-05", "09:30:00", "TRUE"},
-        {"김 철수", "0.3", "1999-12-31 23:59:59", "", "FALSE"},   // as this writer wrote the sum
+        {"김 철수", "0.3", "1999-12-31 23:59:59", "", "FALSE"},
         {},
         {"빈 줄 다음", "", "12345678901234", "2023-03-15", "3.5"},
     };
@@ -97,7 +97,7 @@ TEST_F(WorkbookReader, XlsxOfOurWriterReadsBackAsWritten)
     EXPECT_EQ(sheet.rows, (Rows{{"=1+1", "", "0012"}, {"", "-42"}, {"한글 & <태그> \"인용\""}}));
 }
 
-TEST_F(WorkbookReader, NumberCellsOfAnySizeReadAsTheirValueInBothFormats)
+TEST_F(WorkbookReader, NumberCellsReadAsASpreadsheetShowsThemInBothFormats)
 {
     // The cells of column A as both writers store them: numbers, and texts as typed.
     const struct {
@@ -109,8 +109,9 @@ TEST_F(WorkbookReader, NumberCellsOfAnySizeReadAsTheirValueInBothFormats)
         {"1e20", "100000000000000000000"},      {"1.5e21", "1500000000000000000000"},
         {"-5000", "-5000"},                     {"1234.5", "1234.5"},
         {"0.0000001", "0.0000001"},             {"'1.5E+3'", "1.5E+3"},
-        // A fraction as exactly as the cell holds it: never rounded to a whole number.
-        {"123456789012345.5", "123456789012345.5"}, {"-98765432109876.25", "-98765432109876.25"},
+        // A fraction in the 15 significant digits a spreadsheet shows.
+        {"123456789012345.5", "123456789012346"}, {"-98765432109876.25", "-98765432109876.3"},
+        {"100 * 1.1", "110"},                     {"-0.1 - 0.2", "-0.3"},
     };
     QString values;
     Rows expected;
@@ -120,6 +121,7 @@ TEST_F(WorkbookReader, NumberCellsOfAnySizeReadAsTheirValueInBothFormats)
     }
     const QString xlsx = file(QStringLiteral("numbers.xlsx"));
     const QString xls = file(QStringLiteral("numbers.xls"));
+    const QString saved = file(QStringLiteral("saved.xlsx"));   // 17 digits, as a spreadsheet saves them
     runPython(QStringLiteral("import sys, openpyxl, xlwt\n"
                              "values = [%1]\n"
                              "wb = openpyxl.Workbook()\n"
@@ -128,14 +130,35 @@ TEST_F(WorkbookReader, NumberCellsOfAnySizeReadAsTheirValueInBothFormats)
                              "old = xlwt.Workbook()\n"
                              "ws = old.add_sheet('numbers')\n"
                              "for r, v in enumerate(values): ws.write(r, 0, v)\n"
-                             "old.save(sys.argv[2])\n")
-                  .arg(values),
-              {xlsx, xls});
-    for (const QString& path : {xlsx, xls}) {
+                             "old.save(sys.argv[2])\n"
+                             "%2"
+                             "wb.save(sys.argv[3])\n")
+                  .arg(values, openpyxlWritingSeventeenDigits()),
+              {xlsx, xls, saved});
+    for (const QString& path : {xlsx, xls, saved}) {
         const WorkbookSheet sheet = ReadFirstSheet(path);
         ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
         EXPECT_EQ(sheet.rows, expected) << qPrintable(path);
     }
+}
+
+TEST_F(WorkbookReader, AFormulasResultReadsAsTheSpreadsheetShowsIt)
+{
+    // A sheet as a spreadsheet saves it: =100*1.1 shows 110, =B1*10 shows 1100,
+    // =0.1+0.2 shows 0.3, =1/3 shows 15 of its digits, the result of =10^20 keeps its
+    // digits, and a typed 0.58 beside them.
+    const QByteArray cells = "<row r=\"1\"><c r=\"A1\"><v>0.57999999999999996</v></c>"
+                             "<c r=\"B1\"><f>100*1.1</f><v>110.00000000000001</v></c>"
+                             "<c r=\"C1\"><f>B1*10</f><v>1100.0000000000002</v></c>"
+                             "<c r=\"D1\"><f>0.1+0.2</f><v>0.30000000000000004</v></c>"
+                             "<c r=\"E1\"><f>-1/3</f><v>-0.33333333333333331</v></c>"
+                             "<c r=\"F1\"><f>10^20</f><v>1E+20</v></c></row>";
+    const QString path = file(QStringLiteral("computed.xlsx"));
+    writeZip(path, minimalPackage(sheetXml(cells)));
+    const WorkbookSheet sheet = ReadFirstSheet(path);
+    ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+    EXPECT_EQ(sheet.rows, (Rows{{"0.58", "110", "1100", "0.3", "-0.333333333333333", "100000000000000000000"}}));
+    EXPECT_TRUE(sheet.formulasWithoutResult.isEmpty());
 }
 
 TEST_F(WorkbookReader, XlsOfAnotherWriterReadsTextsNumbersAndDates)
@@ -421,8 +444,8 @@ TEST(WorkbookTexts, NumbersAndDateSerials)
         {60, "60", "1900-02-29"},
         {61, "61", "1900-03-01"},
         {45356.75, "45356.75", "2024-03-05 18:00:00"},
-        {0.3958333333333333, "0.3958333333333333", "09:30:00"},
-        {0.1 + 0.2, "0.30000000000000004", "07:12:00"},   // the shortest text of that double
+        {0.3958333333333333, "0.395833333333333", "09:30:00"},
+        {0.1 + 0.2, "0.3", "07:12:00"},
         {123456789012345.0, "123456789012345", "123456789012345"},
         // Never in exponent form, which an importer would read as other digits: a
         // whole number with all its digits, a small one with its zeros.
@@ -431,8 +454,10 @@ TEST(WorkbookTexts, NumbersAndDateSerials)
         {9007199254740993.0, "9007199254740992", "9007199254740992"},   // the double the literal gives
         {1.5e21, "1500000000000000000000", "1500000000000000000000"},
         {1e23, "100000000000000000000000", "100000000000000000000000"},   // as written, not 99999999999999991611392
-        {123456789012345.5, "123456789012345.5", "123456789012345.5"},   // a fraction stays one
-        {1234567890123456.5, "1234567890123456.5", "1234567890123456.5"},
+        // A fraction in 15 significant digits, as a spreadsheet shows it.
+        {123456789012345.5, "123456789012346", "123456789012346"},
+        {1234567890123456.5, "1234567890123460", "1234567890123460"},
+        {100 * 1.1, "110", "1900-04-19"},
         {1e-7, "0.0000001", "00:00:00"},
         {-2.5e-10, "-0.00000000025", "-0.00000000025"},
         {-0.0, "0", "00:00:00"},
@@ -442,17 +467,24 @@ TEST(WorkbookTexts, NumbersAndDateSerials)
         EXPECT_EQ(WorkbookDateText(c.value), QString::fromUtf8(c.date)) << c.value;
     }
     EXPECT_EQ(WorkbookDateText(0, true), QStringLiteral("1904-01-01"));
-    // A number as an .xlsx cell writes it, every digit kept.
+    // A number as an .xlsx cell writes it: a whole number with every digit, a
+    // fraction in 15 significant digits.
     const struct {
         const char* written;
         const char* number;
     } texts[] = {
-        {"123456789012345.5", "123456789012345.5"}, {"1.2345678901234567890123E+22", "12345678901234567890123"},
+        {"123456789012345.5", "123456789012346"},  {"1.2345678901234567890123E+22", "12345678901234567890123"},
         {"1.5E+21", "1500000000000000000000"},     {"1e-07", "0.0000001"},
         {"-0.250", "-0.25"},                       {"007", "7"},
-        {"-0", "0"},                               {"0.30000000000000004", "0.30000000000000004"},
+        {"-0", "0"},                               {"0.30000000000000004", "0.3"},
         {" 12 ", "12"},                            {"+3.", "3"},
         {".5", "0.5"},                             {"12abc", "12abc"},
+        {"0.57999999999999996", "0.58"},           {"-0.57999999999999996", "-0.58"},
+        {"110.00000000000001", "110"},             {"1100.0000000000002", "1100"},
+        {"0.99999999999999989", "1"},              {"-99999999999999999.5", "-100000000000000000"},
+        {"1.2344999999999999E-6", "0.0000012345"}, {"1E-20", "0.00000000000000000001"},
+        {"123456789012344.5", "123456789012345"},  {"12345678901234567890", "12345678901234567890"},
+        {"0.1234567890123449", "0.123456789012345"}, {"8.279999999999999", "8.28"},
     };
     for (const auto& t : texts)
         EXPECT_EQ(WorkbookNumberText(QString::fromUtf8(t.written)), QString::fromUtf8(t.number)) << t.written;

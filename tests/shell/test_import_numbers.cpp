@@ -60,8 +60,8 @@ constexpr Case kCases[] = {
     {"'2,500'", "2,500", "2500", "SSS"},
 };
 
-// Numbers written as texts, and fractions beyond fifteen digits, in the imports whose
-// number columns hold numbers.
+// Numbers written as texts, and fractions, in the imports whose number columns hold
+// numbers.
 constexpr Case kTexts[] = {
     {"'12만'", "12만", "", "TTT"},
     {"'△1,500'", "△1,500", "", "TTT"},
@@ -74,7 +74,21 @@ constexpr Case kTexts[] = {
     {"'-'", "-", "0", "SSS"},
     {"123456789.5", "123456789.5", "", "FFF"},
     {"12345678901.5", "12345678901.5", "", "FFF"},
-    {"123456789012345.5", "123456789012345.5", "", "FFF"},
+};
+
+// Numbers as a spreadsheet holds what it shows: a typed or computed fraction with
+// the 17 significant digits it writes into an .xlsx (0.58 as 0.57999999999999996,
+// =100*1.1 as 110.00000000000001), the double itself in an .xls. Each is read, stored
+// or refused as the 15 digits the spreadsheet shows.
+constexpr Case kShown[] = {
+    {"100 * 1.1", "110", "110", "SSS"},
+    {"-100 * 1.1", "-110", "-110", "SSS"},
+    {"99999999.99999999", "100000000", "100000000", "SSS"},
+    {"0.58", "0.58", "", "FFF"},
+    {"12.5", "12.5", "", "FFF"},
+    {"-(0.1 + 0.2)", "-0.3", "", "FFF"},
+    {"1e-20", "0.00000000000000000001", "", "FFF"},
+    {"123456789012345.5", "123456789012346", "", "WWW"},
 };
 
 // A Python list of these cells (column -> literal), None in the gaps.
@@ -167,8 +181,9 @@ protected:
         };
     }
 
-    // The workbooks of the import's sheet: .xlsx and .xls of the same cells.
-    QStringList workbooks(const Import& import, std::span<const Case> cases)
+    // The workbooks of the import's sheet: .xlsx and .xls of the same cells; the
+    // .xlsx with every digit of its fractions when `allDigits`.
+    QStringList workbooks(const Import& import, std::span<const Case> cases, bool allDigits)
     {
         QStringList rows;
         for (int i = 0; i < int(cases.size()); ++i)
@@ -176,6 +191,7 @@ protected:
         const QString base = dataFile(QString::fromLatin1(import.name));
         const QStringList paths = {base + QStringLiteral(".xlsx"), base + QStringLiteral(".xls")};
         runPython(QStringLiteral("import sys, openpyxl, xlwt\n"
+                                 "%3"
                                  "header = %1\n"
                                  "rows = [%2]\n"
                                  "wb = openpyxl.Workbook()\n"
@@ -187,19 +203,20 @@ protected:
                                  "    for c, v in enumerate(values):\n"
                                  "        if v is not None: ws.write(r, c, v)\n"
                                  "old.save(sys.argv[2])\n")
-                      .arg(pythonRow(import.header), rows.join(QLatin1Char(','))),
+                      .arg(pythonRow(import.header), rows.join(QLatin1Char(',')),
+                           allDigits ? openpyxlWritingSeventeenDigits() : QString()),
                   paths);
         return paths;
     }
 
     // Every import that tries the cases, from both workbooks: what it stored for each
     // case and the refusals its summary names.
-    void expectImported(std::span<const Case> cases)
+    void expectImported(std::span<const Case> cases, bool allDigits = false)
     {
         const std::vector<Import> all = imports();
         for (int which = 0; which < int(all.size()); ++which) {
             const Import& import = all[std::size_t(which)];
-            for (const QString& path : workbooks(import, cases)) {
+            for (const QString& path : workbooks(import, cases, allDigits)) {
                 SCOPED_TRACE(path.toStdString());
                 messages.clear();
                 // "over": the second workbook's rows overwrite the first's.
@@ -248,9 +265,16 @@ TEST_F(ImportNumbers, ANumberCellIsStoredAsItsValueOrItsRowRefusedByCellInEveryI
     expectImported(kCases);
 }
 
-// A text in a number column is stored only as a plain number; a fraction the reader
-// gives whole (beyond fifteen digits too) is refused as one.
+// A text in a number column is stored only as a plain number; a fraction is refused
+// as one.
 TEST_F(ImportNumbers, ANumberWrittenAsTextOrWithAFractionIsStoredOnlyAsItStands)
 {
     expectImported(kTexts);
+}
+
+// A fraction the spreadsheet shows whole (a computed amount) is stored as that whole
+// number; one it shows as a fraction is refused as one.
+TEST_F(ImportNumbers, ANumberIsStoredOrRefusedAsTheSpreadsheetShowsIt)
+{
+    expectImported(kShown, true);
 }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QStringList>
+#include <QTest>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -12,7 +14,9 @@
 
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace nq::test {
@@ -21,6 +25,8 @@ namespace {
 
 constexpr int kServerStartMs = 10000;
 constexpr int kTaskBarMs = 20000;
+// How often a drag's hand stirs while the window manager has not taken the drag yet.
+constexpr qint64 kStirMs = 50;
 
 // The title bars and the task bar show the programs' Korean captions: IceWM's default
 // fonts have no Hangul and would show blanks, so they take the Korean font the
@@ -393,24 +399,62 @@ void DesktopMouse::click(QPoint at)
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
-void DesktopMouse::drag(QPoint from, QPoint to)
+void DesktopMouse::send(unsigned char type, unsigned char detail, QPoint at)
 {
-    if (!connected())
-        return;
-    const auto settle = [this] {
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-        QThread::msleep(20);   // the window manager follows the pointer in its own time
+    fake(type, detail, at);
+    // Taken in by the server before anything else is sent: the window manager gets the
+    // events in this order.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+QString DesktopMouse::drag(const DesktopView& view, WId window, QPoint from, QPoint to, int ms)
+{
+    if (!connected() || !view.connected())
+        return QStringLiteral("no X server, or one without XTEST");
+    const QDeadlineTimer deadline(ms);
+    const QPoint start = view.frameOf(window).topLeft();
+    QStringList seen{QStringLiteral("%1,%2").arg(start.x()).arg(start.y())};
+    // Waits, until the deadline, for the frame's top-left corner to pass `done`, noting
+    // each place the X server shows it at.
+    const auto frameUntil = [&](const std::function<bool(QPoint)>& done, qint64 most = -1) {
+        const qint64 left = std::max<qint64>(deadline.remainingTime(), 0);
+        return QTest::qWaitFor(
+            [&] {
+                const QPoint at = view.frameOf(window).topLeft();
+                if (const QString place = QStringLiteral("%1,%2").arg(at.x()).arg(at.y()); seen.last() != place)
+                    seen << place;
+                return done(at);
+            },
+            int(most < 0 ? left : std::min(most, left)));
     };
-    fake(XCB_MOTION_NOTIFY, 0, from);
-    fake(XCB_BUTTON_PRESS, 1, from);
-    settle();
+    const auto failed = [&](const QString& what) {
+        send(XCB_BUTTON_RELEASE, 1, to);
+        return what + QStringLiteral(" within %1 s; the frame stood at ").arg(ms / 1000) + seen.join(QStringLiteral(" -> "));
+    };
+    send(XCB_MOTION_NOTIFY, 0, from);
+    send(XCB_BUTTON_PRESS, 1, from);
+    // The window manager takes the first move for the start of a drag, then takes the
+    // pointer and moves the frame with the moves that come after that; a move that
+    // comes before is lost on the title bar, and the button let go before would end
+    // the drag unseen. So the hand stirs by a pixel until the X server shows the frame
+    // moving (snapped to an edge near it, maybe), and only then goes on.
     constexpr int kSteps = 12;
-    for (int i = 1; i <= kSteps; ++i) {
-        fake(XCB_MOTION_NOTIFY, 0, from + (to - from) * i / kSteps);
-        settle();
+    const QPoint first = from + (to - from) / kSteps;
+    send(XCB_MOTION_NOTIFY, 0, first);
+    for (int stir = 1; view.frameOf(window).topLeft() == start; ++stir) {
+        if (deadline.hasExpired())
+            return failed(QStringLiteral("the window manager began no move"));
+        send(XCB_MOTION_NOTIFY, 0, first + QPoint(0, stir % 2));
+        frameUntil([&](QPoint at) { return at != start || deadline.hasExpired(); }, kStirMs);
     }
-    fake(XCB_BUTTON_RELEASE, 1, to);
-    settle();
+    for (int i = 2; i <= kSteps; ++i)
+        send(XCB_MOTION_NOTIFY, 0, from + (to - from) * i / kSteps);
+    // Let go once the frame has followed the pointer all the way.
+    const QPoint end = start + to - from;
+    if (!frameUntil([&](QPoint at) { return at == end; }))
+        return failed(QStringLiteral("the frame did not follow the pointer to %1,%2").arg(end.x()).arg(end.y()));
+    send(XCB_BUTTON_RELEASE, 1, to);
+    return {};
 }
 
 } // namespace nq::test

@@ -137,12 +137,21 @@ public:
     bool connected() const { return xtest_; }
     // Moves the pointer to `at` on the screen and clicks the left button there.
     void click(QPoint at);
-    // Presses the left button at `from`, moves the pointer in steps to `to` and lets
-    // go there: on a title bar, the window manager moves the window with it.
-    void drag(QPoint from, QPoint to);
+    // Drags the window by its title bar as a hand does: presses the left button at
+    // `from` (on the title bar), moves the pointer in steps to `to` and lets go there.
+    // It is paced by what the X server shows of the frame, however busy the machine:
+    // the pointer goes on once the window manager has begun to move the frame, and
+    // lets go once the frame stands where the pointer took it, its top-left corner
+    // moved by to - from (a drag of some length, to a place where the window manager
+    // snaps the frame to no edge). Waits `ms` at the most, the program's events
+    // processed meanwhile. Empty when the frame followed; otherwise what went wrong
+    // and each place the frame stood at meanwhile (the button is let go then too).
+    QString drag(const DesktopView& view, WId window, QPoint from, QPoint to, int ms);
 
 private:
     void fake(unsigned char type, unsigned char detail, QPoint at);
+    // One event, taken in by the server before this returns.
+    void send(unsigned char type, unsigned char detail, QPoint at);
 
     xcb_connection_t* connection_ = nullptr;
     WId root_ = 0;

@@ -35,6 +35,13 @@ void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entr
     ASSERT_EQ(zip_close(archive), 0);
 }
 
+QString openpyxlWritingSeventeenDigits()
+{
+    return QStringLiteral("import openpyxl.cell._writer as _cells\n"
+                          "_safe = _cells.safe_string\n"
+                          "_cells.safe_string = lambda v: '%.17g' % v if isinstance(v, float) else _safe(v)\n");
+}
+
 QString openpyxlRows(const QString& path)
 {
     return runPython(QStringLiteral("import sys, openpyxl\n"
