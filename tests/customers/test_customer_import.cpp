@@ -195,7 +195,7 @@ TEST_F(CustomerImport, PhonesKeepEveryDigitOrTheirRowsAreRefused)
               QStringList{summaryWithRefusals(6, 0, 0, 2)
                           + "엑셀 4행: L열(휴대폰) \"0505-1234-5678901\"은(는) 전화번호 칸(14자)에 다 들어가지 않으므로 "
                             "가져오지 않았습니다.\r엑셀 7행: R열(직장전화) \"02-123-4567 내선 5\"은(는) 전화번호 하나로 읽을 수 "
-                            "없으므로 가져오지 않았습니다 (" + QString::fromUtf8(kPhoneNumberRule) + ")."});
+                            "없으므로 가져오지 않았습니다. " + QString::fromUtf8(kPhoneNumberRule) + "."});
     EXPECT_EQ(numbers(), (QStringList{"1:가", "2:나", "4:라", "5:마"}));
     QtTable t;
     ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
