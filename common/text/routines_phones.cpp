@@ -2,6 +2,8 @@
 
 #include "common/text/routines_text.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace nq {
@@ -65,10 +67,94 @@ QString FormatPhoneNumber(const QString& text)
     return digitsAt(d, 1, 4) + " -" + digitsAt(d, 5, 8) + u'-' + digitsAt(d, 9);
 }
 
+std::optional<QString> ReadPhoneNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (IsEmptyBoxText(t))
+        return QString();
+    QString number;   // t as read so far
+    qsizetype i = 0;
+    const auto at = [&](char16_t c) { return i < t.size() && t[i] == c; };
+    const auto take = [&] { number += t[i++]; };
+    const auto blanks = [&] {
+        while (at(u' '))
+            take();
+    };
+    const auto group = [&] {
+        const qsizetype from = i;
+        while (i < t.size() && isDigit(t[i]))
+            take();
+        return i > from;
+    };
+    // Between groups: blanks, or one '-' or '.' (read as a dash) with the blanks around it.
+    const auto separator = [&] {
+        const qsizetype from = i;
+        blanks();
+        if (at(u'-') || at(u'.')) {
+            number += u'-';
+            ++i;
+            blanks();
+        }
+        return i > from;
+    };
+    int groups = 0;
+    bool needSeparator = true;   // before the next group
+    if (at(u'+')) {
+        // The Korean number behind "+82", whose leading 0 the country code stands for.
+        if (!QStringView(t).mid(1).startsWith(u"82"))
+            return std::nullopt;
+        i += 3;
+        separator();   // "+8210..." is as clear as "+82 10..."
+        if (i == t.size() || !isDigit(t[i]) || t[i] == u'0')
+            return std::nullopt;
+        number = QStringLiteral("0");
+        needSeparator = false;
+    } else if (at(u'(')) {
+        take();
+        blanks();
+        if (!group())
+            return std::nullopt;
+        blanks();
+        if (!at(u')'))
+            return std::nullopt;
+        take();
+        ++groups;
+        needSeparator = false;
+    } else if (at(u'-')) {
+        ++groups;   // the empty area code of a number written without it
+        needSeparator = false;
+    } else {
+        if (!group())
+            return std::nullopt;
+        ++groups;
+        if (at(u')')) {
+            take();
+            needSeparator = false;
+        }
+    }
+    while (i < t.size()) {
+        if (!separator() && needSeparator)
+            return std::nullopt;
+        needSeparator = true;
+        // The dash a phone box keeps behind an area code or prefix alone ("01 -").
+        if (i == t.size() && t.endsWith(u'-'))
+            break;
+        if (!group())
+            return std::nullopt;
+        ++groups;
+    }
+    if (groups == 0 || groups > 3)
+        return std::nullopt;
+    return number;
+}
+
 std::optional<QString> PhoneNumberInField(const QString& text, int width)
 {
-    QString phone = FormatPhoneNumber(text);
-    const QString digits = DigitsOf(text);
+    const std::optional<QString> number = ReadPhoneNumber(text);
+    if (!number)
+        return std::nullopt;
+    QString phone = FormatPhoneNumber(*number);
+    const QString digits = DigitsOf(*number);
     const qsizetype laidOut = DigitsOf(phone).size();
     if (laidOut < digits.size())
         phone += digits.mid(laidOut);   // the layout keeps the leading digits in order

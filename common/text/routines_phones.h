@@ -13,14 +13,36 @@ namespace nq {
 // eight digits or fewer come back unchanged.
 QString FormatPhoneNumber(const QString& text);
 
+// The phone number a text writes, or nothing (std::nullopt) when the text is no
+// single number: its digits joined would make another number of an extension, a
+// second number or words ("02-123-4567 내선 5").
+// A number is one run of digits, or up to three groups of digits (area code or
+// prefix, exchange, line) separated by blanks or by one '-' or '.' with blanks around
+// it if any; the first group may stand in parentheses or close with one ("(02)123-4567",
+// "02)123-4567"), a leading '-' stands for an area code left out ("    -123-4567"),
+// and a trailing '-' is a phone box's own dash behind an area code or prefix alone
+// ("01 -"). It comes back trimmed and as written but for a point between groups,
+// written as a dash: "010.1234.5678" -> "010-1234-5678", "02  -1234-5678" and
+// "0507 1234 5678" as they are. "+82" in front is read as the leading 0 of the Korean
+// number behind it, whose first digit is no 0 then: "+82 10-1234-5678" and
+// "+8210-1234-5678" -> "010-1234-5678", "+82-2-123-4567" -> "02-123-4567"; another
+// country code is no number here. A text of blanks, dashes and points only is the
+// empty phone "".
+std::optional<QString> ReadPhoneNumber(const QString& text);
+
+// What ReadPhoneNumber takes as a phone, for the message that refuses another text.
+inline constexpr const char* kPhoneNumberRule =
+    "전화번호는 숫자 묶음 세 개까지를 '-', '.' 또는 빈칸으로 나눈 번호 하나만 받습니다 (국가번호는 +82만)";
+
 // The phone as it goes into a field of `width` bytes, every digit of the text kept:
-// laid out by FormatPhoneNumber, the digits that layout leaves out (beyond its groups
-// of an "02" or "01" number) after its last group, and a layout wider than the field
-// giving up its blanks (the first first), then its dashes (the last first, so that
-// the area code stays apart), as a phone box aligns a number to its mask:
+// the number ReadPhoneNumber reads, laid out by FormatPhoneNumber, the digits that
+// layout leaves out (beyond its groups of an "02" or "01" number) after its last
+// group, and a layout wider than the field giving up its blanks (the first first),
+// then its dashes (the last first, so that the area code stays apart), as a phone box
+// aligns a number to its mask:
 // ("0505-1234-5678", 14) -> "0505-1234-5678", ("0505-1234-56789", 14) ->
-// "0505-123456789". Nothing (std::nullopt) when even the digits alone, or a text
-// that is no phone, cannot fit: the caller refuses it rather than cut it.
+// "0505-123456789". Nothing (std::nullopt) when the text is no number, or even its
+// digits alone cannot fit: the caller refuses it rather than cut it.
 std::optional<QString> PhoneNumberInField(const QString& text, int width);
 
 // The administrative part (selector 1) or the detail part (any other selector) of a

@@ -51,6 +51,22 @@ bool isPostCodeMask(const EditMask& mask)
     return true;
 }
 
+bool isPhoneMask(const EditMask& mask)
+{
+    int inputs = 0;
+    int dashes = 0;
+    for (int pos = 0; pos < mask.size(); ++pos) {
+        if (mask.isInput(pos)) {
+            if (mask.at(pos).directive != QLatin1Char('#'))
+                return false;
+            ++inputs;
+        } else if (mask.at(pos).literal != QLatin1Char('-') || ++dashes > 1) {
+            return false;
+        }
+    }
+    return dashes == 1 && inputs >= 12 && mask.isInput(0) && mask.isInput(mask.size() - 1);
+}
+
 QString MaskedBoxValue(const TxEdit& box)
 {
     if (holdsOnlyLiterals(box))

@@ -33,6 +33,10 @@ QString MaskedBoxValue(const TxEdit& box);
 
 // A post-code mask: three digits, a dash, three digits.
 bool isPostCodeMask(const EditMask& mask);
+// A phone mask: two runs of positions for digits, blanks and signs ('#') joined by a
+// dash, twelve or more in all ("####-#########", "###-##########"). A paste into it
+// is read as one phone number (routines_phones.h: ReadPhoneNumber).
+bool isPhoneMask(const EditMask& mask);
 
 // Shows a post code in a post-code box: an empty or six-digit code ("123-456",
 // "123456") through lotMask, any other (a five-digit code) as it is stored, the box

@@ -1,7 +1,9 @@
 #include "common/widgets/tx_edit.h"
 
 #include "common/settings/messages.h"
+#include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit_date.h"
 #include "common/widgets/tx_edit_number.h"
 #include "xbase/cp949.h"
@@ -581,6 +583,18 @@ void TxEdit::pasteFromClipboard()
         showMasked();
         return;
     }
+    // A phone box takes a number as its groups, whatever separates them ("010.1234.5678",
+    // "+82 10-1234-5678"); the digits of a text that holds more than a number, joined,
+    // would be another number.
+    QString typed = pasted;
+    if (isPhoneMask(mask_.mask())) {
+        const std::optional<QString> number = ReadPhoneNumber(pasted);
+        if (!number) {
+            refusePaste(pasted, QString::fromUtf8(kPhoneNumberRule) + QLatin1Char('.'));
+            return;
+        }
+        typed = *number;
+    }
     MaskedText into = mask_;
     int caret = caret_;
     int from = 0, to = 0;
@@ -589,7 +603,7 @@ void TxEdit::pasteFromClipboard()
         caret = into.caretAt(from);
     }
     caret = startOfEmptyBox(into, caret);
-    const MaskedText::Pasted done = into.paste(caret, pasted);
+    const MaskedText::Pasted done = into.paste(caret, typed);
     if (!done.lost.isEmpty()) {
         // Cut, the value would be another one: nothing goes in.
         refusePaste(pasted, QStringLiteral("칸에 자리가 모자라 \"") + done.lost + QStringLiteral("\"이(가) 빠지게 됩니다."));

@@ -3,7 +3,9 @@
 //   - masked (an edit mask such as "9999.99.99"): an overwrite caret walks the input
 //     positions of the mask, counted in code page 949 bytes; literals are skipped;
 //     cut, paste and Korean input-method text go through the mask; a date mask also
-//     takes dates as people write and paste them (tx_edit_date.h); a paste that
+//     takes dates as people write and paste them (tx_edit_date.h); a phone mask
+//     takes a pasted phone number whatever separates its groups and refuses a text
+//     that holds more than one number (masked_value.h: isPhoneMask); a paste that
 //     would not fit whole is refused with a message, never cut; a box that holds
 //     nothing takes a click, a paste or typing over a selection from its start;
 //   - number display (a format containing ",999"): right-aligned digits with

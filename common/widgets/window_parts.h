@@ -51,7 +51,8 @@ QLabel* clickableCaption(const QString& caption, QWidget* parent, std::function<
 // The phone as a phone box takes it when it lays a number out (on leaving the box,
 // from a call, from a customer picked): laid out in the box's width with every digit
 // kept (PhoneNumberInField; a box without a length holds any layout), or the text as
-// it is when even its digits are more than the box holds.
+// it is when it is no single number (ReadPhoneNumber) or even its digits are more than
+// the box holds: its digits are never joined into another number.
 QString PhoneForBox(const TxEdit& box, const QString& phone);
 
 // Opens an empty line for new memo text and puts the caret on it: first (onTop)

@@ -137,6 +137,11 @@ xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& fi
 xb::Result<QString> ImportedPhoneCell(const QtTable& table, const QString& field, const ImportCells& cells,
                                       std::size_t cell)
 {
+    // Its digits joined, a text of more than a number (an extension, words, two
+    // numbers) would be stored as another number.
+    if (!ReadPhoneNumber(cells[cell]))
+        return refusedCell(QStringLiteral("%1 \"%2\"은(는) 전화번호 하나로 읽을 수 없으므로 가져오지 않았습니다. %3.")
+                               .arg(ImportCellName(cells, cell), cells[cell].trimmed(), QString::fromUtf8(kPhoneNumberRule)));
     const int width = fieldWidth(table, field);
     if (std::optional<QString> phone = PhoneNumberInField(cells[cell], width))
         return *phone;

@@ -87,8 +87,10 @@ xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& fi
                                          std::size_t cell);
 
 // A row's phone cell as an import stores it in `field`: laid out and fitted to the
-// field with every digit kept (PhoneNumberInField); a phone the field cannot hold
-// whole fails with the reason, naming its cell, and is never cut.
+// field with every digit kept (PhoneNumberInField); a text that is no single number
+// (ReadPhoneNumber: words, an extension, a fourth group) or a phone the field cannot
+// hold whole fails with the reason, naming its cell, and is never stored as another
+// number nor cut.
 xb::Result<QString> ImportedPhoneCell(const QtTable& table, const QString& field, const ImportCells& cells,
                                       std::size_t cell);
 

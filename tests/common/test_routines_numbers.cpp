@@ -88,6 +88,73 @@ TEST(RoutinesPhones, LaysOutPhoneNumbers)
         EXPECT_EQ(FormatPhoneNumber(c.text), c.expect) << c.text;
 }
 
+// A phone text is read as one number or not at all: its digits are never joined
+// across words, an extension, a fourth group or another country's code. A number
+// comes back as written but for its points.
+TEST(RoutinesPhones, ReadsAPhoneTextAsOneNumberOrNone)
+{
+    struct Case { const char* text; const char* number; };   // nullptr: no number
+    const Case cases[] = {
+        // Groups separated by a dash, a point or blanks, one mark at a time.
+        {"010.1234.5678", "010-1234-5678"},
+        {"02 . 123 . 4567", "02 - 123 - 4567"},
+        {"0507 1234 5678", "0507 1234 5678"},
+        {"050512345678", "050512345678"},
+        {"02  -1234-5678", "02  -1234-5678"},
+        {" 02-1234-5678\n", "02-1234-5678"},
+        {"02--1234-5678", nullptr},
+        {"02-.1234", nullptr},
+        {".02-1234", nullptr},
+        {"02-1234.", nullptr},
+        {"02\t1234", nullptr},
+        // An area code in parentheses, or closed by one; left out behind a dash; or
+        // alone with the dash a phone box keeps behind it.
+        {"(02)123-4567", "(02)123-4567"},
+        {"( 02 ) 1234 - 5678", "( 02 ) 1234 - 5678"},
+        {"02)123.4567", "02)123-4567"},
+        {"(02-123-4567", nullptr},
+        {"02-(123)-4567", nullptr},
+        {"    -123-4567", "-123-4567"},
+        {"-12-34-56", nullptr},
+        {"01 -", "01 -"},
+        {"02  -1234-", "02  -1234-"},
+        // +82: the leading 0 of the Korean number behind it.
+        {"+82 10-1234-5678", "010-1234-5678"},
+        {"+82-2-123-4567", "02-123-4567"},
+        {"+821012345678", "01012345678"},
+        {"+8210-1234-5678", "010-1234-5678"},
+        {"+82 010-1234-5678", nullptr},
+        {"+82 -- 10-1234-5678", nullptr},
+        {"+82", nullptr},
+        {"+1 212-555-0100", nullptr},
+        {"82-10-1234-5678", nullptr},
+        {"010-+82", nullptr},
+        // Words, an extension, marks and more groups than a number has.
+        {"02-123-4567 내선 5", nullptr},
+        {"02-123-4567#5", nullptr},
+        {"02-123-4567/8", nullptr},
+        {"02-123-4567~8", nullptr},
+        {"Tel 02-123-4567", nullptr},
+        {"02-123-4567-5", nullptr},
+        {"02 123 4567 5", nullptr},
+        {"1588-1234 대표번호", nullptr},
+        {"０２-１２３-４５６７", nullptr},
+        // Nothing but the marks of an empty box is the empty phone.
+        {"", ""},
+        {"    -         ", ""},
+        {" . ", ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> number = ReadPhoneNumber(QString::fromUtf8(c.text));
+        if (c.number) {
+            ASSERT_TRUE(number.has_value()) << c.text;
+            EXPECT_EQ(*number, QString::fromUtf8(c.number)) << c.text;
+        } else {
+            EXPECT_FALSE(number.has_value()) << c.text << ": " << number->toStdString();
+        }
+    }
+}
+
 // A phone laid into a field keeps every digit: the layout gives up its blanks, then
 // its dashes from the last, and what cannot fit even so is told, never cut.
 TEST(RoutinesPhones, LaysAPhoneIntoAFieldKeepingEveryDigit)
@@ -128,6 +195,16 @@ TEST(RoutinesPhones, LaysAPhoneIntoAFieldKeepingEveryDigit)
         {"", 14, ""},
         {"1588-1234", 14, "1588-1234"},
         {"1588-1234 대표번호", 14, nullptr},
+        // Written with points or the country code, a number is laid out all the same;
+        // words are no number, whatever room the field has.
+        {"010.1234.5678", 14, "010-1234-5678"},
+        {"02.123.4567", 14, "02  -123-4567"},
+        {"+82 10-1234-5678", 14, "010-1234-5678"},
+        {"+82-2-123-4567", 14, "02  -123-4567"},
+        {"    -123-4567", 14, "-123-4567"},
+        {"1588.1234", 14, "1588-1234"},
+        {"01 -", 14, "01 -"},
+        {"02-123-4567 내선 5", 40, nullptr},
     };
     for (const Case& c : cases) {
         const std::optional<QString> fitted = PhoneNumberInField(QString::fromUtf8(c.text), c.width);

@@ -3,6 +3,7 @@
 // paste, a paste that would not fit refused), phones typed with their separators, dates as people type and paste them, the
 // number display and pasted numbers, focus moves, the focus colour and Esc.
 #include "common/settings/messages.h"
+#include "common/text/routines_phones.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/tx_edit_number.h"
 #include "support/qt_print.h"
@@ -63,6 +64,22 @@ protected:
         QInputMethodEvent e(preedit, {});
         e.setCommitString(commit);
         QApplication::sendEvent(edit, &e);
+    }
+
+    // Ctrl+V of pasted into the box with this format, entered from the next box: over
+    // the whole of initial, or with the caret on its start when it is empty (nullptr).
+    void pasteInto(const char* format, const char* initial, const char* pasted)
+    {
+        after->setFocus(Qt::TabFocusReason);
+        edit->setTextFormat(QString::fromLatin1(format));
+        edit->setText(initial ? QString::fromUtf8(initial) : QString());
+        edit->setFocus(Qt::MouseFocusReason);
+        if (initial)
+            edit->selectAll();
+        else
+            QTest::keyClick(edit, Qt::Key_Home);
+        QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     }
 
     std::unique_ptr<QWidget> window;
@@ -279,7 +296,6 @@ TEST_F(TxEditTest, APasteComesInWholeOrNotAtAll)
         {"####-#########", nullptr, "(0505) 1234-5678", "0505-1234-5678", nullptr},
         {"####-#########", nullptr, "02-1234-56789", "02  -123456789", nullptr},
         {"####-#########", "031 -123-4567", "(02) 1234-5678", "02  -1234-5678", nullptr},   // over the whole box
-        {"####-#########", "02  -1234-5678", "(02) 1234-5678 내선 123", "02  -1234-5678", "23"},
         {"###-##########", nullptr, "(010) 1234-5678", "010-1234-5678 ", nullptr},
         {"9999.99.99", nullptr, "2024-05-01 12:30", "    .  .  ", "1230"},
         {"99:99", nullptr, "9:30", "9 :30", nullptr},
@@ -300,16 +316,7 @@ TEST_F(TxEditTest, APasteComesInWholeOrNotAtAll)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + c.pasted);
         messages.clear();
-        after->setFocus(Qt::TabFocusReason);
-        edit->setTextFormat(QString::fromLatin1(c.format));
-        edit->setText(c.initial ? QString::fromUtf8(c.initial) : QString());
-        edit->setFocus(Qt::MouseFocusReason);
-        if (c.initial)
-            edit->selectAll();
-        else
-            QTest::keyClick(edit, Qt::Key_Home);
-        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        pasteInto(c.format, c.initial, c.pasted);
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
         if (!c.lost) {
             EXPECT_EQ(messages.count(), 0);
@@ -318,6 +325,47 @@ TEST_F(TxEditTest, APasteComesInWholeOrNotAtAll)
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("붙여넣지 않았습니다: \"") + QString::fromUtf8(c.pasted).trimmed()
                                                 + QStringLiteral("\"\r칸에 자리가 모자라 \"") + QString::fromUtf8(c.lost)
                                                 + QStringLiteral("\"이(가) 빠지게 됩니다.")});
+    }
+}
+
+// A phone box reads a paste as one phone number: its groups go in whatever separates
+// them (points as on a business card, "+82" for the leading 0), and a text that holds
+// more than a number is refused with the rule, the box as it was: its digits joined
+// would be another number.
+TEST_F(TxEditTest, APhoneBoxTakesAPastedNumberOrRefusesMore)
+{
+    nq::MessageRecorder messages;
+    struct Case {
+        const char* format;
+        const char* initial;   // the box's value before (nullptr: empty)
+        const char* pasted;
+        const char* text;      // text() afterwards
+        bool refused;
+    };
+    const Case cases[] = {
+        {"####-#########", nullptr, "010.1234.5678", "010 -1234-5678", false},
+        {"###-##########", nullptr, "010.1234.5678", "010-1234-5678 ", false},
+        {"####-#########", nullptr, "02.123.4567", "02  -123-4567 ", false},
+        {"####-#########", "02  -1234-5678", "031.123.4567", "031 -123-4567 ", false},
+        {"####-#########", nullptr, "+82-2-123-4567", "02  -123-4567 ", false},
+        {"###-##########", nullptr, "+82 10-1234-5678", "010-1234-5678 ", false},
+        {"####-#########", "02  -1234-5678", "(02) 1234-5678 내선 123", "02  -1234-5678", true},
+        {"###-##########", nullptr, "010-1234-5678 홍길동", "   -          ", true},
+        {"####-#########", nullptr, "+1 212-555-0100", "    -         ", true},
+        {"####-#########", nullptr, "02-123-4567-8", "    -         ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.pasted);
+        messages.clear();
+        pasteInto(c.format, c.initial, c.pasted);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        if (!c.refused) {
+            EXPECT_EQ(messages.count(), 0);
+            continue;
+        }
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("붙여넣지 않았습니다: \"") + QString::fromUtf8(c.pasted)
+                                                + QStringLiteral("\"\r") + QString::fromUtf8(nq::kPhoneNumberRule)
+                                                + QLatin1Char('.')});
     }
 }
 

@@ -14,6 +14,7 @@
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
+#include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/tx_edit.h"
@@ -247,7 +248,13 @@ TEST_F(CompanyWindow, APastedFaxKeepsEveryDigitInTheBoxAndTheSearchKey)
     paste("(02) 1234-5678", false);
     EXPECT_EQ(fax->text(), "02  -1234-5678");
     paste("(02) 1234-5678 내선 123", true);
-    EXPECT_EQ(messages.lastText(), "붙여넣지 않았습니다: \"(02) 1234-5678 내선 123\"\r칸에 자리가 모자라 \"23\"이(가) 빠지게 됩니다.");
+    // An extension is more than a number: refused as no phone, never joined to it.
+    EXPECT_EQ(messages.lastText(), "붙여넣지 않았습니다: \"(02) 1234-5678 내선 123\"\r" + QString::fromUtf8(kPhoneNumberRule) + ".");
+    EXPECT_EQ(fax->text(), "02  -1234-5678");
+    // Written with points, as on a business card, it is the same number.
+    messages.clear();
+    paste("02.1234.5678", true);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
     EXPECT_EQ(fax->text(), "02  -1234-5678");
     // Typed into an empty phone box as it is entered, a number comes in whole too.
     TxEdit* second = edit(&w, "KVM29");

@@ -12,6 +12,7 @@
 #include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
+#include "common/text/routines_phones.h"
 #include "common/windows/form_excel2_dbf.h"
 #include "platform/xlsx_book.h"
 #include "xbase/environment.h"
@@ -176,7 +177,9 @@ TEST_F(CustomerImport, EachCellIsStoredItsWayAndRowsWithoutANumberTakeTheNextFre
 }
 
 // A phone keeps every digit in its field of fourteen: a layout one wider gives up its
-// blank; one whose digits cannot fit refuses its row, named by its cell.
+// blank; one whose digits cannot fit refuses its row, named by its cell, and so does
+// a text that holds more than a number (its digits joined, another number). Points
+// and "+82" write a number as well as dashes do.
 TEST_F(CustomerImport, PhonesKeepEveryDigitOrTheirRowsAreRefused)
 {
     const QString path = workbook({
@@ -184,11 +187,16 @@ TEST_F(CustomerImport, PhonesKeepEveryDigitOrTheirRowsAreRefused)
         row({{1, "2"}, {6, "나"}, {11, "02-1234-5678"}, {12, "01012345678"}, {18, "031-123-4567"}}),
         row({{1, "3"}, {6, "다"}, {11, "0212345678"}, {12, "0505-1234-5678901"}}),
         row({{1, "4"}, {6, "라"}, {18, "0505-1234-56789"}}),
+        row({{1, "5"}, {6, "마"}, {11, "02.123.4567"}, {12, "+82 10-1234-5678"}, {18, "031.123.4567"}}),
+        row({{1, "6"}, {6, "바"}, {11, "02-123-4567"}, {18, "02-123-4567 내선 5"}}),
     });
     runImport(path, 0);
-    EXPECT_EQ(messages.texts(), QStringList{summaryWithRefusals(4, 0, 0, 1) + "엑셀 4행: L열(휴대폰) \"0505-1234-5678901\""
-                                            "은(는) 전화번호 칸(14자)에 다 들어가지 않으므로 가져오지 않았습니다."});
-    EXPECT_EQ(numbers(), (QStringList{"1:가", "2:나", "4:라"}));
+    EXPECT_EQ(messages.texts(),
+              QStringList{summaryWithRefusals(6, 0, 0, 2)
+                          + "엑셀 4행: L열(휴대폰) \"0505-1234-5678901\"은(는) 전화번호 칸(14자)에 다 들어가지 않으므로 "
+                            "가져오지 않았습니다.\r엑셀 7행: R열(직장전화) \"02-123-4567 내선 5\"은(는) 전화번호 하나로 읽을 수 "
+                            "없으므로 가져오지 않았습니다. " + QString::fromUtf8(kPhoneNumberRule) + "."});
+    EXPECT_EQ(numbers(), (QStringList{"1:가", "2:나", "4:라", "5:마"}));
     QtTable t;
     ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
     const struct {
@@ -200,6 +208,7 @@ TEST_F(CustomerImport, PhonesKeepEveryDigitOrTheirRowsAreRefused)
         {"1", "0505-1234-5678", "0507-1234-5678", "0505-1234-5678"},
         {"2", "02  -1234-5678", "010-1234-5678", "031 -123-4567"},
         {"4", "", "", "0505-123456789"},
+        {"5", "02  -123-4567", "010-1234-5678", "031 -123-4567"},
     };
     for (const auto& c : stored) {
         ASSERT_TRUE(*t.seek(ManagementNumber(c.number)));
