@@ -48,7 +48,7 @@ const WindowColumns& kColumns = declareColumns({"FormBankMain", "KVBANK.DBF", {
     {"KVB05", "기타사항", 160}}});
 
 const WindowFields& kFields = declareFields({"FormBankMain", "KVBANK.DBF", {
-    {"xEditKVB01", "KVB01", FieldShape::AsStored, {"*적요일자", "9999.99.99"}},
+    {"xEditKVB01", "KVB01", FieldShape::AsStored, {"*적요일자", "9999.99.99", 0, kRequired}},
     {"xEditKVB02", "KVB02", FieldShape::AsStored, {"*적    요", "", 12}},
     {"xEditKVB12", "KVB12", FieldShape::Amount, {"출 금 액", "999,999,999"}},
     {"xEditKVB11", "KVB11", FieldShape::Amount, {" 입 금 액", "999,999,999"}},

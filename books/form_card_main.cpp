@@ -38,7 +38,7 @@ const WindowColumns& kCardColumns = declareColumns({"FormCardMain", "KVCARD.DBF"
     {"KVB05", "기타사항", 150}}});
 
 const WindowFields& kCardFields = declareFields({"FormCardMain", "KVCARD.DBF", {
-    {"xEditKVB01", "KVB01", FieldShape::AsStored, {"*적요일자", "9999.99.99"}},
+    {"xEditKVB01", "KVB01", FieldShape::AsStored, {"*적요일자", "9999.99.99", 0, kRequired}},
     {"xEditKVB02", "KVB02", FieldShape::AsStored, {" 해당년월", "9999.99"}},
     {"xEditKVB11", "KVB11", FieldShape::Amount, {" 일 시 불", "999,999,999"}},
     {"xEditKVB12", "KVB12", FieldShape::Amount, {" 할부금액", "999,999,999"}},

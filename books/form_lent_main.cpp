@@ -36,7 +36,7 @@ const WindowColumns& kLoanColumns = declareColumns({"FormLentMain", "KVLENT.DBF"
 
 // The kind of loan takes the field's 18 bytes.
 const WindowFields& kLoanFields = declareFields({"FormLentMain", "KVLENT.DBF", {
-    {"xEditKVB01", "KVB01", FieldShape::AsStored, {"*적요일자", "9999.99.99"}},
+    {"xEditKVB01", "KVB01", FieldShape::AsStored, {"*적요일자", "9999.99.99", 0, kRequired}},
     {"xEditKVB02", "KVB02", FieldShape::AsStored, {" 해당년월", "9999.99"}},
     {"xEditKVB11", "KVB11", FieldShape::Amount, {" 상환금액", "999,999,999"}},
     {"xEditKVB12", "KVB12", FieldShape::Amount, {" 미상환액", "999,999,999"}},

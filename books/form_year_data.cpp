@@ -40,7 +40,7 @@ const WindowColumns& kColumns = declareColumns({"FormYearData", "KVMS.DBF", {
 
 // The remark takes the table's 30 bytes: customers' rows keep the customer's name there.
 const WindowFields& kFields = declareFields({"FormYearData", "KVMS.DBF", {
-    {"xEditKVMS02M", "KVMS02M", FieldShape::AsStored, {"기념일자", "99.99"}},
+    {"xEditKVMS02M", "KVMS02M", FieldShape::AsStored, {"기념일자", "99.99", 0, kRequired}},
     {"xEditKVMS03", "KVMS03", FieldShape::AsStored, {"*양/음", "", 2}},
     {"xEditKVMS04", "KVMS04", FieldShape::Trimmed, {"기념내용", "", 20}},
     {"xEditKVMS06", "KVMS06", FieldShape::Trimmed, {"비    고", "", 30}},
@@ -75,6 +75,7 @@ FormYearData::FormYearData(QWidget* parent) : PlacedDialog(kWindowKey, 120, 12, 
     remark_ = edits[3];
     note_ = edits[4];
     remark_->setMinimumWidth(220);
+    FollowDateMark(date_, mark_);
 
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("LabelCount"));
@@ -247,12 +248,8 @@ void FormYearData::startChange()
 
 void FormYearData::save()
 {
-    if (!IsMonthDay(date_->text().trimmed())) {
-        ShowMessageOK(QString::fromUtf8(kBadMonthDay));
-        date_->setFocus();
-        date_->selectAll();
-        return;
-    }
+    // The month and day are required and checked by the calendar of the mark, as every
+    // save checks its dates first (saveBound).
     if (!group_->saveBound(table_, nullptr, [](QtTable& t) { return t.setText(QStringLiteral("KVMS05"), "Y"); }))
         return;
     showRecord();

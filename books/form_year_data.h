@@ -3,8 +3,9 @@
 // at start-up and kept for the whole run; it opens its own data set when shown and
 // closes it when it closes. A customer's yearly anniversary is listed too, but it is
 // changed and deleted in the customer's anniversary window only (its full date and
-// planner lines live there). A month and day that is no "MM.DD" of 01-12 and 01-31
-// is refused.
+// planner lines live there). The month and day are required, and a day of the
+// calendar the mark names: "02.29" is one (it comes in leap years), "02.30" only a
+// lunar one, "04.31" none (tx_edit_date.h: checkDate).
 //
 // Controls: the value boxes "xEditKVMS02M", "xEditKVMS03", "xEditKVMS04",
 // "xEditKVMS06", "xEditKVMS08", the grid "DBGridKVMS", the count "LabelCount", the
@@ -28,7 +29,6 @@ class TableGridView;
 class TxEdit;
 
 inline constexpr const char* kCustomerAnniversaryHere = "고객의 기념일은 고객관리의 기념일관리에서 고치십시오.";
-inline constexpr const char* kBadMonthDay = "기념일자는 01.01부터 12.31까지의 월.일(MM.DD)로 입력하십시오.";
 
 class FormYearData : public PlacedDialog {
     Q_OBJECT

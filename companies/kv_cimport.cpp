@@ -26,9 +26,9 @@ namespace nq {
 
 namespace {
 
-// DateAsIs: the opening date, stored as the cell has it. Words: sales and employees,
-// what the user typed ("12.5", "007", "1,200만원"), stored as the cell reads.
-enum class Stored { AsIs, Date, DateAsIs, Phone, Words, PostCode, Address1, Address2, None };
+// Words: sales and employees, what the user typed ("12.5", "007", "1,200만원"),
+// stored as the cell reads.
+enum class Stored { AsIs, Date, Phone, Words, PostCode, Address1, Address2, None };
 
 struct RowCell {
     const char* field;
@@ -41,7 +41,7 @@ constexpr RowCell kCells[] = {
     {person::Number, Stored::AsIs}, {"KVM07", Stored::Date},   {"KVM04", Stored::AsIs},    {"KVM01", Stored::AsIs},
     {"KVC08", Stored::AsIs},        {"KVM13", Stored::Phone},  {"KVC18", Stored::AsIs},    {"KVM12", Stored::Phone},
     {"KVC19", Stored::AsIs},        {"KVC06", Stored::AsIs},   {"KVM18", Stored::AsIs},    {"KVM40", Stored::AsIs},
-    {"KVC09", Stored::DateAsIs},    {"KVC12", Stored::Words},  {"KVC13", Stored::Words},   {"KVC41", Stored::AsIs},
+    {"KVC09", Stored::Date},        {"KVC12", Stored::Words},  {"KVC13", Stored::Words},   {"KVC41", Stored::AsIs},
     {"KVC43", Stored::AsIs},        {"KVC42", Stored::AsIs},   {"KVC44", Stored::AsIs},    {"KVM21", Stored::PostCode},
     {"KVM22", Stored::Address1},    {"KVM23", Stored::Address2}, {"KVM27", Stored::Phone}, {"KVM29", Stored::Phone},
     {"KVM28", Stored::Phone},       {"KVM31", Stored::PostCode}, {"KVM32", Stored::Address1}, {"KVM33", Stored::Address2},
@@ -62,7 +62,7 @@ ImportCells withEmptyBoxesBlank(ImportCells cells)
 {
     for (std::size_t i = 0; i < std::size(kCells); ++i) {
         const Stored how = kCells[i].how;
-        if ((how == Stored::Date || how == Stored::DateAsIs || how == Stored::Phone || how == Stored::PostCode)
+        if ((how == Stored::Date || how == Stored::Phone || how == Stored::PostCode)
             && IsEmptyBoxText(cells[i]))
             cells[i].clear();
     }
@@ -78,9 +78,8 @@ QString storedText(Stored how, const ImportCells& cells, std::size_t i, bool cel
     if (cellsApart && (how == Stored::Address1 || how == Stored::Address2))
         return cells[i];
     switch (how) {
-    case Stored::Date:   // checked before the record is held
-    case Stored::DateAsIs: {
-        const QString date = how == Stored::Date ? ImportedDate(cells[i]).value_or(QString()) : cells[i];
+    case Stored::Date: {   // checked before the record is held
+        const QString date = ImportedDate(cells[i]).value_or(QString());
         return date.isEmpty() ? QString::fromUtf16(kEmptyDateMask) : date;
     }
     case Stored::Address1:

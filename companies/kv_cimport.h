@@ -7,7 +7,9 @@
 // longer than the field refuses the row), the four free fields, the site's post
 // code, address (two cells, joined and split again at the unit words), phone, second
 // phone and fax, the same of the head office, a memo cell (not stored), the mailing
-// choice and the SMS permission.
+// choice and the SMS permission. Both dates (the class date and the opening date)
+// are read as the other imports read a date: a real day stored "YYYY.MM.DD", else the
+// row is refused naming its cell (form_excel2_dbf.h: ImportedDateCell).
 //
 // A workbook the company list exported is told by its header line, the export's
 // captions only: each column is read by its caption (the export has no memo column,

@@ -43,7 +43,7 @@ const WindowColumns& kColumns = declareColumns({"FormNQBooks", "NQS.DBF", {
 
 // One a row, in this order; the product's caption is a button (the product table).
 const WindowFields& kFields = declareFields({"FormNQBooks", "NQS.DBF", {
-    {"xEditNQS01", "NQS01", FieldShape::Trimmed, {"거래일자", "9999.99.99"}},
+    {"xEditNQS01", "NQS01", FieldShape::Trimmed, {"거래일자", "9999.99.99", 0, kRequired}},
     {"xEditNQS02", "NQS02", FieldShape::Trimmed, {"거래시간", "99:99:99"}},
     {"ComboBoxNQS04", "NQS04", FieldShape::ComboText, {"거래구분"}},
     {"xEditNQS05", "NQS05", FieldShape::Amount, {"포 인 트", "999,999,999"}},

@@ -24,6 +24,7 @@ StockRowDialog::StockRowDialog(const QString& placeKey, int top, int left, const
     date_->setObjectName(QStringLiteral("xEditDate"));
     date_->setTextFormat(QStringLiteral("9999.99.99"));
     date_->setText(DateToDotText(currentDate()));
+    date_->setDateRequired(true);   // the rows count the stock in the order of their days
     time_ = new TxEdit(this);
     time_->setObjectName(QStringLiteral("xEditTime"));
     time_->setTextFormat(QStringLiteral("99:99:99:999"));
@@ -43,12 +44,16 @@ void StockRowDialog::finish()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form_);
     layout->addLayout(makeDialogButtons(this, QStringLiteral("확인[F12]"), QStringLiteral("취소[Esc]"),
-                                        [this] {
-                                            if (CheckDateBox(*date_, dateCaption_))
-                                                accept();
-                                        })
+                                        [this] { confirm(); })
                           .row);
     date_->setFocus();
+}
+
+void StockRowDialog::confirm()
+{
+    // The button and F12 alike: a row dated on no day would count the stock out of order.
+    if (CheckDateBox(*date_, dateCaption_))
+        accept();
 }
 
 StockRow StockRowDialog::row() const

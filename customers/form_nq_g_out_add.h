@@ -33,6 +33,8 @@ protected:
     // Adds the rows between the time and the quantity (the add dialog's kind).
     QFormLayout* form() const { return form_; }
     void finish();
+    // OK, by its button or F12: a date that is no day keeps the dialog open.
+    void confirm() override;
 
     TxEdit* date_;
     TxEdit* time_;

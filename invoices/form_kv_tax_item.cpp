@@ -42,7 +42,7 @@ const QString kBizNoError = QStringLiteral("사업자등록번호에 오류가 �
 // fields are written by the editor itself.
 const WindowFields& kFields = declareFields({"FormKVTaxItem", "KVTAX.DBF", {
     {"xEditKVTAX01", "KVTAX01", FieldShape::Trimmed, {"문서번호", "", 10}},
-    {"xEditKVTAX02", "KVTAX02", FieldShape::Date, {"*발행일자", "9999.99.99"}},
+    {"xEditKVTAX02", "KVTAX02", FieldShape::Date, {"*발행일자", "9999.99.99", 0, kRequired}},
     {"xEditKVTAX04", "KVTAX04", FieldShape::AsStored, {"사업자번호", "999-99-99999"}},
     {"xEditKVTAX34", "KVTAX34", FieldShape::AsStored, {"종사업장", "999-99-99999"}},
     {"xEditKVTAX05", "KVTAX05", FieldShape::Trimmed, {"업체상호", "", 26}},

@@ -9,6 +9,7 @@
 #include "common/settings/settings_files.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/window_declarations.h"
@@ -273,6 +274,12 @@ bool FormSGItem::workAmounts()
 
 void FormSGItem::SaveLine()
 {
+    // The line's date is kept in three boxes: checked as one date, first, as every
+    // save checks its dates.
+    const auto box = [this](const char* name) { return findChild<TxEdit*>(QString::fromLatin1(name)); };
+    if (group_->editing() && !CheckSplitDate(*box("xEditLST10"), *box("xEditLST11"), *box("xEditLST12"),
+                                             QStringLiteral("거래일자")))
+        return;
     // The amounts follow the one rule even when the save key comes before a box is left;
     // a value beyond a limit was corrected in its box and is not stored: the user
     // looks at the corrected line and saves again.

@@ -60,9 +60,9 @@ FormKVDays::FormKVDays(QWidget* parent) : PlacedDialog(kWindowKey, 180, 190, par
     };
     date_ = edit("xEditKVMS02", " 기념일자 ", 0);
     date_->setTextFormat(QStringLiteral("9999.99.99"));
-    date_->setTakesLunarDates(true);   // the mark "음" makes it a lunar date
     mark_ = edit("xEditKVMS03", "*양음구분 ", 1);
     mark_->setMaxLength(2);
+    FollowDateMark(date_, mark_);
     text_ = edit("xEditKVMS04", "*기념내용 ", 2);
     text_->setMaxLength(20);
     note_ = edit("xEditKVMS08", " 참고사항 ", 3);

@@ -47,8 +47,9 @@ FormKVFam::FormKVFam(QWidget* parent) : PlacedDialog(QStringLiteral("KVFam"), 12
         r.relation = make("xEditRel", 1, kFamilyRelationWidth);
         r.birthday = make("xEditBirth", 2, 0);
         r.birthday->setTextFormat(QStringLiteral("9999.99.99"));
-        r.birthday->setTakesLunarDates(true);   // the mark "음" makes it a lunar date
+        r.birthday->setTakesZeroDate(true);   // "0000.00.00" removes the member
         r.mark = make("xEditMark", 3, 2);
+        FollowDateMark(r.birthday, r.mark);
         r.note = make("xEditNote", 4, 14);
         ChooseOnEnter(r.relation, &onChooseRelation);
         ChooseOnEnter(r.mark, &onChooseMark);
@@ -114,13 +115,11 @@ void FormKVFam::confirm()
         reject();   // what could not be read is not written over
         return;
     }
-    // A birthday is a day, empty, or the "0000.00.00" that removes the member.
-    for (int i = 0; i < kFamilySlots; ++i) {
-        TxEdit* birthday = rows_[std::size_t(i)].birthday;
-        if (birthday->text() != QLatin1String(kRemoveMember)
-            && !CheckDateBox(*birthday, QStringLiteral("%1번째 줄의 생년월일").arg(i + 1)))
+    // A birthday is a day of its row's calendar, empty, or the "0000.00.00" that
+    // removes the member: the rows and their birthday anniversaries are written alike.
+    for (int i = 0; i < kFamilySlots; ++i)
+        if (!CheckDateBox(*rows_[std::size_t(i)].birthday, QStringLiteral("%1번째 줄의 생년월일").arg(i + 1)))
             return;
-    }
     QString notes;
     xb::Status s;
     {

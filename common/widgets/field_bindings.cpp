@@ -6,6 +6,7 @@
 #include "common/text/routines_text.h"
 #include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
+#include "common/widgets/tx_edit_date.h"
 #include "common/widgets/tx_edit_mask.h"
 #include "common/widgets/tx_edit_number.h"
 
@@ -149,6 +150,8 @@ QString bindingProblem(const QString& table, const BindingDef& binding)
                                .arg(shown)
                                .arg(binding.look.format)
                                .arg(field->width);
+    if (binding.look.required && !isDateMask(EditMask(binding.look.format)))
+        return where + QStringLiteral("only a date box is required to hold a value");
     switch (binding.shape) {
     case FieldShape::Trimmed:
     case FieldShape::AsStored:
@@ -216,6 +219,8 @@ FieldBindings& FieldBindings::bind(QWidget* widget, const BindingDef& binding)
         if (line->maxLength() > field->width)
             line->setMaxLength(field->width);   // characters: a Hangul text is still cut on save
     }
+    if (auto* tx = qobject_cast<TxEdit*>(widget); tx && binding.look.required)
+        tx->setDateRequired(true);
     bound_.push_back({widget, binding});
     return *this;
 }

@@ -61,13 +61,16 @@ enum class FieldShape {
 
 // How a declared value box looks where the window builds it (window_parts.h:
 // entryBox): its caption (empty: no caption; a leading "*" marks one that acts on
-// its box when clicked), its entry format (TxEdit::setTextFormat) and its length in
-// bytes (0: the format's, or the field's width).
+// its box when clicked), its entry format (TxEdit::setTextFormat), its length in
+// bytes (0: the format's, or the field's width), and for a date box whether a save
+// needs a date in it (kRequired; the box is told so when it is bound).
 struct BoxLook {
     QString caption;
     QString format;
     int length = 0;
+    bool required = false;
 };
+inline constexpr bool kRequired = true;
 
 // One declared binding: the widget by its object name, the field, the shape, and
 // for a check box the values stored when it is ticked and when it is not, or for a
@@ -126,7 +129,8 @@ public:
     explicit FieldBindings(const QString& table);
 
     // Binds one widget (checked as described above; BindingError on a fault). Line
-    // edits get the field's width as their maximum length.
+    // edits get the field's width as their maximum length; a date box declared
+    // required refuses a save while it is empty (TxEdit::setDateRequired).
     FieldBindings& bind(QWidget* widget, const BindingDef& binding);
     FieldBindings& bind(QWidget* widget, const QString& field, FieldShape shape = FieldShape::Trimmed)
     {

@@ -1,5 +1,7 @@
 #include "common/widgets/key_map.h"
 
+#include "common/widgets/tx_edit.h"
+
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QShortcut>
@@ -18,6 +20,8 @@ QPushButton* KeyMap::add(int key, const QString& caption, std::function<void()> 
     QPushButton* button = makeButton_ ? makeButton_(caption, in) : new QPushButton(caption, in);
     if (action)
         connect(button, &QPushButton::clicked, window_, std::move(action));
+    if (key == Qt::Key_Escape)
+        MarkAbandonsEntry(button);   // cancel or close: a box left for it is not checked
     if (key != 0) {
         auto it = keys_.find(key);
         if (it == keys_.end() || it->second.action)

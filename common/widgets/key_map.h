@@ -10,6 +10,8 @@
 // A key may stand for several buttons, the first usable one taking it (Esc cancels
 // an entry, or closes the window when there is nothing to cancel: declare cancel
 // before close), or for an action that is no button (F8: to the search box).
+// A button of Esc gives up what is being entered: clicking it never checks the box
+// the focus leaves for it (tx_edit.h: MarkAbandonsEntry).
 //
 // Never here: where the buttons go in the window, and when they are enabled (the
 // entry group and the window decide that).

@@ -7,19 +7,42 @@
 #include <QApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace nq {
 
 namespace {
 
-// What a date of the box's mask looks like, for the refusal.
-QString dateExample(const EditMask& mask)
+// What a date of the mask and calendar looks like, for the refusal.
+QString dateExample(const EditMask& mask, DateCalendar calendar)
 {
     const std::vector<int> runs = dateRuns(mask);
     if (runs.size() == 2 && runs[0] == 4)
         return QStringLiteral("연도 네 자리를 포함한 실제 연월(예: 2026.01)");
-    if (runs.size() == 2)
-        return QStringLiteral("달력에 있는 월일(예: 01.05)");
-    return QStringLiteral("연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)");
+    switch (calendar) {
+    case DateCalendar::Solar: break;
+    case DateCalendar::Lunar:
+        return runs.size() == 2 ? QStringLiteral("음력 달력에 있는 월일(예: 01.05)")
+                                : QStringLiteral("연도 네 자리를 포함한, 그 해 음력 달력에 있는 날짜(예: 2026.01.05)");
+    case DateCalendar::SolarOrLunar:
+        return runs.size() == 2 ? QStringLiteral("양력이나 음력 달력에 있는 월일(예: 01.05)")
+                                : QStringLiteral("연도 네 자리를 포함한, 양력이나 음력 달력에 있는 날짜(예: 2026.01.05)");
+    }
+    return runs.size() == 2 ? QStringLiteral("달력에 있는 월일(예: 01.05)")
+                            : QStringLiteral("연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)");
+}
+
+// The refusal of a save: the date named by caption and what it holds, why nothing was
+// saved, and what to enter instead (mend: which box, where the date spans several).
+QString dateRefusal(const QString& caption, const QString& text, const DateCheck& check, const EditMask& mask,
+                    const DateRule& rule, const QString& mend = {})
+{
+    const QString example = mend + dateExample(mask, rule.calendar);
+    if (check.fault == DateFault::Missing)
+        return QStringLiteral("%1 칸이 비어 있어 저장하지 않았습니다.\r이 날짜는 꼭 있어야 합니다: %2로 입력하십시오.")
+            .arg(caption, example);
+    const QString what = rule.required ? QStringLiteral("입력하십시오.") : QStringLiteral("입력하거나 비워 두십시오.");
+    return QStringLiteral("%1 \"%2\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r%3로 %4").arg(caption, text, example, what);
 }
 
 } // namespace
@@ -96,12 +119,38 @@ void ShowPostCode(TxEdit& box, const QString& code, const QString& lotMask)
 
 bool CheckDateBox(TxEdit& box, const QString& caption)
 {
-    if (box.holdsStorableValue())
+    const DateCheck check = box.storableDate();
+    if (check.fault == DateFault::None)
         return true;
     QApplication::beep();
-    box.showRefusedValue();
-    ShowMessageOK(QStringLiteral("%1 \"%2\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r%3로 입력하거나 비워 두십시오.")
-                      .arg(caption, box.text(), dateExample(EditMask(box.TextFormat()))));
+    box.showRefusedValue(check.position);
+    ShowMessageOK(dateRefusal(caption, box.text(), check, EditMask(box.TextFormat()), box.dateRule()));
+    return false;
+}
+
+bool CheckSplitDate(TxEdit& year, TxEdit& month, TxEdit& day, const QString& caption)
+{
+    // The three boxes read as one date box, by the same rule.
+    MaskedText date{EditMask(QStringLiteral("9999.99.99"))};
+    const QString text = year.text() + QLatin1Char('.') + month.text() + QLatin1Char('.') + day.text();
+    date.setText(text);
+    DateRule rule;
+    const DateCheck check = checkDate(date, rule);
+    if (check.fault == DateFault::None)
+        return true;
+    // The box of the position, and the position within it.
+    struct Part {
+        TxEdit* box;
+        int start;
+        const char* name;
+    };
+    const Part parts[] = {{&day, 8, "일"}, {&month, 5, "월"}, {&year, 0, "년도"}};
+    const Part& part =
+        *std::find_if(std::begin(parts), std::end(parts), [&](const Part& p) { return check.position >= p.start; });
+    QApplication::beep();
+    part.box->showRefusedValue(check.position - part.start);
+    ShowMessageOK(dateRefusal(caption, date.text(), check, date.mask(), rule,
+                              QStringLiteral("%1 칸을 고쳐 ").arg(QString::fromUtf8(part.name))));
     return false;
 }
 

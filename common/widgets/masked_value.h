@@ -12,8 +12,10 @@
 // typed. ShowPostCode shows a stored code of any form other than the six-digit one as
 // it is stored, without the mask.
 //
-// A date box holds a value to store only when it is empty or holds a whole date
-// (tx_edit_date.h); CheckDateBox is the check of a save.
+// A date box holds a value to store only when it is empty (where no date is
+// required) or holds a whole date of its calendar (tx_edit_date.h: checkDate);
+// CheckDateBox is the check of a save, and its refusal the one message every save
+// gives for a date.
 //
 //     const QString value = MaskedBoxValue(*box);
 //     if (!CheckDateBox(*date, QStringLiteral("등록일자"))) return;   // told, caret on it
@@ -46,8 +48,14 @@ void ShowPostCode(TxEdit& box, const QString& code, const QString& lotMask);
 
 // The check of a save before it writes a date box: true when the box holds a value
 // to store. Otherwise a message names the box by its caption and the text it holds,
-// says that nothing was saved and what a date looks like; the caret goes on the
-// first position that is no date; false.
+// says that nothing was saved, that the date is needed where it is required, and
+// what a date of the box's calendar looks like; the caret goes on the first position
+// that is no date; false.
 bool CheckDateBox(TxEdit& box, const QString& caption);
+
+// The same check of a date kept in three boxes: year ("9999"), month and day ("99"),
+// read as one solar date (empty, or whole), named by caption. On a fault the message
+// also names the box to mend ("년도", "월", "일"), and the caret goes there.
+bool CheckSplitDate(TxEdit& year, TxEdit& month, TxEdit& day, const QString& caption);
 
 } // namespace nq

@@ -1,6 +1,7 @@
 #include "common/widgets/placed_dialog.h"
 
 #include "common/widgets/key_map.h"
+#include "common/widgets/tx_edit.h"
 
 #include "common/settings/settings_files.h"
 
@@ -18,6 +19,7 @@ DialogButtons makeDialogButtons(QDialog* dialog, const QString& confirmText, con
     DialogButtons buttons{new QPushButton(confirmText, dialog), new QPushButton(cancelText, dialog), new QHBoxLayout};
     QObject::connect(buttons.confirm, &QPushButton::clicked, dialog, confirm);
     QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    MarkAbandonsEntry(buttons.cancel);
     buttons.row->addStretch();
     buttons.row->addWidget(buttons.confirm);
     buttons.row->addWidget(buttons.cancel);

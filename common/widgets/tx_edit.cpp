@@ -8,6 +8,7 @@
 #include "common/widgets/tx_edit_number.h"
 #include "xbase/cp949.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -132,7 +134,49 @@ bool isPrintable(const QString& text)
     return !text.isEmpty() && !text[0].isNull() && text[0].category() != QChar::Other_Control;
 }
 
+// The property that marks a button giving the entry up.
+constexpr const char* kAbandonsEntry = "nqAbandonsEntry";
+
 } // namespace
+
+// Waits for the mouse press on a button to be let go: let go on the button it is a
+// click, which gives the entry up (the box keeps its pending check for the next time
+// it is left); let go beside it, the box is checked once the release is handled.
+class CheckUnlessClicked : public QObject {
+public:
+    CheckUnlessClicked(QAbstractButton* button, TxEdit* box) : QObject(button), box_(box)
+    {
+        button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* release = static_cast<QMouseEvent*>(event);
+            const bool click = static_cast<QWidget*>(watched)->rect().contains(release->position().toPoint());
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this, click] {
+                if (!click && box_)
+                    box_->returnIfStillInvalid();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<TxEdit> box_;
+};
+
+void MarkAbandonsEntry(QWidget* button)
+{
+    button->setProperty(kAbandonsEntry, true);
+}
+
+bool abandonsEntry(const QWidget* widget)
+{
+    return widget && widget->property(kAbandonsEntry).toBool();
+}
 
 TxEdit::TxEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -251,30 +295,46 @@ void TxEdit::Reset()
     modified_ = false;
 }
 
+DateRule TxEdit::dateRule() const
+{
+    DateRule rule = rule_;
+    if (calendar_)
+        rule.calendar = calendar_();
+    return rule;
+}
+
 bool TxEdit::Validate(int& errorPosition) const
 {
     errorPosition = mask_.firstInvalid();
-    // A date with some of its digits, or one the calendar lacks, is no date, even
-    // where every position is optional.
-    if (errorPosition < 0 && dateField_)
-        errorPosition = invalidDatePosition(mask_, true, lunar_);
+    // A date is checked by the rule of a save, letting pass what the rest of the entry
+    // may still make right: an empty box (filled in later, or the save tells that it is
+    // needed), and where the calendar follows another box (a solar/lunar mark, often
+    // typed after the date), a day of either calendar.
+    if (errorPosition < 0 && dateField_) {
+        DateRule leaving = rule_;
+        leaving.required = false;
+        if (calendar_)
+            leaving.calendar = DateCalendar::SolarOrLunar;
+        errorPosition = checkDate(mask_, leaving).position;
+    }
     return errorPosition < 0;
 }
 
-bool TxEdit::holdsStorableValue() const
+DateCheck TxEdit::storableDate() const
 {
-    return !dateField_ || invalidDatePosition(mask_, false, lunar_) < 0;
+    return dateField_ ? checkDate(mask_, dateRule()) : DateCheck{};
 }
 
-void TxEdit::showRefusedValue()
+void TxEdit::showRefusedValue(int position)
 {
     if (!isMasked()) {
         setFocus(Qt::OtherFocusReason);
         return;
     }
-    int position = mask_.firstInvalid();
-    if (position < 0 && dateField_)
-        position = invalidDatePosition(mask_, false, lunar_);
+    if (position < 0)
+        position = mask_.firstInvalid();
+    if (position < 0)
+        position = storableDate().position;
     caret_ = mask_.caretAt(std::max(position, 0));
     // Taking the focus back here uses up the re-entry a failed validation is waiting
     // for, so its message is not shown on top of the caller's.
@@ -290,22 +350,32 @@ bool TxEdit::ValidateEdit()
         return true;
     reEnter_ = true;
     caret_ = mask_.caretAt(errorPosition);
-    // The focus is still moving away: bring it back once the move is done, unless
-    // the program has mended or cleared the box meanwhile.
+    // The focus is still moving away: bring it back once the move is done. A press on
+    // a button that gives the entry up waits for the button: its click throws the
+    // change away, a press let go beside it brings the focus back then.
     QTimer::singleShot(0, this, [this] {
-        int stillInvalid = -1;
-        if (!reEnter_ || !modified_ || Validate(stillInvalid)) {
-            reEnter_ = false;
-            return;
-        }
-        caret_ = mask_.caretAt(stillInvalid);
-        setFocus(Qt::OtherFocusReason);
-        showCaret();
-        QApplication::beep();
-        ShowMessageOK(QString::fromUtf8(dateField_ && mask_.firstInvalid() < 0 ? kInvalidDateMessage
-                                                                              : kInvalidInputMessage));
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (reEnter_ && button && button->isDown() && abandonsEntry(button))
+            new CheckUnlessClicked(button, this);
+        else
+            returnIfStillInvalid();
     });
     return false;
+}
+
+void TxEdit::returnIfStillInvalid()
+{
+    int stillInvalid = -1;
+    if (!reEnter_ || !modified_ || !isVisible() || Validate(stillInvalid)) {
+        reEnter_ = false;
+        return;
+    }
+    caret_ = mask_.caretAt(stillInvalid);
+    setFocus(Qt::OtherFocusReason);
+    showCaret();
+    QApplication::beep();
+    ShowMessageOK(QString::fromUtf8(dateField_ && mask_.firstInvalid() < 0 ? kInvalidDateMessage
+                                                                          : kInvalidInputMessage));
 }
 
 // ---------------------------------------------------------------------------------

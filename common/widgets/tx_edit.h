@@ -19,6 +19,7 @@
 // editText() is what the field shows. Use them through TxEdit, not QLineEdit.
 #pragma once
 
+#include "common/widgets/tx_edit_date.h"
 #include "common/widgets/tx_edit_mask.h"
 
 #include <QLineEdit>
@@ -31,6 +32,12 @@ namespace nq {
 inline constexpr const char* kInvalidInputMessage = "입력한 값이 올바르지 않습니다.\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
 inline constexpr const char* kInvalidDateMessage =
     "날짜가 올바르지 않습니다 (연도는 네 자리, 달력에 있는 월과 일).\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
+
+// A button that gives up what is being entered (cancel, close: the Esc commands).
+// A box left for it by a click is not checked as the press goes down: the click
+// throws the change away; a press let go beside the button checks the box then.
+void MarkAbandonsEntry(QWidget* button);
+bool abandonsEntry(const QWidget* widget);
 
 class TxEdit : public QLineEdit {
     Q_OBJECT
@@ -49,9 +56,13 @@ public:
     bool isNumberMode() const;
     // A date mask (tx_edit_date.h).
     bool isDateBox() const { return dateField_; }
-    // A date box whose dates may be lunar ones (a 30th day in any month).
-    bool takesLunarDates() const { return lunar_; }
-    void setTakesLunarDates(bool lunar) { lunar_ = lunar; }
+    // What a date box may hold (tx_edit_date.h: checkDate): the calendar of its days,
+    // asked at each check (a window whose solar/lunar mark is another box), whether a
+    // save needs a date, and whether "0000.00.00" is a command of the window.
+    void setDateCalendar(std::function<DateCalendar()> calendar) { calendar_ = std::move(calendar); }
+    void setDateRequired(bool required) { rule_.required = required; }
+    void setTakesZeroDate(bool command) { rule_.zeroCommand = command; }
+    DateRule dateRule() const;
 
     QString text() const;
     void setText(const QString& value);
@@ -82,13 +93,17 @@ public:
     // Checks a masked field changed since entry; on failure returns the focus to the
     // failing position and reports the error. True when the text is valid.
     bool ValidateEdit();
-    // The box holds what a save may store: anything unless it is a date box, which
-    // must be empty or hold a whole date ("0000.00.00" is none).
-    bool holdsStorableValue() const;
+    // What a save finds in the box: nothing wrong unless it is a date box whose text
+    // breaks its rule (dateRule: empty only where not required, else a whole date).
+    // The same rule checks the box when it is left, letting pass there an empty box
+    // and, where the calendar follows another box, a day of either calendar.
+    DateCheck storableDate() const;
+    bool holdsStorableValue() const { return storableDate().fault == DateFault::None; }
     // For a save that refuses the box's value: the focus comes to the box with the
-    // caret on the first position that holds no date (or its first position), and a
-    // message of the box's own validation still due is dropped: the caller tells.
-    void showRefusedValue();
+    // caret on the given input position (by default the first that holds no date, or
+    // the first), and a message of the box's own validation still due is dropped:
+    // the caller tells.
+    void showRefusedValue(int position = -1);
 
     // The caret's position in code page 949 bytes (masked mode).
     int caretPosition() const { return caret_; }
@@ -125,12 +140,17 @@ private:
     void showMasked();
     void showCaret();
     void moveFocus(bool forward);
+    // The check of leaving, due once the focus has moved: the focus comes back with
+    // the message, unless the box was mended or set meanwhile.
+    void returnIfStillInvalid();
+    friend class CheckUnlessClicked;
     void applyModeLimits();
 
     QString format_;
     MaskedText mask_;
     bool dateField_ = false;   // a date mask (tx_edit_date.h)
-    bool lunar_ = false;
+    DateRule rule_;
+    std::function<DateCalendar()> calendar_;
     MaskedText maskOnEntry_;
     QString textOnEntry_;
     int caret_ = 0;

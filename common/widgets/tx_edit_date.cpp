@@ -1,5 +1,7 @@
 #include "common/widgets/tx_edit_date.h"
 
+#include "common/text/lunar.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -130,7 +132,8 @@ bool isLeapYear(int year)
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
-int daysIn(int month, int year)   // year 0: not known, the longest February
+// The last day of a month; year 0 (a yearly day): the longest February.
+int solarMonthDays(int year, int month)
 {
     static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month == 2 && year != 0 && !isLeapYear(year))
@@ -138,21 +141,43 @@ int daysIn(int month, int year)   // year 0: not known, the longest February
     return days[month - 1];
 }
 
+// The last day of a lunar month read without a leap mark; year 0 (a yearly day) or a
+// year the calendar does not cover: 30, the longest a lunar month has.
+int lunarMonthDays(int year, int month)
+{
+    const int days = year != 0 ? lunar::monthLength(year, month, false) : 0;
+    return days > 0 ? days : 30;
+}
+
+int lastDay(DateCalendar calendar, int year, int month)
+{
+    switch (calendar) {
+    case DateCalendar::Solar: return solarMonthDays(year, month);
+    case DateCalendar::Lunar: return lunarMonthDays(year, month);
+    case DateCalendar::SolarOrLunar: return std::max(solarMonthDays(year, month), lunarMonthDays(year, month));
+    }
+    return 0;
+}
+
 } // namespace
 
-int invalidDatePosition(const MaskedText& text, bool zerosPass, bool lunar)
+DateCheck checkDate(const MaskedText& text, const DateRule& rule)
 {
-    if (const int incomplete = incompleteDatePosition(text); incomplete >= 0)
-        return incomplete;
     const EditMask& mask = text.mask();
+    const std::vector<int> widths = dateRuns(mask);
+    if (widths.empty())
+        return {};
+    if (const int incomplete = incompleteDatePosition(text); incomplete >= 0)
+        return {DateFault::NotADay, incomplete};
+    // Complete: every digit position is filled, or none is.
+    const int first = mask.nextInput(0);
+    if (!text.isFilled(first))
+        return rule.required ? DateCheck{DateFault::Missing, first} : DateCheck{};
     // Each run's number and first position, left to right.
     struct Run {
         int start;
         int value;
     };
-    // Complete: every digit position is filled, or none is.
-    if (!text.isFilled(mask.nextInput(0)))
-        return -1;
     std::vector<Run> runs;
     for (int pos = 0; pos < mask.size(); ++pos) {
         if (!mask.isInput(pos) || mask.isInput(pos - 1))
@@ -162,32 +187,28 @@ int invalidDatePosition(const MaskedText& text, bool zerosPass, bool lunar)
             ++end;
         runs.push_back({pos, text.slice(pos, end).toInt()});
     }
-    if (zerosPass && std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.value == 0; }))
-        return -1;
-    const std::vector<int> widths = dateRuns(mask);
-    if (widths.size() != runs.size())
-        return -1;
+    if (rule.zeroCommand && std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.value == 0; }))
+        return {};
     // Which run is what: a run of four digits is the year, then month, then day.
     int year = 0;
     std::size_t next = 0;
     if (widths[0] == 4) {
         if (runs[0].value < 1000)
-            return runs[0].start;
+            return {DateFault::NotADay, runs[0].start};
         year = runs[0].value;
         next = 1;
     }
     if (next < runs.size()) {
         const int month = runs[next].value;
         if (widths[next] != 2 || month < 1 || month > 12)
-            return runs[next].start;
+            return {DateFault::NotADay, runs[next].start};
         if (next + 1 < runs.size()) {
             const Run& day = runs[next + 1];
-            const int longest = year != 0 ? std::max(daysIn(month, year), lunar ? 30 : 0) : 31;
-            if (widths[next + 1] != 2 || day.value < 1 || day.value > longest)
-                return day.start;
+            if (widths[next + 1] != 2 || day.value < 1 || day.value > lastDay(rule.calendar, year, month))
+                return {DateFault::NotADay, day.start};
         }
     }
-    return -1;
+    return {};
 }
 
 } // namespace nq

@@ -4,11 +4,11 @@
 //   - a point typed after one digit of month or day pads it ("5." becomes "05.");
 //   - a date pasted in a common form (2024-05-01, 2024/05/01, 20240501, 2024.5.1,
 //     2024. 5. 1.) goes in as that date, not character by character;
-//   - a field left with some but not all of its digits, or with a date the calendar
-//     lacks (a year before 1000, month 13, 30 February), is not a date: it fails
-//     validation. Empty fields and whole dates pass, and so does "0000.00.00",
-//     which the family window takes as a command; a save stores none of them but
-//     an empty field or a whole date (masked_value.h: holdsStorableDate).
+//   - what a box may hold is one rule (checkDate below), asked when the box is left
+//     and again by every save: the empty date or a whole date of the box's calendar,
+//     never a date left with some of its digits, "26" taken for 2026, 30 February or
+//     "0000.00.00" (unless the window reads that as a command of its own). A box left
+//     empty passes when it is left; a save refuses it where the date is required.
 #pragma once
 
 #include "common/widgets/tx_edit_mask.h"
@@ -37,14 +37,40 @@ bool typeDateSeparator(MaskedText& text, int& caret, QChar ch);
 // the text is not such a date. A run wider than two digits (the year) must be whole.
 std::optional<QString> pastedDate(const EditMask& mask, const QString& text);
 
-// The first input position where a date box's text stops being a date: of a date left
-// part-filled (some digit positions filled, others not, or a character that is no
-// digit), or of the first run of a filled one the calendar lacks. The runs are read
-// by the mask: year, month and day ("9999.99.99"), year and month ("9999.99"), month
-// and day ("99.99": any day up to 31, as a lunar or a yearly date may be). A year
-// has four digits from 1000 on: "26" is not taken for 2026. A lunar date may have
-// a 30th day in any month. All zeros count as a date only when zerosPass. -1 when
-// the text is empty or a date.
-int invalidDatePosition(const MaskedText& text, bool zerosPass, bool lunar = false);
+// Which calendar the days of a date box come from.
+enum class DateCalendar {
+    Solar,          // the Gregorian calendar
+    Lunar,          // the Korean lunar calendar (lunar.h): a day of that lunar year's
+                    // month as the calendar reads a date without a leap mark
+    SolarOrLunar,   // not known (a solar/lunar mark left blank): a day of either
+};
+
+// What a date box may hold, beyond its mask.
+struct DateRule {
+    DateCalendar calendar = DateCalendar::Solar;
+    bool required = false;   // the empty date is no value to store
+    bool zeroCommand = false;   // "0000.00.00" is a command of the window, not a date
+};
+
+enum class DateFault {
+    None,
+    Missing,   // empty where the date is required
+    NotADay,   // part-filled, or a date the calendar lacks
+};
+
+struct DateCheck {
+    DateFault fault = DateFault::None;
+    int position = -1;   // the first input position to mend
+};
+
+// The one rule of a date box's text: empty (a fault only when required), or a whole
+// date. The runs are read by the mask: year, month and day ("9999.99.99"), year and
+// month ("9999.99"), month and day ("99.99", a yearly day: 29 February is one, as
+// it comes in leap years; a lunar month-day may be a 30th of any month). A year has
+// four digits from 1000 on: "26" is not taken for 2026. A lunar date's day must be in
+// that lunar year's month (29 or 30 days; any 30th outside the years the lunar
+// calendar covers). The position is that of the first digit missing, else of the
+// first run the calendar lacks (the day of "2026.02.30").
+DateCheck checkDate(const MaskedText& text, const DateRule& rule);
 
 } // namespace nq

@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
@@ -264,9 +265,12 @@ TEST_F(BookWindows, TheCounterCountsTheShownRowsAndARowMovedOutOfTheFilterLeaves
     EXPECT_EQ(grid->recNoAt(0), 3u);
 }
 
-// The bank book's row save refuses a date that is no day, new or changed, with the
-// focus still in the date box: nothing written, no balance run, the caret on the box;
-// a whole day pasted in another common form is saved.
+// The bank book's row save refuses a date that is no day, new or changed, and an
+// emptied one (the date is required: an undated row would run in the balance and in
+// no period), with the focus still in the date box: nothing written, no balance run,
+// the caret on the box; a whole day pasted in another common form is saved. The
+// 취소 button, clicked as a mouse does it (pressed, then let go), cancels the entry
+// without a word about the date it throws away.
 TEST_F(BookWindows, ABankRowWhoseDateIsNoDayIsNotSaved)
 {
     addBankRows(dataDir(), {{"2024.03.01", "입금", "국민", 1000, 0}});
@@ -276,18 +280,27 @@ TEST_F(BookWindows, ABankRowWhoseDateIsNoDayIsNotSaved)
     const auto putDate = [&](const char* pasted) {
         date->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        if (*pasted == 0) {
+            QTest::keyClick(date, Qt::Key_Delete);
+            return;
+        }
         QApplication::clipboard()->setText(QString::fromLatin1(pasted));
         QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
     };
+    const QString notADay = QStringLiteral("적요일자 \"%1\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r"
+                                           "연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)로 입력하십시오.");
     struct Case {
         int key;              // F2 new, F3 change
-        const char* pasted;
+        const char* pasted;   // "": the box emptied
         const char* shown;
-        bool saved;
+        QString refusal;      // empty: saved
     } cases[] = {
-        {Qt::Key_F2, "26-01-05", "26  .01.05", false},
-        {Qt::Key_F3, "2026.02.30", "2026.02.30", false},
-        {Qt::Key_F2, "2026/1/5", "2026.01.05", true},
+        {Qt::Key_F2, "26-01-05", "26  .01.05", notADay.arg("26  .01.05")},
+        {Qt::Key_F3, "2026.02.30", "2026.02.30", notADay.arg("2026.02.30")},
+        {Qt::Key_F3, "", "    .  .  ",
+         QStringLiteral("적요일자 칸이 비어 있어 저장하지 않았습니다.\r이 날짜는 꼭 있어야 합니다: 연도 네 자리를 포함한 "
+                        "실제 날짜(예: 2026.01.05)로 입력하십시오.")},
+        {Qt::Key_F2, "2026/1/5", "2026.01.05", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted);
@@ -303,7 +316,7 @@ TEST_F(BookWindows, ABankRowWhoseDateIsNoDayIsNotSaved)
         ASSERT_TRUE(bank.goTop().ok());
         EXPECT_EQ(bank.text("KVB01"), "2024.03.01");   // first in date order, untouched
         EXPECT_EQ(bank.integer("KVB11"), 1000);
-        if (c.saved) {
+        if (c.refusal.isEmpty()) {
             EXPECT_FALSE(window.group()->editing());
             EXPECT_EQ(bank.liveRecordCount(), 2u);
             ASSERT_TRUE(bank.goBottom().ok());
@@ -311,13 +324,18 @@ TEST_F(BookWindows, ABankRowWhoseDateIsNoDayIsNotSaved)
             EXPECT_EQ(bank.integer("KVB13"), 1500);
             continue;
         }
-        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("적요일자 \"%1\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r"
-                                                               "연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)로 입력하거나 비워 두십시오.")
-                                                    .arg(QString::fromLatin1(c.shown))});
+        EXPECT_EQ(messages.texts(), QStringList{c.refusal});
         EXPECT_TRUE(window.group()->editing());
         EXPECT_EQ(QApplication::focusWidget(), date);
         EXPECT_EQ(bank.liveRecordCount(), 1u);
-        click(&window, "취소[Esc]");
+        auto* cancel = control<QPushButton>(&window, "취소[Esc]");
+        QTest::mousePress(cancel, Qt::LeftButton);
+        QCoreApplication::processEvents();   // the events between press and release
+        QTest::mouseRelease(cancel, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window.group()->editing());
+        EXPECT_EQ(messages.texts(), QStringList{c.refusal});
+        EXPECT_EQ(date->text(), "2024.03.01");
     }
 }
 

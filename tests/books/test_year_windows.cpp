@@ -141,7 +141,8 @@ TEST_F(YearWindows, YearlyEventsAreTypedRefusedAndDeleted)
     typeInto(&w, "xEditKVMS02M", "1340");
     typeInto(&w, "xEditKVMS04", "잘못");
     pressKey(&w, Qt::Key_F12);
-    EXPECT_EQ(messages.lastText(), kBadMonthDay);
+    EXPECT_EQ(messages.lastText(), "기념일자 \"13.40\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r"
+                                   "양력이나 음력 달력에 있는 월일(예: 01.05)로 입력하십시오.");
     EXPECT_EQ(box->title(), "신규입력");
     typeInto(&w, "xEditKVMS02M", "0101");
     pressKey(&w, Qt::Key_F12);
@@ -180,6 +181,55 @@ TEST_F(YearWindows, YearlyEventsAreTypedRefusedAndDeleted)
     EXPECT_EQ(control<QLabel>(&w, "LabelCount")->text(), "연중행사 : 3 건");
     pressKey(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+// A month and day is a day of the calendar its mark names, and required: refused, the
+// entry stays open with the caret on it and nothing is written.
+TEST_F(YearWindows, AYearlyDayIsADayOfItsCalendar)
+{
+    FormYearData w;
+    showActive(&w);
+    auto* box = w.findChild<QGroupBox*>();
+    const auto refusal = [](const char* shown, const char* calendar) {
+        return QStringLiteral("기념일자 \"%1\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r%2 월일(예: 01.05)로 입력하십시오.")
+            .arg(QString::fromLatin1(shown), QString::fromUtf8(calendar));
+    };
+    struct Case {
+        const char* typed;
+        const char* mark;
+        QString refusal;   // empty: saved
+    } cases[] = {
+        {"0231", "", refusal("02.31", "양력이나 음력 달력에 있는")},
+        {"0431", "양", refusal("04.31", "달력에 있는")},
+        {"0230", "양", refusal("02.30", "달력에 있는")},
+        {"0431", "음", refusal("04.31", "음력 달력에 있는")},
+        {"", "양", "기념일자 칸이 비어 있어 저장하지 않았습니다.\r이 날짜는 꼭 있어야 합니다: 달력에 있는 월일(예: 01.05)로 입력하십시오."},
+        {"0229", "양", {}},   // a day of leap years
+        {"0230", "음", {}},
+    };
+    int saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.mark);
+        messages.clear();
+        pressKey(&w, Qt::Key_F2);
+        typeInto(&w, "xEditKVMS04", "행사");
+        typeInto(&w, "xEditKVMS03", QString::fromUtf8(c.mark));
+        typeInto(&w, "xEditKVMS02M", QString::fromLatin1(c.typed));
+        pressKey(&w, Qt::Key_F12);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(box->title(), "자료조회") << messages.texts().join('\n').toStdString();
+            ++saved;
+            continue;
+        }
+        EXPECT_EQ(messages.texts(), QStringList{c.refusal});
+        EXPECT_EQ(box->title(), "신규입력");
+        EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&w, "xEditKVMS02M"));
+        EXPECT_EQ(stored("KVMS02M").size(), saved);
+        pressKey(&w, Qt::Key_Escape);   // Esc gives the typed day back, then cancels the entry
+        pressKey(&w, Qt::Key_Escape);
+        EXPECT_EQ(box->title(), "자료조회");
+    }
+    EXPECT_EQ(stored("KVMS02M"), (QStringList{"02.29", "02.30"}));
 }
 
 TEST_F(YearWindows, SearchAndTheReportsColumns)

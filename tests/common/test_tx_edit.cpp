@@ -16,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -524,12 +526,13 @@ TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
         {"9999.99.99", "2024.5.1.", nullptr, "2024.05.01", true, true},   // a point after one digit pads it
         {"9999.99.99", "2024.12.3.", nullptr, "2024.12.03", true, true},
         {"9999.99.99", "20240501", nullptr, "2024.05.01", true, true},
-        {"9999.99.99", "0000.00.00", nullptr, "0000.00.00", true, false},  // the family window's command
+        {"9999.99.99", "0000.00.00", nullptr, "0000.00.00", false, false},  // no day (checkDate below)
         {"9999.99.99", "", nullptr, "    .  .  ", true, true},             // empty
         {"####.##.##", "2024.5.1.", nullptr, "2024.05.01", true, true},
         {"9999.99", "2024.5.", nullptr, "2024.05", true, true},
         {"99.99", "5.1.", nullptr, "05.01", true, true},
-        {"99.99", "02.30", nullptr, "02.30", true, true},                  // a lunar or yearly day
+        {"99.99", "02.29", nullptr, "02.29", true, true},                  // a yearly day of leap years
+        {"99.99", "04.31", nullptr, "04.31", false, false},
         {"9999.99.99", "2024.5.1", nullptr, "2024.05.1 ", false, false},   // the day has one digit of two
         {"9999.99.99", "202", nullptr, "202 .  .  ", false, false},
         {"9999.99.99", "26-01-05", nullptr, "26  .01.05", false, false},   // whose century?
@@ -586,14 +589,137 @@ TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
         EXPECT_TRUE(after->hasFocus());
         EXPECT_EQ(edit->text(), nq::MaskedText(nq::EditMask(QString::fromLatin1(c.format))).text());
     }
-    // A box that may hold a lunar date takes a 30th day of any month, no 31st of a
-    // short one.
+    // A box whose calendar follows another box asks it at each save: the same text is
+    // a day of one and not of the other. Left, the box takes a day of either, as the
+    // other box may still change; no day of either stays no day.
+    auto calendar = nq::DateCalendar::Lunar;
     edit->setTextFormat(QStringLiteral("9999.99.99"));
-    edit->setTakesLunarDates(true);
-    for (const auto& [date, whole] : {std::pair{"2026.02.30", true}, std::pair{"2026.04.31", false}}) {
-        edit->setText(QString::fromLatin1(date));
-        EXPECT_EQ(edit->holdsStorableValue(), whole) << date;
+    edit->setDateCalendar([&calendar] { return calendar; });
+    int position = -1;
+    for (const auto& [date, lunar, solar, leaves] :
+         {std::tuple{"2023.02.30", true, false, true}, std::tuple{"2023.01.31", false, true, true},
+          std::tuple{"2023.02.31", false, false, false}}) {
+        SCOPED_TRACE(date);
+        edit->setText(QString::fromLatin1(date));   // lunar 2023: 29 days in the 1st month, 30 in the 2nd
+        calendar = nq::DateCalendar::Lunar;
+        EXPECT_EQ(edit->holdsStorableValue(), lunar);
+        calendar = nq::DateCalendar::Solar;
+        EXPECT_EQ(edit->holdsStorableValue(), solar);
+        EXPECT_EQ(edit->Validate(position), leaves);
     }
+    edit->setDateCalendar({});
+}
+
+// The one rule of a date box, for every mask and calendar: what is left and saved.
+TEST(TxEditDate, OneRuleDecidesWhatADateBoxHolds)
+{
+    using C = nq::DateCalendar;
+    using F = nq::DateFault;
+    struct Case {
+        const char* format;
+        const char* text;
+        C calendar;
+        bool required;
+        bool zeroCommand;
+        F fault;
+        int position;
+    };
+    const Case cases[] = {
+        {"9999.99.99", "2024.02.29", C::Solar, false, false, F::None, -1},
+        {"9999.99.99", "2023.02.29", C::Solar, false, false, F::NotADay, 8},
+        {"9999.99.99", "2026.04.31", C::Solar, false, false, F::NotADay, 8},
+        {"9999.99.99", "2026.13.01", C::Solar, false, false, F::NotADay, 5},
+        {"9999.99.99", "26  .01.05", C::Solar, false, false, F::NotADay, 2},
+        {"9999.99.99", "0026.01.05", C::Solar, false, false, F::NotADay, 0},
+        {"9999.99.99", "2026.01.  ", C::Solar, false, false, F::NotADay, 8},
+        {"9999.99.99", "0000.00.00", C::Solar, false, false, F::NotADay, 0},
+        {"9999.99.99", "0000.00.00", C::Solar, false, true, F::None, -1},     // the family's removal
+        {"9999.99.99", "    .  .  ", C::Solar, false, false, F::None, -1},
+        {"9999.99.99", "    .  .  ", C::Solar, true, false, F::Missing, 0},
+        {"9999.99.99", "    .  .  ", C::Lunar, true, true, F::Missing, 0},
+        {"9999.99.99", "2026.02.30", C::Lunar, true, false, F::NotADay, 8},   // lunar 2026/2: 29 days
+        {"9999.99.99", "2026.01.30", C::Lunar, false, false, F::None, -1},    // lunar 2026/1: 30 days
+        {"9999.99.99", "2023.02.30", C::Lunar, false, false, F::None, -1},    // not its leap 2nd month of 29
+        {"9999.99.99", "2023.01.30", C::Lunar, false, false, F::NotADay, 8},
+        {"9999.99.99", "2023.01.31", C::Lunar, false, false, F::NotADay, 8},
+        {"9999.99.99", "2023.02.30", C::Solar, false, false, F::NotADay, 8},
+        {"9999.99.99", "1800.01.30", C::Lunar, false, false, F::None, -1},    // before the lunar table
+        {"9999.99.99", "2023.02.30", C::SolarOrLunar, false, false, F::None, -1},
+        {"9999.99.99", "2023.01.31", C::SolarOrLunar, false, false, F::None, -1},
+        {"9999.99.99", "2023.02.31", C::SolarOrLunar, false, false, F::NotADay, 8},
+        {"99.99", "02.29", C::Solar, false, false, F::None, -1},
+        {"99.99", "02.30", C::Solar, false, false, F::NotADay, 3},
+        {"99.99", "04.31", C::Solar, false, false, F::NotADay, 3},
+        {"99.99", "01.31", C::Solar, false, false, F::None, -1},
+        {"99.99", "02.30", C::Lunar, false, false, F::None, -1},
+        {"99.99", "01.31", C::Lunar, false, false, F::NotADay, 3},
+        {"99.99", "04.31", C::SolarOrLunar, false, false, F::NotADay, 3},
+        {"99.99", "13.01", C::SolarOrLunar, false, false, F::NotADay, 0},
+        {"99.99", "  .  ", C::Solar, true, false, F::Missing, 0},
+        {"9999.99", "2026.13", C::Solar, false, false, F::NotADay, 5},
+        {"9999.99", "2026.12", C::Lunar, true, false, F::None, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " \"" + c.text + "\" calendar " + std::to_string(int(c.calendar)));
+        nq::MaskedText text{nq::EditMask(QString::fromLatin1(c.format))};
+        text.setText(QString::fromLatin1(c.text));
+        const nq::DateCheck check = nq::checkDate(text, {c.calendar, c.required, c.zeroCommand});
+        EXPECT_EQ(check.fault, c.fault);
+        EXPECT_EQ(check.position, c.position);
+    }
+}
+
+// A click on a button that gives the entry up (cancel, close) throws away what the
+// box holds without checking it, however long the button is held down; a press let
+// go beside the button checks the box as any other leaving does.
+TEST_F(TxEditTest, ACancelClickNeverChecksWhatItThrowsAway)
+{
+    nq::MessageRecorder messages;
+    auto* cancel = new QPushButton(QStringLiteral("취소[Esc]"), window.get());
+    window->layout()->addWidget(cancel);
+    cancel->show();
+    nq::MarkAbandonsEntry(cancel);
+    int cancelled = 0;
+    QObject::connect(cancel, &QPushButton::clicked, [&] {
+        ++cancelled;
+        edit->setText(QStringLiteral("2024.01.15"));   // what the window shows again
+    });
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    edit->setText(QStringLiteral("2024.01.15"));
+    for (const bool letGoOnIt : {true, false}) {
+        SCOPED_TRACE(letGoOnIt ? "clicked" : "let go beside");
+        messages.clear();
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(edit, Qt::Key_Home);
+        type(QStringLiteral("2026.02.30"));
+        // Press and release come apart, with the window's events between them.
+        QTest::mousePress(cancel, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages.count(), 0);
+        QTest::mouseRelease(cancel, Qt::LeftButton, {}, letGoOnIt ? QPoint(5, 5) : QPoint(-20, -20));
+        QCoreApplication::processEvents();
+        if (letGoOnIt) {
+            EXPECT_EQ(messages.count(), 0);
+            EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15"));
+            EXPECT_FALSE(edit->hasFocus());
+            continue;
+        }
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(nq::kInvalidDateMessage)});
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_EQ(edit->text(), QStringLiteral("2026.02.30"));
+    }
+    EXPECT_EQ(cancelled, 1);
+
+    // Any other button pressed: the box is checked as the press goes down.
+    auto* other = new QPushButton(QStringLiteral("찾기"), window.get());
+    window->layout()->addWidget(other);
+    other->show();
+    messages.clear();
+    QTest::mousePress(other, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::mouseRelease(other, Qt::LeftButton);
 }
 
 // The window going behind a message box or a pop-up menu is no leaving of the box:

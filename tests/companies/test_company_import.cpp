@@ -289,15 +289,24 @@ TEST_F(CompanyImport, AFormulaWithoutItsResultRefusesItsRowOnlyInAColumnTheImpor
     EXPECT_EQ(numbers(), QStringList{"3:셋째"});
 }
 
-TEST_F(CompanyImport, TheDateIsStoredAsItsDayOrTheRowIsRefused)
+// The class date and the opening date alike: a day written in a common form is stored
+// as the company window stores it, anything else refuses the row by its cell.
+TEST_F(CompanyImport, TheDatesAreStoredAsTheirDayOrTheRowIsRefused)
 {
     const QString path = workbook({row({{0, "1"}, {1, "2024년 3월 5일"}, {3, "하나"}}),
-                                   row({{0, "2"}, {1, "24.3.5"}, {3, "둘"}})});
+                                   row({{0, "2"}, {1, "24.3.5"}, {3, "둘"}}),
+                                   row({{0, "3"}, {12, "2010-1-2"}, {3, "셋"}}),
+                                   row({{0, "4"}, {12, "2026.02.30"}, {3, "넷"}}),
+                                   row({{0, "5"}, {12, "26.01.05"}, {3, "다섯"}})});
     runImport(path, 0);
     const QString summary = messages.lastText();
-    EXPECT_TRUE(summary.contains("엑셀 3행: B열(머리) \"24.3.5\"은(는) 날짜로 읽을 수 없습니다")) << summary.toStdString();
-    EXPECT_EQ(numbers(), QStringList{"1:하나"});
+    for (const char* refused : {"엑셀 3행: B열(머리) \"24.3.5\"은(는) 날짜로 읽을 수 없습니다",
+                                "엑셀 5행: M열(머리) \"2026.02.30\"은(는) 날짜로 읽을 수 없습니다",
+                                "엑셀 6행: M열(머리) \"26.01.05\"은(는) 날짜로 읽을 수 없습니다"})
+        EXPECT_TRUE(summary.contains(QString::fromUtf8(refused))) << summary.toStdString();
+    EXPECT_EQ(numbers(), (QStringList{"1:하나", "3:셋"}));
     EXPECT_EQ(company("1", {"KVM07"}).value("KVM07"), "2024.03.05");
+    EXPECT_EQ(company("3", {"KVC09"}).value("KVC09"), "2010.01.02");
 }
 
 // A sheet made by hand in the import's own layout: sales and employees are stored as

@@ -102,6 +102,33 @@ TEST_F(PointBooks, EntriesThroughTheKeysKeepTheTotalsAndADeletionLeavesThem)
     EXPECT_EQ(messages.count(), 1) << messages.texts().join('\n').toStdString();
 }
 
+// The entry's date is required: an emptied one refuses the save by its caption, the
+// caret on it, no row written and the customer's totals untouched (a row without a
+// day would count in the totals and in no statement).
+TEST_F(PointBooks, AnEntryWithoutADateIsNotBooked)
+{
+    FormNQBooks window;
+    window.Number = kNumber;
+    window.CustomerTable = &customers;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    pressKey(&window, Qt::Key_F2);
+    control<QComboBox>(&window, "ComboBoxNQS04")->setCurrentText("적립");
+    typeInto(&window, "xEditNQS05", "100");
+    typeInto(&window, "xEditNQS01", "");
+    pressKey(&window, Qt::Key_F12);
+    EXPECT_EQ(messages.texts(), QStringList{"거래일자 칸이 비어 있어 저장하지 않았습니다.\r이 날짜는 꼭 있어야 합니다: "
+                                            "연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)로 입력하십시오."});
+    EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&window, "xEditNQS01"));
+    EXPECT_EQ(control<QLabel>(&window, "LabelRowCount")->text(), "0");
+    EXPECT_EQ(totals(), (PointTotals{1000, 800, 2}));
+
+    typeInto(&window, "xEditNQS01", "20240302");
+    pressKey(&window, Qt::Key_F12);
+    EXPECT_EQ(totals(), (PointTotals{1100, 900, 2}));
+    EXPECT_EQ(window.ledger().text("NQS01"), "2024.03.02");
+}
+
 TEST_F(PointBooks, APickedProductPricesTheEntry)
 {
     FormNQBooks window;

@@ -172,6 +172,73 @@ TEST_F(StockWindow, TheWindowAddsTakesStockCancelsAndRecalculates)
     EXPECT_EQ(messages.count(), 2) << messages.texts().join('\n').toStdString();
 }
 
+// Both dialogs check their date however they are confirmed (F12 with the caret still
+// in the date box, or the OK button): a date that is no day, or none, keeps the
+// dialog open with the caret on the box and writes nothing, so the stock counts on
+// in the order of real days.
+TEST_F(StockWindow, ARowOnNoDayIsNeverWritten)
+{
+    ScopedFixedClock clock(QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
+    add("2026.01.02", "입고", 10);
+    products.close();
+    ledger.close();
+    FormNQGOut window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const auto notADay = [](const char* caption, const char* shown) {
+        return QStringLiteral("%1 \"%2\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r연도 네 자리를 포함한 실제 "
+                              "날짜(예: 2026.01.05)로 입력하십시오.")
+            .arg(QString::fromUtf8(caption), QString::fromLatin1(shown));
+    };
+    struct Case {
+        const char* typed;
+        bool byButton;
+        QString refusal;   // empty: written
+    };
+    const auto confirmEach = [&](const std::vector<Case>& cases, const char* quantity) {
+        whenModal([&, cases, quantity](QWidget* dialog) {
+            typeInto(dialog, "xEditQuantity", quantity);
+            auto* date = control<TxEdit>(dialog, "xEditDate");
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.typed);
+                messages.clear();
+                typeInto(dialog, "xEditDate", QString::fromLatin1(c.typed));
+                if (c.byButton)
+                    ASSERT_TRUE(click(dialog, "확인[F12]"));
+                else
+                    pressKey(dialog, Qt::Key_F12);
+                EXPECT_EQ(dialog->isVisible(), !c.refusal.isEmpty());
+                if (c.refusal.isEmpty())
+                    return;
+                EXPECT_EQ(messages.texts(), QStringList{c.refusal});
+                EXPECT_EQ(QApplication::focusWidget(), date);
+            }
+        });
+    };
+    confirmEach({{"20260230", false, notADay("해당일자", "2026.02.30")},
+                 {"26-01-05", false, notADay("해당일자", "26  .01.05")},
+                 {"20260431", true, notADay("해당일자", "2026.04.31")},
+                 {"", false,
+                  QStringLiteral("해당일자 칸이 비어 있어 저장하지 않았습니다.\r이 날짜는 꼭 있어야 합니다: 연도 네 자리를 "
+                                 "포함한 실제 날짜(예: 2026.01.05)로 입력하십시오.")},
+                 {"20260105", false, {}}},
+                "3");
+    pressKey(&window, Qt::Key_F2);
+    confirmEach({{"20260431", false, notADay("실사일자", "2026.04.31")}, {"20260110", true, {}}}, "10");
+    pressKey(&window, Qt::Key_F7);
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG04")->text().trimmed(), "10");   // the count stands
+
+    ASSERT_TRUE(OpenTableNQS(QString(), ledger, false, false).ok());
+    ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
+    QStringList days;
+    xb::Status s;
+    for (s = ledger.goTop(); s && !ledger.eof(); s = ledger.skip())
+        days << ledger.text("NQS01");
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(days, (QStringList{"2026.01.02", "2026.01.05", "2026.01.10"}));
+}
+
 TEST_F(StockWindow, AnUnmarkedLedgerIsNotRewrittenByShowingSelectingOrMoving)
 {
     // Running stocks that do not add up, but nothing asks for a recalculation.

@@ -16,6 +16,7 @@
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -238,7 +239,8 @@ TEST_F(Editor, ChangeLoadsPacksAndMovesToANewNumber)
         rows << l;
     }
     ASSERT_TRUE(SaveInvoice(headers, lines, {true, "7", "7", rows, [](QtTable& t) {
-                                                 return t.setText("KVTAX29", "발행완료");
+                                                 xb::Status s = t.setText("KVTAX02", "2024.03.01");   // required
+                                                 return s ? t.setText("KVTAX29", "발행완료") : s;
                                              }}).status.ok());
     ASSERT_TRUE(SaveInvoice(headers, lines, {true, "8", "8", {}, {}}).status.ok());
     ASSERT_TRUE(headers.go(*FindDocument(headers, "7")).ok());
@@ -275,6 +277,31 @@ TEST_F(Editor, BlankAndTakenNumbersAskOrRefuse)
     pressKey(w.get(), Qt::Key_F12);
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_NE(*FindDocument(headers, "1000-00002"), 0u);
+}
+
+// The issue date is required: an emptied one refuses the save by its caption, the
+// caret on it, no document written (it would be in no period's list).
+TEST_F(Editor, ADocumentWithoutAnIssueDateIsNotSaved)
+{
+    auto w = open("신규");
+    type(*w, "xEditKVTAX05", "가나 상사");
+    type(*w, "xEditKVTAX04", "1234567890");
+    type(*w, "xEditItem1", "볼펜");
+    type(*w, "xEditPrice1", "1000");
+    test::typeInto(w.get(), "xEditKVTAX02", "");
+    pressKey(w.get(), Qt::Key_F12);
+    EXPECT_EQ(messages.texts(), QStringList{"발행일자 칸이 비어 있어 저장하지 않았습니다.\r이 날짜는 꼭 있어야 합니다: "
+                                            "연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)로 입력하십시오."});
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(w.get(), "xEditKVTAX02"));
+    EXPECT_EQ(*FindDocument(headers, "1000-00001"), 0u);
+
+    test::typeInto(w.get(), "xEditKVTAX02", "20260105");
+    pressKey(w.get(), Qt::Key_F12);
+    EXPECT_EQ(w->result(), QDialog::Accepted) << messages.texts().join("|").toStdString();
+    ASSERT_NE(*FindDocument(headers, "1000-00001"), 0u);
+    ASSERT_TRUE(headers.go(*FindDocument(headers, "1000-00001")).ok());
+    EXPECT_EQ(headers.text("KVTAX02"), "2026.01.05");
 }
 
 TEST_F(Editor, ABadBusinessNumberOnlyShowsItsLabel)

@@ -245,6 +245,51 @@ TEST_F(SGWindows, TheSaveKeyInsideABoxSavesTheAmountsOrNothingAfterALimit)
     }
 }
 
+// A line's date, kept in three boxes, is checked as one date when the line is saved
+// (F12 with the caret still in a box): refused, the message names the box to mend,
+// the caret goes there and nothing is written; a real day is saved.
+TEST_F(SGWindows, ALineDatedOnNoDayIsNotSaved)
+{
+    FormSGItem w;
+    open(w);
+    pressKey(&w, Qt::Key_F2);
+    enter(w, "xEditLST13", "볼펜");
+    const struct {
+        const char* year;
+        const char* month;
+        const char* day;
+        const char* shown;
+        const char* mend;
+        const char* box;
+    } cases[] = {
+        {"2026", "02", "30", "2026.02.30", "일", "xEditLST12"},
+        {"26", "01", "05", "26  .01.05", "년도", "xEditLST10"},
+        {"2026", "", "", "2026.  .  ", "월", "xEditLST11"},
+        {"2026", "13", "01", "2026.13.01", "월", "xEditLST11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        messages.clear();
+        typeInto(&w, "xEditLST10", c.year);
+        typeInto(&w, "xEditLST11", c.month);
+        typeInto(&w, "xEditLST12", c.day);
+        pressKey(&w, Qt::Key_F12);
+        EXPECT_EQ(messages.texts(),
+                  QStringList{QStringLiteral("거래일자 \"%1\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r%2 칸을 고쳐 연도 네 "
+                                             "자리를 포함한 실제 날짜(예: 2026.01.05)로 입력하거나 비워 두십시오.")
+                                  .arg(QString::fromLatin1(c.shown), QString::fromUtf8(c.mend))});
+        EXPECT_EQ(QApplication::focusWidget(), box(w, c.box));
+        EXPECT_TRUE(control<QGroupBox>(&w, "신규입력")) << "the entry stays open";
+        EXPECT_EQ(test::liveRows("JHDOCLST.DBF"), 0);
+    }
+    typeInto(&w, "xEditLST10", "2024");
+    typeInto(&w, "xEditLST11", "02");
+    typeInto(&w, "xEditLST12", "29");
+    pressKey(&w, Qt::Key_F12);
+    EXPECT_EQ(test::liveRows("JHDOCLST.DBF"), 1) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(w.table().text("LST10") + w.table().text("LST11") + w.table().text("LST12"), "20240229");
+}
+
 TEST_F(SGWindows, KeysFollowTheStateAndTheCountFollowsAddsAndDeletes)
 {
     line("12", "1", "a");

@@ -158,8 +158,8 @@ TEST_F(AnniversaryWindows, FamilyRowsAreSavedOnlyWhenChanged)
     EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
 }
 
-// A birthday that is no day (a lunar one may have a 30th) keeps the window open with
-// the row named and nothing saved.
+// A birthday that is no day (with no mark yet, a day of either calendar will do)
+// keeps the window open with the row named and nothing saved.
 TEST_F(AnniversaryWindows, AFamilyBirthdayThatIsNoDayIsNotSaved)
 {
     FormKVFam family;
@@ -167,17 +167,98 @@ TEST_F(AnniversaryWindows, AFamilyBirthdayThatIsNoDayIsNotSaved)
     family.OwnerName = "홍길동";
     showActive(&family);
     typeInto(&family, "xEditName1", "홍길순");
-    typeInto(&family, "xEditBirth1", "19900230");   // lunar: a day
+    typeInto(&family, "xEditBirth1", "19900230");   // lunar 1990/2: 30 days
     typeInto(&family, "xEditName2", "홍아무");
     typeInto(&family, "xEditBirth2", "19901301");
     pressKey(&family, Qt::Key_F12);
     EXPECT_EQ(messages.texts(), QStringList{"2번째 줄의 생년월일 \"1990.13.01\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r"
-                                            "연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)로 입력하거나 비워 두십시오."});
+                                            "연도 네 자리를 포함한, 양력이나 음력 달력에 있는 날짜(예: 2026.01.05)로 "
+                                            "입력하거나 비워 두십시오."});
     EXPECT_TRUE(family.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&family, "xEditBirth2"));
     const auto loaded = LoadFamily(owner);
     ASSERT_TRUE(loaded.ok());
     EXPECT_TRUE((*loaded)[0].name.isEmpty());
+}
+
+// A birthday is a day of the calendar its row's mark names ("양" solar, "음" lunar,
+// blank either), when the family is saved as when its birthday anniversary is
+// written: refused, the row is named and nothing is written; a lunar 30th of a
+// 30-day month is saved with its anniversary and this year's planner line.
+TEST_F(AnniversaryWindows, AFamilyBirthdayIsADayOfTheCalendarItsMarkNames)
+{
+    const auto refusal = [](const char* shown, const char* calendar) {
+        return QStringLiteral("1번째 줄의 생년월일 \"%1\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r연도 네 자리를 포함%2 "
+                              "날짜(예: 2026.01.05)로 입력하거나 비워 두십시오.")
+            .arg(QString::fromLatin1(shown), QString::fromUtf8(calendar));
+    };
+    struct Case {
+        const char* birthday;
+        const char* mark;
+        QString refusal;   // empty: saved
+    } cases[] = {
+        {"20230230", "양", refusal("2023.02.30", "한 실제")},
+        {"20230130", "음", refusal("2023.01.30", "한, 그 해 음력 달력에 있는")},   // lunar 2023/1: 29 days
+        {"20230231", "", refusal("2023.02.31", "한, 양력이나 음력 달력에 있는")},
+        {"20230230", "음", {}},   // lunar 2023/2: 30 days
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.birthday) + " " + c.mark);
+        messages.clear();
+        FormKVFam family;
+        family.OwnerKey = owner;
+        family.OwnerName = "홍길동";
+        showActive(&family);
+        typeInto(&family, "xEditName1", "홍길순");
+        typeInto(&family, "xEditMark1", QString::fromUtf8(c.mark));
+        typeInto(&family, "xEditBirth1", QString::fromLatin1(c.birthday));
+        pressKey(&family, Qt::Key_F12);
+        QtTable anniversaries;
+        ASSERT_TRUE(OpenTableKVMS(dataDir(), anniversaries, false, false).ok());
+        const auto loaded = LoadFamily(owner);
+        ASSERT_TRUE(loaded.ok());
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(messages.texts(), QStringList{c.refusal});
+            EXPECT_TRUE(family.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&family, "xEditBirth1"));
+            EXPECT_TRUE((*loaded)[0].name.isEmpty());
+            EXPECT_EQ(anniversaries.liveRecordCount(), 0u);
+            continue;
+        }
+        EXPECT_EQ(family.result(), QDialog::Accepted) << messages.texts().join('\n').toStdString();
+        EXPECT_EQ((*loaded)[0].birthday, "2023.02.30");
+        ASSERT_TRUE(anniversaries.goTop().ok());
+        EXPECT_EQ(anniversaries.text("KVMS02"), "2023.02.30");
+        EXPECT_EQ(anniversaries.text("KVMS03"), "음");
+        EXPECT_EQ(planner("2024.04.08"), "(생일기념)홍길동");   // lunar 2024.02.30
+    }
+}
+
+// The anniversary window checks its date by the mark too, when the entry is saved.
+TEST_F(AnniversaryWindows, AnAnniversaryIsADayOfTheCalendarItsMarkNames)
+{
+    FormKVDays days;
+    days.OwnerKey = owner;
+    days.OwnerName = "홍길동";
+    showActive(&days);
+    auto* box = days.findChild<QGroupBox*>();
+    pressKey(&days, Qt::Key_F2);
+    typeInto(&days, "xEditKVMS04", "개업");
+    typeInto(&days, "xEditKVMS03", "양");
+    typeInto(&days, "xEditKVMS02", "20230230");
+    pressKey(&days, Qt::Key_F12);
+    EXPECT_EQ(messages.texts(), QStringList{"기념일자 \"2023.02.30\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r연도 네 자리를 "
+                                            "포함한 실제 날짜(예: 2026.01.05)로 입력하거나 비워 두십시오."});
+    EXPECT_EQ(box->title(), "신규입력");
+    EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&days, "xEditKVMS02"));
+    EXPECT_TRUE(days.table().eof());
+
+    messages.clear();
+    typeInto(&days, "xEditKVMS03", "음");
+    pressKey(&days, Qt::Key_F12);
+    EXPECT_EQ(box->title(), "자료조회") << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(days.table().text("KVMS02"), "2023.02.30");
+    EXPECT_EQ(days.table().text("KVMS03"), "음");
 }
 
 TEST(SolarLunarChoice, ResultsOfTheThreeChoices)
