@@ -83,7 +83,7 @@ const WindowColumns& kColumns = declareColumns({"FormKVLstMain", "KVLST.DBF", {
     {"KVLST08", "적요시간", 60}}});
 
 const WindowFields& kFields = declareFields({"FormKVLstMain", "KVLST.DBF", {
-    {"xEditKVLST02", "KVLST02", FieldShape::AsStored, {"*적요일자", "9999.99.99"}},
+    {"xEditKVLST02", "KVLST02", FieldShape::AsStored, {"*적요일자", "9999.99.99", 0, kRequired}},
     {"xEditKVLST03", "KVLST03", FieldShape::Trimmed, {"*거래내용", "", 52}},
     {"xEditKVLST09", "KVLST09", FieldShape::Trimmed, {"비고사항", "", 52}},
     {"xEditKVLST10", "KVLST10", FieldShape::Amount, {"거래단가", "999,999,999"}},

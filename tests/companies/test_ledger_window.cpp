@@ -128,6 +128,25 @@ TEST_F(LedgerWindow, ADealingTypedWithKeysGetsItsVatAmountAndReceivableAndItsBal
     EXPECT_EQ(rows(), (Rows{{"2024.01.02", -500}, {"2024.01.05", 1800}}));
 }
 
+TEST_F(LedgerWindow, ADealingWithoutADateIsRefusedByItsBox)
+{
+    // An undated row would run in the balance and in no statement of a period.
+    addRow(kKey, "2024.01.02", 0, 0, 500, -500);
+    auto w = open();
+    ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
+    auto* date = control<TxEdit>(w.get(), "xEditKVLST02");
+    date->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(date, Qt::Key_Delete);
+    typeInto(w.get(), "xEditKVLST04", "1000");
+    pressKey(w.get(), Qt::Key_F12);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("적요일자 칸이 비어 있어 저장하지 않았습니다."))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(control<QGroupBox>(w.get(), "GroupBoxEntry")->title(), "신규입력");
+    EXPECT_EQ(rows(), (Rows{{"2024.01.02", -500}}));
+}
+
 TEST_F(LedgerWindow, ASaveWhoseBalanceWouldNotFitIsRefusedAndLeavesNothing)
 {
     addRow(kKey, "2024.01.01", 9'000'000'000'000, 9'000'000'000'000, 0, 9'000'000'000'000);
