@@ -100,7 +100,10 @@ FormKVComTable::FormKVComTable(const QString& column, const QString& label, QWid
     group_->addEntryButtons({save, cancel});
     group_->setBindings(std::move(bindings));
     group_->setTable(table_);
+    // Another seat's delete or blank slot moves the values to other rows.
+    group_->setRefusesMovedEntry(QString::fromUtf8(kListChangedNotSaved));
     connect(group_, &EntryGroup::stateChanged, this, &FormKVComTable::stateChanged);
+    connect(group_, &EntryGroup::moved, this, &FormKVComTable::showRecord);
     connect(grid_, &TableGridView::recordChanged, this, [this] {
         if (!group_->editing())
             showRecord();
@@ -165,6 +168,8 @@ void FormKVComTable::startNew()
 
 void FormKVComTable::startChange()
 {
+    if (!group_->beginChange(table_))
+        return;
     showRecord();
     group_->setState(EntryGroup::State::Change);
 }
@@ -178,7 +183,7 @@ void FormKVComTable::save()
 
 void FormKVComTable::cancel()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     showRecord();
 }
 

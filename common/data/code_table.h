@@ -77,6 +77,12 @@ xb::Status searchCodeList(QtTable& table, const QString& field, const QString& t
 
 // ---- editing (the list editor) ----
 
+// A save that finds another entry in the record it began on (another seat's insert or
+// delete moved the entries): nothing is written, and the list is shown as it is now.
+inline constexpr const char* kListChangedNotSaved =
+    "다른 곳에서 목록이 바뀌어 이 자리에 다른 자료가 들어 있습니다. 저장하지 않았습니다.\r\r"
+    "바뀐 목록을 확인한 후 다시 입력하십시오.";
+
 // A blank entry after the current one: the values behind it move down by one and a
 // record is appended to hold the last. On an empty table (or off any record) the
 // blank entry goes behind the last. The table stands on the new blank entry.

@@ -7,6 +7,16 @@
 
 namespace nq {
 
+xb::Status LockToChange(QtTable& table)
+{
+    if (xb::Status locked = table.lockRecord(); !locked)
+        return locked;
+    if (!table.eof() && !table.deleted())
+        return {};
+    std::ignore = table.unlockRecord();   // nothing was written under it
+    return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved);
+}
+
 xb::Status WriteLocked(QtTable& table, const FieldTexts& values)
 {
     if (xb::Status locked = table.lockRecord(); !locked)
@@ -67,6 +77,12 @@ OwnerDelete DeleteWithChildren(QtTable& owner, QtTable& children, const RowsOf& 
     WriteUnit unit;
     if (out.status = unit.lock(owner); !out.status)
         return out;
+    if (owner.eof() || owner.deleted()) {
+        std::ignore = unit.undo();   // nothing was written under it
+        if (out.status = owner.goNearest(); out.status)
+            out.status = xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere);
+        return out;
+    }
     if (xb::Status held = children.lockFile(); !held) {
         out.status = unit.undo(held);
         return out;
@@ -112,6 +128,8 @@ QString DeleteFailedMessage(const OwnerDelete& outcome, const QString& what)
 {
     const xb::Status& s = outcome.status;
     const QString detail = QString::fromStdString(s.message());
+    if (s.kind() == xb::ErrorKind::NotFound && detail == QString::fromUtf8(kDeletedElsewhere))
+        return detail;   // nothing of it was left to delete
     if (!outcome.untouched)
         return QStringLiteral("삭제하던 중에 오류가 나서 삭제한 자료를 모두 되돌리지 못했을 수 있습니다.\r\r") + detail;
     const QString kept = QStringLiteral("아무것도 삭제하지 않았습니다. %1 모두 그대로 있습니다.").arg(what);

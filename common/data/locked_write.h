@@ -26,6 +26,12 @@ inline constexpr const char* kDeletedNotSaved = "다른 곳에서 삭제된 자�
 // Field name and text, in the order they are written.
 using FieldTexts = QList<std::pair<QString, QString>>;
 
+// Locks the current record for a change saved on a path of its own (which reads it
+// again, waiting up to the engine's time-out). A record another seat deleted
+// meanwhile is let go at once and refused (NotFound, kDeletedNotSaved): nothing may
+// be written into it, and the table stays on it for the caller to leave.
+xb::Status LockToChange(QtTable& table);
+
 // Locks the current record (waiting up to the engine's time-out), writes the text
 // fields, unlocks and commits. When the lock cannot be had nothing is written.
 xb::Status WriteLocked(QtTable& table, const FieldTexts& values);
@@ -61,7 +67,10 @@ using RowsOf = std::function<xb::Result<std::vector<std::uint32_t>>(QtTable& chi
 // lock, which waits up to that handle's lock wait for the records other seats hold),
 // the rows are found under that hold, and only then is anything deleted. Either all
 // of them go or none does: a lock that cannot be had deletes nothing, and a failure
-// after the first delete puts back what was deleted. `owner` stays on its record.
+// after the first delete puts back what was deleted. `owner` stays on its record. An
+// owner another seat deleted meanwhile is refused (NotFound, kDeletedElsewhere) before
+// any row is looked for (its number may have gone to another owner since), the
+// table then on the nearest record left.
 OwnerDelete DeleteWithChildren(QtTable& owner, QtTable& children, const RowsOf& rowsOf);
 
 // The message of a failed delete: why, and that `kept` (with its particle:

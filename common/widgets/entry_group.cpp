@@ -129,7 +129,12 @@ void EntryGroup::setState(State state)
     } else if (state == State::Viewing) {
         editStart_.clear();
         editRecord_ = 0;
+        startStored_.clear();
     }
+    // The entry a save must still find in its record: the one changed, or the blank
+    // entry the window made in place for a new one.
+    if (changed && !movedRefusal_.isEmpty() && (state == State::Change || (state == State::New && !appendsOnNew_)))
+        startStored_ = table_ && table_->isOpen() && !table_->eof() ? bindings_.stored(*table_) : FieldBindings::Values{};
     state_ = state;
     if (table_ && editing() != holding_) {
         holding_ = editing();
@@ -162,6 +167,14 @@ bool RecordStillThere(QtTable& table, const std::function<void()>& left)
         left();
     ShowMessageOK(QString::fromUtf8(kDeletedElsewhere));
     return false;
+}
+
+void ChangeInEditor(QtTable& table, const std::function<void()>& left, const std::function<bool()>& edit)
+{
+    if (!RecordStillThere(table, left))
+        return;
+    if (!edit())
+        std::ignore = RecordStillThere(table, left);
 }
 
 bool EntryGroup::stillThere(QtTable& table)
@@ -283,6 +296,12 @@ bool EntryGroup::saveRecord(QtTable& table, const FieldWriter& write, const Even
         leaveDeleted(table);
         return false;
     }
+    // An insert or delete on another seat may have moved another entry into it.
+    if (!adding && entryMoved(table)) {
+        std::ignore = table.unlockRecord();   // nothing was written under it
+        leaveMoved(table);
+        return false;
+    }
     // The check sees the record as it is now, under this seat's hold.
     const xb::Status checked = check_ ? check_(table) : xb::Status();
     xb::Status written;
@@ -324,11 +343,28 @@ bool EntryGroup::onEditedRecord(QtTable& table)
     return ShowTableError(table.go(editRecord_));
 }
 
-void EntryGroup::leaveDeleted(QtTable& table)
+void LeaveDeletedRecord(QtTable& table, const std::function<void()>& left)
 {
     ShowTableError(table.goNearest());
-    leftDeleted(table);
+    if (left)
+        left();
     ShowMessageOK(QString::fromUtf8(kDeletedNotSaved));
+}
+
+void EntryGroup::leaveDeleted(QtTable& table)
+{
+    LeaveDeletedRecord(table, [&] { leftDeleted(table); });
+}
+
+bool EntryGroup::entryMoved(const QtTable& table) const
+{
+    return !movedRefusal_.isEmpty() && !table.eof() && bindings_.stored(table) != startStored_;
+}
+
+void EntryGroup::leaveMoved(QtTable& table)
+{
+    leftDeleted(table);
+    ShowMessageOK(movedRefusal_);
 }
 
 void EntryGroup::saved(QtTable& table, const EventRecord* event)
@@ -356,10 +392,16 @@ bool EntryGroup::saveBoundInUnit(QtTable& table, const FieldWriter& more, const 
         ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
         return false;
     }
-    // As in saveRecord: a record deleted meanwhile is left, nothing written.
+    // As in saveRecord: a record deleted meanwhile, or holding another entry now, is
+    // left, nothing written.
     if (!adding && (table.eof() || table.deleted())) {
         std::ignore = unit.undo();
         leaveDeleted(table);
+        return false;
+    }
+    if (!adding && entryMoved(table)) {
+        std::ignore = unit.undo();
+        leaveMoved(table);
         return false;
     }
     xb::Status status = check_ ? unit.check([&] { return check_(table); }) : xb::Status();

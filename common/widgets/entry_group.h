@@ -34,7 +34,9 @@
 // meanwhile; its save writes only that record: one deleted meanwhile is told
 // (kDeletedNotSaved), nothing is written anywhere, and the group goes back to
 // viewing on the nearest record left. The same holds for a cancel (cancelEntry) and a
-// delete (stillThere) that meet such a record. Whenever the group itself moves the
+// delete (stillThere) that meet such a record. Where another seat's insert or delete
+// moves entries between records (a pick list), a save also refuses a record that
+// holds another entry now (setRefusesMovedEntry). Whenever the group itself moves the
 // table it shows the bindings and emits moved(), for the rest of the window.
 // Closing the window while a record is entered or changed asks first
 // (kCancelEntryQuestion); "no" keeps the window open with the entry.
@@ -167,6 +169,16 @@ public:
     // open on two seats at once. A window that turns it off says why beside the call.
     void setWritesChangedOnly(bool on) { changedOnly_ = on; }
 
+    // For a data set whose entries move between records (a pick list: an insert or a
+    // delete on another seat shifts every entry below it by one record): a save writes
+    // the entry it began on, or nothing. Under the hold the bound fields are compared
+    // with what the record held as the entry began (the change's record read again by
+    // beginChange, or the blank entry the window made for a new one); when another
+    // entry has come into the record meanwhile, `refusal` is said, nothing is written,
+    // and the group is back to viewing on the record as it is now (moved() is
+    // emitted). Off (empty) by default.
+    void setRefusesMovedEntry(const QString& refusal) { movedRefusal_ = refusal; }
+
     // Runs on the appended or locked record before anything is written. A failure
     // stops the save: its message is shown (none when it has no text: the window
     // then speaks itself, once the table is let go) and the group stays in its state.
@@ -217,6 +229,11 @@ private:
     bool onEditedRecord(QtTable& table);
     // The table stands on the record left for one deleted elsewhere: viewing, shown.
     void leftDeleted(QtTable& table);
+    // Under the hold of a save: another entry came into the record since the entry
+    // began (setRefusesMovedEntry).
+    bool entryMoved(const QtTable& table) const;
+    // After such a save let the record go: viewing on it as it is now, and the refusal said.
+    void leaveMoved(QtTable& table);
 
     QGroupBox* box_;
     State state_ = State::Viewing;
@@ -233,6 +250,8 @@ private:
     QVector<QWidget*> fields_;
     FieldBindings bindings_;
     FieldBindings::Values editStart_;   // the bound values as the change began
+    QString movedRefusal_;
+    FieldBindings::Values startStored_;  // the record as the entry began (setRefusesMovedEntry)
     Check check_;
     QtTable* table_ = nullptr;           // the data set edited (learnt by show)
     int listenerId_ = 0;
@@ -245,6 +264,20 @@ private:
 // nearest record left (QtTable::goNearest) and `left` has run (the window shows that
 // record); false. False without a word on no record. F4 asks it before its question.
 bool RecordStillThere(QtTable& table, const std::function<void()>& left = {});
+
+// A change made in an editor dialog over a list's data set, as the entry group makes
+// one: the record is read again first (one another seat deleted is told, the table on
+// the nearest record left, `left` run, and no editor opened); then `edit` runs the
+// editor (true when it saved), and an editor given up on a record deleted meanwhile
+// is told the same way. The editor refuses a save into such a record itself
+// (LockToChange, LeaveDeletedRecord).
+void ChangeInEditor(QtTable& table, const std::function<void()>& left, const std::function<bool()>& edit);
+
+// A save on a path of its own found its record deleted by another seat (nothing
+// written): the table stands on the nearest record left, `left` runs (the window shows
+// that record), then kDeletedNotSaved is said. EntryGroup::leaveDeleted for a window
+// without a group (an editor dialog over its list's data set).
+void LeaveDeletedRecord(QtTable& table, const std::function<void()>& left = {});
 
 // Asks kCancelEntryQuestion: true when the user gives up what was typed. The entry
 // group asks it; a window that is one entry without a group (an editor dialog) asks

@@ -430,6 +430,15 @@ FieldBindings::Values FieldBindings::values() const
     return out;
 }
 
+FieldBindings::Values FieldBindings::stored(const QtTable& table) const
+{
+    Values out;
+    out.reserve(bound_.size());
+    for (const Bound& b : bound_)
+        out.push_back(b.def.shape == FieldShape::Memo ? table.memo(b.def.field) : table.text(b.def.field));
+    return out;
+}
+
 xb::Status FieldBindings::writeChanged(QtTable& table, const Values& since) const
 {
     if (xb::Status open = checkOpen(table); !open)

@@ -172,6 +172,10 @@ public:
     // Writes only the widgets whose value differs from `since` (taken by values()
     // when the edit began), so that fields another seat changed meanwhile stay.
     xb::Status writeChanged(QtTable& table, const Values& since) const;
+    // What the table's current record holds in every bound field, as stored (one
+    // text a binding, in the bindings' order; a memo's text): the ground against which
+    // a save tells that another entry came into the record (EntryGroup::setRefusesMovedEntry).
+    Values stored(const QtTable& table) const;
 
 private:
     struct Bound {

@@ -81,8 +81,11 @@ FormKVTableData::FormKVTableData(const QString& folder, const CodeListColumns& c
     group_->addEntryButtons({save_, cancel});
     group_->setBindings(std::move(bindings));
     group_->setAppendsOnNew(false);   // the insert has made the blank entry already
+    // Another seat's insert or delete moves the entries to other records.
+    group_->setRefusesMovedEntry(QString::fromUtf8(kListChangedNotSaved));
     group_->setTable(table_);
     connect(group_, &EntryGroup::stateChanged, this, &FormKVTableData::stateChanged);
+    connect(group_, &EntryGroup::moved, this, &FormKVTableData::showCurrent);
 
     connect(exportButton, &QPushButton::clicked, this, [this] { onExportToExcel(); });
     connect(importButton, &QPushButton::clicked, this, [this] { onImportFromExcel(); });
@@ -135,6 +138,8 @@ void FormKVTableData::insertBlank()
 
 void FormKVTableData::startChange()
 {
+    if (!group_->beginChange(table_))
+        return;
     showCurrent();
     group_->setState(EntryGroup::State::Change);
     value_->selectAll();
@@ -151,7 +156,7 @@ void FormKVTableData::saveEntry()
 
 void FormKVTableData::cancelEntry()
 {
-    group_->setState(EntryGroup::State::Viewing);
+    group_->cancelEntry();
     showCurrent();
 }
 
