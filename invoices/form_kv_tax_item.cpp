@@ -672,6 +672,12 @@ void FormKVTaxItem::SaveButton()
             number->setFocus();
             return;
         }
+        if (out.deleted) {
+            // Nothing was written: the register goes on from the nearest document left.
+            reject();
+            LeaveDeletedRecord(*HeaderSet);
+            return;
+        }
         if (!ShowTableError(out.status))
             return;
         break;

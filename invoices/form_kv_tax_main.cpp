@@ -9,6 +9,7 @@
 #include "common/settings/routines_files.h"
 #include "common/settings/settings_files.h"
 #include "common/text/routines_text.h"
+#include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/window_declarations.h"
@@ -316,11 +317,13 @@ void FormKVTaxMain::NewDocument()
 
 void FormKVTaxMain::ChangeDocument()
 {
-    if (headers_.isOpen() && !headers_.eof())
-        openEditor(QStringLiteral("수정"));
+    // The document read again: one another seat deleted since it was shown is told,
+    // and the register stands on the nearest one left.
+    if (headers_.isOpen())
+        ChangeInEditor(headers_, [this] { ShowPosition(); }, [this] { return openEditor(QStringLiteral("수정")); });
 }
 
-void FormKVTaxMain::openEditor(const QString& mode)
+bool FormKVTaxMain::openEditor(const QString& mode)
 {
     FormKVTaxItem editor(this);
     editor.EditMode = mode;
@@ -329,9 +332,10 @@ void FormKVTaxMain::openEditor(const QString& mode)
     editor.Settings = Settings;
     editor.OnFetchParty = OnFetchParty;
     editor.OnPartyChanged = OnPartyChanged;
-    editor.exec();
+    const bool saved = editor.exec() == QDialog::Accepted;
     ShowPosition();
     grid_->setFocus();
+    return saved;
 }
 
 void FormKVTaxMain::QuickSearch()
@@ -361,6 +365,9 @@ void FormKVTaxMain::DeleteCurrent()
         ShowMessageOK(QString::fromUtf8(kNoRecordToDelete));
         return;
     }
+    // Read again: one another seat deleted since it was shown is told, not asked about.
+    if (!RecordStillThere(headers_, [this] { ShowPosition(); }))
+        return;
     // A document registered at the service would stay there with nothing here to
     // cancel it by.
     if (headers_.trimmed(QStringLiteral("KVTAX29")) == QString::fromUtf8(kStateLinked)) {

@@ -109,7 +109,8 @@ protected:
 private:
     void MarkOrderColumn();
     void ShowPosition();
-    void openEditor(const QString& mode);
+    // True when the editor saved.
+    bool openEditor(const QString& mode);
     void printDocuments(bool taxInvoices);
     void runIssueList(bool forPeriodList);
     bool applyFilter(const QString& filter);

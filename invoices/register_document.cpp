@@ -206,6 +206,14 @@ SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& req
         return outcome;
     }
     const std::uint32_t header = headers.recNo();
+    // A change writes only the document it began on: one another seat deleted
+    // meanwhile, lines and all, takes nothing (its lines written again would be live
+    // lines of a number no live document has).
+    if (!request.isNew && (headers.eof() || headers.deleted())) {
+        outcome.deleted = true;
+        outcome.status = unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved));
+        return outcome;
+    }
     // Under the hold: a new header holds the append lock, so no other seat stores a
     // number until this one is committed or dropped.
     outcome.status = unit.check([&]() -> xb::Status {

@@ -102,10 +102,15 @@ struct SaveOutcome {
     // The number is held by another document (in a new save: stored by another seat
     // since it was offered). Nothing was written; the editor asks or tells.
     bool numberTaken = false;
+    // A change whose document another seat deleted meanwhile (status NotFound,
+    // kDeletedNotSaved): nothing was written in either table, and `headers` stands on
+    // the deleted header for the caller to leave.
+    bool deleted = false;
 };
 
 // Saves the document: in a new save a header is appended, in a change the header
-// `headers` stands on is locked; the number is tested under that hold; then the
+// `headers` stands on is locked (and refused when another seat deleted it meanwhile,
+// its lines with it: `deleted`); the number is tested under that hold; then the
 // header is written and the rows go into the slots from the first on: row by row
 // onto the line loaded for that row (which takes the new number and its packed slot),
 // appended where the row had none, and a line whose row is empty is deleted. On

@@ -1,10 +1,12 @@
 #include "messaging/form_kv_mail_message.h"
 
+#include "common/data/locked_write.h"
 #include "common/data/mail_tables.h"
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
+#include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
@@ -31,19 +33,15 @@ const WindowColumns& kColumns = declareColumns({"FormKVMailMessage", "KVMAIL.DBF
 
 xb::Status WriteMailTemplate(QtTable& t, bool append, const QString& group, const QString& title, const QString& body)
 {
-    xb::Status s = append ? t.append() : t.lockRecord();
-    if (s)
-        s = t.setText(kvmail::Group, group);
+    xb::Status s = append ? t.append() : LockToChange(t);
+    if (!s)
+        return s;
+    s = t.setText(kvmail::Group, group);
     if (s)
         s = t.setText(kvmail::Title, title);
     if (s)
         s = t.setMemo(kvmail::Body, body);
-    const xb::Status unlocked = t.unlockRecord();
-    if (s)
-        s = unlocked;
-    if (s)
-        s = t.commit();
-    return s;
+    return ReleaseRecord(t, s);
 }
 
 FormKVMailMessage::FormKVMailMessage(QWidget* parent)
@@ -99,13 +97,7 @@ void FormKVMailMessage::showRecord()
 
 void FormKVMailMessage::edit(const QString& mode)
 {
-    if (!table_.isOpen())
-        return;
-    FormKVMailMsgGet dialog(this);
-    dialog.EditMode = mode;
-    dialog.Table = &table_;
-    std::ignore = dialog.exec();   // the record is shown again either way
-    showRecord();
+    EditSavedText<FormKVMailMsgGet>(this, table_, mode, [this] { showRecord(); });
 }
 
 void FormKVMailMessage::remove()
@@ -175,8 +167,13 @@ void FormKVMailMsgGet::save()
     if (!Table)
         return;
     const bool append = EditMode == "ADD" || Table->eof();
-    if (ShowTableError(WriteMailTemplate(*Table, append, group_->text(), title_->text(), memo_->toPlainText())))
+    const xb::Status saved = WriteMailTemplate(*Table, append, group_->text(), title_->text(), memo_->toPlainText());
+    if (!append && !saved && Table->deleted()) {
+        reject();   // nothing written: the letter is gone, the list goes on from the nearest
+        LeaveDeletedRecord(*Table);
+    } else if (ShowTableError(saved)) {
         accept();
+    }
 }
 
 } // namespace nq

@@ -22,7 +22,8 @@ class TableGridView;
 class TxEdit;
 
 // Writes one letter into KVMAIL.DBF: appended, or over the current record (locked
-// first); unlocked and committed in both cases.
+// first; one another seat deleted meanwhile is refused, LockToChange); unlocked and
+// committed in both cases.
 [[nodiscard]] xb::Status WriteMailTemplate(QtTable& table, bool append, const QString& group, const QString& title,
                                            const QString& body);
 

@@ -164,13 +164,7 @@ void FormKVSMSMessage::showRecord()
 
 void FormKVSMSMessage::edit(const QString& mode)
 {
-    if (!table_.isOpen())
-        return;
-    FormKVSMSMsgGet dialog(this);
-    dialog.EditMode = mode;
-    dialog.Table = &table_;
-    std::ignore = dialog.exec();   // the record is shown again either way
-    showRecord();
+    EditSavedText<FormKVSMSMsgGet>(this, table_, mode, [this] { showRecord(); });
 }
 
 void FormKVSMSMessage::remove()

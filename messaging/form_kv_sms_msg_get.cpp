@@ -5,6 +5,7 @@
 #include "common/data/sms_tables.h"
 #include "common/settings/messages.h"
 #include "common/text/routines_text.h"
+#include "common/widgets/entry_group.h"
 #include "common/widgets/tx_edit.h"
 
 #include <QFormLayout>
@@ -22,7 +23,7 @@ QString SmsMessageSummary(const QString& text)
 xb::Status WriteSmsMessage(QtTable& table, bool append, const QString& group, const QString& summary,
                            const QString& text)
 {
-    xb::Status s = append ? table.append() : table.lockRecord();
+    xb::Status s = append ? table.append() : LockToChange(table);
     if (!s)
         return s;
     s = table.setText(QString::fromLatin1(smsmsg::Group), group);
@@ -74,8 +75,14 @@ void FormKVSMSMsgGet::save()
     if (!Table || !Table->isOpen())
         return;
     const QString text = memo_->toPlainText();
-    if (ShowTableError(WriteSmsMessage(*Table, adding(), group_->text(), SmsMessageSummary(text), text)))
+    const bool add = adding();
+    const xb::Status saved = WriteSmsMessage(*Table, add, group_->text(), SmsMessageSummary(text), text);
+    if (!add && !saved && Table->deleted()) {
+        reject();   // nothing written: the message is gone, the list goes on from the nearest
+        LeaveDeletedRecord(*Table);
+    } else if (ShowTableError(saved)) {
         accept();
+    }
 }
 
 } // namespace nq

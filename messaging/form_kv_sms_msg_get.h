@@ -1,6 +1,7 @@
 // FormKVSMSMsgGet: the entry dialog of one saved SMS message (group and text) in
 // KVSMS.DBF, opened by the saved-message list. "자료저장[F12]" writes and closes with
-// Accepted; "저장취소[Esc]" closes without writing. WriteSmsMessage is the one write
+// Accepted (a message another PC deleted meanwhile takes nothing: said, closed, the
+// list on the nearest message); "저장취소[Esc]" closes without writing. WriteSmsMessage is the one write
 // of a saved message, shared with the vendor windows' "문장저장하기"; nothing else
 // writes the table.
 //
@@ -23,8 +24,9 @@ class TxEdit;
 // The summary column of a saved message: its trimmed non-empty lines joined with ",".
 QString SmsMessageSummary(const QString& text);
 
-// Appends a record (append) or changes the current one (locked first), writes the
-// group, the summary and the text, unlocks and commits.
+// Appends a record (append) or changes the current one (locked first; one another
+// seat deleted meanwhile is refused, LockToChange), writes the group, the summary and
+// the text, unlocks and commits.
 [[nodiscard]] xb::Status WriteSmsMessage(QtTable& table, bool append, const QString& group, const QString& summary,
                                          const QString& text);
 
