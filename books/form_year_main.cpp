@@ -13,6 +13,7 @@
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
+#include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/record_loop.h"
 #include "common/widgets/table_grid_view.h"
@@ -27,6 +28,7 @@
 #include "xbase/bulk_commit.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,6 +39,8 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace nq {
 namespace {
@@ -116,7 +120,8 @@ FormYearMain::FormYearMain(QWidget* parent) : PlacedDialog(kWindowKey, 120, 12, 
     auto* yearly = keys_->add(0, QStringLiteral("행사등록"), [this] { CopyYearlyEvents(); });
     auto* monthly = keys_->add(0, QStringLiteral("월간행사"), [this] { monthlyEvent(); });
     memoSave_ = keys_->add(0, QStringLiteral("메모저장"), [this] { saveMemo(); });
-    memoCancel_ = keys_->add(0, QStringLiteral("저장취소"), [this] { cancelMemo(); });
+    // Esc gives up the memo being typed (asking first), else closes the window.
+    memoCancel_ = keys_->add(Qt::Key_Escape, QStringLiteral("저장취소"), [this] { std::ignore = leaveMemo(); });
     auto* excel = keys_->add(0, QStringLiteral("엑셀저장"), [this] { exportYear(); });
     auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("완료[Esc]"), [this] { reject(); });
     addDay->setObjectName(QStringLiteral("BitBtnAddDate"));
@@ -235,6 +240,16 @@ void FormYearMain::showEvent(QShowEvent* event)
     OpenYear(DateToDotText(currentDate()));
     EndMemoEdit();
     grid_->loadLayout(kWindowKey);
+}
+
+void FormYearMain::closeEvent(QCloseEvent* event)
+{
+    // The title bar's ✕ while the memo is typed asks first; "no" keeps the memo.
+    if (!leaveMemo()) {
+        event->ignore();
+        return;
+    }
+    PlacedDialog::closeEvent(event);
 }
 
 void FormYearMain::done(int result)
@@ -373,6 +388,17 @@ void FormYearMain::cancelMemo()
 {
     EndMemoEdit();
     ShowDay();
+}
+
+bool FormYearMain::leaveMemo()
+{
+    if (!memoEditing_)
+        return true;
+    // Only what was typed is worth the question.
+    if (memo_->toPlainText() != shownMemo_.join(u'\n') && !AskCancelEntry())
+        return false;
+    cancelMemo();
+    return true;
 }
 
 void FormYearMain::timeLeft(int slot)

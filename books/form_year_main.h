@@ -7,7 +7,8 @@
 // A slot is written when it is left (a time re-sorts the slots and the focus follows
 // the time to its text); the memo is written by "메모저장" (planner_days.h: only this
 // seat's lines are applied to the memo as stored now). While the year has no day row
-// the slots and the memo take no input. The yearly events are copied into the year
+// the slots and the memo take no input. Esc and the title bar's ✕ give up a memo
+// being typed only after the cancel question. The yearly events are copied into the year
 // and the lunar dates computed again as long loops that can be stopped.
 //
 // Controls: "DBGridYear", "LabelYear", "LabelToday", "LabelPosition", "xEditH01"..
@@ -57,6 +58,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void confirm() override {}
 
@@ -68,6 +70,9 @@ private:
     void monthlyEvent();
     void saveMemo();
     void cancelMemo();
+    // Gives up the memo being typed: asks first when something was typed (the cancel
+    // question; "no" keeps the memo, false). True when no memo is typed (any more).
+    bool leaveMemo();
     void exportYear();
     void recomputeLunar();
     void timeLeft(int slot);

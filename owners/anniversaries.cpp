@@ -8,6 +8,9 @@
 #include "common/text/routines_text.h"
 #include "platform/clock.h"
 
+#include <memory>
+#include <tuple>
+
 namespace nq {
 namespace {
 
@@ -86,14 +89,15 @@ xb::Status SaveAnniversary(QtTable& kvms, const Owner& owner, const QString& own
     const int year = currentDate().year();
     if (!isNew && kvms.eof())
         return xb::Status::failure(xb::ErrorKind::NotFound, "수정할 기념일 자료가 없습니다.");
-    // A row another seat deleted since the change began is written nowhere, its
-    // planner lines left as they are.
-    if (!isNew) {
-        if (xb::Status s = kvms.reread(); !s)
+    // A change reads its row under the row's lock, before anything is written: a row
+    // another seat deleted since the change began is written nowhere, its planner
+    // lines left as they are. The lock is held to the write (let go on an early
+    // return: nothing was written under it).
+    if (!isNew)
+        if (xb::Status s = LockToChange(kvms); !s)
             return s;
-        if (kvms.eof() || kvms.deleted())
-            return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved);
-    }
+    const auto unlock = [](QtTable* row) { std::ignore = row->unlockRecord(); };
+    std::unique_ptr<QtTable, decltype(unlock)> held(isNew ? nullptr : &kvms, unlock);
 
     // Planner lines: the stored ones out, the edited ones in.
     if (!isNew) {
@@ -114,7 +118,8 @@ xb::Status SaveAnniversary(QtTable& kvms, const Owner& owner, const QString& own
             return s;
 
     const AnniversaryDates thisYear = AnniversaryThisYear(edited.date, edited.mark, year);
-    xb::Status s = isNew ? kvms.append() : kvms.lockRecord();
+    held.release();   // the write below ends it
+    xb::Status s = isNew ? kvms.append() : xb::Status();
     if (!s)
         return s;
     const std::pair<const char*, QString> values[] = {
