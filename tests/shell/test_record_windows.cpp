@@ -3,12 +3,18 @@
 // and the grid are off), closing the window asks first, and a record another PC
 // deletes meanwhile is written nowhere (F12), told at Esc, F3 and F4, and left for
 // the nearest record. One table of the windows, each driven by real keys and clicks
-// and read back from the files; the other PC is a second process.
+// and read back from the files; the other PC is a second process. The same holds for
+// the changes made in an editor dialog over a list (the register's documents, the
+// saved SMS and e-mail texts), for the pick lists, whose entries another PC's insert
+// or delete moves to other records, for the planner's memo and for the anniversary
+// save, which reads its row under the row's lock.
 #include "books/form_bank_main.h"
 #include "books/form_year_data.h"
+#include "books/form_year_main.h"
 #include "books/master_list_window.h"
 #include "companies/company_employees.h"
 #include "companies/form_corp_main.h"
+#include "companies/form_kv_com_table.h"
 #include "companies/form_kv_corp_member.h"
 #include "companies/form_kv_model_main.h"
 #include "companies/form_post_main.h"
@@ -16,14 +22,23 @@
 #include "customers/form_nq_books.h"
 #include "customers/form_nq_goods.h"
 #include "customers/form_nq_point.h"
+#include "invoices/form_kv_tax_main.h"
 #include "invoices/form_sg_item.h"
 #include "invoices/form_sg_main.h"
 #include "invoices/invoice_parties.h"
+#include "messaging/form_kv_mail_message.h"
+#include "messaging/form_kv_sms_message.h"
+#include "owners/anniversaries.h"
 
+#include "common/data/code_table.h"
 #include "common/data/customer_tables.h"
+#include "common/data/equipment_tables.h"
 #include "common/data/locked_write.h"
+#include "common/data/mail_tables.h"
+#include "common/data/period_tables.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
+#include "common/data/sms_tables.h"
 #include "common/data/table_open.h"
 #include "common/data/table_registry.h"
 #include "common/settings/app_folders.h"
@@ -31,16 +46,23 @@
 #include "common/widgets/entry_group.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
+#include "common/windows/form_kv_table.h"
+#include "platform/clock.h"
 #include "support/seats.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
+#include "xbase/lock_wait.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -51,6 +73,7 @@
 using namespace nq;
 using nq::test::click;
 using nq::test::control;
+using nq::test::inNextModal;
 using nq::test::pressKey;
 using nq::test::typeInto;
 
@@ -83,6 +106,8 @@ const TableDef& defOf(const QString& file)
 
 xb::Status openNamed(const QString& folder, const QString& file, QtTable& t)
 {
+    if (defOf(file).opener == "OpenTableAsNamed")   // the pick lists: record order, no index
+        return OpenCodeTable(folder, t, false);
     const auto& openers = test::namedOpeners();
     const auto opener = openers.find(defOf(file).opener);
     if (opener == openers.end())   // the post codes may lie beside the program
@@ -136,26 +161,55 @@ protected:
         return rows;
     }
 
+    // The live record of this key, 0 when there is none.
+    std::uint32_t recordOf(const char* table, const char* keyField, const QString& key)
+    {
+        QtTable t;
+        EXPECT_TRUE(openNamed(dataDir(), table, t).ok());
+        for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
+            EXPECT_TRUE(t.go(r).ok());
+            if (!t.deleted() && t.trimmed(keyField) == key)
+                return r;
+        }
+        return 0;
+    }
+
+    // The other PC at work on one record of the table (RecordWindowSeat below says
+    // `how`); it has finished when this returns, unless it is left running.
+    std::unique_ptr<QProcess> otherPC(const QString& table, std::uint32_t record, const QString& how = {},
+                                      bool wait = true)
+    {
+        auto seat = test::startSeat("RecordWindowSeat.DeletesARow", {{"NQ_RW_PROGRAM", programDir()},
+                                                                     {"NQ_RW_DATA", dataDir()},
+                                                                     {"NQ_RW_TABLE", table},
+                                                                     {"NQ_RW_RECORD", QString::number(record)},
+                                                                     {"NQ_RW_HOW", how}});
+        if (wait) {
+            EXPECT_TRUE(seat->waitForFinished(60000));
+            EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+        }
+        return seat;
+    }
+
     // The other PC deletes the row of this key.
     void otherPCDeletes(const WindowCase& c, const QString& key)
     {
-        std::uint32_t record = 0;
-        {
-            QtTable t;
-            ASSERT_TRUE(openNamed(dataDir(), c.table, t).ok());
-            for (std::uint32_t r = 1; r <= t.recordCount() && record == 0; ++r) {
-                ASSERT_TRUE(t.go(r).ok());
-                if (!t.deleted() && t.trimmed(c.keyField) == key)
-                    record = r;
-            }
-        }
+        const std::uint32_t record = recordOf(c.table, c.keyField, key);
         ASSERT_NE(record, 0u) << key.toStdString();
-        auto seat = test::startSeat("RecordWindowSeat.DeletesARow", {{"NQ_RW_PROGRAM", programDir()},
-                                                                     {"NQ_RW_DATA", dataDir()},
-                                                                     {"NQ_RW_TABLE", QString::fromLatin1(c.table)},
-                                                                     {"NQ_RW_RECORD", QString::number(record)}});
-        ASSERT_TRUE(seat->waitForFinished(60000));
-        ASSERT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+        otherPC(QString::fromLatin1(c.table), record);
+    }
+
+    // The column's values in record order, deleted records included, trimmed.
+    QStringList columnOf(const char* table, const QString& field)
+    {
+        QtTable t;
+        EXPECT_TRUE(openNamed(dataDir(), table, t).ok());
+        QStringList values;
+        for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
+            EXPECT_TRUE(t.go(r).ok());
+            values << t.trimmed(field);
+        }
+        return values;
     }
 
     std::unique_ptr<QDialog> shown(const WindowCase& c, int rows)
@@ -386,7 +440,395 @@ TEST_F(RecordWindows, ARecordDeletedElsewhereIsWrittenNowhereAndLeftForTheNeares
     }
 }
 
-// The other PC of the tests above: deletes one row of one table.
+// A change made in an editor dialog over a list, which saves on a path of its own:
+// the list, its table, the box typed into in the editor and the field it lands in
+// (none: a field of another table, which `more` reads back).
+struct EditorCase {
+    const char* name;
+    const char* table;
+    const char* keyField;
+    const char* deletes;   // how the other PC deletes a row (RecordWindowSeat)
+    std::function<void(int count)> fill;
+    std::function<std::unique_ptr<QDialog>()> open;
+    std::function<QtTable&(QDialog*)> list;
+    const char* box;
+    const char* typed;
+    const char* typedField;
+    // Read back after a refused save of the row of this key: nothing of the edit anywhere.
+    std::function<void(const QString& key)> more;
+};
+
+TEST_F(RecordWindows, AChangeInAnEditorToARecordDeletedElsewhereIsWrittenNowhere)
+{
+    const auto names = [](int i) { return QStringList{"가나", "다라", "마바", "사아", "자차"}.value(i); };
+    const auto docNo = [](int i) { return QStringLiteral("1000-%1").arg(i + 1, 5, 10, QLatin1Char('0')); };
+    const auto make = [](auto* window) { return std::unique_ptr<QDialog>(window); };
+    // The register: three lines a document; the typed quantity would land in a line.
+    const auto fillRegister = [=, this](int count) {
+        addRows("KVTAX.DBF", count, [=](int i) {
+            return Row{{"KVTAX01", docNo(i)}, {"KVTAX02", "2024.01.05"}, {"KVTAX05", names(i)}, {"KVTAX13", "300"},
+                       {"KVTAX14", "30"},     {"KVTAX15", "330"}};
+        });
+        addRows("KVTAXB.DBF", 3 * count, [=](int j) {
+            return Row{{"KVTAXB01", docNo(j / 3)}, {"KVTAXB02", QString::number(j % 3 + 1)}, {"KVTAXB03", "2024.01.05"},
+                       {"KVTAXB04", "품목" + QString::number(j % 3 + 1)}, {"KVTAXB06", "100"}, {"KVTAXB07", "1"},
+                       {"KVTAXB08", "100"}, {"KVTAXB09", "N"}, {"KVTAXB10", "10"}};
+        });
+    };
+    const auto registerUntouched = [=, this](const QString& key) {
+        QtTable headers, lines;
+        ASSERT_TRUE(OpenTableKVTAX(dataDir(), headers, false, false).ok());
+        ASSERT_TRUE(OpenTableKVTAXB(dataDir(), lines, false, false).ok());
+        for (std::uint32_t r = 1; r <= headers.recordCount(); ++r) {
+            ASSERT_TRUE(headers.go(r).ok());
+            if (headers.trimmed("KVTAX01") == key) {
+                EXPECT_TRUE(headers.deleted()) << r;
+                EXPECT_EQ(headers.trimmed("KVTAX05"), names(key.right(1).toInt() - 1));   // as stored
+            }
+        }
+        int deadLines = 0;
+        for (std::uint32_t r = 1; r <= lines.recordCount(); ++r) {
+            ASSERT_TRUE(lines.go(r).ok());
+            if (lines.trimmed("KVTAXB01") != key)
+                continue;
+            ++deadLines;
+            EXPECT_TRUE(lines.deleted()) << "a live line under the dead number " << key.toStdString();
+            EXPECT_EQ(lines.integer("KVTAXB07"), 1) << "the edit reached a line";
+        }
+        EXPECT_EQ(deadLines, 3);
+    };
+    const std::vector<EditorCase> cases = {
+        {"tax-invoice register", "KVTAX.DBF", "KVTAX01", "document", fillRegister,
+         [=] { return make(new FormKVTaxMain); },
+         [](QDialog* w) -> QtTable& { return static_cast<FormKVTaxMain*>(w)->headers(); }, "xEditQty1", "5", "",
+         registerUntouched},
+        {"saved SMS texts", "KVSMS.DBF", smsmsg::Group, "",
+         [=, this](int count) {
+             addRows("KVSMS.DBF", count, [=](int i) { return Row{{smsmsg::Group, names(i)}, {smsmsg::Summary, "글"}}; });
+         },
+         [=] { return make(new FormKVSMSMessage); },
+         [](QDialog* w) -> QtTable& { return static_cast<FormKVSMSMessage*>(w)->table(); }, "xEditGroup", "새그룹",
+         smsmsg::Group, {}},
+        {"saved e-mail letters", "KVMAIL.DBF", kvmail::Group, "",
+         [=, this](int count) {
+             addRows("KVMAIL.DBF", count, [=](int i) { return Row{{kvmail::Group, names(i)}, {kvmail::Title, "제목"}}; });
+         },
+         [=] { return make(new FormKVMailMessage); },
+         [](QDialog* w) -> QtTable& { return static_cast<FormKVMailMessage*>(w)->table(); }, "xEditMSG", "새제목",
+         kvmail::Title, {}},
+    };
+    for (const EditorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        c.fill(kRows);
+        std::unique_ptr<QDialog> w = c.open();
+        test::showActive(w.get());
+        QtTable& list = c.list(w.get());
+        const auto rows = [&] {
+            std::map<QString, QString> live;
+            QtTable t;
+            EXPECT_TRUE(openNamed(dataDir(), c.table, t).ok());
+            for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
+                EXPECT_TRUE(t.go(r).ok());
+                if (!t.deleted())
+                    live[t.trimmed(c.keyField)] = *c.typedField ? t.trimmed(c.typedField) : QString();
+            }
+            return live;
+        };
+        std::map<QString, QString> expected = rows();
+        const auto standsOnALiveRow = [&] {
+            EXPECT_FALSE(list.eof());
+            EXPECT_FALSE(list.deleted());
+            EXPECT_EQ(expected.count(list.trimmed(c.keyField)), 1u) << list.trimmed(c.keyField).toStdString();
+        };
+        const auto deleteElsewhere = [&](const QString& key) {
+            otherPC(QString::fromLatin1(c.table), recordOf(c.table, c.keyField, key), QString::fromLatin1(c.deletes));
+            expected.erase(key);
+        };
+        for (xb::Status s = list.goTop(); s && !list.eof() && list.trimmed(c.keyField) != expected.rbegin()->first;)
+            s = list.skip();
+
+        // F12: told, nothing written in any table, the list on the nearest row.
+        QString key = list.trimmed(c.keyField);
+        const std::uint32_t record = list.recNo();
+        inNextModal([&](QWidget* editor) {
+            typeInto(editor, QString::fromLatin1(c.box), QString::fromUtf8(c.typed));
+            deleteElsewhere(key);
+            pressKey(editor, Qt::Key_F12);
+        });
+        pressKey(w.get(), Qt::Key_F3);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(messages.lastText(), QString::fromUtf8(kDeletedNotSaved));
+        EXPECT_EQ(rows(), expected);
+        if (*c.typedField) {
+            QtTable t;
+            ASSERT_TRUE(openNamed(dataDir(), c.table, t).ok());
+            ASSERT_TRUE(t.go(record).ok());
+            EXPECT_TRUE(t.deleted());
+            EXPECT_NE(t.trimmed(c.typedField), QString::fromUtf8(c.typed));
+        }
+        if (c.more)
+            c.more(key);
+        standsOnALiveRow();
+
+        // Esc: told, and on the nearest row.
+        key = list.trimmed(c.keyField);
+        messages.clear();
+        inNextModal([&](QWidget* editor) {
+            deleteElsewhere(key);
+            pressKey(editor, Qt::Key_Escape);
+        });
+        pressKey(w.get(), Qt::Key_F3);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kDeletedElsewhere)});
+        standsOnALiveRow();
+
+        // F3 on a row deleted since it was shown: told, no editor opens.
+        test::activate(w.get());   // the list as the shop sees it, then the other PC
+        QCoreApplication::processEvents();
+        deleteElsewhere(list.trimmed(c.keyField));
+        messages.clear();
+        auto armed = std::make_shared<bool>(true);
+        QTimer::singleShot(500, [armed] {
+            if (QWidget* editor = QApplication::activeModalWidget(); editor && *armed) {
+                ADD_FAILURE() << "an editor opened on a deleted row";
+                static_cast<QDialog*>(editor)->reject();
+            }
+        });
+        pressKey(w.get(), Qt::Key_F3);
+        *armed = false;
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kDeletedElsewhere)});
+        standsOnALiveRow();
+        EXPECT_EQ(rows(), expected);
+        EXPECT_EQ(messages.unansweredQuestions(), 0);
+        w->reject();
+    }
+}
+
+// The pick lists: an entry is one column of a record, and an insert or a delete on
+// another PC moves the entries below it to other records. A save writes the entry it
+// began on (changed, or the blank one inserted in place) or nothing.
+TEST_F(RecordWindows, APickListEntryIsSavedWhereItBeganOrNowhere)
+{
+    struct ListCase {
+        const char* name;
+        const char* table;
+        QString column;
+        // Shows the list editor as the shop reaches it and runs the steps in it.
+        std::function<void(const std::function<void(QDialog* editor)>& steps)> inEditor;
+        int insertKey;   // a blank entry below the current one
+    };
+    const QString customerClass = QStringLiteral("KVM04");
+    const QString computers = equipment::listColumn(2);
+    const std::vector<ListCase> cases = {
+        {"pick-list editor (F5 in the picker of 고객분류)", kCodeTableFile, customerClass,
+         [&, this](const std::function<void(QDialog*)>& steps) {
+             QtTable codes;
+             ASSERT_TRUE(OpenCodeTable(dataDir(), codes, false).ok());
+             FormKVTable picker(codes, customerClass);
+             test::showActive(&picker);
+             inNextModal([&](QWidget* editor) {
+                 steps(static_cast<QDialog*>(editor));
+                 static_cast<QDialog*>(editor)->accept();
+             });
+             pressKey(&picker, Qt::Key_F5);
+             picker.reject();
+         },
+         Qt::Key_F2},
+        {"equipment lists", equipment::ListFile, computers,
+         [&](const std::function<void(QDialog*)>& steps) {
+             FormKVComTable editor(computers, "Computer");
+             test::showActive(&editor);
+             steps(&editor);
+             editor.reject();
+         },
+         Qt::Key_F5},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QStringList start = {"AAA", "BBB", "CCC"};
+        addRows(c.table, 3, [&](int i) { return Row{{c.column, start[i]}}; });
+        const auto deleteFirstElsewhere = [&] { otherPC(QString::fromLatin1(c.table), 1, "entry:" + c.column); };
+        bool ran = false;
+        c.inEditor([&](QDialog* editor) {
+            ran = true;
+            auto* value = control<TxEdit>(editor, "xEditValue");
+            auto* grid = control<TableGridView>(editor, "DBGridList");
+            // A click on a row of the list as it is shown now; the box shows that row.
+            const auto clickRow = [&](int row) {
+                QCoreApplication::processEvents();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(grid->model()->index(row, 0)).center());
+                QStringList cells;
+                for (int column = 0; column < grid->model()->columnCount(); ++column)
+                    cells << grid->model()->index(row, column).data().toString().trimmed();
+                EXPECT_TRUE(cells.contains(value->text().trimmed())) << cells.join('|').toStdString();
+            };
+
+            // F3 on BBB; the other PC deletes AAA, so CCC comes into BBB's record.
+            clickRow(1);
+            pressKey(editor, Qt::Key_F3);
+            typeInto(editor, "xEditValue", "BBB2");
+            deleteFirstElsewhere();
+            pressKey(editor, Qt::Key_F12);
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8(kListChangedNotSaved));
+            EXPECT_EQ(columnOf(c.table, c.column), (QStringList{"BBB", "CCC", ""}));
+            EXPECT_EQ(value->text().trimmed(), "CCC");   // the list as it is now, viewing
+            EXPECT_TRUE(value->isReadOnly());
+
+            // A change of the entry as it now stands goes through.
+            clickRow(1);
+            pressKey(editor, Qt::Key_F3);
+            typeInto(editor, "xEditValue", "CCC2");
+            pressKey(editor, Qt::Key_F12);
+            EXPECT_EQ(columnOf(c.table, c.column), (QStringList{"BBB", "CCC2", ""}));
+
+            // A blank entry inserted below BBB; the other PC deletes BBB, so CCC2 comes into it.
+            clickRow(0);
+            pressKey(editor, c.insertKey);
+            EXPECT_EQ(columnOf(c.table, c.column), (QStringList{"BBB", "", "CCC2", ""}));
+            typeInto(editor, "xEditValue", "DDD");
+            deleteFirstElsewhere();
+            messages.clear();
+            pressKey(editor, Qt::Key_F12);
+            EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kListChangedNotSaved)});
+            EXPECT_EQ(columnOf(c.table, c.column), (QStringList{"", "CCC2", "", ""}));
+            EXPECT_EQ(value->text().trimmed(), "CCC2");
+
+            // Esc goes back to viewing through the group, the list as it was.
+            pressKey(editor, Qt::Key_F3);
+            typeInto(editor, "xEditValue", "EEE");
+            pressKey(editor, Qt::Key_Escape);
+            EXPECT_TRUE(value->isReadOnly());
+            EXPECT_EQ(columnOf(c.table, c.column), (QStringList{"", "CCC2", "", ""}));
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(messages.unansweredQuestions(), 0);
+    }
+}
+
+// The planner's memo is entered as a record is: Esc and the title bar's ✕ ask before
+// what was typed is dropped, and "no" keeps it.
+TEST_F(RecordWindows, ThePlannerAsksBeforeAMemoBeingTypedIsDropped)
+{
+    const int year = currentDate().year();
+    const QString today = currentDate().toString("yyyy.MM.dd");
+    {
+        QtTable days;
+        ASSERT_TRUE(OpenTableScheduleYear(dataDir(), days, false, false, year).ok());
+        ASSERT_TRUE(days.append().ok());
+        ASSERT_TRUE(days.setText("DATE", today).ok());
+        ASSERT_TRUE(days.setMemo("MEMO1", "저장된 메모").ok());
+        ASSERT_TRUE(days.unlockRecord().ok());
+        ASSERT_TRUE(days.commit().ok());
+    }
+    const auto storedMemo = [&] {
+        QtTable days;
+        EXPECT_TRUE(OpenTableScheduleYear(dataDir(), days, false, false, year).ok());
+        EXPECT_TRUE(days.goTop().ok());
+        return days.memo("MEMO1");
+    };
+    FormYearMain w;
+    test::showActive(&w);
+    auto* memo = control<QPlainTextEdit>(&w, "MemoYear");
+    const auto type = [&](const char* text) {
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, QString::fromUtf8(text));
+        ASSERT_TRUE(w.memoEditing());
+    };
+    type(" more");
+    for (const bool closing : {true, false}) {
+        SCOPED_TRACE(closing ? "✕" : "Esc");
+        const int asked = messages.count();
+        messages.queueAnswer(false);
+        if (closing)
+            w.close();
+        else
+            pressKey(&w, Qt::Key_Escape);
+        EXPECT_EQ(messages.count(), asked + 1);
+        EXPECT_EQ(messages.lastText(), QString::fromUtf8(kCancelEntryQuestion));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.memoEditing());
+        EXPECT_EQ(memo->toPlainText(), "저장된 메모 more");
+    }
+    // Esc, "yes": the memo as stored, the window stays.
+    messages.queueAnswer(true);
+    pressKey(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.memoEditing());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(memo->toPlainText(), "저장된 메모");
+    // ✕, "yes": closed, nothing saved.
+    type(" dropped");
+    messages.queueAnswer(true);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(storedMemo(), "저장된 메모");
+    EXPECT_EQ(messages.count(), 4);
+    EXPECT_EQ(messages.unansweredQuestions(), 0);
+}
+
+// A lock-wait watch that tells the other PC, once, that this seat now waits for it.
+class TellsWhenWaiting : public xb::LockWaitWatch {
+public:
+    explicit TellsWhenWaiting(QString marker) : marker_(std::move(marker)) { xb::setLockWaitWatch(this); }
+    ~TellsWhenWaiting() override { xb::setLockWaitWatch(nullptr); }
+    bool waiting(const xb::LockWaitState&) override
+    {
+        if (!told_)
+            test::touchFile(marker_);
+        told_ = true;
+        return true;
+    }
+    void waitOver() override {}
+
+private:
+    QString marker_;
+    bool told_ = false;
+};
+
+// The anniversary save reads its row under the row's lock, before any planner line is
+// moved: a row the other PC deletes while the save waits for it takes nothing, and
+// the planner keeps the lines it had.
+TEST_F(RecordWindows, AnAnniversaryDeletedWhileItsSaveWaitsTakesNothing)
+{
+    const Owner owner{OwnerKind::Customer, "7"};
+    QtTable kvms;
+    ASSERT_TRUE(OpenTableKVMS(dataDir(), kvms, true, false).ok());
+    ASSERT_TRUE(SaveAnniversary(kvms, owner, "홍길동", {}, true, {"1970.05.05", "양", "생일", "", false}).ok());
+    const auto plannerLine = [&](const QString& date) {
+        QtTable days;
+        EXPECT_TRUE(OpenTableScheduleYear(dataDir(), days, false, false, 1970).ok());
+        EXPECT_TRUE(days.setOrder("DATE").ok());
+        const xb::Result<bool> found = days.seek(date);
+        return found.ok() && *found && days.trimmed("DATE") == date ? days.trimmed("STR1") : QString();
+    };
+    ASSERT_EQ(plannerLine("1970.05.05"), "(생일)홍길동");
+    ASSERT_EQ(kvms.recNo(), 1u);
+
+    std::unique_ptr<QProcess> seat = otherPC("KVMS.DBF", 1, "held", false);
+    ASSERT_TRUE(test::waitForFile(dataDir() + "/held", 30000)) << seat->readAll().toStdString();
+    xb::Status saved;
+    {
+        TellsWhenWaiting watch(dataDir() + "/go");
+        saved = SaveAnniversary(kvms, owner, "홍길동", {}, false, {"1970.06.10", "양", "생일", "", false});
+    }
+    ASSERT_TRUE(seat->waitForFinished(60000));
+    EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+    EXPECT_EQ(saved.kind(), xb::ErrorKind::NotFound);
+    EXPECT_EQ(QString::fromStdString(saved.message()), QString::fromUtf8(kDeletedNotSaved));
+    EXPECT_TRUE(kvms.deleted());
+    EXPECT_EQ(kvms.text("KVMS02"), "1970.05.05");
+    EXPECT_EQ(plannerLine("1970.05.05"), "(생일)홍길동");
+    EXPECT_EQ(plannerLine("1970.06.10"), "");
+}
+
+// The other PC of the tests above, at one record of one table. NQ_RW_HOW: empty
+// deletes the record; "document" deletes the register document with its lines from
+// the register window;
+// "entry:<column>" deletes the record's entry of a pick list, the entries below
+// moving up; "held" locks the record, says so (the marker "held"), and once told
+// (the marker "go") deletes it.
 TEST(RecordWindowSeat, DeletesARow)
 {
     const QString program = qEnvironmentVariable("NQ_RW_PROGRAM");
@@ -394,10 +836,33 @@ TEST(RecordWindowSeat, DeletesARow)
         GTEST_SKIP() << "started by the record window tests";
     setProgramFolder(program);
     MessageRecorder messages;
+    const QString data = qEnvironmentVariable("NQ_RW_DATA");
+    const QString how = qEnvironmentVariable("NQ_RW_HOW");
     QtTable t;
-    ASSERT_TRUE(openNamed(qEnvironmentVariable("NQ_RW_DATA"), qEnvironmentVariable("NQ_RW_TABLE"), t).ok());
+    ASSERT_TRUE(openNamed(data, qEnvironmentVariable("NQ_RW_TABLE"), t).ok());
     ASSERT_TRUE(t.go(std::uint32_t(qEnvironmentVariableIntValue("NQ_RW_RECORD"))).ok());
-    ASSERT_TRUE(DeleteLocked(t).ok());
+    if (how == "document") {
+        // As the shop does it: the register's pop-up "3. 현재위치삭제", yes.
+        FormKVTaxMain w;
+        test::showActive(&w);
+        ASSERT_TRUE(w.headers().go(t.recNo()).ok());
+        messages.queueAnswer(true);
+        w.popupEntry(3)->trigger();
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kAskDelete)});
+        ASSERT_TRUE(t.reread().ok());
+        ASSERT_TRUE(t.deleted());
+        w.reject();
+    } else if (how.startsWith("entry:")) {
+        const QString column = how.mid(6);
+        ASSERT_TRUE(deleteCurrentEntry(t, {column, {}, column}).ok());
+    } else if (how == "held") {
+        ASSERT_TRUE(t.lockRecord().ok());
+        test::touchFile(data + "/held");
+        ASSERT_TRUE(test::waitForFile(data + "/go", 30000));
+        ASSERT_TRUE(ReleaseRecord(t, t.deleteRecord()).ok());
+    } else {
+        ASSERT_TRUE(DeleteLocked(t).ok());
+    }
 }
 
 } // namespace

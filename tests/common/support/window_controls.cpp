@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace nq::test {
 namespace {
@@ -92,6 +93,15 @@ void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers)
     QWidget* focus = QApplication::focusWidget();
     QWidget* target = focus && (focus == window || window->isAncestorOf(focus)) ? focus : window;
     QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+void inNextModal(const std::function<void(QWidget* modal)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr) << "no modal dialog open";
+        act(modal);
+    });
 }
 
 void typeInto(QWidget* window, const QString& key, const QString& text)

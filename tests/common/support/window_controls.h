@@ -18,6 +18,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace nq::test {
@@ -59,6 +61,10 @@ void activate(QWidget* widget);
 // Shows the window and waits until it is the active one, with its first events
 // (a grid filling itself) done.
 void showActive(QWidget* window);
+
+// Runs `act` on the modal dialog that the next command opens, as soon as its event
+// loop runs (QApplication::activeModalWidget); a failure when none is open then.
+void inNextModal(const std::function<void(QWidget* modal)>& act);
 
 // Types text into the control named `key` (clearing it first), key by key; Hangul
 // comes as the input method commits it.
