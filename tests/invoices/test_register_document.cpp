@@ -1,7 +1,8 @@
 // The register's documents without a screen: numbers offered and kept apart (also
 // between two processes), lines packed into the first slots and carried to a new
-// number, a save stopped by another seat's lock leaving the document as it was, and
-// a document read for printing with its adjusted amounts and summary line.
+// number, a save stopped by another seat's lock leaving the document as it was, a
+// document another seat deleted neither changed nor deleted again, and a document read
+// for printing with its adjusted amounts and summary line.
 #include "common/data/invoice_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
@@ -198,6 +199,35 @@ TEST_F(Register, DeleteTakesTheDocumentWithItsLinesAndMoveLinesTakesAll)
     EXPECT_TRUE(linesOf("00005").isEmpty());
     EXPECT_EQ(*FindDocument(headers, "00005"), 0u);
     EXPECT_EQ(linesOf("50"), QStringList{"1:z"});
+}
+
+// A document another seat deleted, its number since given to a new one: the change
+// writes nothing, and a delete takes nothing of the new document.
+TEST_F(Register, ADocumentDeletedElsewhereIsNeitherChangedNorDeletedAgain)
+{
+    ASSERT_TRUE(saveNew(headers, lines, "1", rows({"a", "b", "c"})).status.ok());
+    onDocument("1");
+    const std::uint32_t dead = headers.recNo();
+    {
+        QtTable otherHeaders, otherLines;
+        ASSERT_TRUE(OpenTableKVTAX(dataDir(), otherHeaders, true, false).ok());
+        ASSERT_TRUE(OpenTableKVTAXB(dataDir(), otherLines, true, false).ok());
+        ASSERT_TRUE(otherHeaders.go(dead).ok());
+        ASSERT_TRUE(DeleteDocument(otherHeaders, otherLines).status.ok());
+        ASSERT_TRUE(saveNew(otherHeaders, otherLines, "1", rows({"x", "y"})).status.ok());
+    }
+    const SaveOutcome changed = change("1", rows({"a2", "b", "c"}));
+    EXPECT_TRUE(changed.deleted);
+    EXPECT_EQ(changed.status.kind(), xb::ErrorKind::NotFound);
+    EXPECT_EQ(linesOf("1"), (QStringList{"1:x", "2:y"}));
+
+    ASSERT_TRUE(headers.go(dead).ok());
+    const OwnerDelete removed = DeleteDocument(headers, lines);
+    EXPECT_EQ(removed.status.kind(), xb::ErrorKind::NotFound);
+    EXPECT_TRUE(removed.untouched);
+    EXPECT_EQ(DeleteFailedMessage(removed, "문서정보와 품목리스트는"), QString::fromUtf8(kDeletedElsewhere));
+    EXPECT_EQ(linesOf("1"), (QStringList{"1:x", "2:y"}));
+    EXPECT_NE(*FindDocument(headers, "1"), 0u);
 }
 
 // ---- reading for printers and the e-invoice client ----
