@@ -398,6 +398,9 @@ bool FormYearMain::leaveMemo()
     if (memo_->toPlainText() != shownMemo_.join(u'\n') && !AskCancelEntry())
         return false;
     cancelMemo();
+    // Off the memo: the focus coming back into it (as the question closes) would
+    // begin another edit.
+    grid_->setFocus();
     return true;
 }
 
