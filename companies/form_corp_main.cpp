@@ -405,25 +405,11 @@ FormCorpMain::FormCorpMain(QWidget* parent) : PlacedDialog(QStringLiteral("KVCor
     }
     connect(siteRoad_, &QCheckBox::clicked, this, [this] { roadSwitch(false); });
     connect(officeRoad_, &QCheckBox::clicked, this, [this] { roadSwitch(true); });
-    // Entering a phone selects the number after the mobile prefix or the area code;
-    // leaving it lays the number out.
-    auto phoneAid = [this](const char* field, int from, int length, bool always) {
-        TxEdit* edit = edits_[field];
-        connect(edit, &TxEdit::entered, this, [this, edit, from, length, always] {
-            if (!group_->editing() || (!always && edit->editText().startsWith(u' ')))
-                return;
-            QMetaObject::invokeMethod(edit, [edit, from, length] { edit->setSelection(from, length); },
-                                      Qt::QueuedConnection);
-        });
-        connect(edit, &TxEdit::exited, this, [this, edit] {
-            if (group_->editing() && !IsBlank(edit->text()))
-                edit->setText(PhoneForBox(*edit, edit->text()));
-        });
-    };
+    // Entering a phone selects the number after the mobile prefix or the area code.
     for (const char* f : kMobiles)
-        phoneAid(f, 2, 12, true);
+        edits_[f]->setPhonePrefix(TxEdit::PhonePrefix::Mobile);
     for (const char* f : kPhones) {
-        phoneAid(f, 5, 10, false);
+        edits_[f]->setPhonePrefix(TxEdit::PhonePrefix::AreaCode);
         // The whole number readable, area code included: never narrower than the
         // box's own width for its mask, which a wider font needs.
         edits_[f]->setMinimumWidth(std::max(110, edits_[f]->minimumWidth()));
@@ -713,8 +699,9 @@ bool FormCorpMain::save()
     const bool adding = group_->state() == EntryGroup::State::New;
     if (!adding && !hasRecord())
         return false;
-    // A date that is no day is told before the questions of a new number.
-    if (!group_->checkDates())
+    // A date that is no day, a phone that is no number, is told before the questions
+    // of a new number.
+    if (!group_->checkBoxes())
         return false;
     CompanyEntry e = entry();
     if (!adding)

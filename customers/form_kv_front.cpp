@@ -333,10 +333,8 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
             pickCustomer();
         }
     });
-    for (const char* field : {"KVFRONT05", "KVFRONT12"}) {
-        TxEdit* e = box(field);
-        connect(e, &TxEdit::exited, this, [e] { e->setText(PhoneForBox(*e, e->text())); });
-    }
+    // Entering the mobile selects the number after its prefix "01".
+    box(consult::Mobile)->setPhonePrefix(TxEdit::PhonePrefix::Mobile);
     connect(box(consult::Handler), &TxEdit::exited, this, [this] {
         if (group_->editing() && !box(consult::Handler)->text().trimmed().isEmpty() &&
             box(consult::DoneDate)->text() < QStringLiteral("0000.00.00"))

@@ -23,12 +23,12 @@ StockRowDialog::StockRowDialog(const QString& placeKey, int top, int left, const
     date_ = new TxEdit(this);
     date_->setObjectName(QStringLiteral("xEditDate"));
     date_->setTextFormat(QStringLiteral("9999.99.99"));
-    date_->setText(DateToDotText(currentDate()));
+    date_->suggest(DateToDotText(currentDate()));
     date_->setDateRequired(true);   // the rows count the stock in the order of their days
     time_ = new TxEdit(this);
     time_->setObjectName(QStringLiteral("xEditTime"));
     time_->setTextFormat(QStringLiteral("99:99:99:999"));
-    time_->setText(currentDateTime().time().toString(QStringLiteral("HH:mm:ss:zzz")));
+    time_->suggest(currentDateTime().time().toString(QStringLiteral("HH:mm:ss:zzz")));
     quantity_ = new TxEdit(this);
     quantity_->setObjectName(QStringLiteral("xEditQuantity"));
     quantity_->setTextFormat(QStringLiteral("9,999,999"));

@@ -347,22 +347,9 @@ FormNQPoint::FormNQPoint(QWidget* parent) : PlacedDialog(kSection, 110, 170, par
         }
     });
     // Entering a phone selects the number after its area code (or mobile prefix).
-    const struct {
-        const char* field;
-        int from;
-        int length;
-    } phoneSelections[] = {{person::Phone1, 5, 10}, {person::Phone2, 5, 10}, {person::Mobile, 2, 12}};
-    for (const auto& p : phoneSelections)
-        connect(edits_[p.field], &TxEdit::entered, this, [this, p] {
-            TxEdit* edit = edits_[p.field];
-            // The field's value: the box shows its blanks as "_".
-            if (!group_->editing() || edit->text().startsWith(u' '))
-                return;
-            const int from = p.from;
-            const int length = p.length;
-            QMetaObject::invokeMethod(edit, [edit, from, length] { edit->setSelection(from, length); },
-                                      Qt::QueuedConnection);
-        });
+    for (const char* phone : {person::Phone1, person::Phone2})
+        edits_[phone]->setPhonePrefix(TxEdit::PhonePrefix::AreaCode);
+    edits_[person::Mobile]->setPhonePrefix(TxEdit::PhonePrefix::Mobile);
     connect(number, &TxEdit::exited, this, [this, number] {
         if (group_->state() == EntryGroup::State::New)
             number->setText(ManagementNumber(number->text()));
@@ -582,8 +569,9 @@ bool FormNQPoint::save()
 {
     if (!group_->editing())
         return true;
-    // A date that is no day is told before the questions of a new number.
-    if (!group_->checkDates())
+    // A date that is no day, a phone that is no number, is told before the questions
+    // of a new number.
+    if (!group_->checkBoxes())
         return false;
     return group_->state() == EntryGroup::State::New ? saveNew() : saveChange();
 }

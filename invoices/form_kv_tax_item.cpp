@@ -388,7 +388,7 @@ void FormKVTaxItem::loadDocument()
     }
     bindings.clear();
     box("xEditKVTAX03")->clear();
-    box("xEditKVTAX02")->setText(currentDate().toString(QStringLiteral("yyyy.MM.dd")));
+    box("xEditKVTAX02")->suggest(currentDate().toString(QStringLiteral("yyyy.MM.dd")));
     for (const char* name : {"xEditKVTAX13", "xEditKVTAX14", "xEditKVTAX15", "xEditKVTAX16", "xEditKVTAX17", "xEditKVTAX18"})
         box(name)->setText(QStringLiteral("0"));
     issueKind_->setCurrentText(QStringLiteral("청구"));
@@ -404,7 +404,7 @@ void FormKVTaxItem::clearRows()
     for (int row = 0; row < kRegisterLines; ++row) {
         for (const char* part : {"Date", "Item", "Spec", "Price", "Unit"})
             rowBox(row, part)->clear();
-        rowBox(row, "Qty")->setText(QStringLiteral("1"));
+        rowBox(row, "Qty")->suggest(QStringLiteral("1"));
         rowBox(row, "Supply")->setText(QStringLiteral("0"));
         rowBox(row, "Vat")->setText(QStringLiteral("0"));
         rowIncluded(row)->setChecked(false);

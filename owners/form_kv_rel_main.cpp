@@ -163,17 +163,10 @@ FormKVRelMain::FormKVRelMain(QWidget* parent) : PlacedDialog(QStringLiteral("Rel
             edit(a.line2)->setFocus();
         });
     }
-    for (const char* name : kPhones) {
-        TxEdit* phone = edit(name);
-        const bool mobile = QByteArray(name) == "xEditKVREL12";
-        connect(phone, &TxEdit::entered, this, [phone, mobile] {
-            if (mobile)
-                phone->setSelection(2, 12);
-            else if (!phone->text().startsWith(QLatin1Char(' ')))
-                phone->setSelection(5, 10);
-        });
-        connect(phone, &TxEdit::exited, this, [phone] { phone->setText(PhoneForBox(*phone, phone->text())); });
-    }
+    // Entering a phone selects the number after the mobile prefix or the area code.
+    for (const char* name : kPhones)
+        edit(name)->setPhonePrefix(QByteArray(name) == "xEditKVREL12" ? TxEdit::PhonePrefix::Mobile
+                                                                       : TxEdit::PhonePrefix::AreaCode);
 }
 
 FormKVRelMain::~FormKVRelMain() = default;

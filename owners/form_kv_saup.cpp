@@ -110,7 +110,6 @@ FormKVSaup::FormKVSaup(QWidget* parent)
     connect(edits[0], &TxEdit::exited, this, [this, e = edits[0]] { numberError_->setVisible(!IsValidBusinessNo(e->text())); });
     connect(edits[1], &TxEdit::exited, this,
             [this, e = edits[1]] { subNumberError_->setVisible(!IsValidBusinessNo(e->text())); });
-    connect(edits[9], &TxEdit::exited, this, [e = edits[9]] { e->setText(PhoneForBox(*e, e->text())); });
 }
 
 FormKVSaup::~FormKVSaup() = default;

@@ -5,6 +5,7 @@
 #include "common/data/qt_table.h"
 #include "common/data/write_unit.h"
 #include "common/widgets/masked_value.h"
+#include "common/widgets/tx_edit.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -52,7 +53,24 @@ bool EntryGroup::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
+    // The shop's first key or click into a box of a new entry: what the window puts
+    // in from now on answers it, and is no suggestion.
+    if (suggesting_ && qobject_cast<TxEdit*>(watched)
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::InputMethod))
+        setSuggesting(false, true);
     return QObject::eventFilter(watched, event);
+}
+
+void EntryGroup::setSuggesting(bool on, bool keep)
+{
+    suggesting_ = on;
+    for (QWidget* field : fields_)
+        if (auto* box = qobject_cast<TxEdit*>(field)) {
+            if (!keep)
+                box->dropSuggestion();
+            box->setSuggesting(on);
+        }
 }
 
 void EntryGroup::learn(QtTable& table)
@@ -117,12 +135,19 @@ void EntryGroup::addEntryButtons(const QVector<QAbstractButton*>& buttons)
 void EntryGroup::addValueFields(const QVector<QWidget*>& fields)
 {
     fields_ += fields;
+    for (QWidget* field : fields)
+        if (qobject_cast<TxEdit*>(field))
+            field->installEventFilter(this);
     apply();
 }
 
 void EntryGroup::setState(State state)
 {
     const bool changed = state != state_;
+    // What the boxes hold as a new entry begins, and what the window puts in before
+    // the shop touches them, are suggestions (tx_edit.h); no other state has any.
+    if (changed)
+        setSuggesting(state == State::New, false);
     if (changed && state == State::Change) {
         editStart_ = bindings_.values();
         editRecord_ = table_ && !table_->eof() ? table_->recNo() : 0;
@@ -271,14 +296,27 @@ bool CheckBoundDates(const FieldBindings& bindings)
     return !fault.box || CheckDateBox(*fault.box, fault.caption);
 }
 
+bool CheckBoundBoxes(const FieldBindings& bindings)
+{
+    if (!CheckBoundDates(bindings))
+        return false;
+    const FieldBindings::DateBox fault = bindings.firstUnstorablePhone();
+    return !fault.box || CheckPhoneBox(*fault.box, fault.caption);
+}
+
 bool EntryGroup::checkDates() const
 {
     return CheckBoundDates(bindings_);
 }
 
+bool EntryGroup::checkBoxes() const
+{
+    return CheckBoundBoxes(bindings_);
+}
+
 bool EntryGroup::saveRecord(QtTable& table, const FieldWriter& write, const EventRecord* event)
 {
-    if (!editing() || !checkDates())
+    if (!editing() || !checkBoxes())
         return false;
     const bool adding = state_ == State::New && appendsOnNew_;
     if (!adding && !onEditedRecord(table))
@@ -380,7 +418,7 @@ void EntryGroup::saved(QtTable& table, const EventRecord* event)
 bool EntryGroup::saveBoundInUnit(QtTable& table, const FieldWriter& more, const UnitWriter& rest,
                                  const EventRecord* event)
 {
-    if (!editing() || !checkDates())
+    if (!editing() || !checkBoxes())
         return false;
     const bool adding = state_ == State::New && appendsOnNew_;
     const bool changedOnly = changedOnly_ && state_ == State::Change;

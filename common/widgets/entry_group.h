@@ -41,6 +41,13 @@
 // Closing the window while a record is entered or changed asks first
 // (kCancelEntryQuestion); "no" keeps the window open with the entry.
 //
+// A new entry begins with suggestions: what the boxes hold as the group enters the
+// new state, and whatever the window puts into them before the shop's first key or
+// click into one of them (today's date, "0", "1" in a quantity, the last counsellor),
+// is a value the shop keeps or replaces whole with the first key typed or the first
+// paste, wherever the box was clicked (tx_edit.h: suggest). What the window puts in
+// later (a pick, an address found) answers the shop and is a plain value.
+//
 // Never here: opening tables, moving the record (but to leave one deleted
 // elsewhere), the window's own questions.
 //
@@ -192,6 +199,11 @@ public:
     // (a new number, a deleted customer's records) or saves on a path of its own runs
     // it first itself.
     bool checkDates() const;
+    // What every save checks before anything else: checkDates, then every bound phone
+    // box holds nothing, its bare prefix or one phone number (masked_value.h:
+    // CheckPhoneBox; a phone refused by its caption, the caret on it, false). A window
+    // that asks its questions before its save runs it first itself.
+    bool checkBoxes() const;
 
     // Saves the record as described above through the bindings, then `more` for
     // the fields the window computes. False (after a message) when nothing was
@@ -234,12 +246,15 @@ private:
     bool entryMoved(const QtTable& table) const;
     // After such a save let the record go: viewing on it as it is now, and the refusal said.
     void leaveMoved(QtTable& table);
+    // The boxes' values are suggestions from now on, or no more (keep: those held stay).
+    void setSuggesting(bool on, bool keep);
 
     QGroupBox* box_;
     State state_ = State::Viewing;
     bool appendsOnNew_ = true;
     bool changedOnly_ = true;
     bool asksOnClose_ = true;
+    bool suggesting_ = false;            // a new entry the shop has not touched yet
     QString captions_[3];
     struct ListButton {
         QAbstractButton* button;
@@ -284,9 +299,10 @@ void LeaveDeletedRecord(QtTable& table, const std::function<void()>& left = {});
 // it as its title bar closes it.
 bool AskCancelEntry();
 
-// EntryGroup::checkDates for bindings that no group holds (a window that attaches
-// them only to write).
+// EntryGroup::checkDates and checkBoxes for bindings that no group holds (a window
+// that attaches them only to write).
 bool CheckBoundDates(const FieldBindings& bindings);
+bool CheckBoundBoxes(const FieldBindings& bindings);
 
 // The message when the record to save is held by another seat.
 QString lockedRecordMessage();

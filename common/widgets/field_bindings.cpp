@@ -372,23 +372,23 @@ QString FieldBindings::valueOf(const Bound& b) const
 
 FieldBindings::DateBox FieldBindings::firstUnstorableDate() const
 {
+    return firstUnstorable([](const TxEdit& tx) { return tx.isDateBox() && !tx.holdsStorableValue(); });
+}
+
+FieldBindings::DateBox FieldBindings::firstUnstorablePhone() const
+{
+    return firstUnstorable([](const TxEdit& tx) { return !tx.holdsStorablePhone(); });
+}
+
+FieldBindings::DateBox FieldBindings::firstUnstorable(const std::function<bool(const TxEdit&)>& refused) const
+{
     for (const Bound& b : bound_) {
         auto* tx = qobject_cast<TxEdit*>(b.widget);
-        if (!tx || !tx->isDateBox() || tx->holdsStorableValue())
+        if (!tx || !refused(*tx))
             continue;
         // Named as the window shows it: its caption beside it (the label of the field,
         // or the one the box is the buddy of), else the declared one.
-        QString caption;
-        if (QWidget* window = tx->window()) {
-            if (auto* label = window->findChild<QLabel*>(QStringLiteral("Label") + b.def.field))
-                caption = label->text();
-            for (QLabel* label : window->findChildren<QLabel*>())
-                if (caption.isEmpty() && label->buddy() == tx)
-                    caption = label->text();
-        }
-        if (caption.trimmed().isEmpty())
-            caption = b.def.look.caption;
-        caption = caption.remove(QLatin1Char('*')).remove(QLatin1Char('&')).simplified();
+        const QString caption = BoxCaption(*tx, b.def.field, b.def.look.caption);
         return {tx, caption.isEmpty() ? b.def.field : caption};
     }
     return {};

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -164,6 +165,9 @@ public:
         QString caption;
     };
     DateBox firstUnstorableDate() const;
+    // The same for the first bound phone box that holds no value to store (masked_value.h:
+    // neither empty, its bare prefix nor one phone number).
+    DateBox firstUnstorablePhone() const;
 
     // What every widget holds now, as write() would store it (one value a binding,
     // in the bindings' order): the ground against which a later change is told.
@@ -185,6 +189,7 @@ private:
     xb::Status checkOpen(const QtTable& table) const;
     QString valueOf(const Bound& bound) const;
     xb::Status writeOne(QtTable& table, const Bound& bound) const;
+    DateBox firstUnstorable(const std::function<bool(const TxEdit&)>& refused) const;
 
     QString table_;
     std::vector<Bound> bound_;

@@ -1,10 +1,13 @@
 #include "common/widgets/masked_value.h"
 
 #include "common/settings/messages.h"
+#include "common/text/routines_phones.h"
+#include "common/text/routines_text.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/tx_edit_date.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -115,6 +118,72 @@ void ShowPostCode(TxEdit& box, const QString& code, const QString& lotMask)
     box.setTextFormat(masked ? lotMask : QString());
     box.setMaxLength(7);
     box.setText(masked ? code : trimmed);
+}
+
+bool TypedWholePhone(const EditMask& mask, const QString& prefix, const QString& typed)
+{
+    // No mobile number has more digits; its rest after "01" has at most nine.
+    constexpr int kMobileDigits = 11;
+    const int prefixDigits = int(DigitsOf(prefix).size());
+    if (prefixDigits == 0)
+        return true;
+    QString number = typed.trimmed();
+    while (number.startsWith(QLatin1Char('(')))
+        number = number.mid(1).trimmed();
+    if (number.startsWith(QLatin1Char('+')))
+        return true;   // a country code: a whole number
+    if (!number.startsWith(QLatin1Char('0')))
+        return false;
+    int firstRun = 0;
+    while (mask.isInput(firstRun))
+        ++firstRun;
+    if (prefix.size() > firstRun)
+        return true;   // an area code with its dash: no rest after it begins with 0
+    int group = 0;
+    while (group < number.size() && number[group] >= QLatin1Char('0') && number[group] <= QLatin1Char('9'))
+        ++group;
+    if (group < number.size() && group > firstRun - prefixDigits)
+        return true;
+    return prefixDigits + DigitsOf(number).size() > kMobileDigits;
+}
+
+QString BoxCaption(const TxEdit& box, const QString& field, const QString& fallback)
+{
+    QString caption;
+    if (QWidget* window = box.window()) {
+        if (!field.isEmpty())
+            if (auto* label = window->findChild<QLabel*>(QStringLiteral("Label") + field))
+                caption = label->text();
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (caption.trimmed().isEmpty() && label->buddy() == &box)
+                caption = label->text();
+    }
+    if (caption.trimmed().isEmpty())
+        caption = box.accessibleName();
+    if (caption.trimmed().isEmpty())
+        caption = fallback;
+    return caption.remove(QLatin1Char('*')).remove(QLatin1Char('&')).simplified();
+}
+
+QString PhoneRefusal(const TxEdit& box, bool saving, const QString& caption)
+{
+    const QString name = caption.isEmpty() ? BoxCaption(box, {}, QStringLiteral("전화번호")) : caption;
+    const QString what = saving ? QStringLiteral("전화번호가 아니어서 저장하지 않았습니다.")
+                                : QStringLiteral("전화번호가 아닙니다.");
+    const QString mend = saving ? QStringLiteral("번호 하나로 고쳐 입력하거나 비워 두십시오.")
+                                : QStringLiteral("고쳐 입력하거나 Esc 키로 입력을 취소하십시오.");
+    return QStringLiteral("%1 \"%2\"은(는) %3\r%4.\r%5")
+        .arg(name, box.text().trimmed(), what, QString::fromUtf8(kPhoneNumberRule), mend);
+}
+
+bool CheckPhoneBox(TxEdit& box, const QString& caption)
+{
+    if (box.holdsStorablePhone())
+        return true;
+    QApplication::beep();
+    box.showRefusedValue(0);
+    ShowMessageOK(PhoneRefusal(box, true, caption));
+    return false;
 }
 
 bool CheckDateBox(TxEdit& box, const QString& caption)

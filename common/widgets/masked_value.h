@@ -40,6 +40,30 @@ bool isPostCodeMask(const EditMask& mask);
 // is read as one phone number (routines_phones.h: ReadPhoneNumber).
 bool isPhoneMask(const EditMask& mask);
 
+// Whether a number typed or pasted into a phone box after its prefix (the mobile "01",
+// an area code with its dash) stands in the prefix's place rather than after it: a
+// whole number begins with 0, which the rest after an area code never does; after the
+// mobile prefix the rest begins with 0 too (010), so there the number is whole when
+// its first group, closed by a separator, has more digits than the prefix leaves room
+// for ("010-", "02-"), or the prefix and it would have more digits than a mobile
+// number has ("01012345678"). A text begun but not finished reads as far as it goes.
+bool TypedWholePhone(const EditMask& mask, const QString& prefix, const QString& typed);
+
+// The caption a box is named by in a message: the label beside it (the label it is
+// the buddy of, or the one named "Label" + its field), else the accessible name,
+// else fallback; without '*' and '&'.
+QString BoxCaption(const TxEdit& box, const QString& field = {}, const QString& fallback = {});
+
+// The refusal of a phone box that holds no phone number, named by its caption and
+// the text it holds, with the rule of a phone: of a save (nothing was saved) or of
+// leaving the box (mend it or press Esc).
+QString PhoneRefusal(const TxEdit& box, bool saving, const QString& caption = {});
+
+// The check of a save before it writes a phone box: true when the box holds nothing,
+// its bare prefix or one phone number (ReadPhoneNumber); otherwise the refusal above,
+// the caret on the box, and false.
+bool CheckPhoneBox(TxEdit& box, const QString& caption);
+
 // Shows a post code in a post-code box: an empty or six-digit code ("123-456",
 // "123456") through lotMask, any other (a five-digit code) as it is stored, the box
 // then unmasked and held to the field's seven bytes. An empty lotMask shows every

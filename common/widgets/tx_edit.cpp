@@ -123,6 +123,15 @@ int startOfEmptyBox(const MaskedText& text, int caret)
     return text.inputCharacters().trimmed().isEmpty() ? text.caretAt(0) : caret;
 }
 
+// The position behind the last character the box holds (0 when it holds none).
+int behindLastFilled(const MaskedText& text)
+{
+    for (int pos = text.mask().size() - 1; pos >= 0; --pos)
+        if (text.isFilled(pos))
+            return text.characterStart(pos) + text.characterWidth(text.characterStart(pos));
+    return 0;
+}
+
 // A focus change of the window as a whole, not of the box within it.
 bool windowOnly(Qt::FocusReason reason)
 {
@@ -132,6 +141,45 @@ bool windowOnly(Qt::FocusReason reason)
 bool isPrintable(const QString& text)
 {
     return !text.isEmpty() && !text[0].isNull() && text[0].category() != QChar::Other_Control;
+}
+
+// A key that changes the value where the caret or the selection stands.
+bool editsValue(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
+        return true;
+    if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)
+        return true;
+    return !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && isPrintable(e->text());
+}
+
+// A key that moves the caret or the selection within the box.
+bool movesCaret(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+           || key == Qt::Key_AltGr;
+}
+
+// A number box's value that is zero or nothing: no digit but 0.
+bool isZeroNumber(const QString& shown)
+{
+    const QString digits = DigitsOf(shown);
+    return std::all_of(digits.cbegin(), digits.cend(), [](QChar ch) { return ch == QLatin1Char('0'); });
+}
+
+// The value of a number box as it shows it: laid out to the format's width, but
+// while it is entered without the blanks in front, so that digits typed at its left
+// edge stand right before the number, not apart from it behind blanks that leaving
+// would drop (500 typed before "      0" became 5000).
+QString numberShown(const QString& value, const QString& format, bool entered)
+{
+    const QString laidOut = formatNumberText(value, format);
+    return entered ? laidOut.trimmed() : laidOut;
 }
 
 // The property that marks a button giving the entry up.
@@ -196,6 +244,9 @@ bool TxEdit::isNumberMode() const
 
 void TxEdit::applyModeLimits()
 {
+    // A number stands at the right edge, as its layout puts it, also while it is
+    // entered without the blanks of that layout.
+    setAlignment(Qt::AlignVCenter | (isNumberMode() ? Qt::AlignRight : Qt::AlignLeft));
     if (isMasked()) {
         QLineEdit::setMaxLength(mask_.mask().size());
         setAcceptDrops(false);
@@ -214,6 +265,8 @@ void TxEdit::setTextFormat(const QString& format)
     format_ = format;
     mask_ = MaskedText(EditMask(isNumberMode() ? QString() : format));
     dateField_ = isDateMask(mask_.mask());
+    phoneField_ = isPhoneMask(mask_.mask());
+    phoneTyping_ = false;
     maxBytes_ = 0;
     applyModeLimits();
     fitWholeMask(this, mask_.mask());
@@ -222,7 +275,7 @@ void TxEdit::setTextFormat(const QString& format)
         caret_ = mask_.caretAt(oldCaret);
         showMasked();
     } else {
-        QLineEdit::setText(isNumberMode() ? formatNumberText(characters, format_) : characters);
+        QLineEdit::setText(isNumberMode() ? numberShown(characters, format_, hasFocus()) : characters);
         if (hasFocus())
             setCursorPosition(oldCaret);
     }
@@ -230,22 +283,74 @@ void TxEdit::setTextFormat(const QString& format)
 
 QString TxEdit::text() const
 {
+    if (isNumberMode())
+        return numberShown(QLineEdit::text(), format_, false);   // laid out, entered or not
     return isMasked() ? mask_.text() : QLineEdit::text();
 }
 
 void TxEdit::setText(const QString& value)
 {
+    phoneTyping_ = false;
     if (isMasked()) {
         mask_.setText(value);
         caret_ = mask_.caretAt(caret_);
         showMasked();
         maskOnEntry_ = mask_;
     } else {
-        QLineEdit::setText(isNumberMode() ? formatNumberText(value, format_) : value);
+        QLineEdit::setText(isNumberMode() ? numberShown(value, format_, hasFocus()) : value);
     }
     textOnEntry_ = QLineEdit::text();
     modified_ = false;
     reEnter_ = false;   // the program's value: no typed text waits to be corrected
+    suggested_ = suggesting_ && !holdsNothing();
+    suggestedOnEntry_ = suggested_;
+    clickedSuggestion_ = false;
+}
+
+void TxEdit::suggest(const QString& value)
+{
+    setText(value);
+    suggested_ = suggestedOnEntry_ = !holdsNothing();
+}
+
+void TxEdit::setSuggesting(bool on)
+{
+    suggesting_ = on;
+    if (on)
+        suggested_ = !holdsNothing();
+}
+
+void TxEdit::dropSuggestion()
+{
+    suggested_ = false;
+    clickedSuggestion_ = false;
+}
+
+bool TxEdit::holdsSuggestion() const
+{
+    return suggested_ && !isReadOnly();
+}
+
+bool TxEdit::holdsNothing() const
+{
+    if (isMasked())
+        return mask_.inputCharacters().trimmed().isEmpty();
+    return QLineEdit::text().trimmed().isEmpty();
+}
+
+bool TxEdit::replaceSuggestion()
+{
+    // A phone box keeps its prefix instead (startPhoneTyping).
+    if (!holdsSuggestion() || phoneField_)
+        return false;
+    dropSuggestion();
+    selectAll();
+    return true;
+}
+
+bool TxEdit::isPhoneBox() const
+{
+    return phoneField_;
 }
 
 void TxEdit::clear()
@@ -293,6 +398,8 @@ void TxEdit::Reset()
         QLineEdit::setText(textOnEntry_);
     }
     modified_ = false;
+    phoneTyping_ = false;
+    suggested_ = suggestedOnEntry_;
 }
 
 DateRule TxEdit::dateRule() const
@@ -317,7 +424,14 @@ bool TxEdit::Validate(int& errorPosition) const
             leaving.calendar = DateCalendar::SolarOrLunar;
         errorPosition = checkDate(mask_, leaving).position;
     }
+    if (errorPosition < 0 && !holdsStorablePhone())
+        errorPosition = mask_.caretAt(0);
     return errorPosition < 0;
+}
+
+bool TxEdit::holdsStorablePhone() const
+{
+    return !phoneField_ || holdsNothing() || ReadPhoneNumber(mask_.text()).has_value();
 }
 
 DateCheck TxEdit::storableDate() const
@@ -374,8 +488,11 @@ void TxEdit::returnIfStillInvalid()
     setFocus(Qt::OtherFocusReason);
     showCaret();
     QApplication::beep();
-    ShowMessageOK(QString::fromUtf8(dateField_ && mask_.firstInvalid() < 0 ? kInvalidDateMessage
-                                                                          : kInvalidInputMessage));
+    if (!holdsStorablePhone())
+        ShowMessageOK(PhoneRefusal(*this, false));
+    else
+        ShowMessageOK(QString::fromUtf8(dateField_ && mask_.firstInvalid() < 0 ? kInvalidDateMessage
+                                                                              : kInvalidInputMessage));
 }
 
 // ---------------------------------------------------------------------------------
@@ -460,6 +577,18 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // What was typed into a phone box goes on while keys type on; any other key
+    // leaves the box as it shows it.
+    if (phoneTyping_ && !isModifierKey(key) && key != Qt::Key_Backspace
+        && ((e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !isPrintable(e->text())))
+        endPhoneTyping();
+    // The first edit replaces a suggestion whole; moving the caret keeps it as a value.
+    if (holdsSuggestion() && !isReadOnly()) {
+        if (editsValue(e))
+            replaceSuggestion();
+        else if (movesCaret(key))
+            dropSuggestion();
+    }
     if (isMasked() && !(e->modifiers() & Qt::AltModifier) && maskedKeyPress(e))
         return;
     if (isNumberMode() && e->matches(QKeySequence::Paste)) {
@@ -522,6 +651,12 @@ bool TxEdit::maskedKeyPress(QKeyEvent* e)
             return false;
         if (isReadOnly())
             return true;
+        if (phoneTyping_ && e->key() == Qt::Key_Backspace && !phoneTyped_.isEmpty()) {
+            phoneTyped_.chop(1);
+            showPhoneTyping();
+            return true;
+        }
+        endPhoneTyping();
         int from = 0, to = 0;
         if (userSelection(from, to)) {
             caret_ = mask_.caretAt(from);
@@ -562,6 +697,11 @@ bool TxEdit::maskedKeyPress(QKeyEvent* e)
 
 void TxEdit::typeIntoMask(const QString& typed)
 {
+    if (phoneField_ && (phoneTyping_ || startPhoneTyping())) {
+        phoneTyped_ += typed;
+        showPhoneTyping();
+        return;
+    }
     int from = 0, to = 0;
     if (userSelection(from, to)) {
         mask_.blank(from, to);
@@ -575,6 +715,130 @@ void TxEdit::typeIntoMask(const QString& typed)
     }
     modified_ = true;
     showMasked();
+}
+
+int TxEdit::typingPosition(int caret) const
+{
+    caret = mask_.caretAt(caret);
+    if (caret < mask_.mask().size())
+        return caret;
+    // Past the end every key would be refused: behind what the box holds, or on its
+    // first position when it is full.
+    const int behind = mask_.caretAt(behindLastFilled(mask_));
+    return behind < mask_.mask().size() ? behind : mask_.caretAt(0);
+}
+
+// ---------------------------------------------------------------------------------
+// Phone boxes
+
+int TxEdit::phonePrefixEnd() const
+{
+    if (!phoneField_)
+        return -1;
+    const QString value = mask_.text();
+    if (phonePrefix_ == PhonePrefix::Mobile && value.startsWith(QLatin1String("01")))
+        return 2;
+    // An area code: the first run holds digits; the prefix takes its dash along.
+    int firstRun = 0;
+    while (mask_.mask().isInput(firstRun))
+        ++firstRun;
+    return DigitsOf(value.left(firstRun)).isEmpty() ? -1 : firstRun + 1;
+}
+
+void TxEdit::selectAfterPhonePrefix()
+{
+    const int from = phonePrefixEnd();
+    if (from < 0)
+        return;
+    caret_ = mask_.caretAt(from);
+    setSelection(mask_.indexOf(from), int(QLineEdit::text().size()) - mask_.indexOf(from));
+}
+
+bool TxEdit::startPhoneTyping()
+{
+    const int prefixEnd = std::max(phonePrefixEnd(), 0);
+    const int holdsUpTo = behindLastFilled(mask_);
+    int from = 0, to = 0;
+    const bool selected = userSelection(from, to) && to >= holdsUpTo;
+    bool afterPrefix = false;
+    if (holdsUpTo <= prefixEnd || holdsSuggestion())
+        afterPrefix = true;    // nothing but the prefix, or a number the program put in
+    else if (selected && from <= mask_.caretAt(0))
+        afterPrefix = false;   // all of it selected (Tab): what is typed replaces it
+    else if (selected && from == prefixEnd)
+        afterPrefix = true;    // what follows the prefix selected, as entering selects it
+    else
+        return false;          // typed over a digit of a number: that digit changes
+    phoneHead_ = afterPrefix ? mask_.text().left(prefixEnd) : QString();
+    phoneTyped_.clear();
+    phoneTyping_ = true;
+    dropSuggestion();
+    return true;
+}
+
+void TxEdit::showPhoneTyping()
+{
+    // The rest of the number after the prefix, or a whole number in its place.
+    const bool whole = phoneHead_.isEmpty() || TypedWholePhone(mask_.mask(), phoneHead_, phoneTyped_);
+    MaskedText shown(mask_.mask());
+    int caret = shown.caretAt(0);
+    if (!whole) {
+        shown.setText(phoneHead_);
+        caret = shown.caretAt(int(phoneHead_.size()));
+    }
+    bool refused = false;
+    for (QChar ch : phoneTyped_)
+        refused = shown.type(caret, ch) == MaskedText::Typed::Refused;
+    if (refused)
+        QApplication::beep();   // the key last typed found no place
+    mask_ = shown;
+    caret_ = caret;
+    modified_ = true;
+    showMasked();
+}
+
+void TxEdit::pastePhone(const QString& pasted)
+{
+    // A phone box takes a number as its groups, whatever separates them ("010.1234.5678",
+    // "+82 10-1234-5678"); the digits of a text that holds more than a number, joined,
+    // would be another number.
+    const std::optional<QString> number = ReadPhoneNumber(pasted);
+    if (!number) {
+        refusePaste(pasted, QString::fromUtf8(kPhoneNumberRule) + QLatin1Char('.'));
+        return;
+    }
+    // The number pasted is the box's number: the rest of it after the prefix, or a
+    // whole number in the prefix's place; what else the box held goes.
+    const int prefixEnd = phonePrefixEnd();
+    const int holdsUpTo = behindLastFilled(mask_);
+    int from = 0, to = 0;
+    const bool all = holdsUpTo > std::max(prefixEnd, 0) && !holdsSuggestion() && userSelection(from, to)
+                     && from <= mask_.caretAt(0) && to >= holdsUpTo;
+    const QString head = all || prefixEnd < 0 ? QString() : mask_.text().left(prefixEnd);
+    dropSuggestion();
+    std::optional<QString> laidOut;
+    if (!head.isEmpty() && !TypedWholePhone(mask_.mask(), head, *number))
+        laidOut = PhoneNumberInField(head + *number, mask_.mask().size());
+    if (!laidOut)
+        laidOut = PhoneNumberInField(*number, mask_.mask().size());
+    if (!laidOut) {
+        refusePaste(pasted, QStringLiteral("칸에 자리가 모자라 번호의 숫자가 빠지게 됩니다."));
+        return;
+    }
+    mask_.setText(*laidOut);
+    caret_ = typingPosition(behindLastFilled(mask_));
+    modified_ = true;
+    showMasked();
+}
+
+void TxEdit::layOutPhone()
+{
+    if (holdsNothing())
+        return;
+    if (const std::optional<QString> laidOut = PhoneNumberInField(mask_.text(), mask_.mask().size())) {
+        mask_.setText(*laidOut);
+        showMasked();
+    }
 }
 
 void TxEdit::keyReleaseEvent(QKeyEvent* e)
@@ -594,6 +858,16 @@ void TxEdit::keyReleaseEvent(QKeyEvent* e)
 // line edit to replace, so the masked text stays whole while a syllable is composed.
 void TxEdit::inputMethodEvent(QInputMethodEvent* e)
 {
+    // A syllable begun or committed replaces a suggestion, as a typed key does.
+    const bool typing = !e->commitString().isEmpty() || !e->preeditString().isEmpty();
+    if (typing && !isReadOnly() && replaceSuggestion() && isMasked()) {
+        int from = 0, to = 0;
+        if (selectedRange(from, to))
+            mask_.blank(from, to);
+        caret_ = mask_.caretAt(0);
+        modified_ = true;
+        showMasked();
+    }
     if (!isMasked()) {
         QLineEdit::inputMethodEvent(e);
         return;
@@ -644,39 +918,65 @@ void TxEdit::pasteFromClipboard()
         QApplication::beep();
         return;
     }
+    replaceSuggestion();
+    endPhoneTyping();
     const QString pasted = QApplication::clipboard()->text();
-    // A whole date goes in as that date, whatever its separators and the caret.
-    if (const std::optional<QString> date = dateField_ ? pastedDate(mask_.mask(), pasted) : std::nullopt) {
-        mask_.setInputCharacters(*date);
-        caret_ = mask_.mask().size();
-        modified_ = true;
-        showMasked();
+    if (phoneField_) {
+        pastePhone(pasted);
         return;
     }
-    // A phone box takes a number as its groups, whatever separates them ("010.1234.5678",
-    // "+82 10-1234-5678"); the digits of a text that holds more than a number, joined,
-    // would be another number.
-    QString typed = pasted;
-    if (isPhoneMask(mask_.mask())) {
-        const std::optional<QString> number = ReadPhoneNumber(pasted);
-        if (!number) {
-            refusePaste(pasted, QString::fromUtf8(kPhoneNumberRule) + QLatin1Char('.'));
+    if (dateField_) {
+        // A whole date goes in as that date, whatever its separators and the caret.
+        if (const std::optional<QString> date = pastedDate(mask_.mask(), pasted)) {
+            mask_.setInputCharacters(*date);
+            caret_ = mask_.mask().size();
+            modified_ = true;
+            showMasked();
             return;
         }
-        typed = *number;
+        // Else only digits of a date go in at the caret: a word passed over would
+        // leave the digits it was pasted over blank.
+        static const QRegularExpression dateCharacters(QStringLiteral("^[0-9 ./-]*$"));
+        if (!dateCharacters.match(pasted.trimmed()).hasMatch()) {
+            refusePaste(pasted, QStringLiteral("날짜가 아닙니다. 2026.01.05나 20260105처럼 쓴 날짜, 또는 날짜의 숫자만 "
+                                               "붙여넣을 수 있습니다."));
+            return;
+        }
     }
     MaskedText into = mask_;
     int caret = caret_;
     int from = 0, to = 0;
+    const bool selected = userSelection(from, to);   // more than the overwrite caret's character
     if (selectedRange(from, to)) {
         into.blank(from, to);
         caret = into.caretAt(from);
     }
     caret = startOfEmptyBox(into, caret);
-    const MaskedText::Pasted done = into.paste(caret, typed);
+    // Pasted on the box's first position or past its end, the text is the box's value:
+    // it replaces what the box holds, as it does where it finds no room at the caret
+    // (over a selection it takes the selection's place).
+    const bool whole = !selected && (caret >= into.mask().size() || caret == into.caretAt(0));
+    if (whole) {
+        into.blank(0, into.mask().size());
+        caret = into.caretAt(0);
+    }
+    MaskedText::Pasted done = into.paste(caret, pasted);
+    if (!done.lost.isEmpty() && !whole) {
+        MaskedText value(mask_.mask());
+        const MaskedText::Pasted asValue = value.paste(value.caretAt(0), pasted);
+        if (asValue.lost.isEmpty()) {
+            into = value;
+            done = asValue;
+        }
+    }
     if (!done.lost.isEmpty()) {
         // Cut, the value would be another one: nothing goes in.
         refusePaste(pasted, QStringLiteral("칸에 자리가 모자라 \"") + done.lost + QStringLiteral("\"이(가) 빠지게 됩니다."));
+        return;
+    }
+    if (done.caret == caret && !pasted.trimmed().isEmpty()) {
+        // Nothing of it goes in: it would only blank what it was pasted over.
+        refusePaste(pasted, QStringLiteral("이 칸에 들어갈 수 있는 글자가 없습니다."));
         return;
     }
     mask_ = into;
@@ -697,6 +997,7 @@ void TxEdit::pasteNumber(const QString& pasted)
         QApplication::beep();
         return;
     }
+    replaceSuggestion();
     if (const std::optional<QString> number = pastedNumber(pasted)) {
         // More digits than the box shows would be refused as typing is, without a word.
         QString next = QLineEdit::text();
@@ -722,6 +1023,10 @@ void TxEdit::pasteNumber(const QString& pasted)
 
 void TxEdit::contextMenuEvent(QContextMenuEvent* e)
 {
+    endPhoneTyping();
+    // What the menu cuts or pastes takes a suggestion whole, as the keys do.
+    if (holdsSuggestion() && !phoneField_)
+        selectAll();
     if (!isMasked() && !isNumberMode()) {
         QLineEdit::contextMenuEvent(e);
         return;
@@ -752,24 +1057,38 @@ void TxEdit::focusInEvent(QFocusEvent* e)
     const bool forcedBack = std::exchange(reEnter_, false);
     // Nor is anything begun anew when the window comes back to the front (after a
     // message box, say) or a pop-up menu closes: the focus never left the box.
-    if (!forcedBack && !windowOnly(e->reason())) {
+    const bool entering = !forcedBack && !windowOnly(e->reason());
+    if (entering) {
+        if (isNumberMode())
+            QLineEdit::setText(numberShown(QLineEdit::text(), format_, true));
         textOnEntry_ = QLineEdit::text();
         maskOnEntry_ = mask_;
         modified_ = false;
+        // A number box's zero is no number typed: the first digit takes its place.
+        if (isNumberMode() && isZeroNumber(QLineEdit::text()))
+            suggested_ = true;
+        suggestedOnEntry_ = suggested_;
+        mouseEntered_ = e->reason() == Qt::MouseFocusReason;
     }
     QLineEdit::focusInEvent(e);
     const bool nothingSelected = !hasSelectedText();
     if (isMasked() && nothingSelected) {
         // A caret left behind blanks (the box was set while it had no focus) would
-        // take no character: it starts on the first free position then.
+        // take no character: it starts on the first free position then, and on the
+        // first position of a box that is full.
         if (!forcedBack)
-            caret_ = std::min(mask_.caretAt(mask_.positionOf(cursorPosition())), mask_.caretAt(mask_.firstFree()));
+            caret_ = typingPosition(
+                std::min(mask_.caretAt(mask_.positionOf(cursorPosition())), mask_.caretAt(mask_.firstFree())));
         showCaret();
     }
     const QColor c = color();
     if (nothingSelected && (c == QColor(Qt::white) || c == QApplication::palette().color(QPalette::Base))) {
         setColor(Qt::yellow);
     }
+    // Entered by the keyboard or the window, a phone box with a prefix selects what
+    // follows it (a click does as it is let go).
+    if (entering && phonePrefix_ != PhonePrefix::None && e->reason() != Qt::MouseFocusReason && !isReadOnly())
+        selectAfterPhonePrefix();
     emit entered();
 }
 
@@ -777,14 +1096,18 @@ void TxEdit::focusOutEvent(QFocusEvent* e)
 {
     if (color() == QColor(Qt::yellow))
         setColor(Qt::white);
+    endPhoneTyping();
+    mouseEntered_ = false;
+    clickedSuggestion_ = false;
     if (isMasked()) {
         // Only leaving the box is checked; the window going behind another (a
-        // message box) or a pop-up menu leaves the focus where it was.
-        if (!windowOnly(e->reason()))
-            ValidateEdit();
+        // message box) or a pop-up menu leaves the focus where it was. A phone the
+        // shop entered is laid out as the number it is.
+        if (!windowOnly(e->reason()) && ValidateEdit() && phoneField_ && modified_)
+            layOutPhone();
         caret_ = mask_.caretAt(caret_);
     } else if (isNumberMode()) {
-        QLineEdit::setText(formatNumberText(QLineEdit::text(), format_));
+        QLineEdit::setText(numberShown(QLineEdit::text(), format_, false));
     }
     QLineEdit::focusOutEvent(e);
     emit exited();
@@ -802,18 +1125,42 @@ void TxEdit::dropEvent(QDropEvent* e)
 
 void TxEdit::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
         mouseDownX_ = int(e->position().x());
+        endPhoneTyping();
+        // A second click on a suggestion its first click selected puts the caret there.
+        if (clickedSuggestion_)
+            dropSuggestion();
+    }
     QLineEdit::mousePressEvent(e);
 }
 
 void TxEdit::mouseReleaseEvent(QMouseEvent* e)
 {
     QLineEdit::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton)
+        return;
+    const bool entering = std::exchange(mouseEntered_, false);
+    if (hasSelectedText()) {
+        dropSuggestion();   // the shop chose what to replace
+    } else if (holdsSuggestion() && !clickedSuggestion_) {
+        // The click reaches a suggestion: it takes it whole, as Tab does (a phone box
+        // what follows its prefix).
+        clickedSuggestion_ = true;
+        if (phonePrefix_ != PhonePrefix::None && phonePrefixEnd() >= 0)
+            selectAfterPhonePrefix();
+        else
+            selectAll();
+        return;
+    } else if (entering && phonePrefix_ != PhonePrefix::None && phonePrefixEnd() >= 0 && !isReadOnly()) {
+        selectAfterPhonePrefix();
+        return;
+    }
     if (!isMasked())
         return;
     if (!hasSelectedText()) {
-        caret_ = startOfEmptyBox(mask_, mask_.caretAt(mask_.positionOf(cursorPosition())));
+        // Clicked past its text (or in an empty box), the caret goes where typing goes in.
+        caret_ = startOfEmptyBox(mask_, typingPosition(mask_.positionOf(cursorPosition())));
         showCaret();
         return;
     }

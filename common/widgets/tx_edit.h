@@ -15,8 +15,22 @@
 // In every mode Enter and Up/Down move the focus (KeyEnter, KeyArrow), and a white
 // field entered with nothing selected turns yellow until it is left.
 //
-// text()/setText() are the field's value (for a mask, as the mask saves it);
-// editText() is what the field shows. Use them through TxEdit, not QLineEdit.
+// What the shop types or pastes is stored as that value, wherever the box was clicked:
+//   - a suggestion (a value the program put in ahead, untouched: suggest()) is
+//     replaced whole by the first key typed, paste or Backspace, as after Tab;
+//   - a number box holds no blanks of its layout while it is entered, so digits
+//     typed at its left edge stand right before the number, as the box shows them;
+//   - a masked box clicked past its text, or entered full, puts the caret where
+//     typing goes in (behind what it holds, or its first position when it is full),
+//     never past its end where every key would be refused; a paste that finds no room
+//     at the caret, or stands at the first position or the end, replaces the value;
+//   - a phone box takes the rest of a number after its prefix or a whole number in
+//     its place (setPhonePrefix), and is left or saved holding nothing, its bare
+//     prefix or one phone number (routines_phones.h: ReadPhoneNumber), laid out.
+//
+// text()/setText() are the field's value (for a mask, as the mask saves it; for a
+// number, laid out to its format); editText() is what the field shows. Use them
+// through TxEdit, not QLineEdit.
 #pragma once
 
 #include "common/widgets/tx_edit_date.h"
@@ -67,6 +81,31 @@ public:
     QString text() const;
     void setText(const QString& value);
     void clear();
+
+    // A value the program puts in ahead for the shop to keep or replace (a new entry's
+    // date, "1" in a quantity, the last counsellor): until the box is touched, the
+    // click that reaches it selects it whole, as Tab does (a second click puts the
+    // caret where it lands), and the first key typed, the first paste or Backspace
+    // replaces it whole, wherever the caret stands. A number box's zero is one each
+    // time the box is entered. In a phone box its prefix stays as setPhonePrefix says.
+    void suggest(const QString& value);
+    // While on, the value the box holds and every value setText puts in are
+    // suggestions (the entry group turns it on as a new entry begins and off at the
+    // shop's first touch of the entry); off, a suggestion held stays one.
+    void setSuggesting(bool on);
+    // The value held stops being a suggestion.
+    void dropSuggestion();
+    bool holdsSuggestion() const;
+
+    // A phone box's prefix: the mobile prefix "01" (Mobile) or the area code with its
+    // dash (AreaCode, also Mobile for a number that is no mobile). Entering the box
+    // (by Tab, Enter or its first click) selects what follows it, so that the rest of
+    // the number is typed after it ("0-1234-5678" after "01" is 010-1234-5678); a
+    // whole number typed or pasted there takes the prefix's place instead
+    // ("010-1234-5678", "02-123-4567"). Without one (None) the box is entered as any.
+    enum class PhonePrefix { None, AreaCode, Mobile };
+    void setPhonePrefix(PhonePrefix prefix) { phonePrefix_ = prefix; }
+    bool isPhoneBox() const;
     QString editText() const { return QLineEdit::text(); }
 
     // In masked mode the mask's character count; otherwise the limit given, in code
@@ -98,7 +137,9 @@ public:
     // The same rule checks the box when it is left, letting pass there an empty box
     // and, where the calendar follows another box, a day of either calendar.
     DateCheck storableDate() const;
-    bool holdsStorableValue() const { return storableDate().fault == DateFault::None; }
+    // A phone box holds nothing, its bare prefix or one phone number (ReadPhoneNumber).
+    bool holdsStorablePhone() const;
+    bool holdsStorableValue() const { return storableDate().fault == DateFault::None && holdsStorablePhone(); }
     // For a save that refuses the box's value: the focus comes to the box with the
     // caret on the given input position (by default the first that holds no date, or
     // the first), and a message of the box's own validation still due is dropped:
@@ -127,6 +168,21 @@ protected:
 private:
     bool maskedKeyPress(QKeyEvent* e);
     void typeIntoMask(const QString& typed);
+    // A suggestion about to be replaced by an edit: the whole value selected.
+    bool replaceSuggestion();
+    bool holdsNothing() const;
+    // Where a caret that would rest past the box's end goes: typing goes in there.
+    int typingPosition(int caret) const;
+    // The phone box's prefix: where it ends (-1 without one).
+    int phonePrefixEnd() const;
+    void selectAfterPhonePrefix();
+    // Typing into a phone box from its prefix (or its start): what is typed since is
+    // kept, and the box shows it as the rest of the number or as a whole number.
+    bool startPhoneTyping();
+    void showPhoneTyping();
+    void endPhoneTyping() { phoneTyping_ = false; }
+    void pastePhone(const QString& pasted);
+    void layOutPhone();
     void cutToClipboard();
     void copyToClipboard() const;
     void pasteFromClipboard();
@@ -149,6 +205,7 @@ private:
     QString format_;
     MaskedText mask_;
     bool dateField_ = false;   // a date mask (tx_edit_date.h)
+    bool phoneField_ = false;  // a phone mask (masked_value.h: isPhoneMask)
     DateRule rule_;
     std::function<DateCalendar()> calendar_;
     MaskedText maskOnEntry_;
@@ -157,6 +214,15 @@ private:
     int maxBytes_ = 0;
     int mouseDownX_ = 0;
     bool modified_ = false;
+    bool suggesting_ = false;
+    bool suggested_ = false;
+    bool suggestedOnEntry_ = false;
+    bool clickedSuggestion_ = false;   // a click selected the suggestion whole
+    bool mouseEntered_ = false;        // the focus came with the mouse press not yet let go
+    PhonePrefix phonePrefix_ = PhonePrefix::None;
+    bool phoneTyping_ = false;
+    QString phoneHead_;                // the prefix the typing follows (may be empty)
+    QString phoneTyped_;               // what was typed after it
     bool reEnter_ = false;
     bool caretFromCursorOnRelease_ = false;   // a key left to the line edit moved its cursor
     std::function<void(int&, Qt::KeyboardModifiers)> onKeyDown_;

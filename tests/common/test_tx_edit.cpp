@@ -1,7 +1,9 @@
-// TxEdit with real key and input-method events under the offscreen platform: the
-// masked text (dates, save-literals on and off, Hangul in character positions,
+// TxEdit with real key, mouse and input-method events under the offscreen platform:
+// the masked text (dates, save-literals on and off, Hangul in character positions,
 // paste, a paste that would not fit refused), phones typed with their separators, dates as people type and paste them, the
-// number display and pasted numbers, focus moves, the focus colour and Esc.
+// number display and pasted numbers, focus moves, the focus colour and Esc; what is
+// typed or pasted after a click at a box's left edge, middle or right edge (a value
+// put in ahead replaced whole, a number kept whole, a phone's prefix kept or replaced).
 #include "common/settings/messages.h"
 #include "common/text/routines_phones.h"
 #include "common/widgets/tx_edit.h"
@@ -15,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -23,11 +26,25 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <vector>
 
 namespace {
+
+// Where a click lands in a box: at its left edge, in its middle, at its right edge.
+enum class Click { Tab, Left, Middle, Right };
+
+QPoint clickPoint(const QWidget* box, Click where)
+{
+    const int y = box->height() / 2;
+    switch (where) {
+    case Click::Left: return {3, y};
+    case Click::Middle: return {box->width() / 2, y};
+    default: return {box->width() - 4, y};
+    }
+}
 
 // A window with three fields in tab order; the middle one is the field under test.
 class TxEditTest : public ::testing::Test {
@@ -82,6 +99,34 @@ protected:
             QTest::keyClick(edit, Qt::Key_Home);
         QApplication::clipboard()->setText(QString::fromUtf8(pasted));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // The box, with this format and value (put in ahead, or stored), entered from the
+    // next box by Tab or by a click, what is typed or else pasted, the box left: its text.
+    QString enteredAndLeft(const char* format, const char* value, bool suggested, Click where, const char* typed,
+                           const char* pasted)
+    {
+        after->setFocus(Qt::TabFocusReason);
+        edit->setTextFormat(QString::fromLatin1(format));
+        if (suggested)
+            edit->suggest(QString::fromUtf8(value));
+        else
+            edit->setText(QString::fromUtf8(value));
+        if (where == Click::Tab) {
+            before->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else {
+            QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, where));
+        }
+        EXPECT_TRUE(edit->hasFocus());
+        if (typed) {
+            type(QString::fromUtf8(typed));
+        } else {
+            QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        after->setFocus(Qt::TabFocusReason);
+        return edit->text();
     }
 
     std::unique_ptr<QWidget> window;
@@ -253,13 +298,15 @@ TEST_F(TxEditTest, PasteAndCutGoThroughTheMask)
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15")) << clip;
     }
-    edit->clear();
+    // Beside a date (which takes no word: below), a character no position takes is passed over.
+    edit->setTextFormat(QStringLiteral("999999"));
     QTest::keyClick(edit, Qt::Key_Home);
-    QApplication::clipboard()->setText(QStringLiteral("20x4"));   // a character no position takes is passed over
+    QApplication::clipboard()->setText(QStringLiteral("20x4"));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("204 .  .  "));
+    EXPECT_EQ(edit->text(), QStringLiteral("204   "));
     EXPECT_EQ(edit->caretPosition(), 3);
 
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
     edit->setText(QStringLiteral("2024.01.15"));
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
@@ -291,7 +338,7 @@ TEST_F(TxEditTest, APasteComesInWholeOrNotAtAll)
         {"####-#########", nullptr, "(02) 1234-5678", "02  -1234-5678", nullptr},
         {"####-#########", nullptr, "(02)1234-5678", "02  -1234-5678", nullptr},
         {"####-#########", nullptr, "02-1234-5678", "02  -1234-5678", nullptr},
-        {"####-#########", nullptr, "0212345678", "0212-345678   ", nullptr},
+        {"####-#########", nullptr, "0212345678", "02  -1234-5678", nullptr},   // laid out as the number
         {"####-#########", nullptr, " 02-1234-5678\n", "02  -1234-5678", nullptr},
         {"####-#########", nullptr, "( 02 ) 1234 - 5678", "02  -1234-5678", nullptr},
         {"####-#########", nullptr, "02 - 1234 - 5678", "02  -1234-5678", nullptr},
@@ -299,7 +346,6 @@ TEST_F(TxEditTest, APasteComesInWholeOrNotAtAll)
         {"####-#########", nullptr, "02-1234-56789", "02  -123456789", nullptr},
         {"####-#########", "031 -123-4567", "(02) 1234-5678", "02  -1234-5678", nullptr},   // over the whole box
         {"###-##########", nullptr, "(010) 1234-5678", "010-1234-5678 ", nullptr},
-        {"9999.99.99", nullptr, "2024-05-01 12:30", "    .  .  ", "1230"},
         {"99:99", nullptr, "9:30", "9 :30", nullptr},
         {"99:99", nullptr, "123:45", "  :  ", "5"},
         {"9999", nullptr, "1,234", "1234", nullptr},
@@ -931,6 +977,226 @@ TEST_F(TxEditTest, AMaskedBoxTakingTheFocusStartsOnItsFirstFreePosition)
         type(QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
     }
+}
+
+// A value the program put in ahead (a new entry's "0", "1", today's date and time,
+// the last counsellor) is replaced whole by what is typed or pasted first, wherever
+// the box was clicked; the digits typed into a number box form the number it shows;
+// a masked box clicked past its text types where typing goes in, never past its end;
+// a paste there, or on its first position, is the box's value.
+TEST_F(TxEditTest, WhatIsTypedOrPastedIsTheValueWhereverTheBoxIsClicked)
+{
+    nq::MessageRecorder messages;
+    struct Case {
+        const char* format;
+        const char* value;    // the box's value as it is entered
+        bool suggested;       // put in ahead (suggest), else stored (setText)
+        Click where;
+        const char* typed;    // typed keys, or (nullptr)
+        const char* pasted;   // what Ctrl+V pastes
+        const char* text;     // text() once the box is left
+    };
+    const Click L = Click::Left, M = Click::Middle, R = Click::Right;
+    const Case cases[] = {
+        {"999,999,999", "0", true, L, "500", nullptr, "        500"},
+        {"999,999,999", "0", true, M, "500", nullptr, "        500"},
+        {"999,999,999", "0", true, R, nullptr, "1,500원", "      1,500"},
+        {"99,999", "1", true, L, "3", nullptr, "     3"},
+        {"99,999", "1", true, R, "3", nullptr, "     3"},
+        {"9999.99.99", "2025.03.15", true, R, "20260102", nullptr, "2026.01.02"},
+        {"9999.99.99", "2025.03.15", true, M, "2026.1.20", nullptr, "2026.01.20"},
+        {"9999.99.99", "2025.03.15", true, L, nullptr, "2026-01-02", "2026.01.02"},
+        {"99:99:99", "12:30:45", true, R, "091500", nullptr, "09:15:00"},
+        {"99:99:99", "12:30:45", true, M, nullptr, "09:15:00", "09:15:00"},
+        {"99", "15", true, R, "07", nullptr, "07"},
+        {"9999", "2025", true, M, "2026", nullptr, "2026"},
+        {"999999", "0", true, R, "12", nullptr, "12    "},
+        {"", "김상담", true, M, nullptr, "이상담", "이상담"},
+        {"", "김상담", true, R, "lee", nullptr, "lee"},
+        // Stored values: typed where the caret goes in, a zero as no number at all.
+        {"999,999,999", "1,000", false, L, "5", nullptr, "     51,000"},
+        {"999,999,999", "0", false, L, "500", nullptr, "        500"},
+        {"999,999,999", "7", false, R, "1 2", nullptr, "        712"},   // a blank joins nothing
+        {"999999", "0", false, R, "5", nullptr, "05    "},
+        {"9999.99.99", "2025.03.15", false, R, "2026", nullptr, "2026.03.15"},
+        {"9999.99.99", "2025.  .  ", false, R, "0315", nullptr, "2025.03.15"},
+        {"99:99:99", "12:30:45", false, R, nullptr, "09:15", "09:15:  "},
+        {"99", "15", false, R, nullptr, "07", "07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " \"" + c.value + "\" " + (c.typed ? c.typed : c.pasted) + " at "
+                     + std::to_string(int(c.where)));
+        messages.clear();
+        EXPECT_EQ(enteredAndLeft(c.format, c.value, c.suggested, c.where, c.typed, c.pasted), QString::fromUtf8(c.text));
+        EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
+    }
+}
+
+// Tab still selects a suggestion and typing replaces it; a second click on it, or a
+// key that moves the caret, keeps it as a value to type into; Esc brings it back.
+TEST_F(TxEditTest, ASuggestionIsKeptAsAValueOnceTheCaretIsPlaced)
+{
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    const auto entered = [this](const std::function<void()>& place, const char* typed) {
+        after->setFocus(Qt::TabFocusReason);
+        edit->suggest(QStringLiteral("2025.03.15"));
+        place();
+        type(QString::fromLatin1(typed));
+        after->setFocus(Qt::TabFocusReason);
+        return edit->text();
+    };
+    EXPECT_EQ(entered([this] {
+                  before->setFocus(Qt::TabFocusReason);
+                  QTest::keyClick(before, Qt::Key_Tab);
+              }, "20260102"),
+              QStringLiteral("2026.01.02"));
+    EXPECT_EQ(entered([this] {
+                  QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, Click::Middle));
+                  QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, Click::Left));
+              }, "1"),
+              QStringLiteral("1025.03.15"));
+    EXPECT_EQ(entered([this] {
+                  QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, Click::Right));
+                  QTest::keyClick(edit, Qt::Key_Home);
+              }, "1"),
+              QStringLiteral("1025.03.15"));
+    // Replaced, then Esc: the suggestion is back, and is replaced again.
+    after->setFocus(Qt::TabFocusReason);
+    edit->suggest(QStringLiteral("2025.03.15"));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, Click::Right));
+    type(QStringLiteral("2026"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), QStringLiteral("2025.03.15"));
+    type(QStringLiteral("20270101"));
+    EXPECT_EQ(edit->text(), QStringLiteral("2027.01.01"));
+    // Set by the program for what the shop did (a pick, an address found), a value is
+    // no suggestion: a click puts the caret where it lands.
+    after->setFocus(Qt::TabFocusReason);
+    edit->setTextFormat(QString());
+    edit->setText(QStringLiteral("서울"));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, Click::Right));
+    type(QStringLiteral("시"));
+    EXPECT_EQ(edit->text(), QStringLiteral("서울시"));
+}
+
+// A phone box takes the rest of the number after its prefix ("01", an area code) or a
+// whole number in the prefix's place, typed or pasted, however it was entered; a
+// number pasted over a stored one replaces it; leaving lays the number out; a box
+// left holding no number is refused naming its caption, the focus back on it.
+TEST_F(TxEditTest, APhoneBoxTakesTheRestAfterItsPrefixOrAWholeNumber)
+{
+    nq::MessageRecorder messages;
+    using P = nq::TxEdit::PhonePrefix;
+    struct Case {
+        const char* format;
+        P prefix;
+        const char* value;   // as a new entry suggests it ("01") or as stored
+        bool suggested;
+        Click where;
+        const char* typed;
+        const char* pasted;
+        const char* text;    // once left
+    };
+    const Click T = Click::Tab, L = Click::Left, M = Click::Middle, R = Click::Right;
+    const char* mobile = "###-##########";
+    const char* phone = "####-#########";
+    const Case cases[] = {
+        {mobile, P::Mobile, "01", true, R, "0-1234-5678", nullptr, "010-1234-5678 "},
+        {mobile, P::Mobile, "01", true, M, "010-1234-5678", nullptr, "010-1234-5678 "},
+        {mobile, P::Mobile, "01", true, L, "01012345678", nullptr, "010-1234-5678 "},
+        {mobile, P::Mobile, "01", true, R, "012345678", nullptr, "010-1234-5678 "},
+        {mobile, P::Mobile, "01", true, T, "1-123-4567", nullptr, "011-123-4567  "},
+        {mobile, P::Mobile, "01", true, M, nullptr, "010-1234-5678", "010-1234-5678 "},
+        {mobile, P::Mobile, "01", true, R, nullptr, "010.1234.5678", "010-1234-5678 "},
+        {mobile, P::Mobile, "01", false, M, "02-123-4567", nullptr, "02 -123-4567  "},
+        {mobile, P::Mobile, "010-9876-5432", false, T, nullptr, "010-1234-5678", "010-1234-5678 "},
+        {mobile, P::Mobile, "010-9876-5432", false, T, "9-8765-4321", nullptr, "019-8765-4321 "},
+        {mobile, P::Mobile, "010-9876-5432", false, R, "010-1111-2222", nullptr, "010-1111-2222 "},
+        {phone, P::AreaCode, "02  -", false, R, "1234-5678", nullptr, "02  -1234-5678"},
+        {phone, P::AreaCode, "02  -", false, M, "031-123-4567", nullptr, "031 -123-4567 "},
+        {phone, P::AreaCode, "02  -1234-5678", false, T, nullptr, "02-123-4567", "02  -123-4567 "},
+        {phone, P::AreaCode, "02  -1234-5678", false, L, nullptr, "987-6543", "02  -987-6543 "},
+        {phone, P::AreaCode, "031 -123-4567", false, T, nullptr, "02-765-4321", "02  -765-4321 "},
+        {phone, P::None, "", false, M, nullptr, "0212345678", "02  -1234-5678"},
+        {phone, P::None, "", false, R, "0212345678", nullptr, "02  -1234-5678"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " \"" + c.value + "\" " + (c.typed ? c.typed : c.pasted) + " at "
+                     + std::to_string(int(c.where)));
+        messages.clear();
+        edit->setPhonePrefix(c.prefix);
+        EXPECT_EQ(enteredAndLeft(c.format, c.value, c.suggested, c.where, c.typed, c.pasted), QString::fromUtf8(c.text));
+        EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
+    }
+
+    // Left holding no number: refused by its caption, the focus back, nothing laid out.
+    auto* caption = new QLabel(QStringLiteral("휴 대 폰"), window.get());
+    caption->setBuddy(edit);
+    edit->setTextFormat(QString::fromLatin1(phone));
+    edit->setPhonePrefix(P::None);
+    edit->clear();
+    edit->setFocus(Qt::MouseFocusReason);
+    type(QStringLiteral("02-12-34-56"));
+    after->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("02  -12-34-56 "));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("휴 대 폰 \"02  -12-34-56\"은(는) 전화번호가 아닙니다.\r")
+                                            + QString::fromUtf8(nq::kPhoneNumberRule)
+                                            + QStringLiteral(".\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.")});
+    EXPECT_FALSE(edit->holdsStorableValue());
+}
+
+// A paste that puts nothing of itself in, or no date into a date box, is refused
+// with its word and leaves the box as it was: it would only blank what it covered.
+TEST_F(TxEditTest, APasteThatIsNoValueLeavesTheBoxAsItWas)
+{
+    nq::MessageRecorder messages;
+    struct Case {
+        const char* format;
+        const char* pasted;
+        const char* why;
+    } cases[] = {
+        {"9999.99.99", "음",
+         "날짜가 아닙니다. 2026.01.05나 20260105처럼 쓴 날짜, 또는 날짜의 숫자만 붙여넣을 수 있습니다."},
+        {"9999.99.99", "2024-05-01 12:30",
+         "날짜가 아닙니다. 2026.01.05나 20260105처럼 쓴 날짜, 또는 날짜의 숫자만 붙여넣을 수 있습니다."},
+        {"9999.99.99", "2월 5일",
+         "날짜가 아닙니다. 2026.01.05나 20260105처럼 쓴 날짜, 또는 날짜의 숫자만 붙여넣을 수 있습니다."},
+        {"999-99-99999", "음", "이 칸에 들어갈 수 있는 글자가 없습니다."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        messages.clear();
+        edit->setTextFormat(QString::fromLatin1(c.format));
+        const QString value = c.format[0] == '9' && c.format[4] == '.' ? QStringLiteral("2025.02.30")
+                                                                        : QStringLiteral("123-45-67890");
+        edit->setText(value);
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->setSelection(9, 1);
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), value);
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("붙여넣지 않았습니다: \"") + QString::fromUtf8(c.pasted)
+                                                + QStringLiteral("\"\r") + QString::fromUtf8(c.why)});
+    }
+    // The digits of a date still go in where they are pasted; a time that finds no
+    // room at the caret is the box's value.
+    messages.clear();
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    edit->setText(QStringLiteral("2025.02.30"));
+    edit->setSelection(8, 2);
+    QApplication::clipboard()->setText(QStringLiteral("28"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("2025.02.28"));
+    edit->setTextFormat(QStringLiteral("99:99"));
+    edit->setText(QStringLiteral("12:30"));
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QApplication::clipboard()->setText(QStringLiteral("09:15"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("09:15"));
+    EXPECT_EQ(messages.count(), 0);
 }
 
 TEST(TxEditMask, ParsingAndValidation)

@@ -279,7 +279,8 @@ TEST_F(CustomerWindow, FieldKeysCheckDuplicatesAndPadTheNumber)
 }
 
 // A new customer's phone boxes are empty: what is typed goes in from the start, with
-// nothing selected behind the dash that would drop the area code.
+// nothing selected behind the dash that would drop the area code, and a box left is
+// laid out as the number typed.
 TEST_F(CustomerWindow, TypingIntoANewCustomersEmptyPhoneBoxKeepsEveryDigit)
 {
     FormNQPoint w;
@@ -290,7 +291,7 @@ TEST_F(CustomerWindow, TypingIntoANewCustomersEmptyPhoneBoxKeepsEveryDigit)
         const char* field;
         const char* typed;
         const char* stored;
-    } cases[] = {{"KVM27", "0212345678", "0212-345678   "}, {"KVM34", "02-1234-5678", "02  -1234-5678"}};
+    } cases[] = {{"KVM27", "0212345678", "02  -1234-5678"}, {"KVM34", "02-1234-5678", "02  -1234-5678"}};
     for (const auto& c : cases) {
         TxEdit* box = edit(&w, c.field);
         box->setFocus(Qt::TabFocusReason);
