@@ -17,6 +17,27 @@ QString digitsAt(const QString& digits, int from, int to = 0)
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// The text with the marks other programs write for a phone's digits, dashes and
+// blanks as the plain ones they stand for: a word processor's dashes (hyphen, figure,
+// en and em dash, horizontal bar, minus), a web page's no-break blanks and every
+// other blank of Unicode, a tab between cells, and the full-width forms of an input
+// method in its wide mode ("０２－１２３"). Any other character stays as it is, so
+// that words and other marks are still refused by the rule.
+QString plainPhoneMarks(const QString& text)
+{
+    QString plain = text;
+    for (QChar& c : plain) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)   // full-width '!'..'~'
+            c = QChar(char16_t(u - 0xFEE0));
+        else if ((u >= 0x2010 && u <= 0x2015) || u == 0x2212 || u == 0xFE63)
+            c = u'-';
+        else if (u == u'\t' || c.category() == QChar::Separator_Space)
+            c = u' ';
+    }
+    return plain;
+}
+
 
 // Address patterns, tried in this order; a third unit of u'\0' marks a two-word pattern.
 struct AddressPattern {
@@ -69,7 +90,11 @@ QString FormatPhoneNumber(const QString& text)
 
 std::optional<QString> ReadPhoneNumber(const QString& text)
 {
-    const QString t = text.trimmed();
+    QString t = plainPhoneMarks(text).trimmed();
+    // A point closing the number (the end of a sentence or of a list's item) is no
+    // mark of the number; any other mark at its end, or a point after a blank, is.
+    if (t.size() > 1 && t.endsWith(u'.') && isDigit(t[t.size() - 2]))
+        t.chop(1);
     if (IsEmptyBoxText(t))
         return QString();
     QString number;   // t as read so far

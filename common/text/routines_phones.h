@@ -28,6 +28,11 @@ QString FormatPhoneNumber(const QString& text);
 // "+8210-1234-5678" -> "010-1234-5678", "+82-2-123-4567" -> "02-123-4567"; another
 // country code is no number here. A text of blanks, dashes and points only is the
 // empty phone "".
+// The marks other programs write are read first as the plain ones they stand for:
+// other dashes ("02–123–4567", en dash), no-break, full-width and other blanks, a tab,
+// and full-width digits and marks ("０２-１２３-４５６７"); the number comes back in
+// plain marks ("02-123-4567"). One point closing the number is dropped
+// ("02.123.4567." -> "02-123-4567").
 std::optional<QString> ReadPhoneNumber(const QString& text);
 
 // What ReadPhoneNumber takes as a phone, for the message that refuses another text.

@@ -397,6 +397,15 @@ TEST_F(TxEditTest, APhoneBoxTakesAPastedNumberOrRefusesMore)
         {"####-#########", "02  -1234-5678", "031.123.4567", "031 -123-4567 ", false},
         {"####-#########", nullptr, "+82-2-123-4567", "02  -123-4567 ", false},
         {"###-##########", nullptr, "+82 10-1234-5678", "010-1234-5678 ", false},
+        // The marks of a word processor, a web page, an input method's wide mode, a
+        // sheet's cells: read as the plain ones they stand for (a blank as a blank).
+        {"####-#########", nullptr, "02\u2013123\u20134567", "02  -123-4567 ", false},
+        {"####-#########", nullptr, "02\u00A0123\u00A04567", "02  -123 4567 ", false},
+        {"###-##########", nullptr, "\uFF10\uFF11\uFF10-\uFF11\uFF12\uFF13\uFF14-\uFF15\uFF16\uFF17\uFF18",
+         "010-1234-5678 ", false},
+        {"####-#########", nullptr, "02\t123\t4567", "02  -123 4567 ", false},
+        {"####-#########", nullptr, "02.123.4567.", "02  -123-4567 ", false},
+        {"####-#########", nullptr, "02\u2013123\u20134567\u2013\uFF18", "    -         ", true},
         {"####-#########", "02  -1234-5678", "(02) 1234-5678 내선 123", "02  -1234-5678", true},
         {"###-##########", nullptr, "010-1234-5678 홍길동", "   -          ", true},
         {"####-#########", nullptr, "+1 212-555-0100", "    -         ", true},

@@ -178,8 +178,10 @@ TEST_F(CustomerImport, EachCellIsStoredItsWayAndRowsWithoutANumberTakeTheNextFre
 
 // A phone keeps every digit in its field of fourteen: a layout one wider gives up its
 // blank; one whose digits cannot fit refuses its row, named by its cell, and so does
-// a text that holds more than a number (its digits joined, another number). Points
-// and "+82" write a number as well as dashes do.
+// a text that holds more than a number (its digits joined, another number). Points,
+// "+82" and the marks a word processor, a web page or an input method writes (other
+// dashes and blanks, a tab, full-width digits, a closing point) write a number as
+// well as dashes do.
 TEST_F(CustomerImport, PhonesKeepEveryDigitOrTheirRowsAreRefused)
 {
     const QString path = workbook({
@@ -189,14 +191,18 @@ TEST_F(CustomerImport, PhonesKeepEveryDigitOrTheirRowsAreRefused)
         row({{1, "4"}, {6, "라"}, {18, "0505-1234-56789"}}),
         row({{1, "5"}, {6, "마"}, {11, "02.123.4567"}, {12, "+82 10-1234-5678"}, {18, "031.123.4567"}}),
         row({{1, "6"}, {6, "바"}, {11, "02-123-4567"}, {18, "02-123-4567 내선 5"}}),
+        row({{1, "7"}, {6, "사"}, {11, "02\u2013123\u20134567"},
+             {12, "\uFF10\uFF11\uFF10-\uFF11\uFF12\uFF13\uFF14-\uFF15\uFF16\uFF17\uFF18"},
+             {18, "031\u00A0123\u00A04567"}}),
+        row({{1, "8"}, {6, "아"}, {11, "02\t123\t4567."}, {12, "010\uFF0D1234\u20145678"}}),
     });
     runImport(path, 0);
     EXPECT_EQ(messages.texts(),
-              QStringList{summaryWithRefusals(6, 0, 0, 2)
+              QStringList{summaryWithRefusals(8, 0, 0, 2)
                           + "엑셀 4행: L열(휴대폰) \"0505-1234-5678901\"은(는) 전화번호 칸(14자)에 다 들어가지 않으므로 "
                             "가져오지 않았습니다.\r엑셀 7행: R열(직장전화) \"02-123-4567 내선 5\"은(는) 전화번호 하나로 읽을 수 "
                             "없으므로 가져오지 않았습니다. " + QString::fromUtf8(kPhoneNumberRule) + "."});
-    EXPECT_EQ(numbers(), (QStringList{"1:가", "2:나", "4:라", "5:마"}));
+    EXPECT_EQ(numbers(), (QStringList{"1:가", "2:나", "4:라", "5:마", "7:사", "8:아"}));
     QtTable t;
     ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
     const struct {
@@ -209,6 +215,8 @@ TEST_F(CustomerImport, PhonesKeepEveryDigitOrTheirRowsAreRefused)
         {"2", "02  -1234-5678", "010-1234-5678", "031 -123-4567"},
         {"4", "", "", "0505-123456789"},
         {"5", "02  -123-4567", "010-1234-5678", "031 -123-4567"},
+        {"7", "02  -123-4567", "010-1234-5678", "031 -123-4567"},
+        {"8", "02  -123-4567", "010-1234-5678", ""},
     };
     for (const auto& c : stored) {
         ASSERT_TRUE(*t.seek(ManagementNumber(c.number)));
