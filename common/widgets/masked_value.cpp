@@ -166,6 +166,14 @@ void FollowDateMark(TxEdit* date, TxEdit* mark)
 
 bool CheckSplitDate(TxEdit& year, TxEdit& month, TxEdit& day, const QString& caption)
 {
+    // A month or day of one digit, typed ("2 ") or stored by an earlier line (" 2"), is
+    // that month or day: the box takes its two digits, which the save stores and the
+    // lists by period compare.
+    for (TxEdit* box : {&month, &day}) {
+        const QString held = box->text().trimmed();
+        if (held.size() == 1 && held[0] >= QLatin1Char('0') && held[0] <= QLatin1Char('9'))
+            box->setText(QLatin1Char('0') + held);
+    }
     // The three boxes read as one date box, by the same rule.
     MaskedText date{EditMask(QStringLiteral("9999.99.99"))};
     const QString text = year.text() + QLatin1Char('.') + month.text() + QLatin1Char('.') + day.text();

@@ -63,8 +63,10 @@ bool CheckDateBox(TxEdit& box, const QString& caption);
 void FollowDateMark(TxEdit* date, TxEdit* mark);
 
 // The same check of a date kept in three boxes: year ("9999"), month and day ("99"),
-// read as one solar date (empty, or whole), named by caption. On a fault the message
-// also names the box to mend ("년도", "월", "일"), and the caret goes there.
+// read as one solar date (empty, or whole), named by caption. A month or day of one
+// digit ("2 ", " 2") is that month or day: its box is set to the two digits ("02")
+// that a save then stores. On a fault the message also names the box to mend
+// ("년도", "월", "일"), and the caret goes there.
 bool CheckSplitDate(TxEdit& year, TxEdit& month, TxEdit& day, const QString& caption);
 
 } // namespace nq
