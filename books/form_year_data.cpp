@@ -14,6 +14,7 @@
 #include "common/settings/settings_files.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/table_navigator.h"
 #include "common/widgets/tx_edit.h"

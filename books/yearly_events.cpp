@@ -56,9 +56,9 @@ xb::Status CopyYearlyEvent(const QtTable& events, QtTable& year, int yearNumber,
     const QString monthDay = events.text(QStringLiteral("KVMS02M")).trimmed();
     const QString y = yearText(yearNumber);
     const QString before = yearText(yearNumber - 1);
-    auto put = [&](const QString& solar, const QString& lunar) {
-        return WritePlannerLine(PlannerAction::Put, year, solar, line, lunar);
-    };
+    // A new day's row gets the lunar date of its solar day: a lunar 30th that runs on
+    // into the next month stands on that month's 1st.
+    auto put = [&](const QString& solar) { return WritePlannerLine(PlannerAction::Put, year, solar, line); };
 
     if (!IsMonthDay(monthDay)) {
         ++count.skipped;
@@ -71,7 +71,7 @@ xb::Status CopyYearlyEvent(const QtTable& events, QtTable& year, int yearNumber,
             return {};
         }
         ++count.placed;
-        return put(solar, convert(solar, "N"));
+        return put(solar);
     }
 
     // Lunar: the solar days of this lunar year's date and of the previous one's that
@@ -86,10 +86,10 @@ xb::Status CopyYearlyEvent(const QtTable& events, QtTable& year, int yearNumber,
         return {};
     }
     bool placed = false;
-    for (const auto& [solar, lunar] : {std::pair{lastSolar, lastLunar}, std::pair{thisSolar, thisLunar}}) {
+    for (const QString& solar : {lastSolar, thisSolar}) {
         if (!isDay(solar) || solar.left(4) != y)
             continue;
-        if (xb::Status s = put(solar, lunar); !s)
+        if (xb::Status s = put(solar); !s)
             return s;
         placed = true;
     }

@@ -75,6 +75,10 @@ AnniversaryDates AnniversaryThisYear(const QString& date, const QString& mark, i
         d.lunar = sameDayIn(year - 1, date);
         d.solar = ConvertLunarDate(d.lunar, leap, QStringLiteral("R"));
     }
+    // A 30th of a month that has 29 days in that lunar year runs on to the next
+    // month's 1st, as the planner places it: the lunar date is the one of that day.
+    if (d.solar != QString::fromLatin1(kNoLunarDate))
+        d.lunar = ConvertLunarDate(d.solar, leap, QStringLiteral("N"));
     return d;
 }
 

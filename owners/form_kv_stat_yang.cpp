@@ -64,14 +64,4 @@ bool ChooseListValue(const QString& field, QWidget* parent, QString& value)
     return true;
 }
 
-void FollowDateMark(TxEdit* date, const TxEdit* mark)
-{
-    date->setDateCalendar([mark] {
-        const QString m = mark->text().trimmed();
-        if (m == QStringLiteral("음"))
-            return DateCalendar::Lunar;
-        return m == QStringLiteral("양") ? DateCalendar::Solar : DateCalendar::SolarOrLunar;
-    });
-}
-
 } // namespace nq

@@ -39,9 +39,5 @@ bool ChooseListValue(const QString& field, QWidget* parent, QString& value);
 // Enter in the box while it is empty asks the chooser (a member of the window, read
 // when the key comes) and puts its choice into the box.
 void ChooseOnEnter(TxEdit* edit, const std::function<bool(QString&)>* chooser);
-// The date box's days are of the calendar its mark box names, as the mark stands at
-// each check: "음" lunar, "양" solar, a blank mark (not known, or not chosen yet)
-// either. The mark box lives as long as the date box (the same window).
-void FollowDateMark(TxEdit* date, const TxEdit* mark);
 
 } // namespace nq

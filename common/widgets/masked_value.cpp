@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -30,6 +31,9 @@ QString dateExample(const EditMask& mask, DateCalendar calendar)
     case DateCalendar::SolarOrLunar:
         return runs.size() == 2 ? QStringLiteral("양력이나 음력 달력에 있는 월일(예: 01.05)")
                                 : QStringLiteral("연도 네 자리를 포함한, 양력이나 음력 달력에 있는 날짜(예: 2026.01.05)");
+    case DateCalendar::SolarAndLunar:
+        return runs.size() == 2 ? QStringLiteral("양력과 음력 달력에 모두 있는 월일(예: 01.05)")
+                                : QStringLiteral("연도 네 자리를 포함한, 양력과 음력 달력에 모두 있는 날짜(예: 2026.01.05)");
     }
     return runs.size() == 2 ? QStringLiteral("달력에 있는 월일(예: 01.05)")
                             : QStringLiteral("연도 네 자리를 포함한 실제 날짜(예: 2026.01.05)");
@@ -40,12 +44,29 @@ QString dateExample(const EditMask& mask, DateCalendar calendar)
 QString dateRefusal(const QString& caption, const QString& text, const DateCheck& check, const EditMask& mask,
                     const DateRule& rule, const QString& mend = {})
 {
+    if (check.fault == DateFault::MarkNeeded) {
+        MaskedText date(mask);
+        date.setText(text);
+        const bool solar = checkDate(date, {DateCalendar::Solar}).fault == DateFault::None;
+        return QStringLiteral("%1 \"%2\"은(는) %3에만 있는 날짜여서 저장하지 않았습니다.\r양/음 구분이 비어 있으면(모름) "
+                              "양력과 음력 달력에 모두 있는 날짜만 받습니다: 양/음 구분에서 양(양력)이나 음(음력)을 "
+                              "고르십시오.")
+            .arg(caption, text, solar ? QStringLiteral("양력") : QStringLiteral("음력"));
+    }
     const QString example = mend + dateExample(mask, rule.calendar);
     if (check.fault == DateFault::Missing)
         return QStringLiteral("%1 칸이 비어 있어 저장하지 않았습니다.\r이 날짜는 꼭 있어야 합니다: %2로 입력하십시오.")
             .arg(caption, example);
     const QString what = rule.required ? QStringLiteral("입력하십시오.") : QStringLiteral("입력하거나 비워 두십시오.");
     return QStringLiteral("%1 \"%2\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r%3로 %4").arg(caption, text, example, what);
+}
+
+// The solar/lunar mark box a date box follows (FollowDateMark).
+constexpr const char* kDateMarkBox = "dateMarkBox";
+
+TxEdit* dateMarkBox(const TxEdit& date)
+{
+    return qobject_cast<TxEdit*>(date.property(kDateMarkBox).value<QObject*>());
 }
 
 } // namespace
@@ -192,13 +213,36 @@ bool CheckDateBox(TxEdit& box, const QString& caption)
     if (check.fault == DateFault::None)
         return true;
     QApplication::beep();
-    box.showRefusedValue(check.position);
+    // A day of one calendar under a blank mark is mended in the mark.
+    if (TxEdit* mark = check.fault == DateFault::MarkNeeded ? dateMarkBox(box) : nullptr)
+        mark->showRefusedValue();
+    else
+        box.showRefusedValue(check.position);
     ShowMessageOK(dateRefusal(caption, box.text(), check, EditMask(box.TextFormat()), box.dateRule()));
     return false;
 }
 
+void FollowDateMark(TxEdit* date, TxEdit* mark)
+{
+    date->setDateCalendar([mark] {
+        const QString m = mark->text().trimmed();
+        if (m == QStringLiteral("음"))
+            return DateCalendar::Lunar;
+        return m == QStringLiteral("양") ? DateCalendar::Solar : DateCalendar::SolarAndLunar;
+    });
+    date->setProperty(kDateMarkBox, QVariant::fromValue<QObject*>(mark));
+}
+
 bool CheckSplitDate(TxEdit& year, TxEdit& month, TxEdit& day, const QString& caption)
 {
+    // A month or day of one digit, typed ("2 ") or stored by an earlier line (" 2"), is
+    // that month or day: the box takes its two digits, which the save stores and the
+    // lists by period compare.
+    for (TxEdit* box : {&month, &day}) {
+        const QString held = box->text().trimmed();
+        if (held.size() == 1 && held[0] >= QLatin1Char('0') && held[0] <= QLatin1Char('9'))
+            box->setText(QLatin1Char('0') + held);
+    }
     // The three boxes read as one date box, by the same rule.
     MaskedText date{EditMask(QStringLiteral("9999.99.99"))};
     const QString text = year.text() + QLatin1Char('.') + month.text() + QLatin1Char('.') + day.text();

@@ -77,9 +77,20 @@ void ShowPostCode(TxEdit& box, const QString& code, const QString& lotMask);
 // that is no date; false.
 bool CheckDateBox(TxEdit& box, const QString& caption);
 
+// A date box whose days are of the calendar its solar/lunar mark box names, as the
+// mark stands at each check: "음" lunar, "양" solar, a blank mark ("모름") a day of
+// both calendars, since the readers of such a date take it for solar (its planner
+// line) or for lunar (this year's copy, the yearly events' copy): each must place it.
+// Left, the date box takes a day of either, as the mark is often typed after it; a
+// save that finds a day of one calendar only under a blank mark names the mark and
+// puts the caret on the mark box. The mark box lives as long as the date box.
+void FollowDateMark(TxEdit* date, TxEdit* mark);
+
 // The same check of a date kept in three boxes: year ("9999"), month and day ("99"),
-// read as one solar date (empty, or whole), named by caption. On a fault the message
-// also names the box to mend ("년도", "월", "일"), and the caret goes there.
+// read as one solar date (empty, or whole), named by caption. A month or day of one
+// digit ("2 ", " 2") is that month or day: its box is set to the two digits ("02")
+// that a save then stores. On a fault the message also names the box to mend
+// ("년도", "월", "일"), and the caret goes there.
 bool CheckSplitDate(TxEdit& year, TxEdit& month, TxEdit& day, const QString& caption);
 
 } // namespace nq

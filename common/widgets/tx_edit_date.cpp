@@ -155,6 +155,7 @@ int lastDay(DateCalendar calendar, int year, int month)
     case DateCalendar::Solar: return solarMonthDays(year, month);
     case DateCalendar::Lunar: return lunarMonthDays(year, month);
     case DateCalendar::SolarOrLunar: return std::max(solarMonthDays(year, month), lunarMonthDays(year, month));
+    case DateCalendar::SolarAndLunar: return std::min(solarMonthDays(year, month), lunarMonthDays(year, month));
     }
     return 0;
 }
@@ -204,8 +205,14 @@ DateCheck checkDate(const MaskedText& text, const DateRule& rule)
             return {DateFault::NotADay, runs[next].start};
         if (next + 1 < runs.size()) {
             const Run& day = runs[next + 1];
-            if (widths[next + 1] != 2 || day.value < 1 || day.value > lastDay(rule.calendar, year, month))
+            if (widths[next + 1] != 2 || day.value < 1 || day.value > lastDay(rule.calendar, year, month)) {
+                // A day of one calendar where the mark is blank: the mark is what to mend.
+                const bool eitherDay = widths[next + 1] == 2 && day.value >= 1
+                                       && day.value <= lastDay(DateCalendar::SolarOrLunar, year, month);
+                if (rule.calendar == DateCalendar::SolarAndLunar && eitherDay)
+                    return {DateFault::MarkNeeded, day.start};
                 return {DateFault::NotADay, day.start};
+            }
         }
     }
     return {};

@@ -42,7 +42,10 @@ enum class DateCalendar {
     Solar,          // the Gregorian calendar
     Lunar,          // the Korean lunar calendar (lunar.h): a day of that lunar year's
                     // month as the calendar reads a date without a leap mark
-    SolarOrLunar,   // not known (a solar/lunar mark left blank): a day of either
+    SolarOrLunar,   // a day of either: a box left while its solar/lunar mark may still
+                    // change
+    SolarAndLunar,  // not known (a solar/lunar mark left blank, "모름"): a day of both, as
+                    // the readers of such a date take it for solar or for lunar
 };
 
 // What a date box may hold, beyond its mask.
@@ -56,6 +59,7 @@ enum class DateFault {
     None,
     Missing,   // empty where the date is required
     NotADay,   // part-filled, or a date the calendar lacks
+    MarkNeeded,   // SolarAndLunar: a day of one calendar only; the mark must say which
 };
 
 struct DateCheck {
@@ -69,8 +73,11 @@ struct DateCheck {
 // it comes in leap years; a lunar month-day may be a 30th of any month). A year has
 // four digits from 1000 on: "26" is not taken for 2026. A lunar date's day must be in
 // that lunar year's month (29 or 30 days; any 30th outside the years the lunar
-// calendar covers). The position is that of the first digit missing, else of the
-// first run the calendar lacks (the day of "2026.02.30").
+// calendar covers). With the calendar not known (SolarAndLunar) the date must be a day
+// of both: "2023.01.31" (lunar 2023/1 has 29 days) and "2023.02.30" are days of one
+// calendar only (MarkNeeded), a month-day of both is a day of a solar and a lunar
+// month (02.29, but not 01.31 or 02.30). The position is that of the first digit
+// missing, else of the first run the calendar lacks (the day of "2026.02.30").
 DateCheck checkDate(const MaskedText& text, const DateRule& rule);
 
 } // namespace nq

@@ -7,6 +7,7 @@
 #include "books/form_year_main.h"
 #include "books/kv_prt31.h"
 #include "books/planner_days.h"
+#include "books/yearly_events.h"
 #include "owners/planner_line.h"
 
 #include "common/data/locked_write.h"
@@ -142,7 +143,7 @@ TEST_F(YearWindows, YearlyEventsAreTypedRefusedAndDeleted)
     typeInto(&w, "xEditKVMS04", "잘못");
     pressKey(&w, Qt::Key_F12);
     EXPECT_EQ(messages.lastText(), "기념일자 \"13.40\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r"
-                                   "양력이나 음력 달력에 있는 월일(예: 01.05)로 입력하십시오.");
+                                   "양력과 음력 달력에 모두 있는 월일(예: 01.05)로 입력하십시오.");
     EXPECT_EQ(box->title(), "신규입력");
     typeInto(&w, "xEditKVMS02M", "0101");
     pressKey(&w, Qt::Key_F12);
@@ -184,7 +185,11 @@ TEST_F(YearWindows, YearlyEventsAreTypedRefusedAndDeleted)
 }
 
 // A month and day is a day of the calendar its mark names, and required: refused, the
-// entry stays open with the caret on it and nothing is written.
+// entry stays open with the caret on it and nothing is written. With the mark left
+// blank the yearly copy reads it as lunar and other readers of such a mark as solar,
+// so it must be a day of both: a day of one calendar only is refused naming the mark,
+// the caret on the mark. Every day taken lands in the planner in every year, a lunar
+// 30th of a 29-day month on the next day, whose lunar date the new day's row keeps.
 TEST_F(YearWindows, AYearlyDayIsADayOfItsCalendar)
 {
     FormYearData w;
@@ -194,25 +199,35 @@ TEST_F(YearWindows, AYearlyDayIsADayOfItsCalendar)
         return QStringLiteral("기념일자 \"%1\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r%2 월일(예: 01.05)로 입력하십시오.")
             .arg(QString::fromLatin1(shown), QString::fromUtf8(calendar));
     };
+    const auto markRefusal = [](const char* shown, const char* calendar) {
+        return QStringLiteral("기념일자 \"%1\"은(는) %2에만 있는 날짜여서 저장하지 않았습니다.\r양/음 구분이 비어 있으면(모름) "
+                              "양력과 음력 달력에 모두 있는 날짜만 받습니다: 양/음 구분에서 양(양력)이나 음(음력)을 고르십시오.")
+            .arg(QString::fromLatin1(shown), QString::fromUtf8(calendar));
+    };
     struct Case {
         const char* typed;
         const char* mark;
         QString refusal;   // empty: saved
+        const char* mend = "xEditKVMS02M";
     } cases[] = {
-        {"0231", "", refusal("02.31", "양력이나 음력 달력에 있는")},
+        {"0231", "", refusal("02.31", "양력과 음력 달력에 모두 있는")},
+        {"0131", "", markRefusal("01.31", "양력"), "xEditKVMS03"},
+        {"0230", "", markRefusal("02.30", "음력"), "xEditKVMS03"},
         {"0431", "양", refusal("04.31", "달력에 있는")},
         {"0230", "양", refusal("02.30", "달력에 있는")},
         {"0431", "음", refusal("04.31", "음력 달력에 있는")},
         {"", "양", "기념일자 칸이 비어 있어 저장하지 않았습니다.\r이 날짜는 꼭 있어야 합니다: 달력에 있는 월일(예: 01.05)로 입력하십시오."},
         {"0229", "양", {}},   // a day of leap years
         {"0230", "음", {}},
+        {"0229", "", {}},
+        {"0130", "", {}},   // lunar 2024/1 has 29 days
     };
     int saved = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " " + c.mark);
         messages.clear();
         pressKey(&w, Qt::Key_F2);
-        typeInto(&w, "xEditKVMS04", "행사");
+        typeInto(&w, "xEditKVMS04", QStringLiteral("행사%1").arg(saved));
         typeInto(&w, "xEditKVMS03", QString::fromUtf8(c.mark));
         typeInto(&w, "xEditKVMS02M", QString::fromLatin1(c.typed));
         pressKey(&w, Qt::Key_F12);
@@ -223,13 +238,34 @@ TEST_F(YearWindows, AYearlyDayIsADayOfItsCalendar)
         }
         EXPECT_EQ(messages.texts(), QStringList{c.refusal});
         EXPECT_EQ(box->title(), "신규입력");
-        EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&w, "xEditKVMS02M"));
+        EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&w, c.mend));
         EXPECT_EQ(stored("KVMS02M").size(), saved);
-        pressKey(&w, Qt::Key_Escape);   // Esc gives the typed day back, then cancels the entry
-        pressKey(&w, Qt::Key_Escape);
+        // Esc gives a typed day back, then cancels the entry.
+        for (int i = 0; i < 2 && box->title() != "자료조회"; ++i)
+            pressKey(&w, Qt::Key_Escape);
         EXPECT_EQ(box->title(), "자료조회");
     }
-    EXPECT_EQ(stored("KVMS02M"), (QStringList{"02.29", "02.30"}));
+    EXPECT_EQ(stored("KVMS02M"), (QStringList{"01.30", "02.29", "02.29", "02.30"}));
+    EXPECT_EQ(stored("KVMS03"), (QStringList{"  ", "양", "  ", "음"}));
+
+    QtTable events;
+    ASSERT_TRUE(OpenTableKVMS(dataDir(), events, false, false).ok());
+    for (const int y : {2023, 2024, 2025, 2026}) {
+        SCOPED_TRACE(y);
+        QtTable year;
+        ASSERT_TRUE(OpenTableScheduleYear(dataDir(), year, false, false, y).ok());
+        ASSERT_TRUE(year.setOrder("DATE").ok());
+        YearlyCopyCount count;
+        for (xb::Status s = events.goTop(); s && !events.eof(); s = events.skip())
+            ASSERT_TRUE(CopyYearlyEvent(events, year, y, count).ok());
+        EXPECT_EQ(count.skipped, y % 4 == 0 ? 0 : 1);   // only the solar 02.29 of a common year
+        EXPECT_EQ(count.placed, y % 4 == 0 ? 4 : 3);
+        if (y != 2024)
+            continue;
+        ASSERT_TRUE(year.seek("2024.03.10").value());   // lunar 2024.01.30: the 1st of the 2nd month
+        EXPECT_EQ(year.memo("MEMO1"), "행사3");
+        EXPECT_EQ(year.text("LUNAR"), "2024.02.01");
+    }
 }
 
 TEST_F(YearWindows, SearchAndTheReportsColumns)

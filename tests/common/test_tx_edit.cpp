@@ -645,21 +645,24 @@ TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
         EXPECT_EQ(edit->text(), nq::MaskedText(nq::EditMask(QString::fromLatin1(c.format))).text());
     }
     // A box whose calendar follows another box asks it at each save: the same text is
-    // a day of one and not of the other. Left, the box takes a day of either, as the
-    // other box may still change; no day of either stays no day.
+    // a day of one and not of the other, and a blank mark takes a day of both. Left,
+    // the box takes a day of either, as the other box may still change (a blank mark
+    // too); no day of either stays no day.
     auto calendar = nq::DateCalendar::Lunar;
     edit->setTextFormat(QStringLiteral("9999.99.99"));
     edit->setDateCalendar([&calendar] { return calendar; });
     int position = -1;
-    for (const auto& [date, lunar, solar, leaves] :
-         {std::tuple{"2023.02.30", true, false, true}, std::tuple{"2023.01.31", false, true, true},
-          std::tuple{"2023.02.31", false, false, false}}) {
+    for (const auto& [date, lunar, solar, both, leaves] :
+         {std::tuple{"2023.02.30", true, false, false, true}, std::tuple{"2023.01.31", false, true, false, true},
+          std::tuple{"2023.02.31", false, false, false, false}, std::tuple{"2023.02.15", true, true, true, true}}) {
         SCOPED_TRACE(date);
         edit->setText(QString::fromLatin1(date));   // lunar 2023: 29 days in the 1st month, 30 in the 2nd
         calendar = nq::DateCalendar::Lunar;
         EXPECT_EQ(edit->holdsStorableValue(), lunar);
         calendar = nq::DateCalendar::Solar;
         EXPECT_EQ(edit->holdsStorableValue(), solar);
+        calendar = nq::DateCalendar::SolarAndLunar;
+        EXPECT_EQ(edit->holdsStorableValue(), both);
         EXPECT_EQ(edit->Validate(position), leaves);
     }
     edit->setDateCalendar({});
@@ -702,6 +705,19 @@ TEST(TxEditDate, OneRuleDecidesWhatADateBoxHolds)
         {"9999.99.99", "2023.02.30", C::SolarOrLunar, false, false, F::None, -1},
         {"9999.99.99", "2023.01.31", C::SolarOrLunar, false, false, F::None, -1},
         {"9999.99.99", "2023.02.31", C::SolarOrLunar, false, false, F::NotADay, 8},
+        // A blank mark: a day of both calendars, else the mark is what to mend.
+        {"9999.99.99", "2023.01.29", C::SolarAndLunar, false, false, F::None, -1},
+        {"9999.99.99", "2026.01.30", C::SolarAndLunar, false, false, F::None, -1},      // lunar 2026/1: 30 days
+        {"9999.99.99", "2023.01.30", C::SolarAndLunar, false, false, F::MarkNeeded, 8}, // solar only
+        {"9999.99.99", "2023.01.31", C::SolarAndLunar, false, false, F::MarkNeeded, 8},
+        {"9999.99.99", "2023.02.30", C::SolarAndLunar, false, false, F::MarkNeeded, 8}, // lunar only
+        {"9999.99.99", "2023.02.31", C::SolarAndLunar, false, false, F::NotADay, 8},
+        {"9999.99.99", "2026.02.30", C::SolarAndLunar, false, false, F::NotADay, 8},    // neither
+        {"9999.99.99", "2024.02.29", C::SolarAndLunar, false, false, F::None, -1},
+        {"9999.99.99", "1800.01.31", C::SolarAndLunar, false, false, F::MarkNeeded, 8}, // before the lunar table
+        {"9999.99.99", "2026.13.01", C::SolarAndLunar, false, false, F::NotADay, 5},
+        {"9999.99.99", "    .  .  ", C::SolarAndLunar, false, false, F::None, -1},
+        {"9999.99.99", "0000.00.00", C::SolarAndLunar, false, true, F::None, -1},
         {"99.99", "02.29", C::Solar, false, false, F::None, -1},
         {"99.99", "02.30", C::Solar, false, false, F::NotADay, 3},
         {"99.99", "04.31", C::Solar, false, false, F::NotADay, 3},
@@ -710,6 +726,15 @@ TEST(TxEditDate, OneRuleDecidesWhatADateBoxHolds)
         {"99.99", "01.31", C::Lunar, false, false, F::NotADay, 3},
         {"99.99", "04.31", C::SolarOrLunar, false, false, F::NotADay, 3},
         {"99.99", "13.01", C::SolarOrLunar, false, false, F::NotADay, 0},
+        // A yearly day of both: a solar month's day in some year (02.29) and at most a
+        // lunar 30th, which every lunar year places (on the next day where it has 29).
+        {"99.99", "02.29", C::SolarAndLunar, false, false, F::None, -1},
+        {"99.99", "04.30", C::SolarAndLunar, false, false, F::None, -1},
+        {"99.99", "01.30", C::SolarAndLunar, false, false, F::None, -1},
+        {"99.99", "01.31", C::SolarAndLunar, false, false, F::MarkNeeded, 3},
+        {"99.99", "02.30", C::SolarAndLunar, false, false, F::MarkNeeded, 3},
+        {"99.99", "04.31", C::SolarAndLunar, false, false, F::NotADay, 3},
+        {"99.99", "13.01", C::SolarAndLunar, false, false, F::NotADay, 0},
         {"99.99", "  .  ", C::Solar, true, false, F::Missing, 0},
         {"9999.99", "2026.13", C::Solar, false, false, F::NotADay, 5},
         {"9999.99", "2026.12", C::Lunar, true, false, F::None, -1},

@@ -247,11 +247,23 @@ TEST_F(SGWindows, TheSaveKeyInsideABoxSavesTheAmountsOrNothingAfterALimit)
 
 // A line's date, kept in three boxes, is checked as one date when the line is saved
 // (F12 with the caret still in a box): refused, the message names the box to mend,
-// the caret goes there and nothing is written; a real day is saved.
+// the caret goes there and nothing is written; a real day is saved. A month or day
+// of one digit, typed or stored by an earlier line ("2 ", " 5"), is that month or day
+// and is stored in two digits, as the lists by period compare them.
 TEST_F(SGWindows, ALineDatedOnNoDayIsNotSaved)
 {
+    test::addRecord("JHDOCLST.DBF", {{"LST01", PartyNumber("12")}, {"LST02", "1"}, {"LST13", "연필"},
+                                     {"LST10", "2025"}, {"LST11", "2 "}, {"LST12", " 5"}});
     FormSGItem w;
     open(w);
+    EXPECT_EQ(box(w, "xEditLST11")->text() + "|" + box(w, "xEditLST12")->text(), "2 | 5");
+    pressKey(&w, Qt::Key_F3);
+    enter(w, "xEditLST13", "연필심");
+    pressKey(&w, Qt::Key_F12);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(w.table().trimmed("LST13"), "연필심");
+    EXPECT_EQ(w.table().text("LST10") + w.table().text("LST11") + w.table().text("LST12"), "20250205");
+
     pressKey(&w, Qt::Key_F2);
     enter(w, "xEditLST13", "볼펜");
     const struct {
@@ -263,9 +275,12 @@ TEST_F(SGWindows, ALineDatedOnNoDayIsNotSaved)
         const char* box;
     } cases[] = {
         {"2026", "02", "30", "2026.02.30", "일", "xEditLST12"},
+        {"2026", "2", "30", "2026.02.30", "일", "xEditLST12"},
+        {"2026", "2", "0", "2026.02.00", "일", "xEditLST12"},
         {"26", "01", "05", "26  .01.05", "년도", "xEditLST10"},
         {"2026", "", "", "2026.  .  ", "월", "xEditLST11"},
         {"2026", "13", "01", "2026.13.01", "월", "xEditLST11"},
+        {"2026", "0", "5", "2026.00.05", "월", "xEditLST11"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -280,14 +295,31 @@ TEST_F(SGWindows, ALineDatedOnNoDayIsNotSaved)
                                   .arg(QString::fromLatin1(c.shown), QString::fromUtf8(c.mend))});
         EXPECT_EQ(QApplication::focusWidget(), box(w, c.box));
         EXPECT_TRUE(control<QGroupBox>(&w, "신규입력")) << "the entry stays open";
-        EXPECT_EQ(test::liveRows("JHDOCLST.DBF"), 0);
+        EXPECT_EQ(test::liveRows("JHDOCLST.DBF"), 1);
     }
     typeInto(&w, "xEditLST10", "2024");
     typeInto(&w, "xEditLST11", "02");
     typeInto(&w, "xEditLST12", "29");
     pressKey(&w, Qt::Key_F12);
-    EXPECT_EQ(test::liveRows("JHDOCLST.DBF"), 1) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(test::liveRows("JHDOCLST.DBF"), 2) << messages.texts().join('|').toStdString();
     EXPECT_EQ(w.table().text("LST10") + w.table().text("LST11") + w.table().text("LST12"), "20240229");
+
+    messages.clear();
+    pressKey(&w, Qt::Key_F2);
+    enter(w, "xEditLST13", "지우개");
+    typeInto(&w, "xEditLST10", "2026");
+    typeInto(&w, "xEditLST11", "2");
+    typeInto(&w, "xEditLST12", "5");
+    EXPECT_EQ(box(w, "xEditLST11")->text() + "|" + box(w, "xEditLST12")->text(), "2 |5 ");
+    pressKey(&w, Qt::Key_F12);
+    EXPECT_EQ(test::liveRows("JHDOCLST.DBF"), 3) << messages.texts().join('|').toStdString();
+    QtTable lines;
+    ASSERT_TRUE(OpenTableJHDOCLST(dataDir(), lines, false, false).ok());
+    QString stored;
+    for (xb::Status s = lines.goTop(); s && !lines.eof(); s = lines.skip())
+        if (lines.trimmed("LST13") == "지우개")
+            stored = lines.text("LST10") + lines.text("LST11") + lines.text("LST12");
+    EXPECT_EQ(stored, "20260205");
 }
 
 TEST_F(SGWindows, KeysFollowTheStateAndTheCountFollowsAddsAndDeletes)

@@ -238,6 +238,8 @@ TEST(AnniversaryDates, ThisYearsDayAgeAndLunarDate)
         // lunar 12.20 of 2024 falls in 2025: the previous lunar year keeps it in 2024
         {"1960.12.20", "음", "2024.01.30", "2023.12.20"},
         {"1960.12.20", "  ", "2024.01.30", "2023.12.20"},   // unspecified counts as lunar here
+        // lunar 2024/1 has 29 days: its 30th is the next day, the 1st of the 2nd month
+        {"2000.01.30", "음", "2024.03.10", "2024.02.01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);

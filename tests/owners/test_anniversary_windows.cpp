@@ -32,6 +32,14 @@ using nq::test::typeInto;
 
 namespace {
 
+// The refusal of a day of one calendar only (solar or lunar) under a blank mark.
+QString markRefusal(const char* caption, const char* shown, const char* calendar)
+{
+    return QStringLiteral("%1 \"%2\"은(는) %3에만 있는 날짜여서 저장하지 않았습니다.\r양/음 구분이 비어 있으면(모름) 양력과 "
+                          "음력 달력에 모두 있는 날짜만 받습니다: 양/음 구분에서 양(양력)이나 음(음력)을 고르십시오.")
+        .arg(QString::fromUtf8(caption), QString::fromLatin1(shown), QString::fromUtf8(calendar));
+}
+
 class AnniversaryWindows : public nq::test::DataFolderTest {
 protected:
     void SetUp() override
@@ -56,6 +64,15 @@ protected:
             return "-";
         const auto hit = t.seek(date);
         return hit.ok() && *hit ? t.memo("MEMO1") : QString("-");
+    }
+    // The lunar date the planner's row of a day keeps; "-" when the day has no row.
+    QString plannerLunar(const QString& date)
+    {
+        QtTable t;
+        if (!OpenTableScheduleYear(dataDir(), t, false, false, date.left(4).toInt()).ok() || !t.setOrder("DATE").ok())
+            return "-";
+        const auto hit = t.seek(date);
+        return hit.ok() && *hit ? t.text("LUNAR") : QString("-");
     }
 
 
@@ -158,8 +175,8 @@ TEST_F(AnniversaryWindows, FamilyRowsAreSavedOnlyWhenChanged)
     EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
 }
 
-// A birthday that is no day (with no mark yet, a day of either calendar will do)
-// keeps the window open with the row named and nothing saved.
+// A birthday that is no day keeps the window open with the row named and nothing
+// saved; the rows before it (no mark yet: a day of both calendars) pass.
 TEST_F(AnniversaryWindows, AFamilyBirthdayThatIsNoDayIsNotSaved)
 {
     FormKVFam family;
@@ -167,12 +184,12 @@ TEST_F(AnniversaryWindows, AFamilyBirthdayThatIsNoDayIsNotSaved)
     family.OwnerName = "홍길동";
     showActive(&family);
     typeInto(&family, "xEditName1", "홍길순");
-    typeInto(&family, "xEditBirth1", "19900230");   // lunar 1990/2: 30 days
+    typeInto(&family, "xEditBirth1", "19900215");
     typeInto(&family, "xEditName2", "홍아무");
     typeInto(&family, "xEditBirth2", "19901301");
     pressKey(&family, Qt::Key_F12);
     EXPECT_EQ(messages.texts(), QStringList{"2번째 줄의 생년월일 \"1990.13.01\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r"
-                                            "연도 네 자리를 포함한, 양력이나 음력 달력에 있는 날짜(예: 2026.01.05)로 "
+                                            "연도 네 자리를 포함한, 양력과 음력 달력에 모두 있는 날짜(예: 2026.01.05)로 "
                                             "입력하거나 비워 두십시오."});
     EXPECT_TRUE(family.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&family, "xEditBirth2"));
@@ -182,9 +199,11 @@ TEST_F(AnniversaryWindows, AFamilyBirthdayThatIsNoDayIsNotSaved)
 }
 
 // A birthday is a day of the calendar its row's mark names ("양" solar, "음" lunar,
-// blank either), when the family is saved as when its birthday anniversary is
-// written: refused, the row is named and nothing is written; a lunar 30th of a
-// 30-day month is saved with its anniversary and this year's planner line.
+// blank both, as readers take a blank mark for either), when the family is saved as
+// when its birthday anniversary is written: refused, the row is named, the caret goes
+// to the box to mend (the mark, for a day of one calendar under a blank mark) and
+// nothing is written; a lunar 30th of a 30-day month is saved with its anniversary
+// and this year's planner line.
 TEST_F(AnniversaryWindows, AFamilyBirthdayIsADayOfTheCalendarItsMarkNames)
 {
     const auto refusal = [](const char* shown, const char* calendar) {
@@ -196,10 +215,13 @@ TEST_F(AnniversaryWindows, AFamilyBirthdayIsADayOfTheCalendarItsMarkNames)
         const char* birthday;
         const char* mark;
         QString refusal;   // empty: saved
+        const char* mend = "xEditBirth1";
     } cases[] = {
         {"20230230", "양", refusal("2023.02.30", "한 실제")},
         {"20230130", "음", refusal("2023.01.30", "한, 그 해 음력 달력에 있는")},   // lunar 2023/1: 29 days
-        {"20230231", "", refusal("2023.02.31", "한, 양력이나 음력 달력에 있는")},
+        {"20230231", "", refusal("2023.02.31", "한, 양력과 음력 달력에 모두 있는")},
+        {"20230130", "", markRefusal("1번째 줄의 생년월일", "2023.01.30", "양력"), "xEditMark1"},
+        {"20230230", "", markRefusal("1번째 줄의 생년월일", "2023.02.30", "음력"), "xEditMark1"},
         {"20230230", "음", {}},   // lunar 2023/2: 30 days
     };
     for (const Case& c : cases) {
@@ -220,7 +242,7 @@ TEST_F(AnniversaryWindows, AFamilyBirthdayIsADayOfTheCalendarItsMarkNames)
         if (!c.refusal.isEmpty()) {
             EXPECT_EQ(messages.texts(), QStringList{c.refusal});
             EXPECT_TRUE(family.isVisible());
-            EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&family, "xEditBirth1"));
+            EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&family, c.mend));
             EXPECT_TRUE((*loaded)[0].name.isEmpty());
             EXPECT_EQ(anniversaries.liveRecordCount(), 0u);
             continue;
@@ -234,7 +256,12 @@ TEST_F(AnniversaryWindows, AFamilyBirthdayIsADayOfTheCalendarItsMarkNames)
     }
 }
 
-// The anniversary window checks its date by the mark too, when the entry is saved.
+// The anniversary window checks its date by the mark too, when the entry is saved. A
+// blank mark is read as solar by the planner line and as lunar by this year's copy,
+// so the date must be a day of both: a day of one calendar only is refused naming the
+// mark, with the caret on it, and nothing is written. A lunar 30th that this lunar
+// year's month lacks runs on to the next day, and this year's lunar date (KVDM06) is
+// that day's, as the planner's row has it.
 TEST_F(AnniversaryWindows, AnAnniversaryIsADayOfTheCalendarItsMarkNames)
 {
     FormKVDays days;
@@ -242,23 +269,57 @@ TEST_F(AnniversaryWindows, AnAnniversaryIsADayOfTheCalendarItsMarkNames)
     days.OwnerName = "홍길동";
     showActive(&days);
     auto* box = days.findChild<QGroupBox*>();
-    pressKey(&days, Qt::Key_F2);
-    typeInto(&days, "xEditKVMS04", "개업");
-    typeInto(&days, "xEditKVMS03", "양");
-    typeInto(&days, "xEditKVMS02", "20230230");
-    pressKey(&days, Qt::Key_F12);
-    EXPECT_EQ(messages.texts(), QStringList{"기념일자 \"2023.02.30\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r연도 네 자리를 "
-                                            "포함한 실제 날짜(예: 2026.01.05)로 입력하거나 비워 두십시오."});
-    EXPECT_EQ(box->title(), "신규입력");
-    EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&days, "xEditKVMS02"));
-    EXPECT_TRUE(days.table().eof());
-
-    messages.clear();
-    typeInto(&days, "xEditKVMS03", "음");
-    pressKey(&days, Qt::Key_F12);
-    EXPECT_EQ(box->title(), "자료조회") << messages.texts().join('\n').toStdString();
-    EXPECT_EQ(days.table().text("KVMS02"), "2023.02.30");
-    EXPECT_EQ(days.table().text("KVMS03"), "음");
+    const auto refusal = [](const char* shown, const char* calendar) {
+        return QStringLiteral("기념일자 \"%1\"은(는) 날짜가 아니어서 저장하지 않았습니다.\r연도 네 자리를 포함%2 날짜(예: "
+                              "2026.01.05)로 입력하거나 비워 두십시오.")
+            .arg(QString::fromLatin1(shown), QString::fromUtf8(calendar));
+    };
+    struct Case {
+        const char* typed;
+        const char* mark;
+        QString refusal;              // empty: saved
+        const char* mend = "";        // the box the caret goes to
+        const char* solar = "";       // saved: this year's day (KVDM05) and its lunar date
+        const char* lunar = "";
+        const char* plannerDay = "";  // ... and the day of this year's planner line
+    } cases[] = {
+        {"20230230", "양", refusal("2023.02.30", "한 실제"), "xEditKVMS02"},
+        {"19900131", "", markRefusal("기념일자", "1990.01.31", "양력"), "xEditKVMS03"},   // lunar 1990/1: 29 days
+        {"20230230", "", markRefusal("기념일자", "2023.02.30", "음력"), "xEditKVMS03"},
+        {"20230231", "", refusal("2023.02.31", "한, 양력과 음력 달력에 모두 있는"), "xEditKVMS02"},
+        {"20230230", "음", {}, "", "2024.04.08", "2024.02.30", "2024.04.08"},   // lunar 2024/2: 30 days
+        {"20000130", "음", {}, "", "2024.03.10", "2024.02.01", "2024.03.10"},   // lunar 2024/1: 29 days
+        {"20000130", "", {}, "", "2024.03.10", "2024.02.01", "2024.01.30"},     // its planner line: solar
+    };
+    int saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.mark);
+        messages.clear();
+        pressKey(&days, Qt::Key_F2);
+        typeInto(&days, "xEditKVMS04", QStringLiteral("개업%1").arg(saved));
+        typeInto(&days, "xEditKVMS03", QString::fromUtf8(c.mark));
+        typeInto(&days, "xEditKVMS02", QString::fromLatin1(c.typed));
+        pressKey(&days, Qt::Key_F12);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(messages.texts(), QStringList{c.refusal});
+            EXPECT_EQ(box->title(), "신규입력");
+            EXPECT_EQ(QApplication::focusWidget(), control<TxEdit>(&days, c.mend));
+            EXPECT_EQ(days.table().liveRecordCount(), std::uint32_t(saved));
+            for (int i = 0; i < 2 && box->title() != "자료조회"; ++i)
+                pressKey(&days, Qt::Key_Escape);
+            continue;
+        }
+        EXPECT_EQ(box->title(), "자료조회") << messages.texts().join('\n').toStdString();
+        const QString line = QStringLiteral("(개업%1)홍길동").arg(saved++);
+        EXPECT_EQ(days.table().text("KVMS02"), QString::fromLatin1(c.typed).insert(6, '.').insert(4, '.'));
+        EXPECT_EQ(days.table().trimmed("KVMS03"), QString::fromUtf8(c.mark));
+        EXPECT_EQ(days.table().text("KVDM05"), c.solar);
+        EXPECT_EQ(days.table().text("KVDM06"), c.lunar);
+        EXPECT_EQ(planner(c.plannerDay), line);
+        if (QLatin1String(c.plannerDay) == QLatin1String(c.solar)) {
+            EXPECT_EQ(plannerLunar(c.solar), c.lunar);   // the planner's day, the same lunar date
+        }
+    }
 }
 
 TEST(SolarLunarChoice, ResultsOfTheThreeChoices)
