@@ -398,12 +398,13 @@ TEST_F(TxEditTest, APhoneBoxTakesAPastedNumberOrRefusesMore)
         {"####-#########", nullptr, "+82-2-123-4567", "02  -123-4567 ", false},
         {"###-##########", nullptr, "+82 10-1234-5678", "010-1234-5678 ", false},
         // The marks of a word processor, a web page, an input method's wide mode, a
-        // sheet's cells: read as the plain ones they stand for (a blank as a blank).
+        // sheet's cells: read as the plain ones they stand for, the number laid out as
+        // the box lays out any number it takes.
         {"####-#########", nullptr, "02\u2013123\u20134567", "02  -123-4567 ", false},
-        {"####-#########", nullptr, "02\u00A0123\u00A04567", "02  -123 4567 ", false},
+        {"####-#########", nullptr, "02\u00A0123\u00A04567", "02  -123-4567 ", false},
         {"###-##########", nullptr, "\uFF10\uFF11\uFF10-\uFF11\uFF12\uFF13\uFF14-\uFF15\uFF16\uFF17\uFF18",
          "010-1234-5678 ", false},
-        {"####-#########", nullptr, "02\t123\t4567", "02  -123 4567 ", false},
+        {"####-#########", nullptr, "02\t123\t4567", "02  -123-4567 ", false},
         {"####-#########", nullptr, "02.123.4567.", "02  -123-4567 ", false},
         {"####-#########", nullptr, "02\u2013123\u20134567\u2013\uFF18", "    -         ", true},
         {"####-#########", "02  -1234-5678", "(02) 1234-5678 내선 123", "02  -1234-5678", true},
