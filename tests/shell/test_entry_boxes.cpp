@@ -24,15 +24,13 @@
 #include "common/widgets/entry_group.h"
 #include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
+#include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QDir>
-#include <QFileInfo>
-#include <QGroupBox>
 #include <QTest>
 
 #include <functional>
@@ -43,22 +41,20 @@
 #include <vector>
 
 using namespace nq;
+using nq::test::clickAt;
 using nq::test::control;
+using nq::test::Edge;
 using nq::test::pressKey;
 using nq::test::typeInto;
 
 namespace {
-
-using Row = std::vector<std::pair<QString, QString>>;
-
-enum class Click { Left, Middle, Right };
 
 // A record window as the cases meet it: its table and the one record it holds first
 // (the record F3 changes), how it is made, and what a save needs beside the box
 // under test (a name, an amount).
 struct EntryWindow {
     const char* table;
-    Row stored;
+    std::function<void()> store;   // adds the record F3 changes (none: the customer every case has)
     std::function<QDialog*()> make;
     std::function<void(QDialog*, const QString& boxUnderTest)> complete;
     // The table as the window keeps it (a month's cash book); empty: the registered file.
@@ -69,7 +65,7 @@ struct Case {
     const char* window;
     bool change;           // F3 on the stored record, else F2
     const char* field;     // the box "xEdit" + field
-    Click where;
+    Edge where;
     const char* typed;     // typed keys, or (nullptr)
     const char* pasted;    // what Ctrl+V pastes
     const char* stored;    // the field read back, its blanks around dropped
@@ -78,18 +74,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* out)
 {
     *out << c.window << (c.change ? " F3 " : " F2 ") << c.field << " click "
-         << (c.where == Click::Left ? "left" : c.where == Click::Middle ? "middle" : "right")
+         << (c.where == Edge::Left ? "left" : c.where == Edge::Middle ? "middle" : "right")
          << (c.typed ? " typed " : " pasted ") << (c.typed ? c.typed : c.pasted);
-}
-
-QPoint clickPoint(const QWidget* box, Click where)
-{
-    const int y = box->height() / 2;
-    switch (where) {
-    case Click::Left: return {3, y};
-    case Click::Middle: return {box->width() / 2, y};
-    default: return {box->width() - 4, y};
-    }
 }
 
 QString today(const char* format) { return currentDate().toString(QString::fromLatin1(format)); }
@@ -101,33 +87,14 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        for (const TableDef& def : registeredTables()) {
-            const QString path = dataFile(QString::fromStdString(def.file));
-            QDir().mkpath(QFileInfo(path).path());
-            test::createTable(path, test::layoutFor(def));
-        }
-        addRow("NQM.DBF", {{"KVM05", N7}, {"KVM01", "홍길동"}, {"KVM27", "02  -555-0101"}, {"KVM12", "010-9876-5432"},
-                           {"NQM02", "1500"}, {"NQM03", "0"}});
+        test::createInstalledTables(dataDir());
+        test::addRecord("NQM.DBF", {{"KVM05", N7}, {"KVM01", "홍길동"}, {"KVM27", "02  -555-0101"},
+                                    {"KVM12", "010-9876-5432"}, {"NQM02", "1500"}, {"NQM03", "0"}});
     }
 
     xb::Status openTable(const EntryWindow& w, QtTable& t)
     {
-        if (w.open)
-            return w.open(dataDir(), t);
-        const TableDef* def = findTable(w.table);
-        const auto opener = test::namedOpeners().find(def->opener);
-        return opener->second(dataDir(), t, false, false);
-    }
-
-    void addRow(const char* table, const Row& row)
-    {
-        QtTable t;
-        ASSERT_TRUE(openTable({table, {}, {}, {}, {}}, t).ok()) << table;
-        ASSERT_TRUE(t.append().ok());
-        for (const auto& [field, value] : row)
-            ASSERT_TRUE(t.setText(field, value).ok()) << field.toStdString();
-        ASSERT_TRUE(t.unlockRecord().ok());
-        ASSERT_TRUE(t.commit().ok());
+        return w.open ? w.open(dataDir(), t) : OpenRegisteredTable(*findTable(w.table), dataDir(), t, false, false);
     }
 
     // The field of the record the case saved: the stored record changed, or the last
@@ -168,8 +135,7 @@ std::map<std::string, EntryWindow> EntryBoxWindows::windows()
          {"NQM.DBF", {}, [] { return new FormNQPoint; },
           [=](QDialog* w, const QString& box) { typeIfOther(w, box, "KVM01", "새고객"); }, {}}},
         {"points",
-         {"NQS.DBF",
-          {{"NQS03", N7}, {"NQS01", "2024.01.02"}, {"NQS02", "10:00:00"}, {"NQS04", "적립"}, {"NQS05", "100"}},
+         {"NQS.DBF", {},
           [this] {
               EXPECT_TRUE(OpenTableNQM(dataDir(), customers_, true, false).ok());
               EXPECT_TRUE(customers_.setOrder("KVM05").ok());
@@ -198,7 +164,8 @@ std::map<std::string, EntryWindow> EntryBoxWindows::windows()
               return OpenTableCoinMonth(folder, t, false, false, today("yyyyMM"));
           }}},
         {"companies",
-         {"KVC.DBF", {{"KVM05", N7}, {"KVM01", "가나상사"}, {"KVM12", "010-9876-5432"}},
+         {"KVC.DBF",
+          [] { test::addRecord("KVC.DBF", {{"KVM05", N7}, {"KVM01", "가나상사"}, {"KVM12", "010-9876-5432"}}); },
           [] { return new FormCorpMain; },
           [=](QDialog* w, const QString& box) { typeIfOther(w, box, "KVM01", "새업체"); }, {}}},
         {"related persons",
@@ -219,8 +186,8 @@ TEST_P(EntryBoxes, WhatIsTypedOrPastedIsStoredWhereverTheBoxIsClicked)
     const Case& c = GetParam();
     const std::map<std::string, EntryWindow> all = windows();
     const EntryWindow& w = all.at(c.window);
-    if (!w.stored.empty())
-        addRow(w.table, w.stored);
+    if (c.change && w.store)
+        w.store();
     std::unique_ptr<QDialog> window(w.make());
     test::showActive(window.get());
     pressKey(window.get(), c.change ? Qt::Key_F3 : Qt::Key_F2);
@@ -228,7 +195,7 @@ TEST_P(EntryBoxes, WhatIsTypedOrPastedIsStoredWhereverTheBoxIsClicked)
     const QString name = QStringLiteral("xEdit") + QLatin1String(c.field);
     TxEdit* box = control<TxEdit>(window.get(), name);
     ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box, Qt::LeftButton, {}, clickPoint(box, c.where));
+    clickAt(box, c.where);
     ASSERT_TRUE(box->hasFocus());
     if (c.typed) {
         QTest::keyClicks(box, QString::fromUtf8(c.typed));
@@ -242,7 +209,7 @@ TEST_P(EntryBoxes, WhatIsTypedOrPastedIsStoredWhereverTheBoxIsClicked)
     EXPECT_EQ(readBack(w, c.change, QString::fromLatin1(c.field)), QString::fromUtf8(c.stored));
 }
 
-const Click L = Click::Left, M = Click::Middle, R = Click::Right;
+const Edge L = Edge::Left, M = Edge::Middle, R = Edge::Right;
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, EntryBoxes,
@@ -292,14 +259,20 @@ INSTANTIATE_TEST_SUITE_P(
 // nothing written; the company's search key holds the number as stored.
 TEST_F(EntryBoxWindows, APhoneBoxHoldingNoNumberRefusesTheSaveByItsCaption)
 {
+    // A new record with its name, and the mobile clicked and typed into; F12 with the
+    // focus still in the box.
+    const auto typedAndSaved = [](QDialog* window, const char* typed) {
+        test::showActive(window);
+        pressKey(window, Qt::Key_F2);
+        typeInto(window, "xEditKVM01", "새이름");
+        TxEdit* mobile = control<TxEdit>(window, "xEditKVM12");
+        clickAt(mobile, Edge::Middle);
+        QTest::keyClicks(mobile, typed);
+        pressKey(window, Qt::Key_F12);
+        return mobile;
+    };
     std::unique_ptr<QDialog> window(new FormNQPoint);
-    test::showActive(window.get());
-    pressKey(window.get(), Qt::Key_F2);
-    typeInto(window.get(), "xEditKVM01", "새고객");
-    TxEdit* mobile = control<TxEdit>(window.get(), "xEditKVM12");
-    QTest::mouseClick(mobile, Qt::LeftButton, {}, clickPoint(mobile, Click::Middle));
-    QTest::keyClicks(mobile, "02-12-34-56");
-    pressKey(window.get(), Qt::Key_F12);   // the focus stays in the box
+    TxEdit* mobile = typedAndSaved(window.get(), "02-12-34-56");
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("휴 대 폰 \"02 -12-34-56\"은(는) 전화번호가 아니어서 저장하지 "
                                                            "않았습니다.\r")
                                             + QString::fromUtf8(kPhoneNumberRule)
@@ -309,15 +282,9 @@ TEST_F(EntryBoxWindows, APhoneBoxHoldingNoNumberRefusesTheSaveByItsCaption)
     const EntryWindow customers{"NQM.DBF", {}, {}, {}, {}};
     EXPECT_EQ(readBack(customers, false, "KVM01"), "홍길동");   // the stored customer is still the last
 
-    std::unique_ptr<QDialog> companies(new FormCorpMain);
-    test::showActive(companies.get());
-    pressKey(companies.get(), Qt::Key_F2);
-    typeInto(companies.get(), "xEditKVM01", "새업체");
-    TxEdit* companyMobile = control<TxEdit>(companies.get(), "xEditKVM12");
-    QTest::mouseClick(companyMobile, Qt::LeftButton, {}, clickPoint(companyMobile, Click::Right));
-    QTest::keyClicks(companyMobile, "010-1234-5678");
     messages.clear();
-    pressKey(companies.get(), Qt::Key_F12);
+    std::unique_ptr<QDialog> companies(new FormCorpMain);
+    typedAndSaved(companies.get(), "010-1234-5678");
     EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
     const QString key = readBack({"KVC.DBF", {}, {}, {}, {}}, false, "KVM65");
     EXPECT_TRUE(key.contains("01012345678")) << key.toStdString();
