@@ -279,6 +279,14 @@ TEST_F(EntryBoxWindows, APhoneBoxHoldingNoNumberRefusesTheSaveByItsCaption)
                                             + QStringLiteral(".\r번호 하나로 고쳐 입력하거나 비워 두십시오.")});
     EXPECT_EQ(QApplication::focusWidget(), mobile);
     EXPECT_TRUE(static_cast<FormNQPoint*>(window.get())->group().editing());
+    // Left by a click elsewhere, it says the same of the box and takes the focus back.
+    messages.clear();
+    clickAt(control<TxEdit>(window.get(), "xEditKVM02"), Edge::Middle);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("휴 대 폰 \"02 -12-34-56\"은(는) 전화번호가 아닙니다.\r")
+                                            + QString::fromUtf8(kPhoneNumberRule)
+                                            + QStringLiteral(".\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.")});
+    EXPECT_EQ(QApplication::focusWidget(), mobile);
     const EntryWindow customers{"NQM.DBF", {}, {}, {}, {}};
     EXPECT_EQ(readBack(customers, false, "KVM01"), "홍길동");   // the stored customer is still the last
 
