@@ -51,6 +51,7 @@ EntryBox entryBox(const BindingDef& binding, QWidget* parent, std::function<void
         box.caption = onCaption ? clickableCaption(binding.look.caption, parent, std::move(onCaption))
                                 : new QLabel(binding.look.caption, parent);
         box.caption->setObjectName(QStringLiteral("Label") + binding.field);
+        box.caption->setBuddy(box.edit);   // the box's name in its messages (masked_value.h: BoxCaption)
     }
     return box;
 }

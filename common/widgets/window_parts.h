@@ -29,7 +29,8 @@ TxEdit* valueBox(const QString& objectName, const QString& format, QWidget* pare
 
 // The value box a binding declares (field_bindings.h: BoxLook): a TxEdit with the
 // binding's object name, entry format and length, and its caption "Label" + field
-// (null when the look has none), which runs onCaption when clicked if one is given.
+// (null when the look has none; the box is its buddy), which runs onCaption when clicked
+// if one is given.
 struct EntryBox {
     TxEdit* edit = nullptr;
     QLabel* caption = nullptr;

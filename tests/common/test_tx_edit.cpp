@@ -9,6 +9,7 @@
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/tx_edit_number.h"
 #include "support/qt_print.h"
+#include "support/window_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +29,15 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 namespace {
 
-// Where a click lands in a box: at its left edge, in its middle, at its right edge.
-enum class Click { Tab, Left, Middle, Right };
-
-QPoint clickPoint(const QWidget* box, Click where)
-{
-    const int y = box->height() / 2;
-    switch (where) {
-    case Click::Left: return {3, y};
-    case Click::Middle: return {box->width() / 2, y};
-    default: return {box->width() - 4, y};
-    }
-}
+using nq::test::Edge;
+// How a box is entered: by a click at one of its edges, or by Tab (nothing).
+using Entry = std::optional<Edge>;
 
 // A window with three fields in tab order; the middle one is the field under test.
 class TxEditTest : public ::testing::Test {
@@ -103,7 +96,7 @@ protected:
 
     // The box, with this format and value (put in ahead, or stored), entered from the
     // next box by Tab or by a click, what is typed or else pasted, the box left: its text.
-    QString enteredAndLeft(const char* format, const char* value, bool suggested, Click where, const char* typed,
+    QString enteredAndLeft(const char* format, const char* value, bool suggested, Entry where, const char* typed,
                            const char* pasted)
     {
         after->setFocus(Qt::TabFocusReason);
@@ -112,11 +105,11 @@ protected:
             edit->suggest(QString::fromUtf8(value));
         else
             edit->setText(QString::fromUtf8(value));
-        if (where == Click::Tab) {
+        if (where) {
+            nq::test::clickAt(edit, *where);
+        } else {
             before->setFocus(Qt::TabFocusReason);
             QTest::keyClick(before, Qt::Key_Tab);
-        } else {
-            QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, where));
         }
         EXPECT_TRUE(edit->hasFocus());
         if (typed) {
@@ -1026,12 +1019,12 @@ TEST_F(TxEditTest, WhatIsTypedOrPastedIsTheValueWhereverTheBoxIsClicked)
         const char* format;
         const char* value;    // the box's value as it is entered
         bool suggested;       // put in ahead (suggest), else stored (setText)
-        Click where;
+        Edge where;
         const char* typed;    // typed keys, or (nullptr)
         const char* pasted;   // what Ctrl+V pastes
         const char* text;     // text() once the box is left
     };
-    const Click L = Click::Left, M = Click::Middle, R = Click::Right;
+    const Edge L = Edge::Left, M = Edge::Middle, R = Edge::Right;
     const Case cases[] = {
         {"999,999,999", "0", true, L, "500", nullptr, "        500"},
         {"999,999,999", "0", true, M, "500", nullptr, "        500"},
@@ -1086,19 +1079,19 @@ TEST_F(TxEditTest, ASuggestionIsKeptAsAValueOnceTheCaretIsPlaced)
               }, "20260102"),
               QStringLiteral("2026.01.02"));
     EXPECT_EQ(entered([this] {
-                  QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, Click::Middle));
-                  QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, Click::Left));
+                  nq::test::clickAt(edit, Edge::Middle);
+                  nq::test::clickAt(edit, Edge::Left);
               }, "1"),
               QStringLiteral("1025.03.15"));
     EXPECT_EQ(entered([this] {
-                  QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, Click::Right));
+                  nq::test::clickAt(edit, Edge::Right);
                   QTest::keyClick(edit, Qt::Key_Home);
               }, "1"),
               QStringLiteral("1025.03.15"));
     // Replaced, then Esc: the suggestion is back, and is replaced again.
     after->setFocus(Qt::TabFocusReason);
     edit->suggest(QStringLiteral("2025.03.15"));
-    QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, Click::Right));
+    nq::test::clickAt(edit, Edge::Right);
     type(QStringLiteral("2026"));
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(edit->text(), QStringLiteral("2025.03.15"));
@@ -1109,7 +1102,7 @@ TEST_F(TxEditTest, ASuggestionIsKeptAsAValueOnceTheCaretIsPlaced)
     after->setFocus(Qt::TabFocusReason);
     edit->setTextFormat(QString());
     edit->setText(QStringLiteral("서울"));
-    QTest::mouseClick(edit, Qt::LeftButton, {}, clickPoint(edit, Click::Right));
+    nq::test::clickAt(edit, Edge::Right);
     type(QStringLiteral("시"));
     EXPECT_EQ(edit->text(), QStringLiteral("서울시"));
 }
@@ -1127,12 +1120,12 @@ TEST_F(TxEditTest, APhoneBoxTakesTheRestAfterItsPrefixOrAWholeNumber)
         P prefix;
         const char* value;   // as a new entry suggests it ("01") or as stored
         bool suggested;
-        Click where;
+        Entry where;
         const char* typed;
         const char* pasted;
         const char* text;    // once left
     };
-    const Click T = Click::Tab, L = Click::Left, M = Click::Middle, R = Click::Right;
+    const Entry T = std::nullopt, L = Edge::Left, M = Edge::Middle, R = Edge::Right;
     const char* mobile = "###-##########";
     const char* phone = "####-#########";
     const Case cases[] = {
@@ -1157,7 +1150,7 @@ TEST_F(TxEditTest, APhoneBoxTakesTheRestAfterItsPrefixOrAWholeNumber)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " \"" + c.value + "\" " + (c.typed ? c.typed : c.pasted) + " at "
-                     + std::to_string(int(c.where)));
+                     + (c.where ? std::to_string(int(*c.where)) : std::string("Tab")));
         messages.clear();
         edit->setPhonePrefix(c.prefix);
         EXPECT_EQ(enteredAndLeft(c.format, c.value, c.suggested, c.where, c.typed, c.pasted), QString::fromUtf8(c.text));

@@ -193,6 +193,42 @@ TEST_F(WindowBlocks, TheEntryGroupShowsItsStateAndEnablesByIt)
     EXPECT_EQ(w.box->title(), "조회");
 }
 
+// A new entry's values are suggestions (tx_edit.h): those the boxes hold as it begins
+// and those the window puts in before the shop's first key or click into a box; what
+// the window puts in afterwards (a pick, an address found) is a plain value, and a
+// change has none.
+TEST_F(WindowBlocks, ANewEntrysValuesAreSuggestionsUntilTheShopTouchesIt)
+{
+    TestWindow w;
+    auto* date = new TxEdit(w.box);
+    auto* other = new TxEdit(w.box);
+    date->setTextFormat(QStringLiteral("9999.99.99"));
+    w.box->setLayout(new QVBoxLayout);
+    w.box->layout()->addWidget(date);
+    w.box->layout()->addWidget(other);
+    EntryGroup group(w.box);
+    group.addValueFields({date, other});
+    w.showActive();
+
+    other->setText(QStringLiteral("앞서 둔 값"));   // laid out before the entry begins
+    group.setState(EntryGroup::State::New);
+    date->setText(QStringLiteral("2025.03.15"));
+    EXPECT_TRUE(other->holdsSuggestion());
+    EXPECT_TRUE(date->holdsSuggestion());
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(other->selectedText(), QStringLiteral("앞서 둔 값"));   // taken whole, as by Tab
+    date->setText(QStringLiteral("2025.04.01"));   // put in for what the shop did
+    EXPECT_FALSE(date->holdsSuggestion());
+    EXPECT_TRUE(other->holdsSuggestion());
+
+    group.setState(EntryGroup::State::Change);
+    EXPECT_FALSE(other->holdsSuggestion());
+    date->setText(QStringLiteral("2025.03.15"));
+    EXPECT_FALSE(date->holdsSuggestion());
+    group.setState(EntryGroup::State::New);
+    EXPECT_TRUE(date->holdsSuggestion());
+}
+
 TEST_F(WindowBlocks, AListButtonThatNeedsARightFollowsItAtEveryState)
 {
     TestWindow w;

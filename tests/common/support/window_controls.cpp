@@ -124,4 +124,11 @@ void typeInto(QWidget* window, const QString& key, const QString& text)
     }
 }
 
+void clickAt(QWidget* widget, Edge where)
+{
+    const int y = widget->height() / 2;
+    const int x = where == Edge::Left ? 3 : where == Edge::Middle ? widget->width() / 2 : widget->width() - 4;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(x, y));
+}
+
 } // namespace nq::test
