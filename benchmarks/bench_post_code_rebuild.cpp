@@ -1,6 +1,8 @@
 // "자료구성[F7]" of the post-code table: the area code and search text of 50,000
 // lot-number post codes composed again, each row locked, written and committed on
-// its own (the table indexed on ZIPCODE and ETC, as the window opens it).
+// its own (the table indexed on ZIPCODE and ETC, as the window opens it). And the
+// window's counter, the row's place in the listed order: found again after a write
+// (one walk of the order), then looked up on every move.
 #include "benchmarks/installation.h"
 #include "common/data/company_tables.h"
 #include "common/data/qt_table.h"
@@ -48,6 +50,33 @@ void BM_Rebuild(benchmark::State& state)
             state.SkipWithError(s.message().c_str());
 }
 BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PlaceAfterWrite(benchmark::State& state)
+{
+    static PostCodes codes;
+    std::ignore = codes.table.setOrder(QStringLiteral("ZIPCODE"));
+    std::ignore = codes.table.goBottom();
+    for (auto _ : state) {
+        std::ignore = codes.table.lockRecord();
+        std::ignore = codes.table.setText("BUNJI", "1");
+        std::ignore = codes.table.unlockRecord();
+        benchmark::DoNotOptimize(codes.table.liveOrderNo());
+    }
+}
+BENCHMARK(BM_PlaceAfterWrite)->Unit(benchmark::kMillisecond);
+
+void BM_PlaceOnMove(benchmark::State& state)
+{
+    static PostCodes codes;
+    std::ignore = codes.table.setOrder(QStringLiteral("ZIPCODE"));
+    std::uint32_t record = 1;
+    for (auto _ : state) {
+        record = record % 50000 + 7919;
+        std::ignore = codes.table.go(record % 50000 + 1);
+        benchmark::DoNotOptimize(codes.table.liveOrderNo());
+    }
+}
+BENCHMARK(BM_PlaceOnMove)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -7,7 +7,6 @@
 
 #include "common/data/locked_write.h"
 #include "common/data/table_open.h"
-#include "common/data/table_walk.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
@@ -142,6 +141,7 @@ FormYearData::FormYearData(QWidget* parent) : PlacedDialog(kWindowKey, 120, 12, 
     });
     connect(group_, &EntryGroup::stateChanged, this, &FormYearData::stateChanged);
     connect(group_, &EntryGroup::moved, this, &FormYearData::showRecord);
+    connect(group_, &EntryGroup::moved, this, &FormYearData::countRows);   // a row deleted elsewhere
 
     connect(grid_, &TableGridView::recordChanged, this, &FormYearData::showRecord);
     connect(navigator, &TableNavigator::moved, this, &FormYearData::showRecord);
@@ -197,11 +197,8 @@ void FormYearData::done(int result)
 
 void FormYearData::countRows()
 {
-    // Counted as the window opens and at ↻; the window's own adds and deletes do not
-    // change it until then.
-    const xb::Result<int> rows = CountRecords(table_);
-    if (ShowTableError(rows.status()))
-        count_->setText(QStringLiteral("연중행사 : %1 건").arg(*rows));
+    if (table_.isOpen())
+        ShowRecordCount(count_, table_, QStringLiteral("연중행사 : %1 건"));
 }
 
 void FormYearData::showRecord()
@@ -253,6 +250,7 @@ void FormYearData::save()
     // save checks its dates first (saveBound).
     if (!group_->saveBound(table_, nullptr, [](QtTable& t) { return t.setText(QStringLiteral("KVMS05"), "Y"); }))
         return;
+    countRows();
     showRecord();
 }
 
@@ -278,6 +276,7 @@ void FormYearData::remove()
                                         : xb::Status();
     }));
     group_->setState(EntryGroup::State::Viewing);
+    countRows();
     showRecord();
 }
 

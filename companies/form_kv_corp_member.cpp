@@ -135,6 +135,8 @@ FormKVCorpMember::FormKVCorpMember(QWidget* parent) : PlacedDialog(kPlaceKey, 14
     connect(group_, &EntryGroup::stateChanged, this, &FormKVCorpMember::stateChanged);
     connect(group_, &EntryGroup::moved, this, &FormKVCorpMember::showRow);
     connect(navigator, &TableNavigator::moved, this, &FormKVCorpMember::showRow);
+    connect(navigator, &TableNavigator::refreshed, this, &FormKVCorpMember::showCounts);   // rows of other seats
+    connect(group_, &EntryGroup::moved, this, &FormKVCorpMember::showCounts);          // a row deleted elsewhere
     connect(grid_, &TableGridView::recordChanged, this, &FormKVCorpMember::showRow);
     connect(choice_, &QComboBox::activated, this, &FormKVCorpMember::choiceChanged);
 
@@ -180,9 +182,7 @@ void FormKVCorpMember::showEvent(QShowEvent* event)
                            QString::fromStdString(xb::quoteLiteral(ManagementNumber(CompanyNo).toStdString()));
     if (!ShowTableError(table_.setFilter(filter)) || !ShowTableError(table_.goTop()))
         return;
-    const xb::Result<int> count = CountRecords(table_);
-    ShowTableError(count.status());
-    count_->setText(QStringLiteral("사원수: %1").arg(count ? *count : 0));
+    showCounts();
     ShowTableError(table_.goTop());
     grid_->loadLayout(kPlaceKey);
     group_->setState(EntryGroup::State::Viewing);
@@ -254,6 +254,20 @@ void FormKVCorpMember::suggestNumber()
     edits_["KVCMEM01"]->setText(p->number);
 }
 
+// The employees' count, and the last person number once it is shown: as they are
+// after an add, a delete or a save here or elsewhere.
+void FormKVCorpMember::showCounts()
+{
+    if (!table_.isOpen())
+        return;
+    ShowRecordCount(count_, table_, QStringLiteral("사원수: %1"));
+    if (lastNo_->text().isEmpty())
+        return;
+    const xb::Result<NumberProposal> p = SuggestEmployeeNumber(persons_);
+    if (ShowTableError(p.status()))
+        lastNo_->setText(p->lastNumber.trimmed());
+}
+
 void FormKVCorpMember::choiceChanged()
 {
     if (!group_->editing())
@@ -302,6 +316,7 @@ void FormKVCorpMember::save()
     }
     group_->setState(EntryGroup::State::Viewing);
     showRow();
+    showCounts();
 }
 
 void FormKVCorpMember::cancel()
@@ -329,6 +344,7 @@ void FormKVCorpMember::remove()
         moved = table_.goTop();
     ShowTableError(moved);
     showRow();
+    showCounts();
 }
 
 void FormKVCorpMember::pickTitle()

@@ -61,6 +61,7 @@ private:
     void pickTitle();
     void choiceChanged();
     void suggestNumber();
+    void showCounts();
 
     QtTable table_;
     QtTable persons_;

@@ -212,7 +212,9 @@ void FormPostMain::ShowPostRecord()
 {
     if (!table_.isOpen())
         return;
-    position_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
+    // The place in the order the grid lists the codes, not in the file: a code added
+    // goes last in the file but where it sorts in the list.
+    position_->setText(QStringLiteral("%1 / %2").arg(table_.liveOrderNo()).arg(table_.liveRecordCount()));
     if (group_->editing())
         return;
     if (table_.eof()) {

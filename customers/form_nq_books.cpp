@@ -146,10 +146,12 @@ FormNQBooks::FormNQBooks(QWidget* parent) : PlacedDialog(QStringLiteral("NQBooks
     group_->setBindings(FieldBindings::attach(this, kFields));
     connect(group_, &EntryGroup::stateChanged, this, &FormNQBooks::stateChanged);
     connect(group_, &EntryGroup::moved, this, &FormNQBooks::showRow);
+    connect(group_, &EntryGroup::moved, this, &FormNQBooks::countRows);   // a row deleted elsewhere
 
     connect(grid_, &TableGridView::recordChanged, this, &FormNQBooks::showRow);
     connect(grid_, &QAbstractItemView::doubleClicked, change_, &QPushButton::click);
     connect(navigator, &TableNavigator::moved, this, &FormNQBooks::showRow);
+    connect(navigator, &TableNavigator::refreshed, this, &FormNQBooks::countRows);   // rows of other seats
     connect(productTable_, &QCheckBox::toggled, this, &FormNQBooks::applyProductCaption);
     connect(korean_, &QCheckBox::toggled, this,
             [this](bool on) { product_->setInputMethodHints(on ? Qt::ImhNone : Qt::ImhPreferLatin); });
@@ -222,22 +224,8 @@ void FormNQBooks::applyProductCaption()
 
 void FormNQBooks::countRows()
 {
-    if (!ledger_.isOpen())
-        return;
-    int rows = 0;
-    {
-        // Counted on a copy of its own, so the grid's row stays where it is.
-        QtTable count;
-        xb::Status s = OpenTableNQS(QString(), count, false, false);
-        if (s)
-            s = count.setOrder(QStringLiteral("NQS03"));
-        if (s)
-            s = count.setScope(Number, Number + QStringLiteral("9999.99.99"));
-        for (s = s ? count.goTop() : s; s && !count.eof(); s = count.skip())
-            ++rows;
-        ShowTableError(s);
-    }
-    rowCount_->setText(QString::number(rows));
+    if (ledger_.isOpen())
+        ShowRecordCount(rowCount_, ledger_, QStringLiteral("%1"));
 }
 
 void FormNQBooks::showRow()

@@ -16,6 +16,7 @@
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_numbers.h"
 #include "common/text/routines_text.h"
+#include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/table_navigator.h"
@@ -232,19 +233,17 @@ void FormNQGOut::showProduct()
     ShowTableError(fields_.show(products_));
     // The name is yellow while the products are in name order.
     name_->setColor(products_.order() == 1 ? QColor(Qt::yellow) : QColor(Qt::white));
-    xb::Status s = ScopeLedgerToProduct(ledger_, productName());
-    int rows = 0;
-    if (s) {
-        const xb::Result<int> counted = CountRecords(ledger_);
-        if (counted)
-            rows = *counted;
-        else
-            s = counted.status();
+    if (!ShowTableError(ScopeLedgerToProduct(ledger_, productName()))) {
+        rowCount_->setText(QStringLiteral("0"));
+        return;
     }
-    if (s)
-        s = ledger_.goBottom();
-    ShowTableError(s);
-    rowCount_->setText(QString::number(rows));
+    countLedgerRows();
+    ShowTableError(ledger_.goBottom());
+}
+
+void FormNQGOut::countLedgerRows()
+{
+    ShowRecordCount(rowCount_, ledger_, QStringLiteral("%1"));
 }
 
 void FormNQGOut::productMoved()
@@ -314,9 +313,14 @@ void FormNQGOut::cancelRow()
 {
     if (ledger_.eof() || products_.eof())
         return;
+    // A row another seat cancelled since it was shown is told, not asked about.
+    if (!RecordStillThere(ledger_, [this] { countLedgerRows(); }))
+        return;
     if (!AskYesNo(QStringLiteral("확실히 입출고취소를 하겠습니까 ?\r\r입출고취소를 할 경우 자료삭제와 재고조정이 이루어집니다.")))
         return;
-    if (ShowTableError(CancelStockRow(ledger_, productName())))
+    const xb::Status cancelled = CancelStockRow(ledger_, productName());
+    countLedgerRows();
+    if (ShowTableError(cancelled))
         RecalcStock();
 }
 

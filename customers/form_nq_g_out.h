@@ -52,6 +52,7 @@ protected:
 private:
     bool openTables();
     void showProduct();
+    void countLedgerRows();
     void productMoved();
     void addRow();
     void addStockTake();

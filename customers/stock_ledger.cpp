@@ -192,6 +192,14 @@ xb::Status CancelStockRow(QtTable& ledger, const QString& product)
     WriteUnit unit;
     if (xb::Status locked = unit.lock(ledger); !locked)
         return locked;
+    const xb::Status there = unit.check([&ledger] {
+        return ledger.deleted() ? xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere) : xb::Status();
+    });
+    if (!there) {
+        if (xb::Status moved = ledger.goNearest(); !moved)
+            return moved;
+        return there;
+    }
     const QString date = ledger.text(QStringLiteral("NQS01"));
     const QString time = ledger.text(QStringLiteral("NQS02"));
     if (xb::Status deleted = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !deleted)

@@ -78,7 +78,9 @@ xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& 
 // the new first row, for the recalculation, both or neither (a mark that cannot be
 // written brings the row back). The ledger then stands on the row after
 // the cancelled one (the last row when it was the last). Nothing when it stands on
-// no row.
+// no row. A row another seat cancelled meanwhile (read again under the lock) is not
+// cancelled again: NotFound (kDeletedElsewhere), nothing written, the ledger on the
+// nearest row left.
 xb::Status CancelStockRow(QtTable& ledger, const QString& product);
 
 // Marks the row the ledger stands on (a mark of stockmark) as a step of the unit.

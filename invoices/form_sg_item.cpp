@@ -2,7 +2,6 @@
 
 #include "common/data/locked_write.h"
 #include "common/data/table_open.h"
-#include "common/data/table_walk.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
@@ -130,6 +129,7 @@ FormSGItem::FormSGItem(QWidget* parent) : PlacedDialog(QStringLiteral("SGItem"),
     group_->setTable(table_);
     connect(group_, &EntryGroup::stateChanged, this, &FormSGItem::stateChanged);
     connect(group_, &EntryGroup::moved, this, &FormSGItem::ShowCurrentLine);
+    connect(group_, &EntryGroup::moved, this, &FormSGItem::showCounts);   // a line deleted elsewhere
     connect(grid_, &TableGridView::recordChanged, this, &FormSGItem::ShowCurrentLine);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [change] { change->click(); });
     for (const char* name : {"xEditLST15", "xEditLST16", "xEditLST17", "xEditLST18"})
@@ -168,14 +168,10 @@ void FormSGItem::showEvent(QShowEvent* event)
     LoadSettings();
     setWindowTitle(QStringLiteral(" 세금계산서/거래명세서 - ") + PartyName.trimmed());
     if (!ShowTableError(OpenTableJHDOCLST(GetDataFolder(), table_, true, false)) ||
-        !ShowTableError(table_.setOrder(QStringLiteral("LST02"))) || !ShowTableError(table_.goBottom()))
+        !ShowTableError(table_.setOrder(QStringLiteral("LST02"))) ||
+        !ShowTableError(table_.setFilter(partyLinesFilter(PartyNumber))))
         return;
-    lastNumber_->setText(table_.eof() ? QString() : table_.trimmed(QStringLiteral("LST02")));
-    if (!ShowTableError(table_.setFilter(partyLinesFilter(PartyNumber))))
-        return;
-    const xb::Result<int> counted = CountRecords(table_);
-    ShowTableError(counted.status());
-    lineCount_ = counted ? *counted : 0;
+    showCounts();
     ShowTableError(table_.goBottom());
     group_->setState(EntryGroup::State::Viewing);
     stateChanged();
@@ -198,13 +194,26 @@ void FormSGItem::ShowCurrentLine()
 {
     if (!table_.isOpen())
         return;
-    count_->setText(QStringLiteral("%1 건").arg(lineCount_));
     if (table_.eof()) {
         group_->bindings().clear();
         included_->setChecked(false);
         return;
     }
     ShowTableError(group_->show(table_));
+}
+
+// The party's lines and the last document number of all lines, as they are after an
+// add, a delete or a save here or elsewhere.
+void FormSGItem::showCounts()
+{
+    if (!table_.isOpen())
+        return;
+    ShowRecordCount(count_, table_, QStringLiteral("%1 건"));
+    // Read on a data set of its own: the window's stays on its line.
+    QtTable all;
+    if (ShowTableError(OpenTableJHDOCLST(GetDataFolder(), all, false, false)) &&
+        ShowTableError(all.setOrder(QStringLiteral("LST02"))) && ShowTableError(all.goBottom()))
+        lastNumber_->setText(all.eof() ? QString() : all.trimmed(QStringLiteral("LST02")));
 }
 
 void FormSGItem::stateChanged()
@@ -285,12 +294,11 @@ void FormSGItem::SaveLine()
     // looks at the corrected line and saves again.
     if (!workAmounts())
         return;
-    const bool adding = group_->state() == EntryGroup::State::New;
     const bool saved = group_->saveBound(table_, nullptr, [this](QtTable& t) {
         return t.setText(QStringLiteral("LST01"), PartyNumber);
     });
     if (saved) {
-        lineCount_ += adding;
+        showCounts();
         ShowCurrentLine();
     }
 }
@@ -313,10 +321,9 @@ void FormSGItem::remove()
                         group_->caption(EntryGroup::State::Change));
     group_->setState(EntryGroup::State::Viewing);
     const xb::Status s = DeleteLocked(table_);
-    if (s)
-        --lineCount_;
-    else
+    if (!s)
         ShowMessageOK(s.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(s));
+    showCounts();
     group_->setCaptions(QStringLiteral("자료조회"), group_->caption(EntryGroup::State::New),
                         group_->caption(EntryGroup::State::Change));
     group_->setState(EntryGroup::State::Viewing);

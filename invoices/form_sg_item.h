@@ -49,6 +49,7 @@ protected:
 
 private:
     void ShowCurrentLine();
+    void showCounts();
     void stateChanged();
     void ClearEntry();
     void startNew();
@@ -72,7 +73,6 @@ private:
     bool working_ = false;
     // The party's lines, counted when the window opens and kept by its own adds and
     // deletes: a move in the grid costs no walk over the lines.
-    int lineCount_ = 0;
 };
 
 } // namespace nq

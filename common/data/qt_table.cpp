@@ -92,6 +92,7 @@ void QtTable::tell(Change change)
     if (change != Change::Moved) {
         changePending_ = false;
         deleted_.reset();
+        places_.reset();
     }
     if (controlsDisabled() && change != Change::ControlsBack)
         return;
@@ -279,6 +280,32 @@ std::uint32_t QtTable::liveRecNo()
     const std::vector<std::uint32_t>& deleted = deletedRecords().deleted;
     const auto before = std::lower_bound(deleted.begin(), deleted.end(), table_->recNo()) - deleted.begin();
     return table_->recNo() - static_cast<std::uint32_t>(before);
+}
+
+std::uint32_t QtTable::liveOrderNo()
+{
+    if (!table_ || table_->eof() || table_->recNo() == 0 || table_->deleted())
+        return 0;
+    const std::uint32_t here = table_->recNo();
+    const std::uint32_t records = recordCount();
+    const bool current = places_ && places_->records == records;
+    if (!current && !table_->recordLocked() && !table_->changePending()) {
+        // Walked on the engine, where no view hears of it, and back to the record.
+        OrderPlaces walked{records, std::vector<std::uint32_t>(std::size_t(records) + 1, 0)};
+        std::uint32_t place = 0;
+        xb::Status s = table_->goTop();
+        for (; s && !table_->eof(); s = table_->skip(1))
+            if (table_->recNo() <= records)
+                walked.place[table_->recNo()] = ++place;
+        const xb::Status back = table_->go(here);
+        if (s && back)
+            places_ = std::move(walked);
+        else
+            places_.reset();
+    }
+    if (!places_ || here >= places_->place.size())
+        return 0;
+    return places_->place[here];
 }
 
 xb::Result<bool> QtTable::seek(const QString& key)

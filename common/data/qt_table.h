@@ -80,6 +80,13 @@ public:
     // deletes counts from then on. A pass that fails counts as no deleted record.
     std::uint32_t liveRecordCount();
     std::uint32_t liveRecNo();
+    // The current record's place among the records the data set shows, in its current
+    // order, filter and scope (1 for the first; 0 on no record or a deleted one), as
+    // the grid lists them. Found by one walk of the shown records, made again only when
+    // the deleted records above are found again, so that asking on every move costs a
+    // look-up; a walk cannot leave a record this data set has locked or changed, so
+    // meanwhile the place found before stands (0 when none was).
+    std::uint32_t liveOrderNo();
     xb::Result<bool> seek(const QString& key);
     xb::Result<bool> seek(double number);
     bool found() const;
@@ -177,6 +184,13 @@ private:
     bool changePending_ = false;   // a field was set since the views were last told of a write
     // The deleted records as last found, and the record count they were found under.
     std::optional<xb::Table::DeletedRecords> deleted_;
+    // The place of each record (by record number) in the shown order as last walked,
+    // 0 for a record not shown, and the record count it was walked under.
+    struct OrderPlaces {
+        std::uint32_t records = 0;
+        std::vector<std::uint32_t> place;
+    };
+    std::optional<OrderPlaces> places_;
 
     const xb::Table::DeletedRecords& deletedRecords();
 

@@ -210,6 +210,21 @@ void TableGridView::setFixedColor(const QColor& color)
     horizontalHeader()->setPalette(palette);
 }
 
+void TableGridView::focusInEvent(QFocusEvent* event)
+{
+    // A grid read again has no current row until it follows the table; given the
+    // focus meanwhile, Qt would make its first row current and so move the table to
+    // the first record (a window focusing its grid after the record it changed was
+    // found deleted elsewhere would stand there, not on the nearest one).
+    if (!currentIndex().isValid())
+        model_->syncNow();
+    following_ = true;
+    QTableView::focusInEvent(event);
+    following_ = false;
+    if (currentIndex().row() != model_->currentRow())
+        showTableRow(model_->currentRow());
+}
+
 void TableGridView::keyPressEvent(QKeyEvent* event)
 {
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);

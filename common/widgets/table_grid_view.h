@@ -11,7 +11,9 @@
 // neither reads nor moves the table, and reads it again when they come back. While
 // the data set is held (a record being entered or changed, QtTable::hold) the grid
 // is off: a click never carries an entry onto another record.
-// Ctrl+Home and Ctrl+End go to the first and last record of the table.
+// Ctrl+Home and Ctrl+End go to the first and last record of the table. Taking the
+// focus never moves the table: the grid stands on its record's row (Qt would make the
+// first row current in a grid read again, and with it the first record).
 //
 // Usage in a window (the window keeps the QtTable; the grid keeps a reference):
 //
@@ -68,6 +70,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void showTableRow(int row);

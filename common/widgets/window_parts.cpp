@@ -1,5 +1,7 @@
 #include "common/widgets/window_parts.h"
 
+#include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/widgets/field_bindings.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
@@ -129,6 +131,13 @@ QString PhoneForBox(const TxEdit& box, const QString& phone)
 {
     const int width = box.maxLength() > 0 ? box.maxLength() : std::numeric_limits<int>::max();
     return PhoneNumberInField(phone, width).value_or(phone);
+}
+
+void ShowRecordCount(QLabel* label, QtTable& table, const QString& format)
+{
+    const xb::Result<int> rows = CountRecords(table);
+    if (ShowTableError(rows.status()))
+        label->setText(format.arg(*rows));
 }
 
 void OpenMemoLine(QPlainTextEdit& memo, bool onTop)

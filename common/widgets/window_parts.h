@@ -2,7 +2,8 @@
 // dialog's default (Enter belongs to the focused field), a named value box with its
 // entry format, the declared box of a field binding with its caption, a caption that
 // acts on its box when clicked, a grid column that stands out, the phone a phone box
-// takes, and the memo's new line. Parts only: no window, no table.
+// takes, the memo's new line, and a label that counts a data set's records. Parts
+// only: no window, and no table of their own.
 #pragma once
 
 #include <QString>
@@ -18,6 +19,7 @@ class QWidget;
 
 namespace nq {
 
+class QtTable;
 class TableGridView;
 class TxEdit;
 struct BindingDef;
@@ -55,6 +57,13 @@ QLabel* clickableCaption(const QString& caption, QWidget* parent, std::function<
 // it is when it is no single number (ReadPhoneNumber) or even its digits are more than
 // the box holds: its digits are never joined into another number.
 QString PhoneForBox(const TxEdit& box, const QString& phone);
+
+// A count beside a window's rows: the records the data set shows (its filter and
+// scope, deleted records left out; CountRecords) put into `format` ("%1 건"), the
+// table back on its record. A window shows it again after its own add, delete and
+// save and when it met a record another seat deleted (EntryGroup::moved), so that the
+// count is never one of before; a walk that fails is told, the label as it was.
+void ShowRecordCount(QLabel* label, QtTable& table, const QString& format);
 
 // Opens an empty line for new memo text and puts the caret on it: first (onTop)
 // or last; a blank line already there is used. The memo gets the focus.

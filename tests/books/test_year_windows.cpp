@@ -134,7 +134,7 @@ TEST_F(YearWindows, YearlyEventsAreTypedRefusedAndDeleted)
     EXPECT_EQ(w.table().trimmed("KVMS06"), remark);
     EXPECT_EQ(w.table().text("KVMS05"), "Y");
     EXPECT_EQ(w.table().text("KVMS03"), "양");
-    EXPECT_EQ(control<QLabel>(&w, "LabelCount")->text(), "연중행사 : 3 건");   // counted when shown
+    EXPECT_EQ(control<QLabel>(&w, "LabelCount")->text(), "연중행사 : 4 건");   // its own add counts
 
     // A month and day that is none is refused and the entry stays open; a blank
     // marker is stored as two blanks.

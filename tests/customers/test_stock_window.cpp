@@ -7,11 +7,14 @@
 #include "customers/stock_ledger.h"
 
 #include "common/data/customer_tables.h"
+#include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
+#include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
 #include "support/product_tables.h"
+#include "support/seats.h"
 #include "support/window_controls.h"
 
 #include <QApplication>
@@ -270,6 +273,78 @@ TEST_F(StockWindow, AnUnmarkedLedgerIsNotRewrittenByShowingSelectingOrMoving)
     EXPECT_EQ(rows("연필"), (Rows{{10, ""}}));
     EXPECT_EQ(control<TxEdit>(&window, "xEditNQG04")->text().trimmed(), "10");
     EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
+}
+
+// Another PC cancels the row the window stands on, as the window's own F4 does.
+void otherPCCancelsTheLastRow(const QString& program)
+{
+    auto seat = nq::test::startSeat(QStringLiteral("StockWindowSeat.CancelsTheLastRow"), {{"NQ_STOCK_PROGRAM", program}});
+    ASSERT_TRUE(seat->waitForFinished(60000));
+    ASSERT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+}
+
+// A row another PC cancelled is not cancelled again: F4 tells it was deleted, asks
+// nothing and writes nothing, and the window stands on the row before, counting the
+// rows left; a row that goes between the question and the lock is refused the same.
+TEST_F(StockWindow, ARowCancelledElsewhereIsToldAndNotCancelledAgain)
+{
+    add("2024.01.02", "입고", 10);
+    add("2024.01.03", "출고", 3);
+    add("2024.01.04", "입고", 5);
+    products.close();
+    ledger.close();
+    FormNQGOut window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto rowCount = [&] { return control<QLabel>(&window, "LabelRowCount")->text(); };
+    EXPECT_EQ(rowCount(), "3");
+
+    otherPCCancelsTheLastRow(programDir());
+    ASSERT_TRUE(OpenTableNQS(QString(), ledger, false, false).ok());
+    const Rows left = rows();
+    EXPECT_EQ(left.size(), 2u);
+    pressKey(&window, Qt::Key_F4);
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kDeletedElsewhere)});
+    EXPECT_EQ(rowCount(), "2");
+    EXPECT_EQ(window.ledger().text("NQS01"), "2024.01.03");
+    EXPECT_EQ(rows(), left);
+
+    // The window's own cancel renews the count too.
+    messages.clear();
+    messages.queueAnswer(true);
+    pressKey(&window, Qt::Key_F4);
+    EXPECT_EQ(rowCount(), "1");
+    window.close();
+
+    // Cancelled between the question and the lock: read again under it.
+    add("2024.01.05", "입고", 1);
+    ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
+    ASSERT_TRUE(ledger.goBottom().ok());
+    const std::uint32_t shown = ledger.recNo();
+    otherPCCancelsTheLastRow(programDir());
+    const Rows before = rows();
+    ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
+    ASSERT_TRUE(ledger.go(shown).ok());   // as the window stood on it when asking
+    const xb::Status cancelled = CancelStockRow(ledger, QStringLiteral("볼펜"));
+    EXPECT_EQ(cancelled.kind(), xb::ErrorKind::NotFound);
+    EXPECT_EQ(QString::fromStdString(cancelled.message()), QString::fromUtf8(kDeletedElsewhere));
+    EXPECT_EQ(ledger.text("NQS01"), "2024.01.02");
+    EXPECT_EQ(rows(), before);
+}
+
+// The other PC of the test above.
+TEST(StockWindowSeat, CancelsTheLastRow)
+{
+    const QString program = qEnvironmentVariable("NQ_STOCK_PROGRAM");
+    if (program.isEmpty())
+        GTEST_SKIP() << "started by ARowCancelledElsewhereIsToldAndNotCancelledAgain";
+    setProgramFolder(program);
+    MessageRecorder messages;
+    QtTable ledger;
+    ASSERT_TRUE(OpenTableNQS(QString(), ledger, false, false).ok());
+    ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
+    ASSERT_TRUE(ledger.goBottom().ok());
+    ASSERT_TRUE(CancelStockRow(ledger, QStringLiteral("볼펜")).ok());
 }
 
 } // namespace

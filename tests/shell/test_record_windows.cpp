@@ -48,15 +48,18 @@
 #include "common/widgets/tx_edit.h"
 #include "common/windows/form_kv_table.h"
 #include "platform/clock.h"
+#include "support/qt_print.h"
 #include "support/seats.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 #include "xbase/lock_wait.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -64,6 +67,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -391,9 +395,23 @@ TEST_F(RecordWindows, ARecordDeletedElsewhereIsWrittenNowhereAndLeftForTheNeares
         std::unique_ptr<QDialog> w = shown(c, kRows);
         QDialog* window = w.get();
         std::map<QString, QString> expected = stored(c);
-        const auto standsOnALiveRow = [&] {
-            const QString now = shownKey(window, c);
-            EXPECT_TRUE(expected.count(now) == 1) << now.toStdString();
+        // The rows' keys in the window's order; the nearest row to one gone is the next
+        // one still there, else the one before (the last row's nearest is the new last).
+        QStringList order;
+        for (int i = 0; i < kRows; ++i)
+            for (const auto& [field, value] : c.row(i))
+                if (field == QString::fromLatin1(c.keyField))
+                    order << value.trimmed();
+        const auto standsOnTheNearestRow = [&](const QString& gone) {
+            const qsizetype at = order.indexOf(gone);
+            QString nearest;
+            for (qsizetype i = at + 1; i < order.size() && nearest.isEmpty(); ++i)
+                if (expected.count(order[i]))
+                    nearest = order[i];
+            for (qsizetype i = at - 1; i >= 0 && nearest.isEmpty(); --i)
+                if (expected.count(order[i]))
+                    nearest = order[i];
+            EXPECT_EQ(shownKey(window, c), nearest) << "after " << gone.toStdString() << " was deleted";
         };
 
         // F12: told, nothing written anywhere, back to viewing on the nearest row.
@@ -405,7 +423,7 @@ TEST_F(RecordWindows, ARecordDeletedElsewhereIsWrittenNowhereAndLeftForTheNeares
         pressKey(window, Qt::Key_F12);
         EXPECT_EQ(messages.lastText(), QString::fromUtf8(kDeletedNotSaved));
         EXPECT_EQ(stored(c), expected);
-        standsOnALiveRow();
+        standsOnTheNearestRow(key);
         typeInto(window, typedBox(c), QStringLiteral("1"));   // viewing: the box takes nothing
         EXPECT_EQ(stored(c), expected);
 
@@ -420,7 +438,7 @@ TEST_F(RecordWindows, ARecordDeletedElsewhereIsWrittenNowhereAndLeftForTheNeares
         pressKey(window, Qt::Key_Escape);
         EXPECT_EQ(messages.lastText(), QString::fromUtf8(kDeletedElsewhere));
         EXPECT_TRUE(window->isVisible());
-        standsOnALiveRow();
+        standsOnTheNearestRow(key);
 
         // F3 and F4 on a row deleted since it was shown: told, no change begins and no
         // question is asked.
@@ -431,7 +449,7 @@ TEST_F(RecordWindows, ARecordDeletedElsewhereIsWrittenNowhereAndLeftForTheNeares
             messages.clear();
             pressKey(window, command);
             EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kDeletedElsewhere)});
-            standsOnALiveRow();
+            standsOnTheNearestRow(key);
         }
         EXPECT_EQ(stored(c), expected);
         EXPECT_EQ(messages.unansweredQuestions(), 0);
@@ -821,6 +839,103 @@ TEST_F(RecordWindows, AnAnniversaryDeletedWhileItsSaveWaitsTakesNothing)
     EXPECT_EQ(kvms.text("KVMS02"), "1970.05.05");
     EXPECT_EQ(plannerLine("1970.05.05"), "(생일)홍길동");
     EXPECT_EQ(plannerLine("1970.06.10"), "");
+}
+
+// The counts a window shows beside its rows follow what it adds and deletes, and what
+// another PC deleted once the window meets it; a position counts the rows in the order
+// the grid shows them. Each window's count is read from its label, as the shop reads it.
+TEST_F(RecordWindows, CountsFollowTheRowsAddedAndDeleted)
+{
+    const auto gridRow = [](QDialog* w) {
+        QCoreApplication::processEvents();   // the grid follows the table from the event loop
+        const QList<TableGridView*> grids = w->findChildren<TableGridView*>();
+        return grids.isEmpty() ? -1 : grids.front()->currentIndex().row() + 1;
+    };
+    struct CountCase {
+        const char* window;   // as named in cases()
+        const char* label;
+        std::function<QString(QDialog* w, int rows)> shows;   // the label's text with this many rows
+        std::function<void(QDialog* w)> add;                  // a new row typed in
+        const char* second = nullptr;   // a label that follows the rows too, and its texts:
+        std::vector<const char*> seconds = {};   // shown, after the add, the delete, the delete elsewhere
+    };
+    const CountCase counts[] = {
+        {"points", "LabelRowCount", [](QDialog*, int rows) { return QString::number(rows); },
+         [](QDialog* w) {
+             pressKey(w, Qt::Key_F2);
+             typeInto(w, "xEditNQS05", "500");
+         }},
+        {"members", "LabelCount", [](QDialog*, int rows) { return QStringLiteral("사원수: %1").arg(rows); },
+         [](QDialog* w) {
+             pressKey(w, Qt::Key_F2);
+             auto* choice = control<QComboBox>(w, "ComboBoxKVCMEM05");   // registered: a person number
+             choice->setCurrentText(QString::fromUtf8(kEmployeeRegistered));
+             emit choice->activated(0);
+             typeInto(w, "xEditKVCMEM04", "바다");
+         },
+         "LabelLastNo", {"", "1", "1", "1"}},
+        {"post codes", "LabelPosition",
+         [=](QDialog* w, int rows) { return QStringLiteral("%1 / %2").arg(gridRow(w)).arg(rows); },
+         [](QDialog* w) {
+             pressKey(w, Qt::Key_F2);
+             typeInto(w, "xEditZIPCODE", "100-010");   // first in the order, last in the file
+         }},
+        {"invoice lines", "LabelCount", [](QDialog*, int rows) { return QStringLiteral("%1 건").arg(rows); },
+         [](QDialog* w) {
+             pressKey(w, Qt::Key_F2);
+             typeInto(w, "xEditLST02", "A9");
+         },
+         "LabelLastNumber", {"A5", "A9", "A5", "A4"}},
+        {"yearly events", "LabelCount", [](QDialog*, int rows) { return QStringLiteral("연중행사 : %1 건").arg(rows); },
+         [](QDialog* w) {
+             pressKey(w, Qt::Key_F2);
+             typeInto(w, "xEditKVMS02M", "1225");
+             typeInto(w, "xEditKVMS03", "양");
+             typeInto(w, "xEditKVMS04", "성탄절");
+         }},
+    };
+    const std::vector<WindowCase> windows = cases();
+    for (const CountCase& count : counts) {
+        SCOPED_TRACE(count.window);
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [&](const WindowCase& c) { return QByteArray(c.name) == count.window; });
+        ASSERT_NE(found, windows.end());
+        const WindowCase& c = *found;
+        messages.clear();
+        std::unique_ptr<QDialog> w = shown(c, kRows);
+        QDialog* window = w.get();
+        const auto label = [&] { return control<QLabel>(window, QString::fromLatin1(count.label))->text(); };
+        const auto second = [&](std::size_t step) {
+            if (count.second) {
+                EXPECT_EQ(control<QLabel>(window, QString::fromLatin1(count.second))->text(),
+                          QString::fromUtf8(count.seconds[step])) << count.second;
+            }
+        };
+        EXPECT_EQ(label(), count.shows(window, kRows));
+        second(0);
+
+        count.add(window);
+        pressKey(window, Qt::Key_F12);
+        EXPECT_EQ(messages.count(), 0) << messages.texts().join(" | ").toStdString();
+        EXPECT_EQ(stored(c).size(), std::size_t(kRows + 1));
+        EXPECT_EQ(label(), count.shows(window, kRows + 1)) << "after an add";
+        second(1);
+
+        messages.queueAnswer(true);
+        pressKey(window, Qt::Key_F4);
+        EXPECT_EQ(stored(c).size(), std::size_t(kRows));
+        EXPECT_EQ(label(), count.shows(window, kRows)) << "after a delete";
+        second(2);
+
+        // Another PC deleted the row shown: met at F3, told, and counted.
+        otherPCDeletes(c, shownKey(window, c));
+        messages.clear();
+        pressKey(window, Qt::Key_F3);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kDeletedElsewhere)});
+        EXPECT_EQ(label(), count.shows(window, kRows - 1)) << "after a delete elsewhere";
+        second(3);
+        window->close();
+    }
 }
 
 // The other PC of the tests above, at one record of one table. NQ_RW_HOW: empty
