@@ -1159,6 +1159,16 @@ void TxEdit::mouseReleaseEvent(QMouseEvent* e)
     if (!isMasked())
         return;
     if (!hasSelectedText()) {
+        // A phone clicked past its text is taken whole (after its prefix): a number
+        // typed there replaces it, where typed over it, it would leave digits of the
+        // old one behind its end.
+        if (phoneField_ && !holdsNothing() && cursorPosition() >= QLineEdit::text().size() && !isReadOnly()) {
+            if (phonePrefix_ != PhonePrefix::None && phonePrefixEnd() >= 0)
+                selectAfterPhonePrefix();
+            else
+                selectAll();
+            return;
+        }
         // Clicked past its text (or in an empty box), the caret goes where typing goes in.
         caret_ = startOfEmptyBox(mask_, typingPosition(mask_.positionOf(cursorPosition())));
         showCaret();

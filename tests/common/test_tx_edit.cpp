@@ -1147,6 +1147,9 @@ TEST_F(TxEditTest, APhoneBoxTakesTheRestAfterItsPrefixOrAWholeNumber)
         {phone, P::AreaCode, "031 -123-4567", false, T, nullptr, "02-765-4321", "02  -765-4321 "},
         {phone, P::None, "", false, M, nullptr, "0212345678", "02  -1234-5678"},
         {phone, P::None, "", false, R, "0212345678", nullptr, "02  -1234-5678"},
+        // Clicked past a stored number, a number typed replaces it whole.
+        {phone, P::None, "02  -1234-5678", false, R, "031-123-4567", nullptr, "031 -123-4567 "},
+        {phone, P::None, "031 -123-4567", false, R, "02-1234-5678", nullptr, "02  -1234-5678"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " \"" + c.value + "\" " + (c.typed ? c.typed : c.pasted) + " at "
