@@ -348,11 +348,6 @@ bool TxEdit::replaceSuggestion()
     return true;
 }
 
-bool TxEdit::isPhoneBox() const
-{
-    return phoneField_;
-}
-
 void TxEdit::clear()
 {
     setText(QString());
@@ -583,7 +578,7 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
         && ((e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !isPrintable(e->text())))
         endPhoneTyping();
     // The first edit replaces a suggestion whole; moving the caret keeps it as a value.
-    if (holdsSuggestion() && !isReadOnly()) {
+    if (holdsSuggestion()) {
         if (editsValue(e))
             replaceSuggestion();
         else if (movesCaret(key))
@@ -826,7 +821,7 @@ void TxEdit::pastePhone(const QString& pasted)
         return;
     }
     mask_.setText(*laidOut);
-    caret_ = typingPosition(behindLastFilled(mask_));
+    caret_ = mask_.caretAt(behindLastFilled(mask_));
     modified_ = true;
     showMasked();
 }
@@ -1138,9 +1133,9 @@ void TxEdit::mousePressEvent(QMouseEvent* e)
 void TxEdit::mouseReleaseEvent(QMouseEvent* e)
 {
     QLineEdit::mouseReleaseEvent(e);
+    const bool entering = std::exchange(mouseEntered_, false);
     if (e->button() != Qt::LeftButton)
         return;
-    const bool entering = std::exchange(mouseEntered_, false);
     if (hasSelectedText()) {
         dropSuggestion();   // the shop chose what to replace
     } else if (holdsSuggestion() && !clickedSuggestion_) {

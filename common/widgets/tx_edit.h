@@ -105,7 +105,6 @@ public:
     // ("010-1234-5678", "02-123-4567"). Without one (None) the box is entered as any.
     enum class PhonePrefix { None, AreaCode, Mobile };
     void setPhonePrefix(PhonePrefix prefix) { phonePrefix_ = prefix; }
-    bool isPhoneBox() const;
     QString editText() const { return QLineEdit::text(); }
 
     // In masked mode the mask's character count; otherwise the limit given, in code

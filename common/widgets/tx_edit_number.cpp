@@ -79,7 +79,10 @@ bool isTypableNumber(const QString& text, const QString& format)
             seenDigitOrSign = true;
         } else if (isAsciiDigit(ch)) {
             seenDigitOrSign = true;
-        } else if (ch != QLatin1Char(' ') && ch != QLatin1Char(',')) {
+        } else if (ch == QLatin1Char(' ')) {
+            if (seenDigitOrSign)
+                return false;   // a blank between digits would join them unseen
+        } else if (ch != QLatin1Char(',')) {
             return false;
         }
     }

@@ -25,7 +25,8 @@ int numberFormatDigits(const QString& format);
 QString formatNumberText(const QString& value, const QString& format);
 
 // True when typed or pasted text can stand in a field of this format: digits (at
-// most as many as the format holds), blanks and commas, and one '-' before them.
+// most as many as the format holds) and commas, one '-' before them, and blanks
+// only in front of them all (a blank between digits would join them unseen).
 bool isTypableNumber(const QString& text, const QString& format);
 
 // What a pasted text puts into a number field: its digits, with a leading '-', when
