@@ -1096,9 +1096,9 @@ void TxEdit::focusOutEvent(QFocusEvent* e)
     clickedSuggestion_ = false;
     if (isMasked()) {
         // Only leaving the box is checked; the window going behind another (a
-        // message box) or a pop-up menu leaves the focus where it was. A phone the
-        // shop entered is laid out as the number it is.
-        if (!windowOnly(e->reason()) && ValidateEdit() && phoneField_ && modified_)
+        // message box) or a pop-up menu leaves the focus where it was. A phone is
+        // laid out as the number it is.
+        if (!windowOnly(e->reason()) && ValidateEdit() && phoneField_ && !isReadOnly())
             layOutPhone();
         caret_ = mask_.caretAt(caret_);
     } else if (isNumberMode()) {
