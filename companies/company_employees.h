@@ -9,7 +9,7 @@
 // stored number it is keeps updating its person row.
 //
 //     const EmployeeEntry e{number, department, title, name, QStringLiteral("등록")};
-//     xb::Status s = SaveEmployee(employees, persons, adding, e, company, storedNumber);
+//     xb::Status s = SaveEmployee(employees, persons, adding ? nullptr : &start, e, company, storedNumber);
 #pragma once
 
 #include "companies/company_records.h"
@@ -56,9 +56,13 @@ xb::Result<bool> PersonalNumberInUse(const QString& number, std::uint32_t ownRec
 // Saves the employee: with "등록" the person row of its number is made or updated
 // (KVM07 only when made; KVM65 and KVM66 rebuilt from the row as stored); with
 // "안함" the person row of `storedNumber` (the number the employee row held before,
-// blank for a new one) is deleted; then the employee row is appended (adding) or
-// the current one rewritten. `employees` stands on the saved row afterwards.
-xb::Status SaveEmployee(QtTable& employees, QtTable& persons, bool adding, const EmployeeEntry& entry,
+// blank for a new one) is deleted; then the employee row is appended (no `start`) or
+// the current one changed. A change (`start`: the employee as this seat read it when
+// the change began) writes only the fields this seat changed since, in the employee
+// row and in the person row it stays registered as, so that what another seat saved
+// meanwhile stays; a person row it comes to stand for here (registered or renumbered)
+// takes the whole copy. `employees` stands on the saved row afterwards.
+xb::Status SaveEmployee(QtTable& employees, QtTable& persons, const EmployeeEntry* start, const EmployeeEntry& entry,
                         const EmployeeCompany& company, const QString& storedNumber);
 
 } // namespace nq
