@@ -40,6 +40,13 @@ xb::Result<bool> seekPerson(QtTable& persons, const QString& number)
     return *hit && !persons.eof() && !persons.deleted() && persons.text(person::Number) == number;
 }
 
+// The fields of a person row that copy the employee's company.
+std::vector<std::pair<const char*, QString>> companyCopy(const EmployeeCompany& c)
+{
+    return {{"KVM24", c.name}, {"KVM21", c.zip}, {"KVM22", c.address1}, {"KVM23", c.address2},
+            {"KVM27", c.tel},  {"KVM28", c.fax}, {"KVM39", QStringLiteral("1")}};
+}
+
 // The person row of a registered employee. A row made now, or one the employee
 // came to stand for in this change (registered or renumbered here), takes every
 // copied field; otherwise only the fields this seat changed are written, so that
@@ -54,11 +61,15 @@ xb::Status writePerson(QtTable& p, const EmployeeEntry* start, const EmployeeEnt
                         {f("KVM05"), ManagementNumber(from.number), ManagementNumber(e.number)},
                         {f("KVM25"), from.department, e.department},
                         {f("KVM26"), from.title, e.title}};
-    if (whole)
-        for (const auto& [field, value] : {std::pair{"KVM24", c.name}, {"KVM21", c.zip}, {"KVM22", c.address1},
-                                           {"KVM23", c.address2}, {"KVM27", c.tel}, {"KVM28", c.fax},
-                                           {"KVM39", QStringLiteral("1")}})
-            edits.push_back({f(field), {}, value});
+    // The company's copy follows the company, save where another seat changed the
+    // person's own value since this change began.
+    for (const auto& [field, value] : companyCopy(c)) {
+        const QString name = f(field);
+        const bool changedElsewhere = !whole && start->personCopy.contains(name) &&
+                                      p.trimmed(name) != start->personCopy.value(name).trimmed();
+        if (!changedElsewhere)
+            edits.push_back({name, {}, value});
+    }
     if (made)
         edits.push_back({f("KVM07"), {}, today});
     if (xb::Status s = WriteChangedFields(p, edits, whole); !s)
@@ -127,6 +138,17 @@ xb::Result<bool> PersonalNumberInUse(const QString& typed, std::uint32_t ownReco
             return s;
     }
     return false;
+}
+
+QMap<QString, QString> ReadPersonCopy(QtTable& persons, const QString& number)
+{
+    QMap<QString, QString> copy;
+    const xb::Result<bool> there = seekPerson(persons, ManagementNumber(number));
+    if (!there || !*there)
+        return copy;
+    for (const auto& [field, value] : companyCopy({}))
+        copy.insert(f(field), persons.text(f(field)));
+    return copy;
 }
 
 xb::Status SaveEmployee(QtTable& employees, QtTable& persons, const EmployeeEntry* start, const EmployeeEntry& e,

@@ -242,6 +242,8 @@ void FormKVCorpMember::startChange()
     showRow();
     group_->setState(EntryGroup::State::Change);
     start_ = shown();
+    if (start_.registered())
+        start_.personCopy = ReadPersonCopy(persons_, start_.number);
     edits_["KVCMEM02"]->setFocus();
 }
 

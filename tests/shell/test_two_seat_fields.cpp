@@ -315,7 +315,7 @@ TEST_F(TwoSeatFields, BothPCsChangesToDifferentFieldsStay)
         c.play(w.get(), [&] { otherPCSaves(c.other); });
         EXPECT_EQ(messages.count(), 0) << messages.texts().join(" | ").toStdString();
         for (const Field& f : c.stored)
-            EXPECT_EQ(read(f), f.value) << f.table.toStdString() << " " << f.record << " " << f.field.toStdString();
+            EXPECT_EQ(read(f).toStdString(), f.value.toStdString()) << f.table.toStdString() << " " << f.record << " " << f.field.toStdString();
         w.reset();
         customers_.close();
     }
