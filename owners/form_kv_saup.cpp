@@ -110,6 +110,14 @@ FormKVSaup::FormKVSaup(QWidget* parent)
     connect(edits[0], &TxEdit::exited, this, [this, e = edits[0]] { numberError_->setVisible(!IsValidBusinessNo(e->text())); });
     connect(edits[1], &TxEdit::exited, this,
             [this, e = edits[1]] { subNumberError_->setVisible(!IsValidBusinessNo(e->text())); });
+    // The mobile typed is laid out as every mobile box lays it out when left; one the
+    // shop did not touch, or a text that is no single number, stays as it is.
+    connect(edits[9], &TxEdit::exited, this, [e = edits[9]] {
+        if (!e->touched())
+            return;
+        if (const std::optional<QString> laidOut = PhoneNumberInField(e->text(), e->maxLength()))
+            e->setText(laidOut->trimmed());
+    });
 }
 
 FormKVSaup::~FormKVSaup() = default;

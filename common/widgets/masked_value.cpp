@@ -194,7 +194,7 @@ QString PhoneRefusal(const TxEdit& box, bool saving, const QString& caption)
     const QString mend = saving ? QStringLiteral("번호 하나로 고쳐 입력하거나 비워 두십시오.")
                                 : QStringLiteral("고쳐 입력하거나 Esc 키로 입력을 취소하십시오.");
     return QStringLiteral("%1 \"%2\"은(는) %3\r%4.\r%5")
-        .arg(name, box.text().trimmed(), what, QString::fromUtf8(kPhoneNumberRule), mend);
+        .arg(name, box.enteredText(), what, QString::fromUtf8(kPhoneNumberRule), mend);
 }
 
 bool CheckPhoneBox(TxEdit& box, const QString& caption)
@@ -209,6 +209,7 @@ bool CheckPhoneBox(TxEdit& box, const QString& caption)
 
 bool CheckDateBox(TxEdit& box, const QString& caption)
 {
+    box.padFreshRun();   // as leaving the box would
     const DateCheck check = box.storableDate();
     if (check.fault == DateFault::None)
         return true;
@@ -224,6 +225,7 @@ bool CheckDateBox(TxEdit& box, const QString& caption)
 
 void FollowDateMark(TxEdit* date, TxEdit* mark)
 {
+    mark->setSolarLunarMark(true);
     date->setDateCalendar([mark] {
         const QString m = mark->text().trimmed();
         if (m == QStringLiteral("음"))

@@ -55,7 +55,7 @@ bool TypedWholePhone(const EditMask& mask, const QString& prefix, const QString&
 QString BoxCaption(const TxEdit& box, const QString& field = {}, const QString& fallback = {});
 
 // The refusal of a phone box that holds no phone number, named by its caption and
-// the text it holds, with the rule of a phone: of a save (nothing was saved) or of
+// what the shop entered (TxEdit::enteredText), with the rule of a phone: of a save (nothing was saved) or of
 // leaving the box (mend it or press Esc).
 QString PhoneRefusal(const TxEdit& box, bool saving, const QString& caption = {});
 
@@ -83,7 +83,8 @@ bool CheckDateBox(TxEdit& box, const QString& caption);
 // line) or for lunar (this year's copy, the yearly events' copy): each must place it.
 // Left, the date box takes a day of either, as the mark is often typed after it; a
 // save that finds a day of one calendar only under a blank mark names the mark and
-// puts the caret on the mark box. The mark box lives as long as the date box.
+// puts the caret on the mark box. The mark box lives as long as the date box, and
+// takes 양, 음 or blank only (TxEdit::setSolarLunarMark).
 void FollowDateMark(TxEdit* date, TxEdit* mark);
 
 // The same check of a date kept in three boxes: year ("9999"), month and day ("99"),

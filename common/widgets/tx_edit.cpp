@@ -3,6 +3,7 @@
 #include "common/settings/messages.h"
 #include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
+#include "common/widgets/entry_box_rules.h"
 #include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit_date.h"
 #include "common/widgets/tx_edit_number.h"
@@ -47,16 +48,30 @@ class TxEditValidator : public QValidator {
 public:
     explicit TxEditValidator(TxEdit* edit) : QValidator(edit), edit_(edit) {}
 
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& pos) const override
     {
+        if (edit_->isSolarLunarMark()) {
+            const std::optional<QString> mark = solarLunarMark(input);
+            if (!mark) {
+                refused_ = input;
+                return Invalid;
+            }
+            input = *mark;
+            pos = std::min(pos, int(input.size()));
+            return Acceptable;
+        }
         if (edit_->isNumberMode())
             return isTypableNumber(input, edit_->TextFormat()) ? Acceptable : Invalid;
         const int limit = edit_->maxLength();
         return limit <= 0 || byteLength(input) <= limit ? Acceptable : Invalid;
     }
 
+    // The text last refused (a mark box names it).
+    QString refused() const { return refused_; }
+
 private:
     TxEdit* edit_;
+    mutable QString refused_;
 };
 
 // The outer width that shows the whole mask filled with its widest characters in the
@@ -182,6 +197,16 @@ QString numberShown(const QString& value, const QString& format, bool entered)
     return entered ? laidOut.trimmed() : laidOut;
 }
 
+// Puts a phone number the shop entered into the box: through the mask where it can
+// show the number in its groups, else held and shown as it is ("1588-1234" in a box
+// of a mobile's three-digit first group).
+void holdPhone(MaskedText& mask, QString& asIs, bool& heldAsIs, const QString& number)
+{
+    mask.setText(number);
+    heldAsIs = !maskShowsValue(mask, number);
+    asIs = heldAsIs ? number.trimmed() : QString();
+}
+
 // The property that marks a button giving the entry up.
 constexpr const char* kAbandonsEntry = "nqAbandonsEntry";
 
@@ -232,8 +257,16 @@ TxEdit::TxEdit(QWidget* parent) : QLineEdit(parent)
     setFont(korean);
     setColor(Qt::white);
     resize(62, sizeHint().height());
-    setValidator(new TxEditValidator(this));
-    connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+    auto* validator = new TxEditValidator(this);
+    setValidator(validator);
+    connect(this, &QLineEdit::inputRejected, this, [this, validator] {
+        QApplication::beep();
+        if (markBox_)
+            ShowMessageOK(QStringLiteral("%1에는 양(양력), 음(음력)이나 빈칸(모름)만 넣을 수 있습니다: \"%2\"은(는) 넣지 "
+                                         "않았습니다.")
+                              .arg(BoxCaption(*this, {}, QStringLiteral("양/음 구분")), validator->refused().trimmed()));
+    });
+    connect(this, &QLineEdit::textEdited, this, [this] { touched_ = true; });
     applyModeLimits();
 }
 
@@ -267,6 +300,7 @@ void TxEdit::setTextFormat(const QString& format)
     dateField_ = isDateMask(mask_.mask());
     phoneField_ = isPhoneMask(mask_.mask());
     phoneTyping_ = false;
+    showsStored_ = false;
     maxBytes_ = 0;
     applyModeLimits();
     fitWholeMask(this, mask_.mask());
@@ -283,6 +317,8 @@ void TxEdit::setTextFormat(const QString& format)
 
 QString TxEdit::text() const
 {
+    if (showsStored_)
+        return stored_;   // what the mask cannot show, nobody touched: as it was set
     if (isNumberMode())
         return numberShown(QLineEdit::text(), format_, false);   // laid out, entered or not
     return isMasked() ? mask_.text() : QLineEdit::text();
@@ -290,9 +326,19 @@ QString TxEdit::text() const
 
 void TxEdit::setText(const QString& value)
 {
+    // A suggestion the program sets again as it stands (a row worked out again as
+    // another box is left) stays one until the shop touches this box.
+    const QString before = text();
+    const bool wasSuggested = suggested_;
     phoneTyping_ = false;
+    stored_ = value;
+    touched_ = false;
+    freshRun_ = -1;
+    phoneEntered_.clear();
+    showsStored_ = false;
     if (isMasked()) {
         mask_.setText(value);
+        showsStored_ = !maskShowsValue(mask_, value);
         caret_ = mask_.caretAt(caret_);
         showMasked();
         maskOnEntry_ = mask_;
@@ -302,9 +348,79 @@ void TxEdit::setText(const QString& value)
     textOnEntry_ = QLineEdit::text();
     modified_ = false;
     reEnter_ = false;   // the program's value: no typed text waits to be corrected
-    suggested_ = suggesting_ && !holdsNothing();
+    suggested_ = (suggesting_ || (wasSuggested && text() == before)) && !holdsNothing();
     suggestedOnEntry_ = suggested_;
     clickedSuggestion_ = false;
+}
+
+void TxEdit::markEdited()
+{
+    modified_ = true;
+    touched_ = true;
+    phoneEntered_.clear();
+    if (std::exchange(showsStored_, false))
+        showMasked();
+}
+
+void TxEdit::replaceStoredShowing()
+{
+    if (!showsStored_)
+        return;
+    mask_.blank(0, mask_.mask().size());
+    caret_ = mask_.caretAt(0);
+    markEdited();
+}
+
+QString TxEdit::enteredText() const
+{
+    // The layout's blanks before the dash are no part of what was entered.
+    static const QRegularExpression layoutBlanks(QStringLiteral("\\s+-"));
+    QString entered = phoneEntered_.isEmpty() ? text() : phoneEntered_;
+    return entered.replace(layoutBlanks, QStringLiteral("-")).trimmed();
+}
+
+void TxEdit::setSolarLunarMark(bool on)
+{
+    markBox_ = on;
+}
+
+void TxEdit::settleNumberLayout()
+{
+    if (!isNumberMode() || !hasFocus())
+        return;
+    const QString shown = QLineEdit::text();
+    if (shown.isEmpty() || !shown.front().isSpace())
+        return;
+    const bool selected = hasSelectedText();
+    const int from = selected ? selectionStart() : cursorPosition();
+    const int to = selected ? selectionEnd() : from;
+    const bool caretAtStart = selected && cursorPosition() == from;
+    QLineEdit::setText(numberShown(shown, format_, true));
+    const int newFrom = numberIndexWithoutLayout(shown, from);
+    const int newTo = numberIndexWithoutLayout(shown, to);
+    if (newTo > newFrom && caretAtStart)
+        setSelection(newTo, newFrom - newTo);
+    else if (newTo > newFrom)
+        setSelection(newFrom, newTo - newFrom);
+    else
+        setCursorPosition(newFrom);
+}
+
+void TxEdit::padFreshRun()
+{
+    const int start = std::exchange(freshRun_, -1);
+    if (start < 0 || !mask_.mask().isInput(start))
+        return;
+    int typed = start;
+    while (mask_.mask().isInput(typed) && mask_.isFilled(typed))
+        ++typed;
+    if (typed == start || !mask_.mask().isInput(typed))
+        return;   // nothing typed into it, or all of it
+    MaskedText padded = mask_;
+    if (padded.padRun(typed)) {
+        mask_ = padded;
+        showMasked();
+    }
 }
 
 void TxEdit::suggest(const QString& value)
@@ -387,11 +503,14 @@ void TxEdit::Reset()
         return;
     if (isMasked()) {
         mask_ = maskOnEntry_;
+        showsStored_ = storedOnEntry_;
+        touched_ = !storedOnEntry_ && touched_;
         caret_ = mask_.caretAt(caret_);
         showMasked();
     } else {
         QLineEdit::setText(textOnEntry_);
     }
+    freshRun_ = -1;
     modified_ = false;
     phoneTyping_ = false;
     suggested_ = suggestedOnEntry_;
@@ -426,12 +545,16 @@ bool TxEdit::Validate(int& errorPosition) const
 
 bool TxEdit::holdsStorablePhone() const
 {
-    return !phoneField_ || holdsNothing() || ReadPhoneNumber(mask_.text()).has_value();
+    return !phoneField_ || !touched_ || (holdsNothing() && !showsStored_) || ReadPhoneNumber(text()).has_value();
 }
 
 DateCheck TxEdit::storableDate() const
 {
-    return dateField_ ? checkDate(mask_, dateRule()) : DateCheck{};
+    // A date nobody touched is written back as it was set; one that follows a
+    // solar/lunar mark is judged with the mark, which may have changed.
+    if (!dateField_ || (!touched_ && !holdsNothing() && !calendar_))
+        return {};
+    return checkDate(mask_, dateRule());
 }
 
 void TxEdit::showRefusedValue(int position)
@@ -495,16 +618,18 @@ void TxEdit::returnIfStillInvalid()
 
 void TxEdit::showMasked()
 {
-    const QString shown = mask_.display();
+    // A value the mask cannot show is shown as it was set, whole.
+    const QString shown = showsStored_ ? stored_ : mask_.display();
+    QLineEdit::setMaxLength(std::max(mask_.mask().size(), int(shown.size())));
     if (QLineEdit::text() != shown)
         QLineEdit::setText(shown);
-    if (hasFocus())
+    if (hasFocus() && !showsStored_)
         showCaret();
 }
 
 void TxEdit::showCaret()
 {
-    if (!isMasked())
+    if (!isMasked() || showsStored_)
         return;
     caret_ = mask_.caretAt(caret_);
     if (caret_ < mask_.mask().size())
@@ -555,6 +680,8 @@ bool TxEdit::event(QEvent* e)
 void TxEdit::keyPressEvent(QKeyEvent* e)
 {
     int key = e->key();
+    if (!isModifierKey(key))
+        settleNumberLayout();
     if (onKeyDown_) {
         onKeyDown_(key, e->modifiers());
         if (key == 0) {
@@ -577,6 +704,9 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
     if (phoneTyping_ && !isModifierKey(key) && key != Qt::Key_Backspace
         && ((e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !isPrintable(e->text())))
         endPhoneTyping();
+    // A value the mask cannot show is replaced whole by the first edit.
+    if (showsStored_ && !phoneTyping_ && !isReadOnly() && editsValue(e) && !e->matches(QKeySequence::Cut))
+        replaceStoredShowing();
     // The first edit replaces a suggestion whole; moving the caret keeps it as a value.
     if (holdsSuggestion()) {
         if (editsValue(e))
@@ -666,7 +796,7 @@ bool TxEdit::maskedKeyPress(QKeyEvent* e)
             to = from + mask_.characterWidth(from);
         }
         mask_.blank(from, to);
-        modified_ = true;
+        markEdited();
         showMasked();
         return true;
     }
@@ -702,13 +832,27 @@ void TxEdit::typeIntoMask(const QString& typed)
         mask_.blank(from, to);
         caret_ = startOfEmptyBox(mask_, mask_.caretAt(from));
     }
+    const bool timeField = isTimeMask(mask_.mask());
     for (QChar ch : typed) {
-        if (dateField_ && typeDateSeparator(mask_, caret_, ch))
+        // A separator typed after one digit of a date's or a time's run pads it; the
+        // run behind it is typed afresh: what an earlier value left there goes, so a
+        // date typed over another is that date ("2026.1.2" over 2025.03.15 is
+        // 2026.01.02, never 2026.01.25).
+        const bool separator = (dateField_ && ch == QLatin1Char('.')) || (timeField && ch == QLatin1Char(':'));
+        if (separator && typeDateSeparator(mask_, caret_, QLatin1Char('.'))) {
+            freshRun_ = mask_.mask().isInput(caret_) ? caret_ : -1;
             continue;
+        }
+        if (freshRun_ >= 0 && caret_ == freshRun_ && ch.isDigit()) {
+            int end = caret_;
+            while (mask_.mask().isInput(end))
+                ++end;
+            mask_.blank(caret_, end);
+        }
         if (mask_.type(caret_, ch) == MaskedText::Typed::Refused)
             QApplication::beep();
     }
-    modified_ = true;
+    markEdited();
     showMasked();
 }
 
@@ -754,12 +898,23 @@ bool TxEdit::startPhoneTyping()
     const int prefixEnd = std::max(phonePrefixEnd(), 0);
     const int holdsUpTo = behindLastFilled(mask_);
     int from = 0, to = 0;
-    const bool selected = userSelection(from, to) && to >= holdsUpTo;
+    const bool anySelection = userSelection(from, to);
+    const bool selected = anySelection && to >= holdsUpTo;
+    // The caret put on the first position (Home, a second click at the left edge).
+    const bool atFirst = !anySelection && caret_ == mask_.caretAt(0) && !holdsSuggestion();
     bool afterPrefix = false;
-    if (holdsUpTo <= prefixEnd || holdsSuggestion())
+    phoneOverwrite_ = false;
+    if (selected && from <= mask_.caretAt(0)) {
+        afterPrefix = false;   // all of it selected (Tab, Ctrl+A, Shift+Home): what is typed replaces it, prefix too
+    } else if (atFirst && holdsUpTo > prefixEnd) {
+        // Typed from the first position over a number: over it as it shows (a new
+        // area code, a digit) until it goes past the first group, a whole number then.
+        phoneOverwrite_ = true;
+        phoneBase_ = mask_;
+    } else if (atFirst) {
+        afterPrefix = false;   // from the first position of a bare prefix: a whole number
+    } else if (holdsUpTo <= prefixEnd || holdsSuggestion())
         afterPrefix = true;    // nothing but the prefix, or a number the program put in
-    else if (selected && from <= mask_.caretAt(0))
-        afterPrefix = false;   // all of it selected (Tab): what is typed replaces it
     else if (selected && from == prefixEnd)
         afterPrefix = true;    // what follows the prefix selected, as entering selects it
     else
@@ -774,10 +929,11 @@ bool TxEdit::startPhoneTyping()
 void TxEdit::showPhoneTyping()
 {
     // The rest of the number after the prefix, or a whole number in its place.
+    const bool overwrite = phoneOverwrite_ && !typedPastFirstGroup(mask_.mask(), phoneTyped_);
     const bool whole = phoneHead_.isEmpty() || TypedWholePhone(mask_.mask(), phoneHead_, phoneTyped_);
-    MaskedText shown(mask_.mask());
+    MaskedText shown = overwrite ? phoneBase_ : MaskedText(mask_.mask());
     int caret = shown.caretAt(0);
-    if (!whole) {
+    if (!overwrite && !whole) {
         shown.setText(phoneHead_);
         caret = shown.caretAt(int(phoneHead_.size()));
     }
@@ -788,7 +944,13 @@ void TxEdit::showPhoneTyping()
         QApplication::beep();   // the key last typed found no place
     mask_ = shown;
     caret_ = caret;
-    modified_ = true;
+    markEdited();
+    if (!overwrite) {
+        // A number the mask cannot show in its groups is held as it was typed.
+        phoneEntered_ = whole ? phoneTyped_ : phoneHead_ + phoneTyped_;
+        showsStored_ = !maskShowsValue(shown, phoneEntered_);
+        stored_ = showsStored_ ? phoneEntered_.trimmed() : QString();
+    }
     showMasked();
 }
 
@@ -807,8 +969,10 @@ void TxEdit::pastePhone(const QString& pasted)
     const int prefixEnd = phonePrefixEnd();
     const int holdsUpTo = behindLastFilled(mask_);
     int from = 0, to = 0;
-    const bool all = holdsUpTo > std::max(prefixEnd, 0) && !holdsSuggestion() && userSelection(from, to)
-                     && from <= mask_.caretAt(0) && to >= holdsUpTo;
+    // What the shop selected from the first position (Ctrl+A, Shift+Home), or the
+    // caret put there (Home), takes the prefix along.
+    const bool selected = userSelection(from, to);
+    const bool all = selected ? from <= mask_.caretAt(0) && to >= holdsUpTo : caret_ == mask_.caretAt(0);
     const QString head = all || prefixEnd < 0 ? QString() : mask_.text().left(prefixEnd);
     dropSuggestion();
     std::optional<QString> laidOut;
@@ -820,18 +984,19 @@ void TxEdit::pastePhone(const QString& pasted)
         refusePaste(pasted, QStringLiteral("칸에 자리가 모자라 번호의 숫자가 빠지게 됩니다."));
         return;
     }
-    mask_.setText(*laidOut);
+    markEdited();
+    holdPhone(mask_, stored_, showsStored_, *laidOut);
     caret_ = mask_.caretAt(behindLastFilled(mask_));
-    modified_ = true;
+    phoneEntered_ = pasted;
     showMasked();
 }
 
 void TxEdit::layOutPhone()
 {
-    if (holdsNothing())
+    if (holdsNothing() && !showsStored_)
         return;
-    if (const std::optional<QString> laidOut = PhoneNumberInField(mask_.text(), mask_.mask().size())) {
-        mask_.setText(*laidOut);
+    if (const std::optional<QString> laidOut = PhoneNumberInField(text(), mask_.mask().size())) {
+        holdPhone(mask_, stored_, showsStored_, *laidOut);
         showMasked();
     }
 }
@@ -855,12 +1020,15 @@ void TxEdit::inputMethodEvent(QInputMethodEvent* e)
 {
     // A syllable begun or committed replaces a suggestion, as a typed key does.
     const bool typing = !e->commitString().isEmpty() || !e->preeditString().isEmpty();
+    settleNumberLayout();
+    if (typing && !isReadOnly())
+        replaceStoredShowing();
     if (typing && !isReadOnly() && replaceSuggestion() && isMasked()) {
         int from = 0, to = 0;
         if (selectedRange(from, to))
             mask_.blank(from, to);
         caret_ = mask_.caretAt(0);
-        modified_ = true;
+        markEdited();
         showMasked();
     }
     if (!isMasked()) {
@@ -897,13 +1065,18 @@ void TxEdit::copyToClipboard() const
 
 void TxEdit::cutToClipboard()
 {
+    if (showsStored_) {
+        QApplication::clipboard()->setText(stored_);
+        replaceStoredShowing();
+        return;
+    }
     int from = 0, to = 0;
     if (!selectedRange(from, to))
         return;
     copyToClipboard();
     mask_.blank(from, to);
     caret_ = mask_.caretAt(from);
-    modified_ = true;
+    markEdited();
     showMasked();
 }
 
@@ -913,8 +1086,10 @@ void TxEdit::pasteFromClipboard()
         QApplication::beep();
         return;
     }
+    replaceStoredShowing();
     replaceSuggestion();
     endPhoneTyping();
+    freshRun_ = -1;
     const QString pasted = QApplication::clipboard()->text();
     if (phoneField_) {
         pastePhone(pasted);
@@ -925,7 +1100,7 @@ void TxEdit::pasteFromClipboard()
         if (const std::optional<QString> date = pastedDate(mask_.mask(), pasted)) {
             mask_.setInputCharacters(*date);
             caret_ = mask_.mask().size();
-            modified_ = true;
+            markEdited();
             showMasked();
             return;
         }
@@ -976,7 +1151,7 @@ void TxEdit::pasteFromClipboard()
     }
     mask_ = into;
     caret_ = done.caret;
-    modified_ = true;
+    markEdited();
     showMasked();
 }
 
@@ -992,6 +1167,7 @@ void TxEdit::pasteNumber(const QString& pasted)
         QApplication::beep();
         return;
     }
+    settleNumberLayout();
     replaceSuggestion();
     if (const std::optional<QString> number = pastedNumber(pasted)) {
         // More digits than the box shows would be refused as typing is, without a word.
@@ -1054,10 +1230,12 @@ void TxEdit::focusInEvent(QFocusEvent* e)
     // message box, say) or a pop-up menu closes: the focus never left the box.
     const bool entering = !forcedBack && !windowOnly(e->reason());
     if (entering) {
-        if (isNumberMode())
-            QLineEdit::setText(numberShown(QLineEdit::text(), format_, true));
+        // A number box keeps its layout until the shop's first click or key in it, so
+        // that the click lands on the character it was aimed at (settleNumberLayout).
         textOnEntry_ = QLineEdit::text();
         maskOnEntry_ = mask_;
+        storedOnEntry_ = showsStored_;
+        freshRun_ = -1;
         modified_ = false;
         // A number box's zero is no number typed: the first digit takes its place.
         if (isNumberMode() && isZeroNumber(QLineEdit::text()))
@@ -1067,7 +1245,7 @@ void TxEdit::focusInEvent(QFocusEvent* e)
     }
     QLineEdit::focusInEvent(e);
     const bool nothingSelected = !hasSelectedText();
-    if (isMasked() && nothingSelected) {
+    if (isMasked() && nothingSelected && !showsStored_) {
         // A caret left behind blanks (the box was set while it had no focus) would
         // take no character: it starts on the first free position then, and on the
         // first position of a box that is full.
@@ -1082,7 +1260,8 @@ void TxEdit::focusInEvent(QFocusEvent* e)
     }
     // Entered by the keyboard or the window, a phone box with a prefix selects what
     // follows it (a click does as it is let go).
-    if (entering && phonePrefix_ != PhonePrefix::None && e->reason() != Qt::MouseFocusReason && !isReadOnly())
+    if (entering && phonePrefix_ != PhonePrefix::None && e->reason() != Qt::MouseFocusReason && !isReadOnly()
+        && !showsStored_)
         selectAfterPhonePrefix();
     emit entered();
 }
@@ -1098,10 +1277,16 @@ void TxEdit::focusOutEvent(QFocusEvent* e)
         // Only leaving the box is checked; the window going behind another (a
         // message box) or a pop-up menu leaves the focus where it was. A phone is
         // laid out as the number it is.
-        if (!windowOnly(e->reason()) && ValidateEdit() && phoneField_ && !isReadOnly())
+        // A phone nobody touched stays as it was set. A run begun by a typed
+        // separator is padded first ("9:5" is 09:05).
+        if (!windowOnly(e->reason()))
+            padFreshRun();
+        if (!windowOnly(e->reason()) && ValidateEdit() && phoneField_ && !isReadOnly() && touched_)
             layOutPhone();
         caret_ = mask_.caretAt(caret_);
-    } else if (isNumberMode()) {
+    } else if (isNumberMode() && !windowOnly(e->reason())) {
+        // Behind a message box the number keeps what it shows and its caret: digits
+        // typed on at its left edge go in where they are typed.
         QLineEdit::setText(numberShown(QLineEdit::text(), format_, false));
     }
     QLineEdit::focusOutEvent(e);
@@ -1127,7 +1312,11 @@ void TxEdit::mousePressEvent(QMouseEvent* e)
         if (clickedSuggestion_)
             dropSuggestion();
     }
+    // The line edit places the caret on the character under the mouse as the box
+    // shows it; a number's layout blanks go only then, the caret kept on it.
     QLineEdit::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton)
+        settleNumberLayout();
 }
 
 void TxEdit::mouseReleaseEvent(QMouseEvent* e)
@@ -1151,7 +1340,7 @@ void TxEdit::mouseReleaseEvent(QMouseEvent* e)
         selectAfterPhonePrefix();
         return;
     }
-    if (!isMasked())
+    if (!isMasked() || showsStored_)
         return;
     if (!hasSelectedText()) {
         // A phone clicked past its text is taken whole (after its prefix): a number

@@ -18,8 +18,20 @@
 // What the shop types or pastes is stored as that value, wherever the box was clicked:
 //   - a suggestion (a value the program put in ahead, untouched: suggest()) is
 //     replaced whole by the first key typed, paste or Backspace, as after Tab;
-//   - a number box holds no blanks of its layout while it is entered, so digits
+//   - a click puts the caret on the character under the mouse as the box showed it
+//     at the press: a number box drops the blanks of its layout only then (and
+//     before the shop's first key), the caret kept on that character, and keeps what
+//     it shows while a message box or another window has the focus, so that digits
 //     typed at its left edge stand right before the number, as the box shows them;
+//   - what is selected is replaced by what is typed or pasted, a phone's prefix too
+//     (Ctrl+A, Shift+Home; the caret put on the first position by Home or a click);
+//     a value typed from the first position is that value: a phone once it goes past
+//     its first group (before that, a new area code or digit over the number held),
+//     a date or time whose run was closed by a typed separator ("2026.1.2" over
+//     2025.03.15 is 2026.01.02, "9:5" over 12:30 is 09:05);
+//   - a value the program set that the shop did not touch is the value as it was set,
+//     byte for byte, shown as it is where the mask cannot show it, and judged by no
+//     check of leaving or of a save;
 //   - a masked box clicked past its text, or entered full, puts the caret where
 //     typing goes in (behind what it holds, or its first position when it is full),
 //     never past its end where every key would be refused; a paste that finds no room
@@ -88,6 +100,8 @@ public:
     // caret where it lands), and the first key typed, the first paste or Backspace
     // replaces it whole, wherever the caret stands. A number box's zero is one each
     // time the box is entered. In a phone box its prefix stays as setPhonePrefix says.
+    // Set again by the program as it stands (a row worked out again as another of its
+    // boxes is left), it stays a suggestion until the shop touches this box.
     void suggest(const QString& value);
     // While on, the value the box holds and every value setText puts in are
     // suggestions (the entry group turns it on as a new entry begins and off at the
@@ -106,6 +120,20 @@ public:
     enum class PhonePrefix { None, AreaCode, Mobile };
     void setPhonePrefix(PhonePrefix prefix) { phonePrefix_ = prefix; }
     QString editText() const { return QLineEdit::text(); }
+
+    // Whether the shop typed, pasted or cut into the box since the program set its
+    // value. A value nobody touched is the value as it was set, byte for byte (also
+    // one the mask cannot show, "02-123-4567 내선 5": shown then as it is, and
+    // replaced whole by the first key or paste), and no check of leaving or of a save
+    // judges it.
+    bool touched() const { return touched_; }
+    // What the shop entered into a phone box, for a refusal to quote: the number as
+    // typed or pasted, else what the box holds without its layout blanks.
+    QString enteredText() const;
+    // A solar/lunar mark box: it holds 양, 음 or nothing ("모름"); a paste of 양력 or
+    // 음력 goes in as 양 or 음, anything else is refused with a message naming the box.
+    void setSolarLunarMark(bool on);
+    bool isSolarLunarMark() const { return markBox_; }
 
     // In masked mode the mask's character count; otherwise the limit given, in code
     // page 949 bytes (0 = none).
@@ -144,6 +172,10 @@ public:
     // the first), and a message of the box's own validation still due is dropped:
     // the caller tells.
     void showRefusedValue(int position = -1);
+    // What leaving the box finishes, for a save made with the focus still in it: a run
+    // a typed separator began, its digits not all typed, is padded as the separator
+    // pads one ("9:5" is 09:05, "2026.1.2" is 2026.01.02).
+    void padFreshRun();
 
     // The caret's position in code page 949 bytes (masked mode).
     int caretPosition() const { return caret_; }
@@ -166,6 +198,16 @@ protected:
 
 private:
     bool maskedKeyPress(QKeyEvent* e);
+    // The shop changed the value (a key, a paste, a cut).
+    void markEdited();
+    // A number box shown laid out while it is entered (the focus came with a click,
+    // or back from another window) drops its layout blanks before the shop's edit,
+    // the caret and selection kept on the characters they stand on.
+    void settleNumberLayout();
+    // A stored value the mask cannot show, shown as it is: the shop's first edit
+    // replaces it whole.
+    bool showsStored() const { return showsStored_; }
+    void replaceStoredShowing();
     void typeIntoMask(const QString& typed);
     // A suggestion about to be replaced by an edit: the whole value selected.
     bool replaceSuggestion();
@@ -225,6 +267,15 @@ private:
     bool reEnter_ = false;
     bool caretFromCursorOnRelease_ = false;   // a key left to the line edit moved its cursor
     std::function<void(int&, Qt::KeyboardModifiers)> onKeyDown_;
+    QString stored_;              // the value as the program set it
+    bool touched_ = false;
+    bool showsStored_ = false;    // stored_ shown as it is: the mask cannot show it
+    bool storedOnEntry_ = false;  // showsStored_ as the box was entered (Esc brings it back)
+    int freshRun_ = -1;           // the first position of a run a typed separator began
+    bool phoneOverwrite_ = false; // typing over a number from its first position
+    MaskedText phoneBase_;        // the number typed over
+    QString phoneEntered_;        // the phone as the shop typed or pasted it
+    bool markBox_ = false;
 };
 
 } // namespace nq

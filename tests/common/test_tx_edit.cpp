@@ -195,8 +195,6 @@ TEST_F(TxEditTest, PhonesTypedWithTheirDashesKeepEveryDigitShownAgainAndEdited)
         {"###-##########", nullptr, "(010) 1234-5678", "010-1234-5678 ", "010-1234-5678_"},
         // A new number typed over a shown one: the dash ends the old area code.
         {"####-#########", "031 -123-4567", "02-1234-5678", "02  -1234-5678", "02__-1234-5678"},
-        // A phone stored with a dash too many shows every digit again.
-        {"####-#########", "02-1-234-5678", "", "02  -1234-5678", "02__-1234-5678"},
         {"####-#########", "02  -1234-5678", "", "02  -1234-5678", "02__-1234-5678"},
         {"####-#########", "02-1234-5678", "", "02  -1234-5678", "02__-1234-5678"},
     };
@@ -582,7 +580,8 @@ TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
         {"99.99", "5.1.", nullptr, "05.01", true, true},
         {"99.99", "02.29", nullptr, "02.29", true, true},                  // a yearly day of leap years
         {"99.99", "04.31", nullptr, "04.31", false, false},
-        {"9999.99.99", "2024.5.1", nullptr, "2024.05.1 ", false, false},   // the day has one digit of two
+        // The day begun after a point is padded as the box is left (and by a save's check).
+        {"9999.99.99", "2024.5.1", nullptr, "2024.05.1 ", true, false},
         {"9999.99.99", "202", nullptr, "202 .  .  ", false, false},
         {"9999.99.99", "26-01-05", nullptr, "26  .01.05", false, false},   // whose century?
         {"9999.99.99", "2026/1/5", nullptr, "2026.1 .5 ", false, false},
@@ -1171,11 +1170,189 @@ TEST_F(TxEditTest, APhoneBoxTakesTheRestAfterItsPrefixOrAWholeNumber)
     after->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     EXPECT_TRUE(edit->hasFocus());
-    EXPECT_EQ(edit->text(), QStringLiteral("02  -12-34-56 "));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("휴 대 폰 \"02  -12-34-56\"은(는) 전화번호가 아닙니다.\r")
+    EXPECT_EQ(edit->text(), QStringLiteral("02-12-34-56"));   // as typed: the mask would regroup it
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("휴 대 폰 \"02-12-34-56\"은(는) 전화번호가 아닙니다.\r")
                                             + QString::fromUtf8(nq::kPhoneNumberRule)
                                             + QStringLiteral(".\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.")});
     EXPECT_FALSE(edit->holdsStorableValue());
+}
+
+// One table over every kind of box: what it holds (nothing, a suggestion, one the
+// program set again as it stands, a stored value, a bare prefix, a stored value the
+// mask cannot show) x how the shop reaches it (Tab, a click at an edge or before a
+// given character of the text as shown, Ctrl+A, Shift+Home, Home, back from a
+// message box) x what is typed or pasted (or nothing) -> what the box holds once it is
+// left, or the message that refuses it. The rule of every row: the caret lands on the
+// character under the mouse, what is selected is replaced (a prefix too), a value
+// typed whole from the first position is that value, a value nobody touched stays as
+// it was set, byte for byte.
+TEST_F(TxEditTest, EveryBoxKindHoldsWhatTheShopEntered)
+{
+    nq::MessageRecorder messages;
+    using P = nq::TxEdit::PhonePrefix;
+    enum class Holds { Stored, Suggested, SuggestedSetAgain };
+    enum class Reach { Tab, Left, Middle, Right, Before, CtrlA, ShiftHome, Home, AfterMessage };
+    struct Case {
+        const char* format;   // "mark": a solar/lunar mark box
+        P prefix;
+        const char* value;
+        Holds holds;
+        Reach reach;
+        int before;           // Reach::Before: the click lands before this character of the text shown
+        const char* typed;    // typed keys ("" for none), or nullptr
+        const char* pasted;   // what Ctrl+V pastes
+        const char* text;     // text() once left
+        const char* refusal;  // what the message says (a part of it), or nullptr for none
+    };
+    const auto S = Holds::Stored, G = Holds::Suggested, A = Holds::SuggestedSetAgain;
+    const char* number = "999,999,999";
+    const char* mobile = "###-##########";
+    const char* phone = "####-#########";
+    const Case cases[] = {
+        // Numbers: the caret where the click was, also back from a message box.
+        {number, P::None, "1,500", S, Reach::Before, 7, "2", nullptr, "     12,500", nullptr},   // between 1 and ,
+        {number, P::None, "1,500", S, Reach::Before, 9, "7", nullptr, "     15,700", nullptr},
+        {number, P::None, "1,500", S, Reach::Left, 0, "2", nullptr, "     21,500", nullptr},
+        {number, P::None, "1,500", S, Reach::AfterMessage, 0, "2", nullptr, "     21,500", nullptr},
+        {number, P::None, "1,500", S, Reach::Right, 0, "0", nullptr, "     15,000", nullptr},
+        {number, P::None, "1,500", S, Reach::Home, 0, "9", nullptr, "     91,500", nullptr},
+        {number, P::None, "1,500", S, Reach::Tab, 0, "2", nullptr, "          2", nullptr},
+        {number, P::None, "1,500", S, Reach::CtrlA, 0, nullptr, "3,000", "      3,000", nullptr},
+        {number, P::None, "0", G, Reach::Middle, 0, "500", nullptr, "        500", nullptr},
+        {number, P::None, "1,500", S, Reach::Middle, 0, "", nullptr, "      1,500", nullptr},
+        // A quantity's 1 worked out again as another box of the row is left.
+        {"99,999", P::None, "1", A, Reach::Right, 0, "3", nullptr, "     3", nullptr},
+        {"99,999", P::None, "1", A, Reach::Left, 0, "2", nullptr, "     2", nullptr},
+        // Dates, month-days and times typed over from the first position: that value, or
+        // what the keys changed as it shows.
+        {"9999.99.99", P::None, "2025.03.15", S, Reach::Left, 0, "2026.1.2", nullptr, "2026.01.02", nullptr},
+        {"9999.99.99", P::None, "2025.03.15", S, Reach::Home, 0, "2026.1.", nullptr, "2026.01.15", nullptr},
+        {"9999.99.99", P::None, "2025.03.15", S, Reach::Left, 0, "2026", nullptr, "2026.03.15", nullptr},
+        {"9999.99.99", P::None, "2025.03.15", S, Reach::Tab, 0, "2026.1.2", nullptr, "2026.01.02", nullptr},
+        {"9999.99.99", P::None, "2025.03.15", S, Reach::AfterMessage, 0, "2026", nullptr, "2026.03.15", nullptr},
+        {"99.99", P::None, "03.15", S, Reach::Left, 0, "1.2", nullptr, "01.02", nullptr},
+        {"99:99", P::None, "12:30", S, Reach::Left, 0, "9:5", nullptr, "09:05", nullptr},
+        {"99:99:99", P::None, "12:30:45", S, Reach::Home, 0, "9:5:7", nullptr, "09:05:07", nullptr},
+        {"99", P::None, "15", S, Reach::Left, 0, "2", nullptr, "25", nullptr},
+        // Mobiles after "01": what is selected is replaced, the prefix too.
+        {mobile, P::Mobile, "01", G, Reach::CtrlA, 0, nullptr, "1588-1234", "1588-1234", nullptr},
+        {mobile, P::Mobile, "01", G, Reach::ShiftHome, 0, "1588-1234", nullptr, "1588-1234", nullptr},
+        {mobile, P::Mobile, "01", G, Reach::Right, 0, "0-1234-5678", nullptr, "010-1234-5678 ", nullptr},
+        {mobile, P::Mobile, "010-1234-5678", S, Reach::Home, 0, "011-123-4567", nullptr, "011-123-4567  ", nullptr},
+        {mobile, P::Mobile, "010-1234-5678", S, Reach::Home, 0, "016", nullptr, "016-1234-5678 ", nullptr},
+        // Phones with an area code: a bare one selected whole and typed over, a number
+        // typed whole from the first position, or its area code only.
+        {phone, P::AreaCode, "031 -", S, Reach::CtrlA, 0, "1588-1234", nullptr, "1588-1234     ", nullptr},
+        {phone, P::AreaCode, "031 -", S, Reach::Home, 0, nullptr, "1588-1234", "1588-1234     ", nullptr},
+        {phone, P::AreaCode, "02  -1234-5678", S, Reach::Home, 0, "031-123-4567", nullptr, "031 -123-4567 ", nullptr},
+        {phone, P::AreaCode, "02  -1234-5678", S, Reach::Home, 0, "031", nullptr, "031 -1234-5678", nullptr},
+        {phone, P::AreaCode, "02  -1234-5678", S, Reach::Left, 0, "987-6543", nullptr, "02  -987-6543 ", nullptr},
+        // Phones without a prefix: the same from the first position.
+        {phone, P::None, "02  -1234-5678", S, Reach::Left, 0, "02-987-6543", nullptr, "02  -987-6543 ", nullptr},
+        {phone, P::None, "031 -123-4567", S, Reach::Left, 0, "032", nullptr, "032 -123-4567 ", nullptr},
+        // Stored values the mask cannot show: as stored until the shop types over them.
+        {phone, P::None, "02-123-4567-8", S, Reach::Tab, 0, "", nullptr, "02-123-4567-8", nullptr},
+        {phone, P::None, "02-1-234-5678", S, Reach::Middle, 0, "", nullptr, "02-1-234-5678", nullptr},
+        {phone, P::AreaCode, "02-123-4567 내선 5", S, Reach::Middle, 0, "", nullptr, "02-123-4567 내선 5", nullptr},
+        {phone, P::AreaCode, "02-123-4567 내선 5", S, Reach::Middle, 0, "02-765-4321", nullptr, "02  -765-4321 ",
+         nullptr},
+        {phone, P::None, "02-123-4567-8", S, Reach::Right, 0, nullptr, "031-123-4567", "031 -123-4567 ", nullptr},
+        // A phone refused as it is left is quoted as the shop entered it.
+        {phone, P::None, "", S, Reach::Left, 0, "02-12-34-56", nullptr, "02-12-34-56", "\"02-12-34-56\"은(는) 전화번호가"},
+        // The solar/lunar mark: 양, 음 or blank.
+        {"mark", P::None, "", S, Reach::Middle, 0, nullptr, "음력", "음", nullptr},
+        {"mark", P::None, "양", S, Reach::Tab, 0, nullptr, " 양력 ", "양", nullptr},
+        {"mark", P::None, "", S, Reach::Middle, 0, "19", nullptr, "", "양/음 구분에는 양(양력), 음(음력)이나 빈칸"},
+        {"mark", P::None, "", S, Reach::Middle, 0, nullptr, "양음", "", "\"양음\"은(는) 넣지 않았습니다"},
+        // Plain text.
+        {"", P::None, "김상담", G, Reach::Right, 0, "lee", nullptr, "lee", nullptr},
+    };
+    auto* caption = new QLabel(QStringLiteral("양/음 구분"), window.get());
+    caption->setBuddy(edit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " \"" + c.value + "\" reached " + std::to_string(int(c.reach)) + " "
+                     + (c.typed ? c.typed : c.pasted));
+        messages.clear();
+        after->setFocus(Qt::TabFocusReason);
+        const bool mark = QByteArray(c.format) == "mark";
+        edit->setSolarLunarMark(mark);
+        edit->setTextFormat(mark ? QString() : QString::fromLatin1(c.format));
+        edit->setMaxLength(mark ? 2 : 0);
+        edit->setPhonePrefix(c.prefix);
+        if (c.holds == Holds::Stored) {
+            edit->setText(QString::fromUtf8(c.value));
+        } else {
+            edit->suggest(QString::fromUtf8(c.value));
+            if (c.holds == Holds::SuggestedSetAgain)
+                edit->setText(QString::fromUtf8(c.value));
+        }
+        switch (c.reach) {
+        case Reach::Tab:
+            before->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(before, Qt::Key_Tab);
+            break;
+        case Reach::Left: nq::test::clickAt(edit, Edge::Left); break;
+        case Reach::Middle: nq::test::clickAt(edit, Edge::Middle); break;
+        case Reach::Right: nq::test::clickAt(edit, Edge::Right); break;
+        case Reach::Before: {
+            // The place of the character as the box shows it before the press.
+            const int y = edit->height() / 2;
+            int first = -1, last = -1;
+            for (int x = 0; x < edit->width(); ++x)
+                if (edit->cursorPositionAt(QPoint(x, y)) == c.before) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            ASSERT_GE(first, 0);
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint((first + last) / 2, y));
+            break;
+        }
+        case Reach::CtrlA:
+            nq::test::clickAt(edit, Edge::Middle);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            break;
+        case Reach::ShiftHome:
+            nq::test::clickAt(edit, Edge::Right);
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+            break;
+        case Reach::Home:
+            nq::test::clickAt(edit, Edge::Right);
+            QTest::keyClick(edit, Qt::Key_Home);
+            break;
+        case Reach::AfterMessage: {
+            nq::test::clickAt(edit, Edge::Left);
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(edit, &out);
+            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(edit, &in);
+            break;
+        }
+        }
+        ASSERT_TRUE(edit->hasFocus());
+        if (c.typed) {
+            type(QString::fromUtf8(c.typed));
+        } else {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        after->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        if (c.refusal) {
+            ASSERT_FALSE(messages.texts().isEmpty());
+            EXPECT_TRUE(messages.texts().join(u'|').contains(QString::fromUtf8(c.refusal)))
+                << messages.texts().join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
+            EXPECT_TRUE(edit->holdsStorableValue());
+        }
+        if (edit->hasFocus())
+            QTest::keyClick(edit, Qt::Key_Escape);
+        messages.clear();
+    }
+    edit->setSolarLunarMark(false);
 }
 
 // A paste that puts nothing of itself in, or no date into a date box, is refused

@@ -81,6 +81,10 @@ TEST_F(BusinessDetailsTest, ANewRecordFromTheDefaultsThenItsChange)
             EXPECT_EQ(control<QLabel>(&w, "사업자번호 오류")->isVisible(), c.warned) << c.typed.toStdString();
         }
         typeInto(&w, "xEditJHDOC12", "6028153049");
+        // The mobile typed is laid out as it is left, as every mobile box lays it out.
+        typeInto(&w, "xEditJHDOC25", "01012345678");
+        control<TxEdit>(&w, "xEditJHDOC32")->setFocus();
+        EXPECT_EQ(control<TxEdit>(&w, "xEditJHDOC25")->text(), "010-1234-5678");
         typeInto(&w, "xEditJHDOC32", "010-5555-6677");
         pressKey(&w, Qt::Key_F12);
         EXPECT_EQ(w.result(), QDialog::Accepted);

@@ -9,11 +9,14 @@
 #include "customers/form_kv_front.h"
 #include "customers/form_nq_books.h"
 #include "customers/form_nq_point.h"
+#include "invoices/form_kv_tax_item.h"
+#include "invoices/sg_set.h"
 #include "invoices/form_sg_item.h"
 #include "invoices/invoice_parties.h"
 #include "owners/form_kv_rel_main.h"
 
 #include "common/data/customer_tables.h"
+#include "common/data/invoice_tables.h"
 #include "common/data/period_tables.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
@@ -59,6 +62,11 @@ struct EntryWindow {
     std::function<void(QDialog*, const QString& boxUnderTest)> complete;
     // The table as the window keeps it (a month's cash book); empty: the registered file.
     std::function<xb::Status(const QString& folder, QtTable&)> open;
+    // What the shop types before the box under test, in the usual order, each box left
+    // by Tab (a row's item and price before its quantity).
+    std::function<void(QDialog*, const QString& boxUnderTest)> before;
+    // The field a box is stored in, where it is not the box's name without "xEdit".
+    std::function<QString(const QString& box)> field;
 };
 
 struct Case {
@@ -69,6 +77,9 @@ struct Case {
     const char* typed;     // typed keys, or (nullptr)
     const char* pasted;    // what Ctrl+V pastes
     const char* stored;    // the field read back, its blanks around dropped
+    const char* before = nullptr;   // the click lands before this text as the box shows it
+    bool home = false;              // then Home
+    bool selectAll = false;         // then Ctrl+A
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -88,7 +99,7 @@ protected:
     {
         DataFolderTest::SetUp();
         test::createInstalledTables(dataDir());
-        test::addRecord("NQM.DBF", {{"KVM05", N7}, {"KVM01", "홍길동"}, {"KVM27", "02  -555-0101"},
+        test::addRecord("NQM.DBF", {{"KVM05", N7}, {"KVM01", "홍길동"}, {"KVM27", "02  -555-0101"}, {"KVM07", "2025.03.15"},
                                     {"KVM12", "010-9876-5432"}, {"NQM02", "1500"}, {"NQM03", "0"}});
     }
 
@@ -120,12 +131,18 @@ protected:
     MessageRecorder messages;
     QtTable customers_;   // the points window's customer
     QtTable parties_;     // the paper lines' party
+    QtTable headers_;     // the register editor's documents
+    QtTable lines_;       // and their lines
 };
 
 class EntryBoxes : public EntryBoxWindows, public ::testing::WithParamInterface<Case> {};
 
 std::map<std::string, EntryWindow> EntryBoxWindows::windows()
 {
+    const auto typeAndTab = [](QDialog* w, const char* box, const char* text) {
+        typeInto(w, QString::fromLatin1(box), QString::fromUtf8(text));
+        QTest::keyClick(control<TxEdit>(w, QString::fromLatin1(box)), Qt::Key_Tab);
+    };
     const auto typeIfOther = [](QDialog* w, const QString& box, const char* field, const char* text) {
         if (box != QStringLiteral("xEdit") + QLatin1String(field))
             typeInto(w, QStringLiteral("xEdit") + QLatin1String(field), QString::fromUtf8(text));
@@ -156,7 +173,32 @@ std::map<std::string, EntryWindow> EntryBoxWindows::windows()
               w->PartySet = &parties_;
               return w;
           },
-          [=](QDialog* w, const QString& box) { typeIfOther(w, box, "LST13", "볼펜"); }, {}}},
+          [=](QDialog* w, const QString& box) { typeIfOther(w, box, "LST13", "볼펜"); }, {},
+          [=](QDialog* w, const QString& box) {
+              if (box == QStringLiteral("xEditLST16"))
+                  typeAndTab(w, "xEditLST15", "1000");
+          }}},
+        {"register editor",
+         {"KVTAXB.DBF", {},
+          [this] {
+              EXPECT_TRUE(OpenTableKVTAX(dataDir(), headers_, true, false).ok());
+              EXPECT_TRUE(OpenTableKVTAXB(dataDir(), lines_, true, false).ok());
+              auto* w = new FormKVTaxItem;
+              w->EditMode = QStringLiteral("신규");
+              w->HeaderSet = &headers_;
+              w->LineSet = &lines_;
+              w->Settings = LoadKVTypeSettings();
+              return w;
+          },
+          [](QDialog*, const QString&) {}, {},
+          [=](QDialog* w, const QString&) {
+              typeAndTab(w, "xEditKVTAX05", "가나상사");
+              typeAndTab(w, "xEditItem1", "볼펜");
+              typeAndTab(w, "xEditPrice1", "7000");
+          },
+          [](const QString& box) {
+              return box == QStringLiteral("xEditQty1") ? QStringLiteral("KVTAXB07") : QStringLiteral("KVTAXB06");
+          }}},
         {"cash book",
          {"KVCOIN", {}, [] { return new FormCoinMain; },
           [=](QDialog* w, const QString& box) { typeIfOther(w, box, "KVB11", "1000"); },
@@ -165,7 +207,9 @@ std::map<std::string, EntryWindow> EntryBoxWindows::windows()
           }}},
         {"companies",
          {"KVC.DBF",
-          [] { test::addRecord("KVC.DBF", {{"KVM05", N7}, {"KVM01", "가나상사"}, {"KVM12", "010-9876-5432"}}); },
+          [] { test::addRecord("KVC.DBF", {{"KVM05", N7}, {"KVM01", "가나상사"}, {"KVM12", "010-9876-5432"},
+                                                {"KVM27", "02  -1234-5678"}});
+          },
           [] { return new FormCorpMain; },
           [=](QDialog* w, const QString& box) { typeIfOther(w, box, "KVM01", "새업체"); }, {}}},
         {"related persons",
@@ -193,9 +237,31 @@ TEST_P(EntryBoxes, WhatIsTypedOrPastedIsStoredWhereverTheBoxIsClicked)
     pressKey(window.get(), c.change ? Qt::Key_F3 : Qt::Key_F2);
 
     const QString name = QStringLiteral("xEdit") + QLatin1String(c.field);
+    if (w.before)
+        w.before(window.get(), name);
     TxEdit* box = control<TxEdit>(window.get(), name);
     ASSERT_NE(box, nullptr);
-    clickAt(box, c.where);
+    if (c.before) {
+        // Before a character as the box shows it at the press.
+        const int at = int(box->editText().indexOf(QString::fromUtf8(c.before)));
+        ASSERT_GE(at, 0) << box->editText().toStdString();
+        const int y = box->height() / 2;
+        int first = -1, last = -1;
+        for (int x = 0; x < box->width(); ++x)
+            if (box->cursorPositionAt(QPoint(x, y)) == at) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        ASSERT_GE(first, 0);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint((first + last) / 2, y));
+    } else {
+        clickAt(box, c.where);
+    }
+    if (c.home)
+        QTest::keyClick(box, Qt::Key_Home);
+    if (c.selectAll)
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(box->hasFocus());
     if (c.typed) {
         QTest::keyClicks(box, QString::fromUtf8(c.typed));
@@ -206,7 +272,8 @@ TEST_P(EntryBoxes, WhatIsTypedOrPastedIsStoredWhereverTheBoxIsClicked)
     w.complete(window.get(), name);
     pressKey(window.get(), Qt::Key_F12);
     EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
-    EXPECT_EQ(readBack(w, c.change, QString::fromLatin1(c.field)), QString::fromUtf8(c.stored));
+    const QString field = w.field ? w.field(name) : QString::fromLatin1(c.field);
+    EXPECT_EQ(readBack(w, c.change, field), QString::fromUtf8(c.stored));
 }
 
 const Edge L = Edge::Left, M = Edge::Middle, R = Edge::Right;
@@ -253,7 +320,51 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"customers", true, "KVM12", M, nullptr, "010-1234-5678", "010-1234-5678"},
         Case{"customers", true, "KVM27", R, nullptr, "031-123-4567", "031 -123-4567"},
         Case{"customers", true, "KVM27", L, "987-6543", nullptr, "02  -987-6543"},
-        Case{"companies", true, "KVM12", R, nullptr, "010-1234-5678", "010-1234-5678"}));
+        Case{"companies", true, "KVM12", R, nullptr, "010-1234-5678", "010-1234-5678"},
+        // A click lands on the character under the mouse: between 1 and "," of 1,500.
+        Case{"customers", true, "NQM02", M, "2", nullptr, "12500", ","},
+        // Typed whole from the first position over a stored phone or date: that value.
+        Case{"companies", true, "KVM27", L, "02-987-6543", nullptr, "02  -987-6543", nullptr, true},
+        Case{"customers", true, "KVM12", R, "011-123-4567", nullptr, "011-123-4567", nullptr, true},
+        Case{"customers", true, "KVM07", L, "2026.1.2", nullptr, "2026.01.02"},
+        // What is selected is replaced, the prefix too.
+        Case{"customers", false, "KVM12", M, "1588-1234", nullptr, "1588-1234", nullptr, false, true},
+        Case{"companies", false, "KVM12", R, nullptr, "1588-1234", "1588-1234", nullptr, true},
+        // A row's 1 stays a suggestion until the shop touches that box, after the
+        // company, the item and the price.
+        Case{"register editor", false, "Qty1", R, "3", nullptr, "3"},
+        Case{"register editor", false, "Qty1", L, "2", nullptr, "2"},
+        Case{"register editor", false, "Qty1", M, nullptr, "4", "4"},
+        Case{"paper lines", false, "LST16", L, "3", nullptr, "3"}));
+
+// A stored phone the box cannot show, or one with words, is saved as it was stored
+// when the shop changes another box; typed over, it is what the shop typed.
+TEST_F(EntryBoxWindows, AStoredValueNobodyTouchedIsSavedAsItWasStored)
+{
+    test::addRecord("NQM.DBF", {{"KVM05", ManagementNumber("8")}, {"KVM01", "김이상"},
+                                {"KVM27", "02-123-4567-8"}, {"KVM12", "123-4567 내선5"}});
+    std::unique_ptr<QDialog> window(new FormNQPoint);
+    test::showActive(window.get());
+    auto* form = static_cast<FormNQPoint*>(window.get());
+    form->LocateCustomer(window.get(), QString(), ManagementNumber("8"), QString());
+    ASSERT_EQ(control<TxEdit>(window.get(), "xEditKVM01")->text().trimmed(), "김이상");
+    pressKey(window.get(), Qt::Key_F3);
+    TxEdit* name = control<TxEdit>(window.get(), "xEditKVM01");
+    clickAt(name, Edge::Right);
+    QTest::keyClicks(name, "a");
+    TxEdit* phone = control<TxEdit>(window.get(), "xEditKVM27");
+    EXPECT_EQ(phone->editText().trimmed(), "02-123-4567-8");   // shown as stored
+    for (const char* box : {"xEditKVM01", "xEditKVM27", "xEditKVM12"})
+        QTest::keyClick(control<TxEdit>(window.get(), box), Qt::Key_Tab);
+    pressKey(window.get(), Qt::Key_F12);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
+    QtTable t;
+    ASSERT_TRUE(OpenRegisteredTable(*findTable("NQM.DBF"), dataDir(), t, false, false).ok());
+    ASSERT_TRUE(t.go(2).ok());
+    EXPECT_EQ(t.trimmed("KVM01"), "김이상a");
+    EXPECT_EQ(t.trimmed("KVM27"), "02-123-4567-8");
+    EXPECT_EQ(t.trimmed("KVM12"), "123-4567 내선5");
+}
 
 // A phone box holding no number refuses the save by its caption, the caret on it,
 // nothing written; the company's search key holds the number as stored.
@@ -273,7 +384,7 @@ TEST_F(EntryBoxWindows, APhoneBoxHoldingNoNumberRefusesTheSaveByItsCaption)
     };
     std::unique_ptr<QDialog> window(new FormNQPoint);
     TxEdit* mobile = typedAndSaved(window.get(), "02-12-34-56");
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("휴 대 폰 \"02 -12-34-56\"은(는) 전화번호가 아니어서 저장하지 "
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("휴 대 폰 \"02-12-34-56\"은(는) 전화번호가 아니어서 저장하지 "
                                                            "않았습니다.\r")
                                             + QString::fromUtf8(kPhoneNumberRule)
                                             + QStringLiteral(".\r번호 하나로 고쳐 입력하거나 비워 두십시오.")});
@@ -283,7 +394,7 @@ TEST_F(EntryBoxWindows, APhoneBoxHoldingNoNumberRefusesTheSaveByItsCaption)
     messages.clear();
     clickAt(control<TxEdit>(window.get(), "xEditKVM02"), Edge::Middle);
     QCoreApplication::processEvents();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("휴 대 폰 \"02 -12-34-56\"은(는) 전화번호가 아닙니다.\r")
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("휴 대 폰 \"02-12-34-56\"은(는) 전화번호가 아닙니다.\r")
                                             + QString::fromUtf8(kPhoneNumberRule)
                                             + QStringLiteral(".\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.")});
     EXPECT_EQ(QApplication::focusWidget(), mobile);
