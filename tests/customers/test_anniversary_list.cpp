@@ -254,6 +254,7 @@ TEST_F(AnniversaryList, FebruaryOfACommonYearListsA29FebruaryAndAnEmptyRangeNoRo
     pressKey(&list, Qt::Key_F10);
     EXPECT_EQ(shownText, "");
     EXPECT_EQ(names(list.table()), QStringList{"홍길동"});
+    ASSERT_TRUE(list.table().goTop().ok());
     EXPECT_EQ(list.table().text("KVDM05"), "2025.02.28");
     EXPECT_EQ(list.table().text("KVDM06"), "2025.02.01");
     EXPECT_EQ(count->text(), "1");
