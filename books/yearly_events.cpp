@@ -4,11 +4,15 @@
 
 #include "common/data/qt_table.h"
 #include "common/text/lunar.h"
+#include "common/text/routines_dates.h"
 
 #include <QDate>
 
 namespace nq {
 namespace {
+
+// The skipped events the closing message names one by one.
+constexpr qsizetype kSkippedNamed = 10;
 
 QString yearText(int year)
 {
@@ -60,16 +64,16 @@ xb::Status CopyYearlyEvent(const QtTable& events, QtTable& year, int yearNumber,
     // into the next month stands on that month's 1st.
     auto put = [&](const QString& solar) { return WritePlannerLine(PlannerAction::Put, year, solar, line); };
 
-    if (!IsMonthDay(monthDay)) {
-        ++count.skipped;
-        return {};
-    }
+    const auto skip = [&] {
+        count.skipped.append(events.text(QStringLiteral("KVMS02M")) + u' ' + events.trimmed(QStringLiteral("KVMS04")));
+        return xb::Status();
+    };
+    if (!IsMonthDay(monthDay))
+        return skip();
     if (events.trimmed(QStringLiteral("KVMS03")) == QStringLiteral("양")) {
-        const QString solar = y + u'.' + monthDay;
-        if (!isDay(solar)) {   // 02.29 of a common year, 04.31, ...
-            ++count.skipped;
-            return {};
-        }
+        const QString solar = YearlySolarDay(yearNumber, monthDay);
+        if (!isDay(solar))   // 04.31, 02.30, ...
+            return skip();
         ++count.placed;
         return put(solar);
     }
@@ -81,10 +85,8 @@ xb::Status CopyYearlyEvent(const QtTable& events, QtTable& year, int yearNumber,
     const QString lastLunar = before + u'.' + monthDay;
     const QString thisSolar = convert(thisLunar, "R");
     const QString lastSolar = convert(lastLunar, "R");
-    if (!isDay(thisSolar) && !isDay(lastSolar)) {
-        ++count.skipped;
-        return {};
-    }
+    if (!isDay(thisSolar) && !isDay(lastSolar))
+        return skip();
     bool placed = false;
     for (const QString& solar : {lastSolar, thisSolar}) {
         if (!isDay(solar) || solar.left(4) != y)
@@ -102,8 +104,15 @@ QString YearlyCopyMessage(const YearlyCopyCount& count, bool stopped)
 {
     QString message = stopped ? QStringLiteral("연중행사 가져오기를 중단하였습니다.")
                               : QStringLiteral("연중행사에 등록된 행사를 가져왔습니다.");
-    if (count.skipped > 0)
-        message += QStringLiteral("\r\r날짜가 올바르지 않아 가져오지 못한 행사: %1건").arg(count.skipped);
+    if (count.skipped.isEmpty())
+        return message;
+    message += QStringLiteral("\r\r날짜가 올바르지 않아 가져오지 못한 행사: %1건").arg(count.skipped.size());
+    // The box grows with its lines: a long list is cut, its remainder counted.
+    const qsizetype named = count.skipped.size() > kSkippedNamed + 1 ? kSkippedNamed : count.skipped.size();
+    for (qsizetype i = 0; i < named; ++i)
+        message += QStringLiteral("\r  ") + count.skipped.at(i);
+    if (named < count.skipped.size())
+        message += QStringLiteral("\r  외 %1건").arg(count.skipped.size() - named);
     return message;
 }
 

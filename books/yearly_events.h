@@ -9,9 +9,10 @@
 // a solar event on that month and day, a lunar one on the solar days of its lunar
 // date in this lunar year and in the previous one that lie in this solar year (a late
 // lunar date can land twice: in January from the previous lunar year, in December
-// from this one; a year may also have none). An event whose day is no date of the year (a
-// mistyped month and day, a solar 02.29 in a common year, a lunar day the calendar
-// lacks) is skipped and counted, never put on "0000.00.00".
+// from this one; a year may also have none). A solar 02.29 goes on 02.28 in a year
+// without it (YearlySolarDay). An event whose day is no date of the year (a mistyped
+// month and day, a lunar day the calendar lacks) is skipped and named in the closing
+// message, never put on "0000.00.00".
 //
 //     YearlyCopyCount count;
 //     ... for each event row: if (!(s = CopyYearlyEvent(events, year, 2025, count))) break;
@@ -20,6 +21,7 @@
 #include "xbase/result.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace nq {
 
@@ -36,8 +38,8 @@ bool IsMonthDay(const QString& text);
 bool IsCustomerAnniversary(const QtTable& events);
 
 struct YearlyCopyCount {
-    int placed = 0;    // events put on at least one day
-    int skipped = 0;   // events whose day is no date of the year
+    int placed = 0;        // events put on at least one day
+    QStringList skipped;   // events whose day is no date of the year: "MM.DD text" as stored
 };
 
 // Copies the yearly event of the events table's current row into the year table
@@ -46,7 +48,8 @@ struct YearlyCopyCount {
 [[nodiscard]] xb::Status CopyYearlyEvent(const QtTable& events, QtTable& year, int yearNumber,
                                          YearlyCopyCount& count);
 
-// The closing message of a copy.
+// The closing message of a copy: the skipped events counted and named (the first
+// ten, then how many more).
 QString YearlyCopyMessage(const YearlyCopyCount& count, bool stopped);
 
 } // namespace nq

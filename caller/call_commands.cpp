@@ -430,28 +430,23 @@ void CallCommands::lookUpAgain()
                 failed = s;
                 break;
             }
-            r.name = found.Name;
-            r.address = found.Addr1.trimmed() + QLatin1Char(' ') + found.Addr2.trimmed();
-            r.seri = found.Seri;
-            r.mode = found.Mode;
-            r.memo = found.Memo;
-            xb::Status s = table->lockRecord();
-            if (s) {
-                for (const auto& [field, value] : {std::pair{"CIDSERI", r.seri}, std::pair{"CIDNAME", r.name},
-                                                   std::pair{"CIDADDR", r.address}, std::pair{"CIDMODE", r.mode}})
-                    if (s)
-                        s = table->setText(QString::fromLatin1(field), value);
-                if (s)
-                    s = table->setMemo(QStringLiteral("CIDMEMO"), r.memo);
-                s = ReleaseRecord(*table, s);
-            }
-            if (!s) {
-                failed = s;
+            // Judged again under the call's lock: another PC may have given it an
+            // owner since this list was read, and that owner stays (and is shown).
+            const xb::Result<bool> given = GiveCallerIfNone(*table, found);
+            if (!given) {
+                failed = given.status();
                 break;
             }
-            r.seri = r.seri.trimmed();
+            if (table->deleted())
+                continue;
+            r.name = table->trimmed(QStringLiteral("CIDNAME"));
+            r.address = table->trimmed(QStringLiteral("CIDADDR"));
+            r.seri = table->trimmed(QStringLiteral("CIDSERI"));
+            r.mode = table->trimmed(QStringLiteral("CIDMODE"));
+            r.memo = table->memo(QStringLiteral("CIDMEMO"));
             rows.set(i, r);
-            ++updated;
+            if (*given)
+                ++updated;
         }
         if (!failed)
             ShowTableError(failed);

@@ -1,5 +1,6 @@
 #include "caller/call_log.h"
 
+#include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/text/routines_phones.h"
 #include "platform/clock.h"
@@ -248,6 +249,28 @@ QString NewCallKey(std::mt19937& random)
 }
 
 // ---- the log
+
+xb::Result<bool> GiveCallerIfNone(QtTable& table, const CallerData& caller)
+{
+    if (xb::Status s = table.lockRecord(); !s)
+        return s;
+    if (table.deleted() || !table.trimmed(kSeri).isEmpty()) {
+        if (xb::Status s = table.unlockRecord(); !s)
+            return s;
+        return false;
+    }
+    const QString address = caller.Addr1.trimmed() + QLatin1Char(' ') + caller.Addr2.trimmed();
+    xb::Status s;
+    for (const auto& [field, value] : {std::pair{kSeri, caller.Seri}, std::pair{kName, caller.Name},
+                                       std::pair{kAddr, address}, std::pair{kMode, caller.Mode}})
+        if (s)
+            s = table.setText(field, value);
+    if (s && table.engine().fieldIndex("CIDMEMO") >= 0)
+        s = table.setMemo(kMemo, caller.Memo);
+    if (s = ReleaseRecord(table, s); !s)
+        return s;
+    return true;
+}
 
 CallLog::CallLog(CallRowsModel& model, QString spoolPath)
     : model_(model), spoolPath_(std::move(spoolPath)), random_(std::random_device{}())

@@ -92,6 +92,14 @@ NumberRule ApplyNumberRules(const CallerSettings& settings, const QString& trimm
 // "c" + the PC's time "YYMMDD-HHMMSSZZZ-" + five random digits (23 characters).
 QString NewCallKey(std::mt19937& random);
 
+// The look-up again of a call logged without a customer or company: gives the call
+// the table stands on the caller found, judged under the record's lock (which reads
+// the call again), so that an owner another PC gave the call meanwhile stays. True
+// when written; false when the call has an owner by now or was deleted: nothing is
+// written, and the table holds the call as it now stands. A table without CIDMEMO
+// (the archive) takes no memo.
+xb::Result<bool> GiveCallerIfNone(QtTable& table, const CallerData& caller);
+
 class CallLog {
 public:
     // The grid model and the spool file (LOG beside the program).

@@ -1,5 +1,6 @@
 #include "caller/form_kv_caller_all.h"
 
+#include "caller/call_log.h"
 #include "caller/form_kv_caller_comp.h"
 
 #include "common/data/excel_export.h"
@@ -255,28 +256,19 @@ void FormKVCallerAll::lookUpAgain()
             ShowTableError(at);
             break;
         }
-        const QString address = caller.Addr1.trimmed() + QLatin1Char(' ') + caller.Addr2.trimmed();
-        xb::Status s = table.lockRecord();
-        if (s) {
-            s = table.setText(QStringLiteral("CIDSERI"), caller.Seri);
-            if (s)
-                s = table.setText(QStringLiteral("CIDNAME"), caller.Name);
-            if (s)
-                s = table.setText(QStringLiteral("CIDADDR"), address);
-            if (s)
-                s = table.setText(QStringLiteral("CIDMODE"), caller.Mode);
-            // The archive has no memo field: the caller's info lines go only where
-            // the table keeps them.
-            if (s && table.engine().fieldIndex("CIDMEMO") >= 0)
-                s = table.setMemo(QStringLiteral("CIDMEMO"), caller.Memo);
-            s = ReleaseRecord(table, s);
-        }
-        if (!s) {
-            ShowTableError(s);
+        // Judged again under the call's lock: another PC may have given it an owner
+        // since this list was read, and that owner stays (and is shown).
+        const xb::Result<bool> given = GiveCallerIfNone(table, caller);
+        if (!given) {
+            ShowTableError(given.status());
             break;
         }
-        rows_.setCaller(row, caller.Seri, caller.Name, address, caller.Mode);
-        ++updated;
+        if (table.deleted())
+            continue;
+        rows_.setCaller(row, table.trimmed(QStringLiteral("CIDSERI")), table.trimmed(QStringLiteral("CIDNAME")),
+                        table.trimmed(QStringLiteral("CIDADDR")), table.trimmed(QStringLiteral("CIDMODE")));
+        if (*given)
+            ++updated;
     }
     selectRow(rows_.rowCount() - 1);
     ShowMessageOK(QString::number(updated) + QStringLiteral("건의 자료가 갱신되었습니다."));

@@ -28,8 +28,12 @@ AnniversaryRange LoadAnniversaryRange()
     AnniversaryRange r;
     r.fromDate = ini.readString(kRangeSection, QStringLiteral("FROMDATE"), month + QStringLiteral(".01"));
     r.toDate = ini.readString(kRangeSection, QStringLiteral("TODATE"), month + QStringLiteral(".31"));
-    r.text = ini.readString(kRangeSection, QStringLiteral("DESC"), QStringLiteral("_"));
+    r.text = ini.readString(kRangeSection, QStringLiteral("DESC"), QString());
     r.category = ini.readString(kRangeSection, QStringLiteral("BUNRU"), QString());
+    // "_" is the settings' mark for no value: as a text it would filter out every row.
+    for (QString* value : {&r.text, &r.category})
+        if (value->trimmed() == QStringLiteral("_"))
+            value->clear();
     return r;
 }
 

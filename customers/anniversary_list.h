@@ -36,7 +36,8 @@ struct AnniversaryRange {
 };
 
 // KVDMMAKE.INI of the settings folder, section DMMAKE; a missing key gives the
-// current month ("YYYY.MM.01" to "YYYY.MM.31"), text "_" and no category.
+// current month ("YYYY.MM.01" to "YYYY.MM.31"), no text and no category; a text or
+// category stored as "_" (the settings' mark for no value) reads as none.
 AnniversaryRange LoadAnniversaryRange();
 // Writes the four keys (the settings folder is created when missing).
 [[nodiscard]] xb::Status SaveAnniversaryRange(const AnniversaryRange& range);

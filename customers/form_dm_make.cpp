@@ -220,6 +220,10 @@ bool FormDMMake::eventFilter(QObject* watched, QEvent* event)
 void FormDMMake::filterBy(const QString& filter)
 {
     selection_.filterText = filter;
+    // Off every record first: the grid reads its rows around the record the table
+    // stands on, which the new filter may leave out (a range without rows would
+    // still list it).
+    ShowTableError(table_.go(0));
     if (!ShowTableError(table_.setFilter(filter)))
         return;
     WaitCursor hourglass;

@@ -16,6 +16,7 @@
 #include "invoices/form_kv_scope41.h"
 #include "invoices/form_sg_set.h"
 #include "invoices/invoice_amounts.h"
+#include "invoices/invoice_parties.h"
 #include "invoices/invoice_windows.h"
 #include "platform/clock.h"
 
@@ -171,6 +172,11 @@ void FormSGItem::showEvent(QShowEvent* event)
         !ShowTableError(table_.setOrder(QStringLiteral("LST02"))) ||
         !ShowTableError(table_.setFilter(partyLinesFilter(PartyNumber))))
         return;
+    // The party row the lines belong to, whatever number it takes later.
+    partyRecord_ = PartySet && PartySet->isOpen() && !PartySet->eof() &&
+                           PartySet->text(QStringLiteral("JHDOC01")) == PartyNumber
+                       ? PartySet->recNo()
+                       : 0;
     showCounts();
     ShowTableError(table_.goBottom());
     group_->setState(EntryGroup::State::Viewing);
@@ -294,9 +300,31 @@ void FormSGItem::SaveLine()
     // looks at the corrected line and saves again.
     if (!workAmounts())
         return;
-    const bool saved = group_->saveBound(table_, nullptr, [this](QtTable& t) {
-        return t.setText(QStringLiteral("LST01"), PartyNumber);
+    // The line goes under the party's number as stored now, read under the party's
+    // lock and held to the line's write: a renumbering on another PC then either came
+    // first or carries this line along.
+    QString number = PartyNumber;
+    const bool holdsParty = partyRecord_ != 0 && PartySet->isOpen() && group_->editing();
+    if (holdsParty) {
+        if (PartySet->recNo() != partyRecord_ && !ShowTableError(PartySet->go(partyRecord_)))
+            return;
+        const xb::Result<QString> held = HoldPartyNumber(*PartySet);
+        if (!held) {
+            ShowMessageOK(held.status().kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(held.status()));
+            return;
+        }
+        number = *held;
+    }
+    const bool saved = group_->saveBound(table_, nullptr, [&](QtTable& t) {
+        return t.setText(QStringLiteral("LST01"), number);
     });
+    if (holdsParty)
+        ShowTableError(PartySet->unlockRecord());
+    if (number != PartyNumber) {
+        // Renumbered elsewhere: this window goes on with the party's lines under it.
+        PartyNumber = number;
+        ShowTableError(table_.setFilter(partyLinesFilter(PartyNumber)));
+    }
     if (saved) {
         showCounts();
         ShowCurrentLine();

@@ -2,7 +2,9 @@
 // changes and deletes lines, works the supply amount and VAT out while the user
 // types (invoice_amounts.h) and prints one document of the party as a tax invoice
 // (F7) or a transaction statement (F8) after asking the document in FormKVScope41
-// (paper_print.h). Opened modally by the party window.
+// (paper_print.h). Opened modally by the party window. A line is saved under the
+// number its party holds at the save, read under the party's lock (another PC may
+// have renumbered the party meanwhile), and the window then lists that number's lines.
 #pragma once
 
 #include "common/data/qt_table.h"
@@ -10,6 +12,7 @@
 #include "invoices/paper_print.h"
 #include "invoices/sg_set.h"
 
+#include <cstdint>
 #include <functional>
 
 class QCheckBox;
@@ -71,6 +74,9 @@ private:
     QCheckBox* included_;
     QPushButton* close_;
     bool working_ = false;
+    // The record of the party in PartySet (0: the table stands on none): a saved line
+    // takes the number that party holds then.
+    std::uint32_t partyRecord_ = 0;
     // The party's lines, counted when the window opens and kept by its own adds and
     // deletes: a move in the grid costs no walk over the lines.
 };

@@ -7,6 +7,7 @@
 #include "common/text/routines_text.h"
 #include "xbase/lock_wait.h"
 
+#include <tuple>
 #include <vector>
 
 namespace nq {
@@ -102,6 +103,17 @@ xb::Status WritePartyWithLines(QtTable& parties, const std::function<xb::Status(
             return s;
     }
     return unit.commit();
+}
+
+xb::Result<QString> HoldPartyNumber(QtTable& parties)
+{
+    if (xb::Status s = parties.lockRecord(); !s)
+        return s;
+    if (parties.eof() || parties.deleted()) {
+        std::ignore = parties.unlockRecord();   // nothing was written under it
+        return xb::Status::failure(xb::ErrorKind::NotFound, kPartyGone);
+    }
+    return parties.text(kNumber);
 }
 
 OwnerDelete DeletePartyWithLines(QtTable& parties)

@@ -28,6 +28,8 @@ inline constexpr const char* kPartyNumberBlank =
 inline constexpr const char* kPartyNumberTaken = "이미 존재하는 관리번호입니다.\r관리번호는 중복해서 입력이 불가능합니다.\r"
                                                  "관리번호를 변경한 후 저장버튼을 누르면 됩니다.";
 
+inline constexpr const char* kPartyGone = "이 업체는 다른 곳에서 삭제되어 품목을 저장하지 않았습니다.";
+
 // The filter of the party rows of JHDOC.DBF.
 QString partyRowsFilter();
 
@@ -51,6 +53,14 @@ xb::Status CheckPartyNumber(const QString& number, const QtTable& saving);
 // changes its number, the party's lines in JHDOCLST.DBF take the new number in the
 // same unit: a line that cannot be locked undoes the whole save.
 xb::Status WritePartyWithLines(QtTable& parties, const std::function<xb::Status(QtTable&)>& write);
+
+// Holds the party `parties` stands on for a write of its lines (its lock, which reads
+// it again) and gives its number as now stored. A renumbering on another seat holds
+// the party first and then its lines, so it has either ended (its number is given)
+// or waits for the caller's unlock and then carries the lines written meanwhile
+// along. A party another seat deleted is let go and refused (NotFound, kPartyGone).
+// The caller unlocks the party once its lines are written.
+xb::Result<QString> HoldPartyNumber(QtTable& parties);
 
 // Deletes the party `parties` stands on with its lines, all or nothing: a party or
 // line another seat holds deletes none of them.

@@ -5,6 +5,7 @@
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/text/lunar.h"
+#include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 #include "platform/clock.h"
 
@@ -25,6 +26,8 @@ int yearOf(const QString& date)
     return date.left(4).toInt();
 }
 
+// The date of this year's planner line, in the date's own calendar: the planner puts
+// a solar 29 February of a year without one on the 28th (PlannerDay).
 QString sameDayIn(int year, const QString& date)
 {
     return QString::asprintf("%4d", year) + monthDay(date);
@@ -65,7 +68,7 @@ AnniversaryDates AnniversaryThisYear(const QString& date, const QString& mark, i
     bool leap = false;
     AnniversaryDates d;
     if (mark.trimmed() == QStringLiteral("양")) {
-        d.solar = sameDayIn(year, date);
+        d.solar = YearlySolarDay(year, date.mid(5, 5));
         d.lunar = ConvertLunarDate(d.solar, leap, QStringLiteral("N"));
         return d;
     }

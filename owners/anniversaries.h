@@ -30,7 +30,8 @@ struct Anniversary {
 };
 
 // This year's day of the anniversary (KVDM05) and the lunar date that belongs to
-// it (KVDM06). Solar: the same month and day this year. Lunar or unspecified: the
+// it (KVDM06). Solar: the same month and day this year (YearlySolarDay: a 29
+// February on the 28th in a year without one). Lunar or unspecified: the
 // lunar month and day of this lunar year, or of the last one when that falls in
 // the next solar year; a 30th that lunar month lacks is its next day, and the lunar
 // date is the one that solar day has (the 1st of the next month).

@@ -5,6 +5,7 @@
 #include "common/data/qt_table.h"
 #include "common/settings/data_folder.h"
 #include "common/text/lunar.h"
+#include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 #include "platform/path_resolver.h"
 
@@ -76,6 +77,8 @@ QString PlannerDay(const QString& date, const QString& mark)
     if (isLunar(mark)) {
         bool leap = false;
         day = ConvertLunarDate(day, leap, QStringLiteral("R"));
+    } else if (day.size() == 10 && day[4] == u'.') {
+        day = YearlySolarDay(day.left(4).toInt(), day.mid(5));   // this year's day of a yearly 02.29
     }
     const QDate solar = QDate::fromString(day, QStringLiteral("yyyy.MM.dd"));
     return solar.isValid() ? solar.toString(QStringLiteral("yyyy.MM.dd")) : QString();

@@ -41,7 +41,9 @@ QString PlannerEntryText(const QString& text, const QString& note, const QString
 QString EventLineText(const QString& text, const QString& remark, const QString& note);
 
 // The solar day "YYYY.MM.DD" a date of the mark ("음" lunar, anything else solar)
-// is placed on; empty when it is no real day or cannot be converted.
+// is placed on; empty when it is no real day or cannot be converted. A solar 29
+// February of a year without one (a yearly day's copy in that year) is placed on
+// the 28th, as YearlySolarDay places it.
 QString PlannerDay(const QString& date, const QString& mark);
 
 // Adds or removes the entry on the date's day. A date that is no real day or

@@ -216,6 +216,15 @@ void FormKVMessageYN::keyPressEvent(QKeyEvent* event)
         no_->click();
         return;
     }
+    // Enter answers with the button that has the focus (the buttons are no default
+    // buttons, so nothing else would take it).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* button : {yes_, no_})
+            if (button->hasFocus()) {
+                button->click();
+                return;
+            }
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -160,7 +160,8 @@ private:
 };
 
 // The question box: "    예 ( &Y )" (accepts) and "   아니오( &N )" (rejects); the keys Y
-// and N press them; closing the box any other way answers no.
+// and N press them, Enter (either key) the one that has the focus (예 as the box
+// opens); closing the box any other way answers no.
 class FormKVMessageYN : public FormKVMessageBase {
 public:
     explicit FormKVMessageYN(const QString& text, const QString& caption = QString::fromUtf16(kMessageCaption),

@@ -72,6 +72,12 @@ QString WeekdayLetter(const QDate& date)
     return QString(QChar(kWeekdayLetters[date.dayOfWeek() % 7]));
 }
 
+QString YearlySolarDay(int year, const QString& monthDay)
+{
+    const QString md = monthDay == QLatin1String("02.29") && !isLeapYear(year) ? QStringLiteral("02.28") : monthDay;
+    return QString::asprintf("%04d.", year) + md;
+}
+
 QString DaysInMonthText(const QString& text)
 {
     const int month = static_cast<int>(ValInt(text.mid(5, 2)));

@@ -31,6 +31,14 @@ QString WeekdayLetter(const QDate& date);
 // outside 1..12.
 QString DaysInMonthText(const QString& text);
 
+// The solar day "YYYY.MM.DD" in `year` of a yearly date's month and day "MM.DD" (a
+// solar anniversary or event of every year). 29 February falls on 28 February in a
+// year without one: the month's last day, the day the shop still sees among
+// February's anniversaries, as a monthly day beyond a month's end does. Any other
+// month and day is kept as given, also where the year lacks it ("04.31"), for the
+// caller to refuse by name.
+QString YearlySolarDay(int year, const QString& monthDay);
+
 // Free date input ("3월5일", "3.5", "2014-3-5", "14.03.05", "2014.03") as "YYYY.MM.DD",
 // the current year filled in where it is missing; input no rule fits comes back as
 // it was passed in.

@@ -95,7 +95,7 @@ TEST_F(PlannerDays, YearlyEventsLandOnTheirDaysOnceAndBadDaysAreCounted)
     addEvent("01.01", "음", "설날");                    // early lunar: once
     addEvent("12.20", "  ", "제사", "큰집");             // blank mark: lunar
     addEvent("12.01", "음", "연말");                     // late lunar: twice in 2024, not at all in 2025
-    addEvent("02.29", "양", "윤일");                     // not in 2025
+    addEvent("02.29", "양", "윤일");                     // on the 28th in 2025
     addEvent("  .  ", "양", "빈날짜");
     addEvent("13.40", "음", "잘못");
     addEvent("08.15", "양", "광복절");
@@ -111,10 +111,11 @@ TEST_F(PlannerDays, YearlyEventsLandOnTheirDaysOnceAndBadDaysAreCounted)
     ASSERT_TRUE(WritePlannerLine(PlannerAction::Put, year, "2025.08.15", "(생일)홍길동").ok());
 
     YearlyCopyCount count = copy(2025);
-    EXPECT_EQ(count.placed, 4);
-    EXPECT_EQ(count.skipped, 3);
-    EXPECT_EQ(YearlyCopyMessage(count, false),
-              "연중행사에 등록된 행사를 가져왔습니다.\r\r날짜가 올바르지 않아 가져오지 못한 행사: 3건");
+    EXPECT_EQ(count.placed, 5);
+    EXPECT_EQ(YearlyCopyMessage(count, false), "연중행사에 등록된 행사를 가져왔습니다.\r\r날짜가 올바르지 않아 가져오지 "
+                                               "못한 행사: 2건\r    .   빈날짜\r  13.40 잘못");
+    EXPECT_EQ(memo("2025.02.28"), "윤일");
+    EXPECT_EQ(year.text("LUNAR"), "2025.02.01");
     EXPECT_EQ(memo("2025.03.01"), "삼일절");
     EXPECT_EQ(year.text("LUNAR"), "2025.02.02");
     EXPECT_EQ(memo("2025.01.29"), "설날");            // lunar 2025.01.01
@@ -123,12 +124,12 @@ TEST_F(PlannerDays, YearlyEventsLandOnTheirDaysOnceAndBadDaysAreCounted)
     EXPECT_EQ(memo("2024.12.31"), "-");              // lunar 2024.12.01: not this year's
     EXPECT_EQ(memo("2025.08.15"), "광복절 행사 준비 회의\r\n(생일)홍길동\r\n광복절");
     const int days = rows();
-    EXPECT_EQ(days, 4);
+    EXPECT_EQ(days, 5);
 
     // Again: each line once, moved to the end of its day; nothing else changes.
     ASSERT_TRUE(WritePlannerLine(PlannerAction::Put, year, "2025.03.01", "메모").ok());
     count = copy(2025);
-    EXPECT_EQ(count.placed, 4);
+    EXPECT_EQ(count.placed, 5);
     EXPECT_EQ(memo("2025.03.01"), "메모\r\n삼일절");
     EXPECT_EQ(memo("2025.08.15"), "광복절 행사 준비 회의\r\n(생일)홍길동\r\n광복절");
     EXPECT_EQ(memo("2025.01.19"), "(제사)큰집");
@@ -138,11 +139,42 @@ TEST_F(PlannerDays, YearlyEventsLandOnTheirDaysOnceAndBadDaysAreCounted)
     // year goes on the previous lunar year's day (2023: lunar 12.20 is 2024.01.30).
     count = copy(2024);
     EXPECT_EQ(count.placed, 6);
-    EXPECT_EQ(count.skipped, 2);
+    EXPECT_EQ(count.skipped.size(), 2);
     EXPECT_EQ(memo("2024.02.29"), "윤일");
+    EXPECT_EQ(memo("2024.02.28"), "-");
     EXPECT_EQ(memo("2024.01.30"), "(제사)큰집");
     EXPECT_EQ(memo("2024.01.11"), "연말");   // lunar 2023.12.01
     EXPECT_EQ(memo("2024.12.31"), "연말");   // lunar 2024.12.01
+}
+
+// The closing message names what was skipped; a long list is cut after ten names.
+TEST(YearlyEventLines, TheClosingMessageNamesTheSkippedEvents)
+{
+    const QString done = "연중행사에 등록된 행사를 가져왔습니다.";
+    const QString stopped = "연중행사 가져오기를 중단하였습니다.";
+    QStringList eleven, twelve;
+    for (int i = 1; i <= 12; ++i)
+        (i <= 11 ? eleven : twelve) << QStringLiteral("04.31 행사%1").arg(i);
+    twelve = eleven + twelve;
+    QString firstTen;
+    for (int i = 0; i < 10; ++i)
+        firstTen += "\r  " + eleven[i];
+    struct Case {
+        QStringList skipped;
+        bool stopped;
+        QString message;
+    } cases[] = {
+        {{}, false, done},
+        {{}, true, stopped},
+        {{"04.31 창립일"}, true, stopped + "\r\r날짜가 올바르지 않아 가져오지 못한 행사: 1건\r  04.31 창립일"},
+        {eleven, false, done + "\r\r날짜가 올바르지 않아 가져오지 못한 행사: 11건" + firstTen + "\r  04.31 행사11"},
+        {twelve, false, done + "\r\r날짜가 올바르지 않아 가져오지 못한 행사: 12건" + firstTen + "\r  외 2건"},
+    };
+    for (const Case& c : cases) {
+        YearlyCopyCount count;
+        count.skipped = c.skipped;
+        EXPECT_EQ(YearlyCopyMessage(count, c.stopped), c.message) << c.skipped.size();
+    }
 }
 
 TEST_F(PlannerDays, ACustomersLineWrittenThenCopiedIsThereOnce)

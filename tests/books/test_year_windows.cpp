@@ -258,8 +258,12 @@ TEST_F(YearWindows, AYearlyDayIsADayOfItsCalendar)
         YearlyCopyCount count;
         for (xb::Status s = events.goTop(); s && !events.eof(); s = events.skip())
             ASSERT_TRUE(CopyYearlyEvent(events, year, y, count).ok());
-        EXPECT_EQ(count.skipped, y % 4 == 0 ? 0 : 1);   // only the solar 02.29 of a common year
-        EXPECT_EQ(count.placed, y % 4 == 0 ? 4 : 3);
+        EXPECT_EQ(count.skipped, QStringList());
+        EXPECT_EQ(count.placed, 4);
+        if (y % 4 != 0) {   // the solar 02.29 of a common year on the 28th
+            ASSERT_TRUE(year.seek(QStringLiteral("%1.02.28").arg(y)).value());
+            EXPECT_TRUE(year.memo("MEMO1").split("\r\n").contains("행사0")) << year.memo("MEMO1").toStdString();
+        }
         if (y != 2024)
             continue;
         ASSERT_TRUE(year.seek("2024.03.10").value());   // lunar 2024.01.30: the 1st of the 2nd month

@@ -20,6 +20,7 @@
 #include "common/windows/form_dbf2_excel.h"
 #include "platform/ini_file.h"
 #include "platform/shell_service.h"
+#include "support/call_log_fixture.h"
 #include "support/side_fixture.h"
 #include "support/stand_in_run.h"
 #include "support/table_fixture.h"
@@ -119,6 +120,7 @@ protected:
     FormKVCallerBig big;
     CallReactions reactions{calls, &tray, &question, &big};
     std::unique_ptr<CallCommands> commands;
+    bool otherPCDone = false;
 };
 
 } // namespace
@@ -292,6 +294,47 @@ TEST_F(CallCommandsTest, LookUpAgainFromTheSelectedRowOn)
     EXPECT_TRUE(t.memo("CIDMEMO").contains("홍길동"));
     ASSERT_TRUE(t.go(2).ok());
     EXPECT_EQ(t.trimmed("CIDSERI"), "");
+}
+
+// "&4." judges "no owner yet" again under the call's lock: an owner another PC gives a
+// call while this PC looks it up stays, and the row shows it; the other calls are
+// given theirs.
+TEST_F(CallCommandsTest, LookUpAgainKeepsTheOwnerAnotherPCGaveMeanwhile)
+{
+    const QString taken = "c240501-100000000-00011";
+    addCall("2024.05.01", "10:00", "02-555-0101", "", "", taken, "025550101");
+    addCall("2024.05.01", "10:01", "02-555-0101", "", "", "c240501-100100000-00012", "025550101");
+    calls.LoadRecentCalls();
+    ASSERT_EQ(calls.rows().row(2).key, taken);
+    calls.hooks.OnLookupCaller = [this, taken, lookup = calls.hooks.OnLookupCaller](
+                                     const QString& number, const QString& mode, CallerData& out) {
+        if (calls.rows().findKey(taken) == 2 && calls.rows().row(2).seri.trimmed().isEmpty() && !otherPCDone) {
+            otherPCDone = true;
+            OtherPCGivesCallAnOwner("CallCommandsSeat.GivesAnOwner", programDir(), "KVCIDT.DBF", taken,
+                                    "        99", "김다른");
+        }
+        lookup(number, mode, out);
+    };
+    calls.selectRow(2);
+    messages.queueAnswer(true);
+    action(&calls, "PopUpRelookup")->trigger();
+    ASSERT_TRUE(otherPCDone);
+    EXPECT_EQ(messages.lastText(), "1건의 자료가 갱신되었습니다.");
+    EXPECT_EQ(calls.rows().row(2).seri, "99");
+    EXPECT_EQ(calls.rows().row(2).name, "김다른");
+    EXPECT_EQ(calls.rows().row(3).seri, "7");
+    QtTable t;
+    ASSERT_TRUE(OpenTableKVCIDT(GetDataFolder(), t, false, false).ok());
+    ASSERT_TRUE(t.go(3).ok());
+    EXPECT_EQ(t.text("CIDSERI"), "        99");
+    EXPECT_EQ(t.trimmed("CIDNAME"), "김다른");
+    ASSERT_TRUE(t.go(4).ok());
+    EXPECT_EQ(t.text("CIDSERI"), "         7");
+}
+
+TEST(CallCommandsSeat, GivesAnOwner)
+{
+    GiveCallAnOwnerAsSeat();
 }
 
 // "&a.": the grid with its headings as the workbook's first row, into DOC beside the

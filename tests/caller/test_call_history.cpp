@@ -21,6 +21,7 @@
 #include "platform/shell_service.h"
 #include "platform/workbook_reader.h"
 #include "print/print_canvas.h"
+#include "support/call_log_fixture.h"
 #include "support/print_answer.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -197,6 +198,40 @@ TEST_F(CallHistory, F3OpensTheRecordAndF4DeletesTheCallLeavingItRed)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.at(0).kind, MessageKind::Information);
     EXPECT_TRUE(messages.lastText().contains("이미 삭제"));
+}
+
+// The re-lookup judges "no owner yet" again under the call's lock: an owner another PC
+// gives an archived call while this PC looks it up stays, and the row shows it.
+TEST_F(CallHistory, ReLookupKeepsTheOwnerAnotherPCGaveMeanwhile)
+{
+    sixCalls();
+    FormKVCallerAll w;
+    w.OnLookupCaller = [&](const QString& number, const QString&, CallerData& out) {
+        if (number == "021110002")
+            OtherPCGivesCallAnOwner("CallHistorySeat.GivesAnOwner", programDir(), "KVCID.DBF", "a2", "        99",
+                                    "김다른");
+        out.Seri = "        77";
+        out.Name = "홍길동/";
+        out.Mode = "P";
+    };
+    showActive(&w);
+    w.selectRow(1);
+    messages.queueAnswer(true);
+    pressKey(&w, Qt::Key_F6);
+    EXPECT_EQ(messages.lastText(), "3건의 자료가 갱신되었습니다.");
+    EXPECT_EQ(w.rows().text(1, C::Seri), "99");
+    EXPECT_EQ(w.rows().text(1, C::Name), "김다른");
+    EXPECT_EQ(w.rows().text(2, C::Seri), "77");
+    QtTable archive;
+    ASSERT_TRUE(OpenTableKVCID(GetDataFolder(), archive, false, false).ok());
+    ASSERT_TRUE(archive.go(2).ok());
+    EXPECT_EQ(archive.text("CIDSERI"), "        99");
+    EXPECT_EQ(archive.trimmed("CIDNAME"), "김다른");
+}
+
+TEST(CallHistorySeat, GivesAnOwner)
+{
+    GiveCallAnOwnerAsSeat();
 }
 
 TEST_F(CallHistory, ReLookupFromTheRowDownWritesTheMemoOnlyWhereTheTableHasIt)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace nq;
@@ -98,6 +99,28 @@ TEST(Messages, KeysAnswerTheBoxes)
     closed.show();
     closed.close(); // the window's close box answers no
     EXPECT_EQ(closed.result(), QDialog::Rejected);
+}
+
+// Enter, pressed on the focused button as a user does, answers with that button:
+// 예 as the box opens, 아니오 after Tab; the keypad's Enter as well.
+TEST(Messages, EnterAnswersWithTheFocusedButton)
+{
+    struct Case { int key; bool tab; QDialog::DialogCode answer; };
+    for (const Case c : {Case{Qt::Key_Return, false, QDialog::Accepted}, Case{Qt::Key_Enter, false, QDialog::Accepted},
+                         Case{Qt::Key_Return, true, QDialog::Rejected}, Case{Qt::Key_Enter, true, QDialog::Rejected}}) {
+        SCOPED_TRACE(testing::Message() << c.key << (c.tab ? " after Tab" : ""));
+        FormKVMessageYN question("저장하지 않고 취소하겠습니까?");
+        question.show();
+        question.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&question));
+        ASSERT_EQ(QApplication::focusWidget(), question.yesButton());
+        if (c.tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), c.tab ? question.noButton() : question.yesButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(c.key));
+        EXPECT_FALSE(question.isVisible());
+        EXPECT_EQ(question.result(), c.answer);
+    }
 }
 
 TEST(MessagesDeathTest, ABoxNobodyRecordsStopsTheTestAtOnce)

@@ -28,6 +28,20 @@ TEST(RoutinesDates, MonthLengthsFollowTheGregorianLeapRule)
         EXPECT_EQ(DaysInMonthText(c.text), c.days) << c.text;
 }
 
+// A yearly month and day in a year: 29 February on the 28th where the year lacks it
+// (the Gregorian rule: 2100 and 1900 lack it, 2000 has it); nothing else moves.
+TEST(RoutinesDates, AYearlySolarDayIsARealDayOfTheYear)
+{
+    struct Case { int year; const char* monthDay; const char* day; };
+    for (const Case c : {Case{2024, "02.29", "2024.02.29"}, Case{2026, "02.29", "2026.02.28"},
+                         Case{2100, "02.29", "2100.02.28"}, Case{2000, "02.29", "2000.02.29"},
+                         Case{1900, "02.29", "1900.02.28"}, Case{2026, "02.28", "2026.02.28"},
+                         Case{2026, "03.01", "2026.03.01"}, Case{2026, "12.31", "2026.12.31"},
+                         Case{2026, "04.31", "2026.04.31"}, Case{2026, "02.30", "2026.02.30"},
+                         Case{987, "05.05", "0987.05.05"}})
+        EXPECT_EQ(YearlySolarDay(c.year, c.monthDay), c.day) << c.year << " " << c.monthDay;
+}
+
 TEST(RoutinesDates, DotTextToDateClampsTheDayAndFallsBackToToday)
 {
     ScopedFixedClock clock(kWednesday);

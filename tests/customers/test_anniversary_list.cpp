@@ -220,6 +220,53 @@ TEST_F(AnniversaryList, TheYearlyRecomputationGivesThisYearsDatesAgesAndContacts
     EXPECT_TRUE(list.table().eof() || list.table().recNo() != 0);
 }
 
+// February of a common year, through the window: the recomputation puts a solar
+// 29 February on the 28th, so the month's range lists it; a range kept with the text
+// "_" (no value) filters nothing; a range without rows lists none.
+TEST_F(AnniversaryList, FebruaryOfACommonYearListsA29FebruaryAndAnEmptyRangeNoRow)
+{
+    ScopedFixedClock february{QDateTime(QDate(2025, 2, 10), QTime(10, 0))};
+    addCustomer("7", "홍길동", "010-1111-2222", "1");
+    addRow({"7", "2024.02.29", "양", "결혼"});
+    addRow({"7", "1990.03.10", "양", "생일"});
+    ASSERT_TRUE(SaveAnniversaryRange({"2025.02.01", "2025.02.31", "_", ""}).ok());
+
+    FormDMMake list;
+    list.OpenMasterTable = OpenTableNQM;
+    list.MasterKeyField = "KVM05";
+    list.FillDMRecord = FillCustomerDMRecord;
+    showActive(&list);
+    messages.queueAnswer(true);
+    list.recompute();
+    auto* count = list.findChild<QLabel*>("LabelCount");
+    const auto gridRows = [&] {
+        QCoreApplication::processEvents();
+        return list.grid()->gridModel()->rowCount();
+    };
+
+    QString shownText = "-";
+    QTimer::singleShot(0, [&] {
+        auto* scope = dynamic_cast<FormKVScope94*>(QApplication::activeModalWidget());
+        ASSERT_NE(scope, nullptr);
+        shownText = control<TxEdit>(scope, "xEditDesc")->text();
+        pressKey(scope, Qt::Key_F12);   // confirmed as it stands
+    });
+    pressKey(&list, Qt::Key_F10);
+    EXPECT_EQ(shownText, "");
+    EXPECT_EQ(names(list.table()), QStringList{"홍길동"});
+    ASSERT_TRUE(list.table().goTop().ok());
+    EXPECT_EQ(list.table().text("KVDM05"), "2025.02.28");
+    EXPECT_EQ(list.table().text("KVDM06"), "2025.02.01");
+    EXPECT_EQ(count->text(), "1");
+    EXPECT_EQ(gridRows(), 1);
+
+    list.applyRange({"2025.04.01", "2025.04.30", "", ""});
+    EXPECT_EQ(count->text(), "0");
+    EXPECT_EQ(gridRows(), 0);
+    EXPECT_TRUE(list.table().eof());
+    list.close();
+}
+
 TEST_F(AnniversaryList, RangeFiltersQuoteWhatWasTypedAndTheLastRangeAloneHolds)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include "common/data/table_open.h"
 #include "common/module_hooks.h"
 #include "common/settings/messages.h"
+#include "invoices/form_sg_item.h"
 #include "invoices/form_sg_main.h"
 #include "invoices/invoice_parties.h"
 #include "invoices/paper_print.h"
@@ -17,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -129,14 +132,32 @@ TEST_F(Parties, DeleteTakesTheLinesFirstAndOnlyThisPartys)
 }
 
 // The second seat: holds the line of document "2" (NQ_SG_HOLD "line") or the party
-// (NQ_SG_HOLD "party") until told to let it go.
+// (NQ_SG_HOLD "party") until told to let it go. "renumber" gives party 12 the number
+// 77 at once; "renumber-held" holds party 77 and, once told, gives it 78.
 TEST(PartySeat, HoldsARecord)
 {
     const QString data = QString::fromLocal8Bit(qgetenv("NQ_SG_DATA"));
     if (data.isEmpty())
         GTEST_SKIP() << "started by the lock tests";
     QtTable held;
-    if (qgetenv("NQ_SG_HOLD") == "party") {
+    const QByteArray hold = qgetenv("NQ_SG_HOLD");
+    if (hold.startsWith("renumber")) {
+        const bool wait = hold == "renumber-held";
+        ASSERT_TRUE(OpenTableJHDOC(data, held, false, false).ok());
+        ASSERT_TRUE(held.setOrder("JHDOC01").ok());
+        ASSERT_TRUE(*SeekParty(held, PartyNumber(wait ? "77" : "12")));
+        ASSERT_TRUE(held.lockRecord().ok());
+        if (wait) {
+            test::touchFile(data + "/held");
+            ASSERT_TRUE(test::waitForFile(data + "/release", 60000));
+        }
+        const xb::Status s = WritePartyWithLines(
+            held, [&](QtTable& t) { return t.setText("JHDOC01", PartyNumber(wait ? "78" : "77")); });
+        ASSERT_TRUE(s.ok()) << s.message();
+        ASSERT_TRUE(held.unlockRecord().ok());
+        return;
+    }
+    if (hold == "party") {
         ASSERT_TRUE(OpenTableJHDOC(data, held, false, false).ok());
         ASSERT_TRUE(held.setOrder("JHDOC01").ok());
         ASSERT_TRUE(*SeekParty(held, PartyNumber("12")));
@@ -209,6 +230,56 @@ TEST_F(LockedRecord, ADeleteTakesAllOrNothing)
         EXPECT_FALSE(*SeekParty(parties, PartyNumber("12")));
         ASSERT_TRUE(QFile::remove(dataDir() + "/held") && QFile::remove(dataDir() + "/release"));
     }
+}
+
+// The line editor saves a line under the number its party holds at the save, read
+// under the party's lock: after another PC renumbered the party while the editor was
+// open, and while another PC renumbers it (the save waits for the party, then takes
+// the new number; the renumbering waits for no line of this PC's).
+TEST_F(LockedRecord, ALineTakesThePartysNumberAsItIsWhenSaved)
+{
+    party("12", "가나상사");
+    for (const char* doc : {"1", "2", "3"})
+        line("12", doc, "x");
+    onParty("12");
+    FormSGItem w;
+    w.PartyNumber = PartyNumber("12");
+    w.PartyName = "가나상사";
+    w.PartySet = &parties;
+    test::showActive(&w);
+    const auto addLine = [&](const char* doc) {
+        pressKey(&w, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), doc);
+        test::typeInto(&w, "xEditLST13", "볼펜");
+        pressKey(&w, Qt::Key_F12);
+    };
+
+    auto seat = test::startSeat("PartySeat.HoldsARecord", {{"NQ_SG_DATA", dataDir()}, {"NQ_SG_HOLD", "renumber"}});
+    ASSERT_TRUE(seat->waitForFinished(30000));
+    ASSERT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+    ASSERT_EQ(linesOf("77"), 3);
+    addLine("4");
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(linesOf("77"), 4);
+    EXPECT_EQ(linesOf("12"), 0);
+    EXPECT_EQ(w.PartyNumber, PartyNumber("77"));
+    EXPECT_EQ(test::control<QLabel>(&w, "LabelCount")->text(), "4 건");
+
+    seat_ = test::startSeat("PartySeat.HoldsARecord", {{"NQ_SG_DATA", dataDir()}, {"NQ_SG_HOLD", "renumber-held"}});
+    ASSERT_TRUE(test::waitForFile(dataDir() + "/held", 30000)) << seat_->readAll().toStdString();
+    {
+        test::TouchWhenWaiting watch(dataDir() + "/release");
+        addLine("5");
+        EXPECT_TRUE(watch.told());
+    }
+    ASSERT_TRUE(seat_->waitForFinished(30000));
+    EXPECT_EQ(seat_->exitCode(), 0) << seat_->readAll().toStdString();
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(linesOf("78"), 5);
+    EXPECT_EQ(linesOf("77"), 0);
+    EXPECT_EQ(w.table().text("LST01"), PartyNumber("78"));
+    EXPECT_EQ(w.table().trimmed("LST02"), "5");
+    w.reject();
 }
 
 // ---- printing a document ----

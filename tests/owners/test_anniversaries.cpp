@@ -11,10 +11,13 @@
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/data/table_registry.h"
+#include "common/text/lunar.h"
 #include "platform/clock.h"
 #include "support/table_fixture.h"
 
 #include <QFileInfo>
+
+#include <tuple>
 
 using namespace nq;
 using namespace nq::test;
@@ -68,6 +71,10 @@ TEST(PlannerEntry, TextAndDay)
         {"1970.05.05", "양", "1970.05.05"}, {"1970.05.05", "  ", "1970.05.05"},   // unspecified: its own day
         {"2023.12.20", "음", "2024.01.30"},                                       // lunar 12th month: next year
         {"2024.01.01", "음", "2024.02.10"},   {"2024.02.30", "양", ""},           // no such day
+        // this year's day of a solar 29 February: the 28th in a year without one
+        {"2026.02.29", "양", "2026.02.28"},   {"2026.02.29", "  ", "2026.02.28"},
+        {"2100.02.29", "양", "2100.02.28"},   {"2024.02.29", "양", "2024.02.29"},
+        {"2025.02.29", "음", "2025.03.28"},   // a lunar 29th is a lunar day
         {"2024.13.01", "음", ""},             {"", "양", ""},
     };
     for (const Case& c : cases)
@@ -248,6 +255,16 @@ TEST(AnniversaryDates, ThisYearsDayAgeAndLunarDate)
         EXPECT_EQ(d.lunar, c.lunar);
     }
     EXPECT_EQ(AnniversaryAge("1970.05.05", 2024), " 55");
+
+    // A solar 29 February in a year without one: the 28th and that day's lunar date.
+    for (const auto& [year, solar, lunar] : {std::tuple{2024, "2024.02.29", "2024.01.20"},
+                                              std::tuple{2026, "2026.02.28", "2026.01.12"},
+                                              std::tuple{2100, "2100.02.28", ""}}) {
+        const AnniversaryDates d = AnniversaryThisYear("2024.02.29", "양", year);
+        bool leap = false;
+        EXPECT_EQ(d.solar, solar) << year;
+        EXPECT_EQ(d.lunar, *lunar ? QString(lunar) : ConvertLunarDate(solar, leap, "N")) << year;
+    }
 }
 
 namespace {
@@ -311,6 +328,34 @@ TEST_F(AnniversaryRows, AYearlyDayOfAnotherYearIsPlacedTwiceAndMovesWhenChanged)
     EXPECT_EQ(day("1970.06.10").first, "-");
     EXPECT_EQ(day("2024.06.10").first, "-");
     EXPECT_EQ(rows("KVMS.DBF"), 0);
+}
+
+// In a year without 29 February a solar 02.29 is kept on the 28th: the row's copy, its
+// planner line (placed, moved and removed there) and a family birthday's line alike.
+TEST_F(AnniversaryRows, ASolar29FebruaryIsOnThe28thInAYearWithoutIt)
+{
+    ScopedFixedClock year2026{QDateTime(QDate(2026, 2, 1), QTime(9, 0))};
+    saveRow(true, {"2024.02.29", "양", "결혼", "", true});   // no note
+    EXPECT_EQ(day("2024.02.29").second, "(결혼)홍길동");
+    EXPECT_EQ(day("2026.02.28").second, "(결혼)홍길동");
+    ASSERT_TRUE(kvms.seek(owner.key()).value());
+    EXPECT_EQ(kvms.text("KVDM05"), "2026.02.28");
+    EXPECT_EQ(kvms.text("KVDM06"), "2026.01.12");
+
+    saveRow(false, {"2024.02.29", "양", "결혼", "3주년", true});
+    EXPECT_EQ(day("2026.02.28").first, "(결혼/3주년)홍길동");
+    ASSERT_TRUE(kvms.seek(owner.key()).value());
+    ASSERT_TRUE(DeleteAnniversary(kvms, "홍길동").ok());
+    EXPECT_EQ(day("2024.02.29").first, "-");
+    EXPECT_EQ(day("2026.02.28").first, "-");
+
+    FamilySlots members;
+    members[0] = {"홍길순", "자녀", "2024.02.29", "양", ""};
+    save(members);
+    EXPECT_EQ(day("2026.02.28").second, "(생일기념/자녀)홍길동");
+    members[0].birthday = "0000.00.00";
+    save(members);
+    EXPECT_EQ(day("2026.02.28").first, "-");
 }
 
 TEST_F(AnniversaryRows, ADateThatIsNoDayIsStoredWithANote)

@@ -133,6 +133,29 @@ TEST_F(AnniversaryWindows, DaysAreEnteredChangedAndDeletedByKeys)
     EXPECT_FALSE(days.isVisible());
 }
 
+// 2026 has no 29 February: a yearly 2024.02.29 양 typed and saved is this year on the
+// 28th, in the row's copy and in the planner, without a word.
+TEST_F(AnniversaryWindows, A29FebruaryIsSavedOnThe28thOfAYearWithoutIt)
+{
+    clock.set(QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+    FormKVDays days;
+    days.OwnerKey = owner;
+    days.OwnerName = "홍길동";
+    showActive(&days);
+    pressKey(&days, Qt::Key_F2);
+    typeInto(&days, "xEditKVMS02", "20240229");
+    typeInto(&days, "xEditKVMS03", "양");
+    typeInto(&days, "xEditKVMS04", "결혼");
+    pressKey(&days, Qt::Key_F12);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(days.table().text("KVMS02"), "2024.02.29");
+    EXPECT_EQ(days.table().text("KVDM05"), "2026.02.28");
+    EXPECT_EQ(days.table().text("KVDM06"), "2026.01.12");
+    EXPECT_EQ(planner("2024.02.29"), "(결혼)홍길동");
+    EXPECT_EQ(planner("2026.02.28"), "(결혼)홍길동");
+    EXPECT_EQ(plannerLunar("2026.02.28"), "2026.01.12");
+}
+
 TEST_F(AnniversaryWindows, FamilyRowsAreSavedOnlyWhenChanged)
 {
     {

@@ -17,4 +17,13 @@ IncomingCall deviceCall(const QString& number, const QString& dateTime = QString
 // Every record's key of KVCIDT.DBF in the data folder, counted.
 std::map<QString, int> loggedCallKeys();
 
+// Another PC gives a logged call an owner: this test program runs again as a second
+// process (the test `seatTest`, which calls GiveCallAnOwnerAsSeat) and has finished
+// when this returns. `table` is KVCIDT.DBF or KVCID.DBF of the data folder beside
+// `programDir`; the call is found by its key.
+void OtherPCGivesCallAnOwner(const QString& seatTest, const QString& programDir, const QString& table,
+                             const QString& key, const QString& seri, const QString& name);
+// The second process's part; skipped when the test runs on its own.
+void GiveCallAnOwnerAsSeat();
+
 } // namespace nq::test

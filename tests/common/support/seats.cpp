@@ -41,4 +41,22 @@ void touchFile(const QString& path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
+TouchWhenWaiting::TouchWhenWaiting(QString marker) : marker_(std::move(marker))
+{
+    xb::setLockWaitWatch(this);
+}
+
+TouchWhenWaiting::~TouchWhenWaiting()
+{
+    xb::setLockWaitWatch(nullptr);
+}
+
+bool TouchWhenWaiting::waiting(const xb::LockWaitState&)
+{
+    if (!told_)
+        touchFile(marker_);
+    told_ = true;
+    return true;
+}
+
 } // namespace nq::test

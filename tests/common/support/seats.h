@@ -1,7 +1,9 @@
 // Several seats on one data folder in one test: the test program starts itself
 // again as a child process running one named test, and the processes meet through
-// marker files in a shared folder.
+// marker files in a shared folder, or through a lock one holds and the other waits for.
 #pragma once
+
+#include "xbase/lock_wait.h"
 
 #include <QProcess>
 #include <QString>
@@ -20,5 +22,20 @@ bool waitForFile(const QString& path, int ms);
 
 // Creates an empty marker file.
 void touchFile(const QString& path);
+
+// While it lives, the first wait of this process for another seat's lock creates the
+// marker file: the other seat, waiting for it, then goes on while this one waits.
+class TouchWhenWaiting : public xb::LockWaitWatch {
+public:
+    explicit TouchWhenWaiting(QString marker);
+    ~TouchWhenWaiting() override;
+    bool waiting(const xb::LockWaitState&) override;
+    void waitOver() override {}
+    bool told() const { return told_; }
+
+private:
+    QString marker_;
+    bool told_ = false;
+};
 
 } // namespace nq::test
