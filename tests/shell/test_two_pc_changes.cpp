@@ -29,6 +29,7 @@
 #include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
 #include "platform/path_resolver.h"
+#include "support/qt_print.h"
 #include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -97,6 +98,14 @@ QStringList slotsOf(const QString& date)
         if (!t.trimmed(SlotTextField(i)).isEmpty())
             filled << t.text(SlotTimeField(i)) + " " + t.trimmed(SlotTextField(i));
     return filled;
+}
+
+// Types into a planner box and leaves it by Enter, as the shop does.
+void typeLeaving(QWidget* planner, const QString& box, const QString& text)
+{
+    typeInto(planner, box, text);
+    keyTo(control<TxEdit>(planner, box), Qt::Key_Return);
+    QCoreApplication::processEvents();
 }
 
 FormKVDays* anniversaries()
@@ -238,6 +247,24 @@ TEST_F(TwoPCChanges, EachPCKeepsWhatItChanged)
              EXPECT_EQ(headers.integer("KVTAX15"), 715);
              EXPECT_EQ(headers.trimmed("KVTAX05"), "가나상사");
          }},
+        {"tax-invoice register: each PC adds a line in row 4", "register-add",
+         [](const std::function<void()>& other) {
+             inRegisterEditor([&](QWidget* editor) {
+                 typeInto(editor, "xEditItem4", "추가A");
+                 typeInto(editor, "xEditPrice4", "300");
+                 other();
+                 pressKey(editor, Qt::Key_F12);
+             });
+         },
+         [] {
+             EXPECT_EQ(registerLines(), (QStringList{"1:품목1 100x3=300+30", "2:품목2 250x1=250+25",
+                                                     "3:품목3 100x1=100+10", "4:추가B 400x1=400+40",
+                                                     "5:추가A 300x1=300+30"}));
+             QtTable headers;
+             ASSERT_TRUE(OpenTableKVTAX(GetDataFolder(), headers, false, false).ok());
+             ASSERT_TRUE(headers.goTop().ok());
+             EXPECT_EQ(headers.integer("KVTAX15"), 1485);
+         }},
         {"anniversaries: this PC 기념내용, the other 기념일자", "anniversary",
          [](const std::function<void()>& other) {
              std::unique_ptr<FormKVDays> days(anniversaries());
@@ -297,6 +324,20 @@ TEST_F(TwoPCChanges, EachPCKeepsWhatItChanged)
              planner.reject();
          },
          [] { EXPECT_EQ(slotsOf("2026.06.01"), (QStringList{"08:00 조회", "10:00 회의실 예약"})); }},
+        {"planner time slots: each PC fills the empty slot 3", "slot-same-place",
+         [](const std::function<void()>& other) {
+             FormYearMain planner;
+             showActive(&planner);
+             typeInto(&planner, "xEditH03", "1200");
+             other();
+             keyTo(control<TxEdit>(&planner, "xEditH03"), Qt::Key_Return);   // sorted; the focus follows
+             QCoreApplication::processEvents();
+             typeLeaving(&planner, "xEditT03", "점심");
+             planner.reject();
+         },
+         [] {
+             EXPECT_EQ(slotsOf("2026.06.01"), (QStringList{"08:00 조회", "10:00 회의실 예약", "12:00 점심", "15:00 퇴근"}));
+         }},
     };
     for (const TwoPCCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,9 +349,10 @@ TEST_F(TwoPCChanges, EachPCKeepsWhatItChanged)
 }
 
 // The other PC of the test above, through its own window. NQ_2PC_HOW: "register"
-// gives row 2 of the document the price 250; "anniversary" moves the birthday to
-// 2026.12.28; "document" attaches 견적서.txt in row 2; "memo" adds a line to the
-// memo; "slot" fills the empty slot 2 with 08:00 조회 (sorted before 10:00).
+// gives row 2 of the document the price 250, "register-add" adds 추가B at 400 in row
+// 4; "anniversary" moves the birthday to 2026.12.28; "document" attaches 견적서.txt in
+// row 2; "memo" adds a line to the memo; "slot" fills the empty slot 2 with 08:00 조회
+// (sorted before 10:00), "slot-same-place" the empty slot 3 with 15:00 퇴근.
 TEST(TwoPCSeat, Changes)
 {
     const QString program = qEnvironmentVariable("NQ_2PC_PROGRAM");
@@ -323,6 +365,12 @@ TEST(TwoPCSeat, Changes)
     if (how == "register") {
         inRegisterEditor([](QWidget* editor) {
             typeInto(editor, "xEditPrice2", "250");
+            pressKey(editor, Qt::Key_F12);
+        });
+    } else if (how == "register-add") {
+        inRegisterEditor([](QWidget* editor) {
+            typeInto(editor, "xEditItem4", "추가B");
+            typeInto(editor, "xEditPrice4", "400");
             pressKey(editor, Qt::Key_F12);
         });
     } else if (how == "anniversary") {
@@ -354,15 +402,14 @@ TEST(TwoPCSeat, Changes)
         typed.setCommitString("다른 PC의 메모");
         QApplication::sendEvent(box, &typed);
         pressKey(m.get(), Qt::Key_F12);
-    } else if (how == "slot") {
+    } else if (how == "slot" || how == "slot-same-place") {
+        // A time typed into an empty slot and left: the slots sort and the focus goes
+        // to the text of the slot the time went to, where the text is typed and left.
+        const bool first = how == "slot";
         FormYearMain planner;
         showActive(&planner);
-        typeInto(&planner, "xEditH02", "0800");
-        keyTo(control<TxEdit>(&planner, "xEditH02"), Qt::Key_Return);   // sorted first; the focus follows
-        QCoreApplication::processEvents();
-        typeInto(&planner, "xEditT01", "조회");
-        keyTo(control<TxEdit>(&planner, "xEditT01"), Qt::Key_Return);
-        QCoreApplication::processEvents();
+        typeLeaving(&planner, first ? "xEditH02" : "xEditH03", first ? "0800" : "1500");
+        typeLeaving(&planner, first ? "xEditT01" : "xEditT03", first ? "조회" : "퇴근");
         planner.reject();
     } else {
         FAIL() << how.toStdString();
