@@ -413,7 +413,7 @@ void FormYearMain::timeLeft(int slot)
     const PlannerSlot& shown = shownSlots_[std::size_t(slot)];
     if (left == shown.time && text.trimmed() == shown.text)
         return;   // nothing typed: nothing to write
-    const xb::Result<PlannerSlots> sorted = SaveSlotTime(year_, slot, left, text);
+    const xb::Result<PlannerSlots> sorted = SaveSlotTime(year_, slot, shown, left, text);
     if (!ShowTableError(sorted.status()))
         return;
     ShowDay();
@@ -433,8 +433,16 @@ void FormYearMain::textLeft(int slot)
     const QString text = texts_[std::size_t(slot)]->text();
     if (text.trimmed() == shownSlots_[std::size_t(slot)].text)
         return;
-    if (ShowTableError(SaveSlotText(year_, slot, text)))
-        shownSlots_[std::size_t(slot)].text = text.trimmed();
+    const xb::Result<PlannerSlots> stored = SaveSlotText(year_, slot, shownSlots_[std::size_t(slot)], text);
+    if (!ShowTableError(stored.status()))
+        return;
+    PlannerSlots expected = shownSlots_;
+    expected[std::size_t(slot)].text = text.trimmed();
+    // Another seat's pairs moved this one: the day as it is stored now.
+    if (*stored == expected)
+        shownSlots_ = expected;
+    else
+        ShowDay();
 }
 
 void FormYearMain::moveYear(int year, const QString& date)

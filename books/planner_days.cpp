@@ -2,6 +2,7 @@
 
 #include "owners/planner_line.h"
 
+#include "common/data/list_edits.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/text/lunar.h"
@@ -55,14 +56,60 @@ QStringList splitLines(const QString& memo)
     return text.split(u'\n');
 }
 
-FieldTexts slotTexts(const PlannerSlots& pairs)
+// A pair as the planner shows it: the time by SlotTime, the text trimmed.
+PlannerSlot asShown(const PlannerSlot& pair)
 {
-    FieldTexts values;
-    for (int i = 0; i < kPlannerSlots; ++i) {
-        values.append({SlotTimeField(i), pairs[std::size_t(i)].time});
-        values.append({SlotTextField(i), pairs[std::size_t(i)].text});
+    return {SlotTime(pair.time), pair.text.trimmed()};
+}
+
+bool isEmptyPair(const PlannerSlot& pair)
+{
+    return isEmptyTime(pair.time) && pair.text.trimmed().isEmpty();
+}
+
+// The pair another seat changed since it was shown here: its time or its text kept.
+bool samePair(const PlannerSlot& stored, const PlannerSlot& shown)
+{
+    return (!isEmptyTime(shown.time) && stored.time == shown.time) || (!shown.text.isEmpty() && stored.text == shown.text);
+}
+
+// One slot left: the pair shown there found among the slots as stored now and
+// changed, the slots sorted when a time was left, the slots that changed written.
+xb::Result<PlannerSlots> saveSlot(QtTable& year, int slot, const PlannerSlot& shown, const PlannerSlot& edited,
+                                  bool sort)
+{
+    if (slot < 0 || slot >= kPlannerSlots)
+        return xb::Status::failure(xb::ErrorKind::BadInput, "없는 시간칸입니다.");
+    if (xb::Status s = LockToChange(year); !s)
+        return s;
+    const PlannerSlots before = ReadSlots(year);
+    QVector<PlannerSlot> pairs;
+    for (const PlannerSlot& p : before)
+        pairs << asShown(p);
+    QVector<PlannerSlot> was(slot + 1);
+    QVector<PlannerSlot> now(slot + 1);
+    was[slot] = asShown(shown);
+    now[slot] = asShown(edited);
+    ApplyListEdits(was, now, pairs, samePair, isEmptyPair);
+    if (pairs.size() > kPlannerSlots) {
+        std::ignore = year.unlockRecord();   // nothing was written under it
+        return xb::Status::failure(xb::ErrorKind::BadInput, kNoFreeSlot);
     }
-    return values;
+    PlannerSlots after;
+    std::copy(pairs.begin(), pairs.end(), after.begin());
+    if (sort)
+        SortSlots(after);
+    FieldTexts changed;
+    for (int i = 0; i < kPlannerSlots; ++i) {
+        const PlannerSlot& p = after[std::size_t(i)];
+        if (asShown(before[std::size_t(i)]) == p)
+            continue;   // as stored: another seat's pair keeps its bytes
+        changed.append({SlotTimeField(i), p.time});
+        changed.append({SlotTextField(i), p.text});
+    }
+    if (xb::Status s = WriteAndRelease(year, changed); !s)
+        return s;
+    return after;
 }
 
 } // namespace
@@ -106,28 +153,15 @@ PlannerSlots ReadSlots(const QtTable& year)
     return pairs;
 }
 
-xb::Result<PlannerSlots> SaveSlotTime(QtTable& year, int slot, const QString& time, const QString& text)
+xb::Result<PlannerSlots> SaveSlotTime(QtTable& year, int slot, const PlannerSlot& shown, const QString& time,
+                                      const QString& text)
 {
-    if (slot < 0 || slot >= kPlannerSlots)
-        return xb::Status::failure(xb::ErrorKind::BadInput, "없는 시간칸입니다.");
-    if (xb::Status s = year.lockRecord(); !s)
-        return s;
-    // The other pairs as stored now: another seat's pairs stay.
-    PlannerSlots pairs = ReadSlots(year);
-    for (PlannerSlot& p : pairs)
-        p.time = SlotTime(p.time);
-    pairs[std::size_t(slot)] = {SlotTime(time), text};
-    SortSlots(pairs);
-    if (xb::Status s = WriteAndRelease(year, slotTexts(pairs)); !s)
-        return s;
-    return pairs;
+    return saveSlot(year, slot, shown, {time, text}, true);
 }
 
-xb::Status SaveSlotText(QtTable& year, int slot, const QString& text)
+xb::Result<PlannerSlots> SaveSlotText(QtTable& year, int slot, const PlannerSlot& shown, const QString& text)
 {
-    if (slot < 0 || slot >= kPlannerSlots)
-        return xb::Status::failure(xb::ErrorKind::BadInput, "없는 시간칸입니다.");
-    return WriteLocked(year, {{SlotTextField(slot), text}});
+    return saveSlot(year, slot, shown, {shown.time, text}, false);
 }
 
 QStringList MemoLinesOf(const QtTable& year)

@@ -384,6 +384,15 @@ void FormKVTaxItem::loadDocument()
                 ComputeLineVat(row);
             }
         }
+        // What the save tells a change by: the boxes as they show the document now.
+        shownHeader_ = bindings.values();
+        shownParty_ = box("xEditKVTAX03")->text();
+        shownPartyCaption_ = partyCaption_->text();
+        shownLines_.clear();
+        for (int row = 0; row < lines->size(); ++row) {
+            shownLines_.push_back(rowLine(row));
+            shownLines_.back().record = lines->at(row).record;
+        }
         return;
     }
     bindings.clear();
@@ -591,20 +600,35 @@ TaxPartyValues FormKVTaxItem::partyValues() const
     return p;
 }
 
+RegisterLine FormKVTaxItem::rowLine(int row) const
+{
+    RegisterLine l;
+    l.date = rowBox(row, "Date")->text();
+    l.item = rowBox(row, "Item")->text();
+    l.spec = rowBox(row, "Spec")->text();
+    l.unit = rowBox(row, "Unit")->text();
+    l.price = ValInt(rowBox(row, "Price")->text());
+    l.quantity = ValInt(rowBox(row, "Qty")->text());
+    l.supply = ValInt(rowBox(row, "Supply")->text());
+    l.vat = ValInt(rowBox(row, "Vat")->text());
+    l.vatIncluded = rowIncluded(row)->isChecked();
+    return l;
+}
+
 xb::Status FormKVTaxItem::writeHeader(QtTable& headers) const
 {
+    // A change writes what was changed here; the number, the search key and the
+    // totals are the save's (register_document.h).
+    const bool change = EditMode == u"수정";
     const FieldBindings bindings = FieldBindings::attach(const_cast<FormKVTaxItem*>(this), kFields);
-    if (xb::Status s = bindings.write(headers); !s)
+    if (xb::Status s = change ? bindings.writeChanged(headers, shownHeader_) : bindings.write(headers); !s)
         return s;
-    xb::Status s = headers.setText(QStringLiteral("KVTAX01"), NewDocNo);
-    if (s)
+    xb::Status s;
+    if (!change || box("xEditKVTAX03")->text() != shownParty_)
         s = headers.setText(QStringLiteral("KVTAX03"), PadLeft(box("xEditKVTAX03")->text().trimmed(), 10));
-    if (s)
+    if (s && (!change || partyCaption_->text() != shownPartyCaption_))
         s = headers.setText(QStringLiteral("KVTAX22"),
                             partyCaption_->text() == kCustomerCaption ? QStringLiteral("P") : QStringLiteral("C"));
-    if (s)
-        s = headers.setText(QStringLiteral("KVTAX65"),
-                            DocumentSearchKey(NewDocNo, box("xEditKVTAX04")->text(), box("xEditKVTAX05")->text()));
     return s;
 }
 
@@ -644,19 +668,12 @@ void FormKVTaxItem::SaveButton()
                 request.rows << std::nullopt;
                 continue;
             }
-            RegisterLine l;
-            l.date = rowBox(row, "Date")->text();
-            l.item = rowBox(row, "Item")->text();
-            l.spec = rowBox(row, "Spec")->text();
-            l.unit = rowBox(row, "Unit")->text();
-            l.price = ValInt(rowBox(row, "Price")->text());
-            l.quantity = ValInt(rowBox(row, "Qty")->text());
-            l.supply = ValInt(rowBox(row, "Supply")->text());
-            l.vat = ValInt(rowBox(row, "Vat")->text());
-            l.vatIncluded = rowIncluded(row)->isChecked();
-            request.rows << l;
+            request.rows << rowLine(row);
         }
         request.writeHeader = [this](QtTable& t) { return writeHeader(t); };
+        if (!isNew)
+            request.shownLines = QVector<RegisterLine>(shownLines_.begin(), shownLines_.end());
+        request.settings = Settings;
         save_->setEnabled(false);
         const SaveOutcome out = SaveInvoice(*HeaderSet, *LineSet, request);
         save_->setEnabled(true);

@@ -23,6 +23,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +35,7 @@ namespace nq {
 class KeyMap;
 class QtTable;
 class TxEdit;
+struct RegisterLine;
 
 // What the customer records give as a party, and what a save tells them back.
 struct TaxPartyValues {
@@ -93,6 +95,8 @@ private:
     void fetchParty();
     void setPartyCaption(bool company);
     xb::Status writeHeader(QtTable& headers) const;
+    // The row as its boxes hold it.
+    RegisterLine rowLine(int row) const;
     TaxPartyValues partyValues() const;
     TxEdit* box(const char* name) const;
 
@@ -107,6 +111,12 @@ private:
     QComboBox* payment_;
     QComboBox* state_;
     long long shownGrandTotal_ = 0;
+    // A change: the document as read, so that the save writes only what was changed
+    // here (the header's bound values, the party, each row with its line's record).
+    std::vector<QString> shownHeader_;
+    QString shownParty_;
+    QString shownPartyCaption_;
+    std::vector<RegisterLine> shownLines_;
     bool opened_ = false;
     bool working_ = false;
 };

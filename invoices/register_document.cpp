@@ -6,8 +6,10 @@
 #include "common/data/write_unit.h"
 #include "common/text/routines_numbers.h"
 #include "common/text/routines_text.h"
+#include "invoices/invoice_amounts.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace nq {
 namespace {
@@ -61,23 +63,82 @@ RegisterLine lineOf(const QtTable& lines)
     l.vatIncluded = lines.text(QStringLiteral("KVTAXB09")) == u"Y";
     l.vat = lines.integer(QStringLiteral("KVTAXB10"));
     l.unit = lines.trimmed(QStringLiteral("KVTAXB11"));
+    l.record = lines.recNo();
     return l;
 }
 
-xb::Status writeLine(QtTable& t, const QString& number, int slot, const RegisterLine& l)
+// The values of a line, one bit each.
+enum LineValue : unsigned {
+    Date = 1u << 0, Item = 1u << 1, Spec = 1u << 2, Price = 1u << 3, Quantity = 1u << 4, Supply = 1u << 5,
+    Included = 1u << 6, Vat = 1u << 7, Unit = 1u << 8, AllValues = (1u << 9) - 1,
+};
+
+// The values that differ between two lines.
+unsigned valuesChanged(const RegisterLine& a, const RegisterLine& b)
 {
-    xb::Status s = t.setText(kLineNumber, number);
-    if (s) s = t.setText(kLineSlot, QString(QChar(kSlots[slot])));
-    if (s) s = t.setText(QStringLiteral("KVTAXB03"), l.date);
-    if (s) s = t.setText(QStringLiteral("KVTAXB04"), l.item);
-    if (s) s = t.setText(QStringLiteral("KVTAXB05"), l.spec);
-    if (s) s = t.setInteger(QStringLiteral("KVTAXB06"), l.price);
-    if (s) s = t.setInteger(QStringLiteral("KVTAXB07"), l.quantity);
-    if (s) s = t.setInteger(QStringLiteral("KVTAXB08"), l.supply);
-    if (s) s = t.setText(QStringLiteral("KVTAXB09"), l.vatIncluded ? QStringLiteral("Y") : QStringLiteral("N"));
-    if (s) s = t.setInteger(QStringLiteral("KVTAXB10"), l.vat);
-    if (s) s = t.setText(QStringLiteral("KVTAXB11"), l.unit);
+    unsigned changed = 0;
+    const auto differ = [&](bool different, LineValue value) {
+        if (different)
+            changed |= value;
+    };
+    differ(a.date != b.date, Date);
+    differ(a.item != b.item, Item);
+    differ(a.spec != b.spec, Spec);
+    differ(a.price != b.price, Price);
+    differ(a.quantity != b.quantity, Quantity);
+    differ(a.supply != b.supply, Supply);
+    differ(a.vatIncluded != b.vatIncluded, Included);
+    differ(a.vat != b.vat, Vat);
+    differ(a.unit != b.unit, Unit);
+    return changed;
+}
+
+// Writes the chosen values of the line into the current record.
+xb::Status writeLineValues(QtTable& t, const RegisterLine& l, unsigned values)
+{
+    xb::Status s;
+    if (s && (values & Date)) s = t.setText(QStringLiteral("KVTAXB03"), l.date);
+    if (s && (values & Item)) s = t.setText(QStringLiteral("KVTAXB04"), l.item);
+    if (s && (values & Spec)) s = t.setText(QStringLiteral("KVTAXB05"), l.spec);
+    if (s && (values & Price)) s = t.setInteger(QStringLiteral("KVTAXB06"), l.price);
+    if (s && (values & Quantity)) s = t.setInteger(QStringLiteral("KVTAXB07"), l.quantity);
+    if (s && (values & Supply)) s = t.setInteger(QStringLiteral("KVTAXB08"), l.supply);
+    if (s && (values & Included))
+        s = t.setText(QStringLiteral("KVTAXB09"), l.vatIncluded ? QStringLiteral("Y") : QStringLiteral("N"));
+    if (s && (values & Vat)) s = t.setInteger(QStringLiteral("KVTAXB10"), l.vat);
+    if (s && (values & Unit)) s = t.setText(QStringLiteral("KVTAXB11"), l.unit);
     return s;
+}
+
+// What a changed row writes onto its line as stored now: the values changed since it
+// was read. Where the price, quantity and VAT mark are then neither this seat's nor
+// the stored ones (each seat changed one of them), the supply and VAT are worked out
+// again from them, as the editor works a row out; a limit passed is refused.
+xb::Result<unsigned> lineChange(const RegisterLine& shown, RegisterLine& mine, const RegisterLine& stored,
+                                const SGSet& settings)
+{
+    unsigned values = valuesChanged(shown, mine);
+    RegisterLine saved = stored;
+    if (values & Price)
+        saved.price = mine.price;
+    if (values & Quantity)
+        saved.quantity = mine.quantity;
+    if (values & Included)
+        saved.vatIncluded = mine.vatIncluded;
+    const auto amounts = [](const RegisterLine& l) { return std::tuple(l.price, l.quantity, l.vatIncluded); };
+    if (amounts(saved) == amounts(mine) || amounts(saved) == amounts(stored))
+        return values;
+    LineEntry entry;
+    entry.price = QString::number(saved.price);
+    entry.quantity = QString::number(saved.quantity);
+    entry.rate = settings.SGS_BUGAPER;
+    entry.vatIncluded = saved.vatIncluded;
+    const LineAmounts out = computeLineAmounts(entry);
+    if (!out.messages.isEmpty())
+        return xb::Status::failure(xb::ErrorKind::BadInput, out.messages.join(QStringLiteral("\r")).toStdString());
+    mine.supply = out.supply;
+    mine.vat = settings.SGS_BUGAOK != u"N" ? out.vat : 0;
+    return values | Supply | Vat;
 }
 
 // a / b rounded to the nearest integer, halves to the even neighbour (b != 0).
@@ -119,6 +180,11 @@ xb::Status moveLinesIn(WriteUnit& unit, QtTable& lines, const QString& from, con
 }
 
 } // namespace
+
+bool SameLine(const RegisterLine& a, const RegisterLine& b)
+{
+    return valuesChanged(a, b) == 0;
+}
 
 QString DocumentNumber(const QString& typed)
 {
@@ -194,13 +260,18 @@ xb::Result<QString> NextDocumentNumber(const QString& folder)
 SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& request)
 {
     const QString oldNumber = DocumentNumber(request.isNew ? request.newNumber : request.oldNumber);
-    const QString newNumber = DocumentNumber(request.newNumber);
+    const QString typedNumber = DocumentNumber(request.newNumber);
     SaveOutcome outcome;
-    if (newNumber.trimmed().isEmpty()) {
+    if (typedNumber.trimmed().isEmpty()) {
         outcome.status = xb::Status::failure(xb::ErrorKind::BadInput, kDocNumberBlank);
         return outcome;
     }
     WriteUnit unit;
+    // Ends the save with a failure: everything written is put back.
+    const auto fail = [&](const xb::Status& why) {
+        outcome.status = unit.undo(why);
+        return outcome;
+    };
     if (xb::Status s = request.isNew ? unit.append(headers) : unit.lock(headers); !s) {
         outcome.status = s;
         return outcome;
@@ -211,9 +282,11 @@ SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& req
     // lines of a number no live document has).
     if (!request.isNew && (headers.eof() || headers.deleted())) {
         outcome.deleted = true;
-        outcome.status = unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved));
-        return outcome;
+        return fail(xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved));
     }
+    // The number as stored now: left as read, another seat's renumbering stands.
+    const QString storedNumber = request.isNew ? typedNumber : headers.text(kHeaderNumber);
+    const QString newNumber = !request.isNew && typedNumber == oldNumber ? storedNumber : typedNumber;
     // Under the hold: a new header holds the append lock, so no other seat stores a
     // number until this one is committed or dropped.
     outcome.status = unit.check([&]() -> xb::Status {
@@ -232,59 +305,125 @@ SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& req
     if (!outcome.status)
         return outcome;
     outcome.status = unit.write(headers, [&](QtTable& t) -> xb::Status {
+        if (request.writeHeader)
+            if (xb::Status s = request.writeHeader(t); !s)
+                return s;
         if (xb::Status s = t.setText(kHeaderNumber, newNumber); !s)
             return s;
-        return request.writeHeader ? request.writeHeader(t) : xb::Status();
+        return t.setText(QStringLiteral("KVTAX65"), DocumentSearchKey(t.text(kHeaderNumber), t.text(QStringLiteral("KVTAX04")),
+                                                                      t.text(QStringLiteral("KVTAX05"))));
     });
     if (!outcome.status)
         return outcome;
 
-    const xb::Result<QVector<std::uint32_t>> loaded = lineRecords(lines, oldNumber);
-    if (!loaded) {
-        outcome.status = unit.undo(loaded.status());
-        return outcome;
-    }
-    int slot = 0;
+    // The document's lines as stored now, in slot order; they keep that order.
+    const xb::Result<QVector<std::uint32_t>> stored = lineRecords(lines, storedNumber);
+    if (!stored)
+        return fail(stored.status());
+    QVector<std::uint32_t> order = *stored;
+    QVector<RegisterLine> shown = request.shownLines;
+    if (shown.isEmpty())
+        for (std::uint32_t record : *stored) {
+            if (xb::Status s = lines.go(record); !s)
+                return fail(s);
+            shown << lineOf(lines);
+        }
+    bool linesWritten = false;
     for (int row = 0; row < request.rows.size() && row < kRegisterLines; ++row) {
-        const std::uint32_t source = row < loaded->size() ? loaded->at(row) : 0;
-        const std::optional<RegisterLine>& line = request.rows[row];
-        if (source) {
-            if (xb::Status s = lines.go(source); !s) {
-                outcome.status = unit.undo(s);
-                return outcome;
-            }
+        const RegisterLine* was = row < shown.size() && shown[row].record ? &shown[row] : nullptr;
+        std::optional<RegisterLine> mine = request.rows[row];
+        if (!was && !mine)
+            continue;
+        if (was && mine && SameLine(*was, *mine))
+            continue;   // left as read: as stored, another seat's change to it stays
+        if (was) {
+            if (xb::Status s = lines.go(was->record); !s)
+                return fail(s);
             if (xb::Status s = unit.lock(lines); !s) {
                 outcome.status = s;
                 return outcome;
             }
-        } else if (line) {
-            if (xb::Status s = unit.append(lines); !s) {
-                outcome.status = s;
-                return outcome;
+            // Read again under the lock: still a line of this document?
+            if (!lines.eof() && !lines.deleted() && lines.text(kLineNumber) == storedNumber) {
+                linesWritten = true;
+                if (!mine) {
+                    order.removeAll(was->record);
+                    outcome.status = unit.write(lines, [](QtTable& t) { return t.deleteRecord(); });
+                    if (!outcome.status)
+                        return outcome;
+                    continue;
+                }
+                const xb::Result<unsigned> values = lineChange(*was, *mine, lineOf(lines), request.settings);
+                if (!values)
+                    return fail(xb::Status::failure(values.status().kind(),
+                                                    QStringLiteral("%1번째 줄: %2")
+                                                        .arg(row + 1)
+                                                        .arg(QString::fromStdString(values.status().message()))
+                                                        .toStdString()));
+                outcome.status = unit.write(lines, [&](QtTable& t) { return writeLineValues(t, *mine, *values); });
+                if (!outcome.status)
+                    return outcome;
+                continue;
             }
-        } else {
-            continue;
+            if (!mine)
+                continue;   // emptied here, deleted there
+            // Changed here, deleted there: this seat's later save keeps the line.
         }
-        const int to = slot;
+        if (xb::Status s = unit.append(lines); !s) {
+            outcome.status = s;
+            return outcome;
+        }
+        linesWritten = true;
+        order << lines.recNo();
+        const QString slot(QChar(kSlots[std::min<qsizetype>(order.size(), kRegisterLines) - 1]));
         outcome.status = unit.write(lines, [&](QtTable& t) {
-            return line ? writeLine(t, newNumber, to, *line) : t.deleteRecord();
+            xb::Status s = t.setText(kLineNumber, newNumber);
+            if (s) s = t.setText(kLineSlot, slot);
+            return s ? writeLineValues(t, *mine, AllValues) : s;
         });
         if (!outcome.status)
             return outcome;
-        if (line)
-            ++slot;
     }
-    // Lines beyond the rows (none from this editor) go with the document's number.
-    for (int i = static_cast<int>(request.rows.size()); i < loaded->size() && oldNumber != newNumber; ++i) {
-        if (xb::Status s = lines.go(loaded->at(i)); !s) {
-            outcome.status = unit.undo(s);
-            return outcome;
-        }
+    if (order.size() > kRegisterLines)
+        return fail(xb::Status::failure(xb::ErrorKind::BadInput, kTooManyLines));
+    // Every line takes the number and its packed slot.
+    for (int slot = 0; slot < order.size(); ++slot) {
+        if (xb::Status s = lines.go(order[slot]); !s)
+            return fail(s);
+        const QString slotText(QChar(kSlots[slot]));
+        if (lines.text(kLineNumber) == newNumber && lines.text(kLineSlot) == slotText)
+            continue;
         if (xb::Status s = unit.lock(lines); !s) {
             outcome.status = s;
             return outcome;
         }
-        outcome.status = unit.write(lines, [&](QtTable& t) { return t.setText(kLineNumber, newNumber); });
+        outcome.status = unit.write(lines, [&](QtTable& t) {
+            xb::Status s = t.setText(kLineNumber, newNumber);
+            return s ? t.setText(kLineSlot, slotText) : s;
+        });
+        if (!outcome.status)
+            return outcome;
+    }
+    // The totals of a change follow the lines as stored now, another seat's included.
+    if (!request.isNew && linesWritten) {
+        long long supply = 0;
+        long long vat = 0;
+        for (std::uint32_t record : order) {
+            if (xb::Status s = lines.go(record); !s)
+                return fail(s);
+            const RegisterLine l = lineOf(lines);
+            supply += l.vatIncluded ? l.supply - l.vat : l.supply;
+            vat += l.vat;
+        }
+        outcome.status = unit.write(headers, [&](QtTable& t) {
+            xb::Status s = t.setInteger(QStringLiteral("KVTAX13"), supply);
+            if (s) s = t.setInteger(QStringLiteral("KVTAX14"), vat);
+            if (s) s = t.setInteger(QStringLiteral("KVTAX15"), supply + vat);
+            const long long previous = t.integer(QStringLiteral("KVTAX16"));
+            if (s && previous > 0)
+                s = t.setInteger(QStringLiteral("KVTAX18"), supply + vat + previous - t.integer(QStringLiteral("KVTAX17")));
+            return s;
+        });
         if (!outcome.status)
             return outcome;
     }

@@ -11,6 +11,12 @@
 // record cannot be had or written, everything the save wrote is put back, so the old
 // header and lines stay as they were.
 //
+// A change writes only what the editor changed since it read the document: a line
+// is found by the record it was read from (never by its slot, which another seat's
+// save may have moved), only its changed values are written, and a line the editor
+// left as read, or one another seat added meanwhile, stays as stored; the header's
+// totals are then worked out from the lines as stored.
+//
 // A new number is tested again under the append's hold: another seat that stored the
 // same number since the editor proposed it cannot slip in between, and two headers of
 // one number never share their lines.
@@ -69,10 +75,14 @@ struct RegisterLine {
     long long supply = 0;    // KVTAXB08 (with the VAT when vatIncluded)
     long long vat = 0;       // KVTAXB10
     bool vatIncluded = false;  // KVTAXB09 "Y"
+    std::uint32_t record = 0;  // the record it was read from; 0: not stored
 };
 
-// The lines of a document, in slot order: 20 seeks, no scan. The line table's order
-// is left on KVTAXB01.
+// The same values (the record aside).
+bool SameLine(const RegisterLine& a, const RegisterLine& b);
+
+// The lines of a document, in slot order, each with its record: 20 seeks, no scan.
+// The line table's order is left on KVTAXB01.
 xb::Result<QVector<RegisterLine>> LoadLines(QtTable& lines, const QString& number);
 
 // The record (1-based) of the live header of this number, 0 when there is none.
@@ -93,9 +103,18 @@ struct SaveRequest {
     // The editor's rows in order; an empty one (no item) is not saved, and in a
     // change the line it was loaded from is deleted.
     QVector<std::optional<RegisterLine>> rows;
-    // Writes the header's fields other than KVTAX01 (which the save writes).
+    // Writes the header's fields other than KVTAX01 (which the save writes) and the
+    // search key KVTAX65 (which the save works out from the header as stored); in a
+    // change, only the fields changed since the document was read.
     std::function<xb::Status(QtTable& headers)> writeHeader;
+    // A change: the lines as the editor read them (LoadLines), row by row. Empty: the
+    // lines as stored when the save begins, so every row given counts as changed.
+    QVector<RegisterLine> shownLines;
+    // The VAT rule of a line whose price and quantity come from two seats.
+    SGSet settings;
 };
+inline constexpr const char* kTooManyLines =
+    "다른 곳에서 그 사이에 더한 품목과 합하면 20줄을 넘어 저장하지 않았습니다.";
 
 struct SaveOutcome {
     xb::Status status;
@@ -110,11 +129,20 @@ struct SaveOutcome {
 
 // Saves the document: in a new save a header is appended, in a change the header
 // `headers` stands on is locked (and refused when another seat deleted it meanwhile,
-// its lines with it: `deleted`); the number is tested under that hold; then the
-// header is written and the rows go into the slots from the first on: row by row
-// onto the line loaded for that row (which takes the new number and its packed slot),
-// appended where the row had none, and a line whose row is empty is deleted. On
-// success `headers` stands on the saved header.
+// its lines with it: `deleted`); the number is tested under that hold (a change that
+// leaves the number as read keeps the number as stored: another seat's renumbering
+// stays); then the header is written with its search key. Row by row against the
+// line it was read from: a row left as read is not written; a changed row writes its
+// changed values onto that line (locked and read again), and where its price,
+// quantity or VAT mark then mix with another seat's, the supply and VAT are worked
+// out again (a limit passed is refused by its message); an emptied row deletes the
+// line; a new row, or one whose line another seat deleted meanwhile, is appended.
+// Every live line of the document (another seat's new ones too) then takes the
+// number and its packed slot, in slot order with the appended ones last (more than
+// 20: kTooManyLines, nothing written), and a change that wrote a line works the
+// header's totals (KVTAX13 to KVTAX15, and the balance KVTAX18 while a previous
+// receivable KVTAX16 is entered) out from the lines as stored. On success `headers`
+// stands on the saved header.
 SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& request);
 
 // Deletes the document `headers` stands on with its lines, all or nothing: a header

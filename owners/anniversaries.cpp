@@ -44,6 +44,16 @@ Anniversary stored(const QtTable& row)
     return a;
 }
 
+// What a change saves: each value changed since it was shown, the others as the
+// row holds them now (another seat's change to them stays).
+Anniversary changedOnly(const Anniversary& shown, const Anniversary& typed, const Anniversary& now)
+{
+    const auto pick = [](const auto& was, const auto& is, const auto& stored) { return is != was ? is : stored; };
+    return {pick(shown.date, typed.date, now.date), pick(shown.mark, typed.mark, now.mark),
+            pick(shown.text, typed.text, now.text), pick(shown.note, typed.note, now.note),
+            pick(shown.yearly, typed.yearly, now.yearly)};
+}
+
 // A line that cannot be placed is noted, not fatal; any other failure is.
 xb::Status line(PlannerAction action, const QString& date, const Anniversary& a, const QString& name, QString* notes)
 {
@@ -91,7 +101,7 @@ QString AnniversaryAge(const QString& date, int year)
 }
 
 xb::Status SaveAnniversary(QtTable& kvms, const Owner& owner, const QString& ownerName, const aDMRecord& summary,
-                           bool isNew, const Anniversary& edited, QString* plannerNotes)
+                           bool isNew, const Anniversary& typed, QString* plannerNotes, const Anniversary* shown)
 {
     const int year = currentDate().year();
     if (!isNew && kvms.eof())
@@ -105,6 +115,7 @@ xb::Status SaveAnniversary(QtTable& kvms, const Owner& owner, const QString& own
             return s;
     const auto unlock = [](QtTable* row) { std::ignore = row->unlockRecord(); };
     std::unique_ptr<QtTable, decltype(unlock)> held(isNew ? nullptr : &kvms, unlock);
+    const Anniversary edited = isNew || !shown ? typed : changedOnly(*shown, typed, stored(kvms));
 
     // Planner lines: the stored ones out, the edited ones in.
     if (!isNew) {

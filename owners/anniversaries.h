@@ -45,10 +45,15 @@ AnniversaryDates AnniversaryThisYear(const QString& date, const QString& mark, i
 QString AnniversaryAge(const QString& date, int year);
 
 // Saves an anniversary: a new row, or the one the table stands on (its planner
-// lines moved from the stored values to the edited ones; a row another seat
-// deleted meanwhile is NotFound, kDeletedNotSaved, and nothing is written).
+// lines moved from the stored values to the saved ones; a row another seat
+// deleted meanwhile is NotFound, kDeletedNotSaved, and nothing is written). A
+// change given `shown` (the row as the window showed it when the change began)
+// saves only what was changed since: a value left as shown is saved as the row
+// holds it now, so another seat's change to it stays, and the planner lines follow
+// the date as saved. This year's dates and the age follow what is saved.
 xb::Status SaveAnniversary(QtTable& kvms, const Owner& owner, const QString& ownerName, const aDMRecord& summary,
-                           bool isNew, const Anniversary& edited, QString* plannerNotes = nullptr);
+                           bool isNew, const Anniversary& typed, QString* plannerNotes = nullptr,
+                           const Anniversary* shown = nullptr);
 
 // Deletes the row the table stands on with its planner lines (own date and this
 // year's day).

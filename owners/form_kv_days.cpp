@@ -226,6 +226,7 @@ void FormKVDays::startEntry(bool isNew)
         return;
     if (!isNew)
         showRecord();
+    shown_ = entered();
     group_->setState(isNew ? EntryGroup::State::New : EntryGroup::State::Change);
     if (isNew) {
         group_->bindings().clear();
@@ -249,15 +250,11 @@ void FormKVDays::save()
     aDMRecord summary;
     if (FillDMRecord && master_.isOpen())
         FillDMRecord(master_, OwnerKey.paddedNumber(), summary);
-    Anniversary a;
-    a.date = date_->text();
-    a.mark = mark_->text();
-    a.text = text_->text();
-    a.note = note_->text();
-    a.yearly = yearly_->isChecked();
+    const Anniversary a = entered();
     QString notes;
     const bool isNew = group_->state() == EntryGroup::State::New;
-    if (const xb::Status saved = SaveAnniversary(table_, OwnerKey, OwnerName, summary, isNew, a, &notes); !saved) {
+    if (const xb::Status saved = SaveAnniversary(table_, OwnerKey, OwnerName, summary, isNew, a, &notes, &shown_);
+        !saved) {
         if (!isNew && table_.deleted())
             group_->leaveDeleted(table_);   // nothing written: the row is gone
         else
@@ -269,6 +266,11 @@ void FormKVDays::save()
     group_->setState(EntryGroup::State::Viewing);
     showRecord();
     grid_->setFocus();
+}
+
+Anniversary FormKVDays::entered() const
+{
+    return {date_->text(), mark_->text(), text_->text(), note_->text(), yearly_->isChecked()};
 }
 
 void FormKVDays::remove()

@@ -20,6 +20,7 @@
 #include "common/data/qt_table.h"
 #include "common/data/shared_records.h"
 #include "common/widgets/placed_dialog.h"
+#include "owners/anniversaries.h"
 
 #include <functional>
 
@@ -67,6 +68,8 @@ private:
     void remove();
     void applyRights();
     void updateCount();
+    // What the entry boxes hold now.
+    Anniversary entered() const;
 
     QtTable table_;
     QtTable master_;
@@ -88,6 +91,7 @@ private:
     QPushButton* cancel_;
     QPushButton* close_;
     KeyMap* keys_;
+    Anniversary shown_;   // a change: the row as shown when it began
     bool opened_ = false;
 };
 

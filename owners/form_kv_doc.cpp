@@ -3,6 +3,7 @@
 #include "owners/documents.h"
 #include "owners/side_records.h"
 
+#include "common/data/list_edits.h"
 #include "common/data/locked_write.h"
 #include "common/data/side_record_tables.h"
 #include "common/data/table_open.h"
@@ -56,6 +57,18 @@ void paintRow(const FormKVDoc::Row& row, const QColor& color)
         p.setColor(QPalette::Text, color);
         e->setPalette(p);
     }
+}
+
+// A row without a stored name holds no document; a document is known by its stored
+// name, which no other row of any owner is given.
+bool noDocument(const FormKVDoc::Entry& e)
+{
+    return e.second.isEmpty();
+}
+
+bool sameDocument(const FormKVDoc::Entry& stored, const FormKVDoc::Entry& shown)
+{
+    return stored.second == shown.second;
 }
 
 QLabel* redLabel(const QString& text, QWidget* parent)
@@ -170,6 +183,7 @@ void FormKVDoc::showEvent(QShowEvent* event)
         rows_[std::size_t(n - 1)].description->setText(own ? table_.trimmed(slotField(n, 1)) : QString());
         rows_[std::size_t(n - 1)].fileName->setText(own ? table_.trimmed(slotField(n, 2)) : QString());
     }
+    shownRows_ = entries();
     const QString data = GetDataFolder();
     if (!data.startsWith(QLatin1String("\\\\")) && !data.startsWith(QLatin1String("//")))
         CheckState();
@@ -238,24 +252,26 @@ void FormKVDoc::confirm()
             return found.status();
         const bool own = *found && !table_.eof() && table_.text(QStringLiteral("KVDOC01")) == key;
         group_->setState(own ? EntryGroup::State::Change : EntryGroup::State::New);
-        // The used rows close up into the first slots; the slots after them are emptied.
-        saved = group_->saveWith(table_, [this, key](QtTable& t) {
+        // The rows changed here laid onto the slots as stored now (read again under
+        // the lock); the used slots close up, the slots after them are emptied.
+        saved = group_->saveWith(table_, [this, key, own](QtTable& t) {
+            QVector<Entry> stored;
+            for (int n = 1; n <= kRows; ++n)
+                stored.append(own ? Entry{t.trimmed(slotField(n, 1)), t.trimmed(slotField(n, 2))} : Entry{});
+            ApplyListEdits(shownRows_, entries(), stored, sameDocument, noDocument);
+            stored.removeIf(noDocument);
+            if (stored.size() > kRows)
+                return xb::Status::failure(xb::ErrorKind::BadInput, kTooManyDocuments);
             xb::Status w = t.setText(QStringLiteral("KVDOC01"), key);
-            int used = 0;
-            for (const Row& r : rows_) {
-                if (!w || IsBlank(r.fileName->text()))
-                    continue;
-                ++used;
-                w = t.setText(slotField(used, 1), r.description->text());
+            for (int slot = 1; w && slot <= kRows; ++slot) {
+                const Entry e = slot <= stored.size() ? stored[slot - 1] : Entry{};
+                if (own && Entry{t.trimmed(slotField(slot, 1)), t.trimmed(slotField(slot, 2))} == e)
+                    continue;   // as stored: its bytes stay
+                w = t.setText(slotField(slot, 1), e.first);
                 if (w)
-                    w = t.setText(slotField(used, 2), r.fileName->text());
+                    w = t.setText(slotField(slot, 2), e.second);
             }
-            for (int slot = used + 1; w && slot <= kRows; ++slot) {
-                w = t.setText(slotField(slot, 1), QString());
-                if (w)
-                    w = t.setText(slotField(slot, 2), QString());
-            }
-            return w ? t.setInteger(QStringLiteral("KVDOC02"), used) : w;
+            return w ? t.setInteger(QStringLiteral("KVDOC02"), stored.size()) : w;
         });
         return {};
     });
@@ -267,6 +283,14 @@ void FormKVDoc::confirm()
         accept();
     else
         group_->setState(EntryGroup::State::Change);   // the user may try again
+}
+
+QVector<FormKVDoc::Entry> FormKVDoc::entries() const
+{
+    QVector<Entry> shown;
+    for (const Row& r : rows_)
+        shown.append({r.description->text().trimmed(), r.fileName->text().trimmed()});
+    return shown;
 }
 
 void FormKVDoc::done(int result)

@@ -2,8 +2,12 @@
 // copies the file into the documents folder under a name of its own (never over
 // another file: owners/documents.h); the record in KVDOC.DBF keeps a description
 // and the stored name per slot, written under the owner's record lock while the
-// owner still has its number. "보기" opens only plain names inside the folder.
-// FormKVDocPath chooses the folder (per PC).
+// owner still has its number. A save lays only the rows changed here onto the
+// slots as stored now, each found by its stored name (common/data/list_edits.h), so
+// a document another seat attached, changed or removed meanwhile stays as it did;
+// the used slots close up, and more than nine is refused (kTooManyDocuments).
+// "보기" opens only plain names inside the folder. FormKVDocPath chooses the folder
+// (per PC).
 //
 //     FormKVDoc docs(this);
 //     docs.RecordOwner = {OwnerKind::Customer, number};
@@ -15,7 +19,10 @@
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
+#include <QVector>
+
 #include <array>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +31,10 @@ class QPushButton;
 namespace nq {
 
 class EntryGroup;
+
+inline constexpr const char* kTooManyDocuments =
+    "다른 곳에서 그 사이에 첨부한 문서와 합하면 9개를 넘어 저장하지 않았습니다.\r\r창을 닫고 다시 열어 문서를 정리한 후 "
+    "저장하십시오.";
 
 class FormKVDoc : public PlacedDialog {
 public:
@@ -34,6 +45,8 @@ public:
     QString OwnerName;
 
     static constexpr int kRows = 9;
+    // A row's description and stored name, trimmed.
+    using Entry = std::pair<QString, QString>;
     struct Row {
         QLineEdit* description;
         QLineEdit* fileName;
@@ -56,10 +69,14 @@ private:
     void attach(int n);
     void openDocument(int n);
     void readFolder();
+    // Every row as the dialog holds it now.
+    QVector<Entry> entries() const;
 
     QtTable table_;
     EntryGroup* group_;
     std::array<Row, kRows> rows_{};
+    // Each row's description and stored name as shown (trimmed).
+    QVector<Entry> shownRows_;
     QLabel* folderLabel_;
     QPushButton* settings_;
     QString folder_;

@@ -1,5 +1,6 @@
 #include "owners/form_kv_memo.h"
 #include "common/widgets/window_parts.h"
+#include "owners/side_records.h"
 
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
@@ -77,6 +78,7 @@ void FormKVMemo::showEvent(QShowEvent* event)
                       QLatin1String("N"));
     LoadMemoFile(*memo_, FileName);
     placeCaret();
+    shownText_ = memo_->toPlainText();
     applyLayout();
 }
 
@@ -108,7 +110,14 @@ void FormKVMemo::confirm()
                                      "저장하십시오."));
         return;
     }
-    if (!ShowTableError(SaveMemoFile(*memo_, FileName)))
+    // Unchanged here: nothing to write, and another seat's memo saved meanwhile stays.
+    if (memo_->toPlainText() == shownText_) {
+        accept();
+        return;
+    }
+    const auto write = [this] { return SaveMemoFile(*memo_, FileName); };
+    const xb::Status saved = RecordOwner.number.trimmed().isEmpty() ? write() : WriteForOwner(RecordOwner, write);
+    if (!ShowTableError(saved))
         return;
     accept();
 }

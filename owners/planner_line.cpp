@@ -56,6 +56,18 @@ QString withLineOnce(const QString& memo, const QString& line)
     return lines.join(kLineBreak) + kLineBreak + line;
 }
 
+// Whether a time slot of the day's row holds a time or a text (H01..H30, T01..T30).
+bool holdsSlots(const QtTable& planner)
+{
+    for (int n = 1; n <= 30; ++n) {
+        const QString number = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        const QString time = planner.trimmed(QStringLiteral("H") + number);
+        if ((!time.isEmpty() && time != u":") || !planner.trimmed(QStringLiteral("T") + number).isEmpty())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString EventLineText(const QString& text, const QString& remark, const QString& note)
@@ -151,8 +163,10 @@ xb::Status WritePlannerLine(PlannerAction action, QtTable& planner, const QStrin
         changed = withLineOnce(memo, line);
         break;
     }
-    if (changed.trimmed().isEmpty())
+    if (changed.trimmed().isEmpty() && found && !holdsSlots(planner))
         return ReleaseRecord(planner, planner.deleteRecord());
+    if (changed.trimmed().isEmpty())
+        changed.clear();   // the day keeps its time slots: only its memo goes
     xb::Status s = changed == memo ? xb::Status() : planner.setMemo(QStringLiteral("MEMO1"), changed);
     if (s)
         s = planner.setText(QStringLiteral("STR1"), MemoToList(memoLines(changed), 0));

@@ -6,7 +6,8 @@
 // Adding creates the year table and the day's row when missing; removing never
 // creates a table or a row, and takes out exactly one whole line equal to the
 // entry (a longer line that starts the same, or a second equal line, stays). A
-// day's row whose memo becomes empty is deleted. Opens and closes the year table
+// day's row whose memo becomes empty is deleted when none of its time slots holds
+// anything (else only the memo is emptied: the slots stay). Opens and closes the year table
 // inside each call.
 //
 // The planner itself puts a line on a day (a yearly or monthly event): every whole
@@ -30,6 +31,7 @@ class QtTable;
 enum class PlannerAction {
     Add,      // appends the line (an equal line already there stays: twins of one name)
     Remove,   // takes out the first whole line equal to it; an emptied day's row goes
+              // unless a time slot holds something
     Put,      // takes out every whole line equal to it, then appends it once
 };
 

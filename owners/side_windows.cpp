@@ -21,6 +21,7 @@ SideWindows::~SideWindows() = default;
 void SideWindows::openMemo(const SideOwner& owner, const MemoLook& look)
 {
     FormKVMemo memo(parent_);
+    memo.RecordOwner = owner.owner;
     memo.FileName = joinPath(GetDataFolder(), owner.owner.memoFile());
     memo.MemoWidth = look.width;
     memo.MemoFontSize = look.fontSize;

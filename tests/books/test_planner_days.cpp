@@ -265,10 +265,10 @@ TEST_F(PlannerDays, SlotsAndMemoWriteOnlyThisSeatsChange)
         ASSERT_TRUE(OpenTableScheduleYear(dataDir(), other, false, false, 2025).ok());
         ASSERT_TRUE(other.setOrder("DATE").ok());
         ASSERT_TRUE(other.goTop().ok());
-        ASSERT_TRUE(SaveSlotText(other, 4, "다른자리").ok());
+        ASSERT_TRUE(SaveSlotText(other, 4, {}, "다른자리").ok());
         ASSERT_TRUE(WritePlannerLine(PlannerAction::Add, other, "2025.03.04", "(생일)홍길동").ok());
     }
-    const auto sorted = SaveSlotTime(year, 2, "9 :30", "병원");
+    const auto sorted = SaveSlotTime(year, 2, {}, "9 :30", "병원");
     ASSERT_TRUE(sorted.ok()) << sorted.message();
     EXPECT_EQ((*sorted)[0].time, "09:30");
     EXPECT_EQ(year.text("H01"), "09:30");

@@ -350,7 +350,7 @@ TEST_F(YearWindows, PlannerSlotsSortAsATimeIsLeftAndANewYearTakesNoInput)
         ASSERT_TRUE(OpenTableScheduleYear(dataDir(), year, false, false, 2025).ok());
         ASSERT_TRUE(year.setOrder("DATE").ok());
         ASSERT_TRUE(AddPlannerDay(year, "2025.03.04").ok());
-        ASSERT_TRUE(SaveSlotTime(year, 0, "10:00", "회의").ok());
+        ASSERT_TRUE(SaveSlotTime(year, 0, {}, "10:00", "회의").ok());
     }
     FormYearMain w;
     showActive(&w);
@@ -492,8 +492,8 @@ TEST_F(YearWindows, PlannerExportsItsYearToAWorkbook)
         for (const char* day : {"2025.03.05", "2025.03.04"})
             ASSERT_TRUE(AddPlannerDay(year, day).ok());
         ASSERT_TRUE(year.seek("2025.03.04").ok());
-        ASSERT_TRUE(SaveSlotTime(year, 0, "10:00", "회의").ok());
-        ASSERT_TRUE(SaveSlotTime(year, 29, "18:30", "퇴근").ok());
+        ASSERT_TRUE(SaveSlotTime(year, 0, {}, "10:00", "회의").ok());
+        ASSERT_TRUE(SaveSlotTime(year, 29, {}, "18:30", "퇴근").ok());
         lunar = year.text("LUNAR");
     }
     ASSERT_FALSE(lunar.trimmed().isEmpty());

@@ -106,6 +106,49 @@ TEST_F(Planner, LinesShareADayAndARemovalTakesOutOneWholeLine)
     EXPECT_EQ(day("2024.05.05").first, "-");
 }
 
+// A day whose last line goes keeps its row while a time slot holds anything: the
+// slots are the shop's own schedule of that day, not part of the memo.
+TEST_F(Planner, ADayEmptiedOfItsLinesKeepsItsTimeSlots)
+{
+    struct Case {
+        const char* time;
+        const char* text;
+        bool kept;
+    } cases[] = {{"10:00", "회의", true}, {"  :  ", "전화하기", true}, {"09:30", "", true}, {"  :  ", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.time) + "|" + c.text);
+        add("2024.05.05", "생일기념", "", "홍길동");
+        {
+            QtTable t;
+            ASSERT_TRUE(OpenTableScheduleYear(dataDir(), t, false, false, 2024).ok());
+            ASSERT_TRUE(t.setOrder("DATE").ok());
+            ASSERT_TRUE(*t.seek("2024.05.05"));
+            ASSERT_TRUE(t.lockRecord().ok());
+            ASSERT_TRUE(t.setText("H07", QString::fromUtf8(c.time)).ok());
+            ASSERT_TRUE(t.setText("T07", QString::fromUtf8(c.text)).ok());
+            ASSERT_TRUE(t.unlockRecord().ok());
+            ASSERT_TRUE(t.commit().ok());
+        }
+        remove("2024.05.05", "생일기념", "", "홍길동");
+        QtTable t;
+        ASSERT_TRUE(OpenTableScheduleYear(dataDir(), t, false, false, 2024).ok());
+        ASSERT_TRUE(t.setOrder("DATE").ok());
+        const auto hit = t.seek("2024.05.05");
+        ASSERT_TRUE(hit.ok());
+        ASSERT_EQ(*hit, c.kept);
+        if (!c.kept)
+            continue;
+        EXPECT_EQ(t.memo("MEMO1"), "");
+        EXPECT_EQ(t.trimmed("STR1"), "");
+        EXPECT_EQ(t.text("H07"), QString::fromUtf8(c.time));
+        EXPECT_EQ(t.trimmed("T07"), QString::fromUtf8(c.text));
+        ASSERT_TRUE(t.lockRecord().ok());   // the next case starts from no row
+        ASSERT_TRUE(t.deleteRecord().ok());
+        ASSERT_TRUE(t.unlockRecord().ok());
+        ASSERT_TRUE(t.commit().ok());
+    }
+}
+
 TEST_F(Planner, ALunarDateGoesToItsSolarYearAndRemovalsCreateNothing)
 {
     add("2023.12.20", "제사", "", "홍길동", "음");
