@@ -1,5 +1,6 @@
 #include "companies/company_employees.h"
 
+#include "common/data/changed_fields.h"
 #include "common/data/locked_write.h"
 #include "common/data/person_fields.h"
 #include "common/data/person_keys.h"
@@ -39,20 +40,40 @@ xb::Result<bool> seekPerson(QtTable& persons, const QString& number)
     return *hit && !persons.eof() && !persons.deleted() && persons.text(person::Number) == number;
 }
 
-xb::Status writePerson(QtTable& p, const EmployeeEntry& e, const EmployeeCompany& c, bool made)
+// The fields of a person row that copy the employee's company.
+std::vector<std::pair<const char*, QString>> companyCopy(const EmployeeCompany& c)
+{
+    return {{"KVM24", c.name}, {"KVM21", c.zip}, {"KVM22", c.address1}, {"KVM23", c.address2},
+            {"KVM27", c.tel},  {"KVM28", c.fax}, {"KVM39", QStringLiteral("1")}};
+}
+
+// The person row of a registered employee. A row made now, or one the employee
+// came to stand for in this change (registered or renumbered here), takes every
+// copied field; otherwise only the fields this seat changed are written, so that
+// what another seat saved meanwhile in the person row stays.
+xb::Status writePerson(QtTable& p, const EmployeeEntry* start, const EmployeeEntry& e, const EmployeeCompany& c,
+                       bool made)
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
-    const std::pair<const char*, QString> values[] = {
-        {"KVM01", e.name},       {"KVM05", ManagementNumber(e.number)}, {"KVM24", c.name},
-        {"KVM25", e.department}, {"KVM26", e.title},                     {"KVM21", c.zip},
-        {"KVM22", c.address1},   {"KVM23", c.address2},                  {"KVM27", c.tel},
-        {"KVM28", c.fax},        {"KVM39", QStringLiteral("1")}};
+    const bool whole = made || !start || !start->registered() || ManagementNumber(start->number) != ManagementNumber(e.number);
+    const EmployeeEntry from = start ? *start : EmployeeEntry{};
+    FieldEdits edits = {{f("KVM01"), from.name, e.name},
+                        {f("KVM05"), ManagementNumber(from.number), ManagementNumber(e.number)},
+                        {f("KVM25"), from.department, e.department},
+                        {f("KVM26"), from.title, e.title}};
+    // The company's copy follows the company, save where another seat changed the
+    // person's own value since this change began.
+    for (const auto& [field, value] : companyCopy(c)) {
+        const QString name = f(field);
+        const bool changedElsewhere = !whole && start->personCopy.contains(name) &&
+                                      p.trimmed(name) != start->personCopy.value(name).trimmed();
+        if (!changedElsewhere)
+            edits.push_back({name, {}, value});
+    }
     if (made)
-        if (xb::Status s = p.setText(f("KVM07"), today); !s)
-            return s;
-    for (const auto& [field, value] : values)
-        if (xb::Status s = p.setText(f(field), value); !s)
-            return s;
+        edits.push_back({f("KVM07"), {}, today});
+    if (xb::Status s = WriteChangedFields(p, edits, whole); !s)
+        return s;
     // The keys from the row as it now stands, with the fields this copy leaves alone.
     auto v = [&p](const char* field) { return p.text(f(field)); };
     const QString names = v("KVM07") + v("KVM01") + v("KVM02") + v("KVM24") + v("KVM04") + v("KVM27") + "," +
@@ -119,9 +140,21 @@ xb::Result<bool> PersonalNumberInUse(const QString& typed, std::uint32_t ownReco
     return false;
 }
 
-xb::Status SaveEmployee(QtTable& employees, QtTable& persons, bool adding, const EmployeeEntry& e,
+QMap<QString, QString> ReadPersonCopy(QtTable& persons, const QString& number)
+{
+    QMap<QString, QString> copy;
+    const xb::Result<bool> there = seekPerson(persons, ManagementNumber(number));
+    if (!there || !*there)
+        return copy;
+    for (const auto& [field, value] : companyCopy({}))
+        copy.insert(f(field), persons.text(f(field)));
+    return copy;
+}
+
+xb::Status SaveEmployee(QtTable& employees, QtTable& persons, const EmployeeEntry* start, const EmployeeEntry& e,
                         const EmployeeCompany& company, const QString& storedNumber)
 {
+    const bool adding = !start;
     const std::uint32_t employeeRecord = employees.recNo();
     WriteUnit unit;
     if (e.registered()) {
@@ -131,7 +164,7 @@ xb::Status SaveEmployee(QtTable& employees, QtTable& persons, bool adding, const
         if (xb::Status s = *there ? unit.lock(persons) : unit.append(persons); !s)
             return s;
         const bool made = !*there;
-        if (xb::Status s = unit.write(persons, [&](QtTable& p) { return writePerson(p, e, company, made); }); !s)
+        if (xb::Status s = unit.write(persons, [&](QtTable& p) { return writePerson(p, start, e, company, made); }); !s)
             return s;
     } else if (!IsBlank(storedNumber)) {
         // The person the employee was registered as: the number the row held, since
@@ -159,17 +192,18 @@ xb::Status SaveEmployee(QtTable& employees, QtTable& persons, bool adding, const
             });
             !s)
             return s;
-    const QString number = e.registered() ? ManagementNumber(e.number) : e.number.trimmed();
-    const std::pair<const char*, QString> values[] = {{"KVCMEM01", number},      {"KVCMEM02", e.department},
-                                                      {"KVCMEM03", e.title},     {"KVCMEM04", e.name},
-                                                      {"KVCMEM05", e.choice.trimmed()}, {"KVCMEM06", company.number}};
-    if (xb::Status s = unit.write(employees, [&](QtTable& t) -> xb::Status {
-            for (const auto& [field, value] : values)
-                if (xb::Status w = t.setText(f(field), value); !w)
-                    return w;
-            return {};
-        });
-        !s)
+    // The employee row: a change writes only what this seat changed.
+    const auto numberOf = [](const EmployeeEntry& entry) {
+        return entry.registered() ? ManagementNumber(entry.number) : entry.number.trimmed();
+    };
+    const EmployeeEntry from = start ? *start : EmployeeEntry{};
+    const FieldEdits edits = {{f("KVCMEM01"), numberOf(from), numberOf(e)},
+                              {f("KVCMEM02"), from.department, e.department},
+                              {f("KVCMEM03"), from.title, e.title},
+                              {f("KVCMEM04"), from.name, e.name},
+                              {f("KVCMEM05"), from.choice.trimmed(), e.choice.trimmed()},
+                              {f("KVCMEM06"), adding ? QString() : company.number, company.number}};
+    if (xb::Status s = unit.write(employees, [&](QtTable& t) { return WriteChangedFields(t, edits, adding); }); !s)
         return s;
     return unit.commit();
 }

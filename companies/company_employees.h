@@ -9,12 +9,13 @@
 // stored number it is keeps updating its person row.
 //
 //     const EmployeeEntry e{number, department, title, name, QStringLiteral("등록")};
-//     xb::Status s = SaveEmployee(employees, persons, adding, e, company, storedNumber);
+//     xb::Status s = SaveEmployee(employees, persons, adding ? nullptr : &start, e, company, storedNumber);
 #pragma once
 
 #include "companies/company_records.h"
 #include "xbase/result.h"
 
+#include <QMap>
 #include <QString>
 
 #include <cstdint>
@@ -35,6 +36,9 @@ struct EmployeeEntry {
     QString title;        // KVCMEM03
     QString name;         // KVCMEM04
     QString choice;       // KVCMEM05, "등록" or "안함"
+    // Of the employee as a change began: its person row's copy of the company
+    // (ReadPersonCopy), so that a save keeps what another seat changed there since.
+    QMap<QString, QString> personCopy;
 
     bool registered() const { return choice.trimmed() != QString::fromUtf8(kEmployeeNotRegistered); }
 };
@@ -53,12 +57,22 @@ xb::Result<NumberProposal> SuggestEmployeeNumber(QtTable& persons);
 // (0: none) of KVCMEM.DBF has the number.
 xb::Result<bool> PersonalNumberInUse(const QString& number, std::uint32_t ownRecord);
 
+// The fields of the person row of the number that copy the company (KVM24, KVM21 to
+// KVM23, KVM27, KVM28, KVM39), as stored; empty when there is no such row. The
+// persons' order and record move.
+QMap<QString, QString> ReadPersonCopy(QtTable& persons, const QString& number);
+
 // Saves the employee: with "등록" the person row of its number is made or updated
 // (KVM07 only when made; KVM65 and KVM66 rebuilt from the row as stored); with
 // "안함" the person row of `storedNumber` (the number the employee row held before,
-// blank for a new one) is deleted; then the employee row is appended (adding) or
-// the current one rewritten. `employees` stands on the saved row afterwards.
-xb::Status SaveEmployee(QtTable& employees, QtTable& persons, bool adding, const EmployeeEntry& entry,
+// blank for a new one) is deleted; then the employee row is appended (no `start`) or
+// the current one changed. A change (`start`: the employee as this seat read it when
+// the change began) writes only the fields this seat changed since, in the employee
+// row and in the person row it stays registered as, so that what another seat saved
+// meanwhile stays (the company's copy there is brought up to date but where another
+// seat changed it since: start->personCopy); a person row it comes to stand for here
+// (registered or renumbered) takes the whole copy. `employees` stands on the saved row afterwards.
+xb::Status SaveEmployee(QtTable& employees, QtTable& persons, const EmployeeEntry* start, const EmployeeEntry& entry,
                         const EmployeeCompany& company, const QString& storedNumber);
 
 } // namespace nq

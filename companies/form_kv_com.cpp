@@ -85,9 +85,6 @@ FormKVCom::FormKVCom(QWidget* parent) : PlacedDialog(QStringLiteral("KVCom"), 12
     // The sheet is always being entered: there is no list to view.
     group_ = new EntryGroup(nullptr, this);
     group_->setAsksOnClose(false);   // its cancel closes it too, without a question
-    // The sheet is always open for typing and saved whole: there is no moment a change
-    // begins to measure "changed here" from, and what it shows is what it stores.
-    group_->setWritesChangedOnly(false);
     group_->addEntryButtons({buttons.confirm, buttons.cancel});
     group_->setBindings(FieldBindings::attach(this, kFields));
 
@@ -119,6 +116,9 @@ void FormKVCom::showEvent(QShowEvent* event)
     const xb::Result<bool> found = table_.seek(OwnerKey);
     if (ShowTableError(found.status()) && *found)
         ShowTableError(group_->bindings().show(table_));
+    // The sheet is open for typing from here: its save writes only the parts changed
+    // since, so that parts another PC saved meanwhile stay.
+    group_->markEditStart();
     edit(equipment::FirstPart)->setFocus();
 }
 

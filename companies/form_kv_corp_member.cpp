@@ -241,7 +241,16 @@ void FormKVCorpMember::startChange()
         return;
     showRow();
     group_->setState(EntryGroup::State::Change);
+    start_ = shown();
+    if (start_.registered())
+        start_.personCopy = ReadPersonCopy(persons_, start_.number);
     edits_["KVCMEM02"]->setFocus();
+}
+
+EmployeeEntry FormKVCorpMember::shown() const
+{
+    return {edits_["KVCMEM01"]->text(), edits_["KVCMEM02"]->text().trimmed(), edits_["KVCMEM03"]->text().trimmed(),
+            edits_["KVCMEM04"]->text().trimmed(), choice_->currentText()};
 }
 
 void FormKVCorpMember::suggestNumber()
@@ -283,9 +292,7 @@ void FormKVCorpMember::save()
     if (!group_->editing() || !table_.isOpen())
         return;
     const bool adding = group_->state() == EntryGroup::State::New;
-    EmployeeEntry e{edits_["KVCMEM01"]->text(), edits_["KVCMEM02"]->text().trimmed(),
-                    edits_["KVCMEM03"]->text().trimmed(), edits_["KVCMEM04"]->text().trimmed(),
-                    choice_->currentText()};
+    const EmployeeEntry e = shown();
     const QString stored = adding || table_.eof() ? QString() : table_.text(QStringLiteral("KVCMEM01"));
     if (e.registered()) {
         TxEdit* number = edits_["KVCMEM01"];
@@ -307,7 +314,7 @@ void FormKVCorpMember::save()
         }
     }
     const EmployeeCompany company{CompanyNo, CompanyName, Zip, Address1, Address2, Tel, Fax};
-    if (const xb::Status saved = SaveEmployee(table_, persons_, adding, e, company, stored); !saved) {
+    if (const xb::Status saved = SaveEmployee(table_, persons_, adding ? nullptr : &start_, e, company, stored); !saved) {
         if (!adding && table_.deleted())
             group_->leaveDeleted(table_);   // nothing written: the row is gone
         else

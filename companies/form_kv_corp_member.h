@@ -13,6 +13,7 @@
 //     members.exec();
 #pragma once
 
+#include "companies/company_employees.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
@@ -62,6 +63,7 @@ private:
     void choiceChanged();
     void suggestNumber();
     void showCounts();
+    EmployeeEntry shown() const;   // the employee as the boxes show it
 
     QtTable table_;
     QtTable persons_;
@@ -75,6 +77,7 @@ private:
     QLabel* lastNo_;
     QLabel* count_;
     bool opened_ = false;
+    EmployeeEntry start_;   // the employee as shown when the change began
 };
 
 } // namespace nq

@@ -261,13 +261,12 @@ void FormNQBooks::startChange()
         return;
     showRow();
     group_->setState(EntryGroup::State::Change);
+    start_ = shown();
     kind_->setFocus();
 }
 
-void FormNQBooks::save()
+PointEntry FormNQBooks::shown() const
 {
-    if (!CustomerTable || !CustomerTable->isOpen() || !group_->checkDates())
-        return;
     PointEntry entry;
     entry.date = date_->text();
     entry.time = time_->text();
@@ -275,8 +274,16 @@ void FormNQBooks::save()
     entry.points = ValInt(points_->text());
     entry.product = product_->text().trimmed();
     entry.quantity = ValInt(quantity_->text());
+    return entry;
+}
+
+void FormNQBooks::save()
+{
+    if (!CustomerTable || !CustomerTable->isOpen() || !group_->checkDates())
+        return;
+    const PointEntry entry = shown();
     const PointSave mode = group_->state() == EntryGroup::State::New ? PointSave::New : PointSave::Change;
-    const xb::Result<PointBooking> booked = SavePointEntry(*CustomerTable, ledger_, Number, entry, mode);
+    const xb::Result<PointBooking> booked = SavePointEntry(*CustomerTable, ledger_, Number, entry, mode, &start_);
     if (!booked) {
         if (mode == PointSave::Change && ledger_.deleted())
             group_->leaveDeleted(ledger_);   // nothing booked: the row is gone

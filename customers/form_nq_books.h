@@ -16,6 +16,8 @@
 //     books.exec();
 #pragma once
 
+#include "customers/point_entries.h"
+
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
@@ -69,7 +71,9 @@ private:
     void remove();
     void pickProduct(const QString& filter);
     void applyProductCaption();
+    PointEntry shown() const;   // the row as the boxes show it
 
+    PointEntry start_;          // the row as shown when the change began
     QtTable ledger_;
     TableGridView* grid_;
     EntryGroup* group_;

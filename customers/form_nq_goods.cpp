@@ -219,7 +219,7 @@ void FormNQGoods::save()
     // A rename takes the product's ledger rows along in the same unit; the name is
     // tested again under the hold (the group's check).
     const EntryGroup::FieldWriter write = [this](QtTable& t) {
-        return WriteProduct(t, [this](QtTable& p) { return group_->bindings().write(p); });
+        return WriteProduct(t, [this](QtTable& p) { return group_->writeBound(p); });
     };
     if (!group_->saveWith(table_, write)) {
         if (group_->editing()) {   // the name is taken: the user types another

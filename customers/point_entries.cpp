@@ -2,6 +2,7 @@
 
 #include "customers/stock_ledger.h"
 
+#include "common/data/changed_fields.h"
 #include "common/data/customer_tables.h"
 #include "common/data/locked_write.h"
 #include "common/data/person_fields.h"
@@ -124,8 +125,9 @@ xb::Result<std::int64_t> PriceEntry(std::int64_t quantity, std::int64_t pointsPe
 }
 
 xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, const QString& number,
-                                        const PointEntry& entry, PointSave mode)
+                                        const PointEntry& typed, PointSave mode, const PointEntry* start)
 {
+    PointEntry entry = typed;
     if (xb::Status s = checkEntry(entry); !s)
         return s;
     WriteUnit unit;
@@ -165,6 +167,13 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
             return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved));
         old = entryOf(ledger);
         totals = ApplyPointEntry(totals, old.kind, old.points, -1);
+        // What this seat did not change stays as the row now holds it (another seat
+        // may have changed it meanwhile), and the totals count the row as merged.
+        if (start)
+            entry = {MergedValue(start->date, typed.date, old.date), MergedValue(start->time, typed.time, old.time),
+                     MergedValue(start->kind, typed.kind, old.kind), MergedValue(start->points, typed.points, old.points),
+                     MergedValue(start->product, typed.product, old.product),
+                     MergedValue(start->quantity, typed.quantity, old.quantity)};
     }
     totals = ApplyPointEntry(totals, entry.kind, entry.points, +1);
     if (xb::Status fit = unit.check([&] { return checkTotals(totals); }); !fit)

@@ -61,9 +61,11 @@ struct PointBooking {
 // NotFound (kDeletedNotSaved) and nothing is written. The row and the totals are written as
 // one unit: when either cannot be written, both stay as they were. A row naming a
 // product is marked for the stock recalculation and the product (and, for a
-// change, the one it named before) is recalculated.
+// change, the one it named before) is recalculated. A change given `start` (the row
+// as this seat read it when the change began) takes of `entry` only what differs from
+// it; the rest stays as the row now holds it, and the totals follow the row so merged.
 xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, const QString& number,
-                                        const PointEntry& entry, PointSave mode);
+                                        const PointEntry& entry, PointSave mode, const PointEntry* start = nullptr);
 
 // Deletes the ledger row the ledger stands on; the totals stay as they are. The
 // stock of the product it named is recalculated from the place it left. A row

@@ -301,7 +301,7 @@ void FormSGMain::save()
     number_->setText(number);
     // A renumbered party takes its lines along in the same unit (invoice_parties.h).
     const bool saved = group_->saveWith(table_, [this](QtTable& t) {
-        return WritePartyWithLines(t, [this](QtTable& p) { return group_->bindings().write(p); });
+        return WritePartyWithLines(t, [this](QtTable& p) { return group_->writeBound(p); });
     });
     if (!saved) {
         number_->setFocus();

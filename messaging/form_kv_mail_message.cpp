@@ -1,5 +1,6 @@
 #include "messaging/form_kv_mail_message.h"
 
+#include "common/data/changed_fields.h"
 #include "common/data/locked_write.h"
 #include "common/data/mail_tables.h"
 #include "common/data/table_open.h"
@@ -31,16 +32,17 @@ const WindowColumns& kColumns = declareColumns({"FormKVMailMessage", "KVMAIL.DBF
 
 } // namespace
 
-xb::Status WriteMailTemplate(QtTable& t, bool append, const QString& group, const QString& title, const QString& body)
+xb::Status WriteMailTemplate(QtTable& t, const MailTemplate* start, const MailTemplate& now)
 {
-    xb::Status s = append ? t.append() : LockToChange(t);
+    xb::Status s = start ? LockToChange(t) : t.append();
     if (!s)
         return s;
-    s = t.setText(kvmail::Group, group);
-    if (s)
-        s = t.setText(kvmail::Title, title);
-    if (s)
-        s = t.setMemo(kvmail::Body, body);
+    const MailTemplate from = start ? *start : MailTemplate{};
+    s = WriteChangedFields(t,
+                           {{kvmail::Group, from.group, now.group},
+                            {kvmail::Title, from.title, now.title},
+                            {kvmail::Body, from.body, now.body, FieldEdit::Memo}},
+                           !start);
     return ReleaseRecord(t, s);
 }
 
@@ -160,6 +162,7 @@ void FormKVMailMsgGet::showEvent(QShowEvent* event)
     group_->setText(adding ? QString() : Table->trimmed(kvmail::Group));
     title_->setText(adding ? QString() : Table->trimmed(kvmail::Title));
     memo_->setPlainText(adding ? QString() : Table->memo(kvmail::Body));
+    start_ = {group_->text(), title_->text(), memo_->toPlainText()};
 }
 
 void FormKVMailMsgGet::save()
@@ -167,7 +170,8 @@ void FormKVMailMsgGet::save()
     if (!Table)
         return;
     const bool append = EditMode == "ADD" || Table->eof();
-    const xb::Status saved = WriteMailTemplate(*Table, append, group_->text(), title_->text(), memo_->toPlainText());
+    const xb::Status saved =
+        WriteMailTemplate(*Table, append ? nullptr : &start_, {group_->text(), title_->text(), memo_->toPlainText()});
     if (!append && !saved && Table->deleted()) {
         reject();   // nothing written: the letter is gone, the list goes on from the nearest
         LeaveDeletedRecord(*Table);

@@ -21,11 +21,19 @@ namespace nq {
 class TableGridView;
 class TxEdit;
 
-// Writes one letter into KVMAIL.DBF: appended, or over the current record (locked
-// first; one another seat deleted meanwhile is refused, LockToChange); unlocked and
-// committed in both cases.
-[[nodiscard]] xb::Status WriteMailTemplate(QtTable& table, bool append, const QString& group, const QString& title,
-                                           const QString& body);
+// A kept letter as the entry dialog shows it.
+struct MailTemplate {
+    QString group;
+    QString title;
+    QString body;
+};
+
+// Writes one letter into KVMAIL.DBF: appended (no `start`), or into the current record
+// (locked first; one another seat deleted meanwhile is refused, LockToChange), where
+// only the group, title and body that differ from `start` (what this seat read as it
+// began) are written, so that what another seat saved meanwhile in the others stays;
+// unlocked and committed in both cases.
+[[nodiscard]] xb::Status WriteMailTemplate(QtTable& table, const MailTemplate* start, const MailTemplate& now);
 
 class FormKVMailMessage : public PlacedDialog {
 public:
@@ -74,6 +82,7 @@ private:
     TxEdit* group_;
     TxEdit* title_;
     QPlainTextEdit* memo_;
+    MailTemplate start_;   // the letter as shown when the dialog opened
 };
 
 } // namespace nq

@@ -290,7 +290,7 @@ void FormKVMailSend::saveTemplate()
     if (!ShowTableError(OpenTableKVMAIL(GetDataFolder(), table, true, false)))
         return;
     // Shown to the user; the letter stays in the memo either way.
-    std::ignore = ShowTableError(WriteMailTemplate(table, true, QString(), title_->text(), memo_->toPlainText()));
+    std::ignore = ShowTableError(WriteMailTemplate(table, nullptr, {QString(), title_->text(), memo_->toPlainText()}));
     table.close();
 }
 

@@ -1,5 +1,6 @@
 #include "messaging/form_kv_sms_msg_get.h"
 
+#include "common/data/changed_fields.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/data/sms_tables.h"
@@ -20,17 +21,21 @@ QString SmsMessageSummary(const QString& text)
     return MemoToList(text.split(QLatin1Char('\n')), 0);
 }
 
-xb::Status WriteSmsMessage(QtTable& table, bool append, const QString& group, const QString& summary,
-                           const QString& text)
+xb::Status WriteSmsMessage(QtTable& table, const SavedSms* start, const SavedSms& now,
+                           const std::function<QString(const QString&)>& summaryOf)
 {
-    xb::Status s = append ? table.append() : LockToChange(table);
+    xb::Status s = start ? LockToChange(table) : table.append();
     if (!s)
         return s;
-    s = table.setText(QString::fromLatin1(smsmsg::Group), group);
-    if (s)
-        s = table.setText(QString::fromLatin1(smsmsg::Summary), summary);
-    if (s)
-        s = table.setMemo(QString::fromLatin1(smsmsg::Text), text);
+    const QString text = QString::fromLatin1(smsmsg::Text);
+    const SavedSms from = start ? *start : SavedSms{};
+    s = WriteChangedFields(table, {{QString::fromLatin1(smsmsg::Group), from.group, now.group},
+                                   {text, from.text, now.text, FieldEdit::Memo}},
+                           !start);
+    if (s) {
+        const QString stored = table.memo(text);
+        s = table.setText(QString::fromLatin1(smsmsg::Summary), summaryOf ? summaryOf(stored) : SmsMessageSummary(stored));
+    }
     return ReleaseRecord(table, s);
 }
 
@@ -68,6 +73,7 @@ void FormKVSMSMsgGet::showEvent(QShowEvent* event)
     const bool add = adding();
     group_->setText(add ? QString() : Table->trimmed(QString::fromLatin1(smsmsg::Group)));
     memo_->setPlainText(add ? QString() : Table->memo(QString::fromLatin1(smsmsg::Text)));
+    start_ = {group_->text(), memo_->toPlainText()};
 }
 
 void FormKVSMSMsgGet::save()
@@ -76,7 +82,7 @@ void FormKVSMSMsgGet::save()
         return;
     const QString text = memo_->toPlainText();
     const bool add = adding();
-    const xb::Status saved = WriteSmsMessage(*Table, add, group_->text(), SmsMessageSummary(text), text);
+    const xb::Status saved = WriteSmsMessage(*Table, add ? nullptr : &start_, {group_->text(), text});
     if (!add && !saved && Table->deleted()) {
         reject();   // nothing written: the message is gone, the list goes on from the nearest
         LeaveDeletedRecord(*Table);

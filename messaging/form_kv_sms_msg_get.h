@@ -14,6 +14,8 @@
 #include "common/widgets/placed_dialog.h"
 #include "xbase/result.h"
 
+#include <functional>
+
 class QPlainTextEdit;
 
 namespace nq {
@@ -24,11 +26,20 @@ class TxEdit;
 // The summary column of a saved message: its trimmed non-empty lines joined with ",".
 QString SmsMessageSummary(const QString& text);
 
-// Appends a record (append) or changes the current one (locked first; one another
-// seat deleted meanwhile is refused, LockToChange), writes the group, the summary and
-// the text, unlocks and commits.
-[[nodiscard]] xb::Status WriteSmsMessage(QtTable& table, bool append, const QString& group, const QString& summary,
-                                         const QString& text);
+// A saved message as the entry dialog shows it.
+struct SavedSms {
+    QString group;
+    QString text;
+};
+
+// Appends a record (no `start`) or changes the current one (locked first; one another
+// seat deleted meanwhile is refused, LockToChange), unlocks and commits. A change
+// writes only the group and the text that differ from `start` (what this seat read as
+// it began), so that what another seat saved meanwhile in the other stays; the
+// summary is made (by `summaryOf`, SmsMessageSummary when none) from the text as the
+// record then holds it.
+[[nodiscard]] xb::Status WriteSmsMessage(QtTable& table, const SavedSms* start, const SavedSms& now,
+                                         const std::function<QString(const QString&)>& summaryOf = {});
 
 class FormKVSMSMsgGet : public PlacedDialog {
 public:
@@ -47,6 +58,7 @@ private:
 
     TxEdit* group_;
     QPlainTextEdit* memo_;
+    SavedSms start_;   // the message as shown when the dialog opened
 };
 
 } // namespace nq

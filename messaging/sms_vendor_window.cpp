@@ -567,7 +567,8 @@ void SmsVendorWindow::saveMessage()
     QtTable table;
     xb::Status s = OpenTableKVSMS(GetDataFolder(), table, true, false);
     if (s)
-        s = WriteSmsMessage(table, true, QString(), savedSummary(text), text);
+        s = WriteSmsMessage(table, nullptr, {QString(), text},
+                            [this](const QString& stored) { return savedSummary(stored); });
     table.close();
     if (!s)
         ShowMessageOK(QStringLiteral("문자메시지를 저장하지 못했습니다.\r\r") + QString::fromStdString(s.message()));

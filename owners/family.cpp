@@ -3,6 +3,7 @@
 #include "owners/planner_line.h"
 
 #include "common/data/anniversary_tables.h"
+#include "common/data/changed_fields.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
@@ -55,15 +56,6 @@ xb::Result<bool> seekExact(QtTable& table, const QString& key)
     return *hit && !table.eof();
 }
 
-
-xb::Status writeFields(QtTable& table, std::initializer_list<std::pair<const char*, QString>> values)
-{
-    for (const auto& [field, value] : values)
-        if (xb::Status s = table.setText(QString::fromLatin1(field), value); !s)
-            return s;
-    return {};
-}
-
 // A planner line that cannot be placed (no such day) is noted, not fatal; any other
 // failure is.
 xb::Status planner(PlannerAction action, const QString& date, const QString& text, const QString& note,
@@ -95,64 +87,99 @@ xb::Status deleteCurrent(QtTable& table)
     return ReleaseRecord(table, table.deleteRecord());
 }
 
+FamilyMember memberOf(const QtTable& family)
+{
+    return {family.trimmed(QStringLiteral("KVFAM07")), family.trimmed(QStringLiteral("KVFAM03")),
+            family.text(QStringLiteral("KVFAM04")), family.text(QStringLiteral("KVFAM05")),
+            family.trimmed(QStringLiteral("KVFAM06"))};
+}
+
+// Saves one member this seat changed (`before`: as it read it, `m`: as it is now).
+// Only the fields changed here are written, into the family row and into its
+// birthday anniversary, so that what another seat saved meanwhile stays; the
+// anniversary and its planner line follow the member as it is then stored.
 xb::Status saveSlot(OwnerTables& t, const Owner& owner, const QString& ownerName, int slot,
-                    const FamilyMember& m, QString* notes)
+                    const FamilyMember& before, const FamilyMember& m, QString* notes)
 {
     const QChar slotChar = FamilySlotChar(slot);
-    const bool remove = removesMember(m.birthday);
-    const bool noBirthday = remove || IsBlank(m.birthday);
-
-    // The anniversary and its current-year planner line.
-    const xb::Result<bool> hasBirthday = seekExact(t.anniversaries, birthdayKey(owner, slotChar));
-    if (!hasBirthday)
-        return hasBirthday.status();
-    if (*hasBirthday) {
-        if (xb::Status s = removeThisYearsLine(t.anniversaries, notes); !s)
-            return s;
-        if (noBirthday) {
-            if (xb::Status s = deleteCurrent(t.anniversaries); !s)
-                return s;
-        }
-    }
-    if (!noBirthday) {
-        if (xb::Status s = planner(PlannerAction::Add, thisYears(m.birthday), QString::fromUtf8(kBirthdayText),
-                                   m.relation, ownerName, m.mark, notes);
-            !s)
-            return s;
-        xb::Status s = *hasBirthday ? t.anniversaries.lockRecord() : t.anniversaries.append();
-        if (!s)
-            return s;
-        s = writeFields(t.anniversaries, {{"KVMS01", owner.key()},
-                                          {"KVMS02", m.birthday},
-                                          {"KVMS02M", SubStrPadded(m.birthday, 6, 5)},
-                                          {"KVMS03", m.mark},
-                                          {"KVMS04", QString::fromUtf8(kBirthdayText)},
-                                          {"KVMS05", QStringLiteral("Y")},
-                                          {"KVMS06", ownerName},
-                                          {"KVMS07", QString(slotChar)},
-                                          {"KVMS08", m.relation}});
-        if (xb::Status written = ReleaseRecord(t.anniversaries, s); !written)
-            return written;
-    }
-
-    // The family row.
     const xb::Result<bool> hasRow = seekExact(t.family, owner.key() + slotChar);
     if (!hasRow)
         return hasRow.status();
-    if (!*hasRow && (remove || (m.relation.trimmed().isEmpty() && m.name.trimmed().isEmpty())))
+    const FamilyMember stored = *hasRow ? memberOf(t.family) : FamilyMember{};
+    const FamilyMember merged{MergedValue(before.name, m.name, stored.name),
+                              MergedValue(before.relation, m.relation, stored.relation),
+                              MergedValue(before.birthday, m.birthday, stored.birthday),
+                              MergedValue(before.mark, m.mark, stored.mark),
+                              MergedValue(before.note, m.note, stored.note)};
+    const bool remove = removesMember(merged.birthday);
+    const bool noBirthday = remove || IsBlank(merged.birthday);
+
+    // The anniversary copies the birthday, its mark and the relation: it and its
+    // current-year planner line change only with them.
+    if (before.birthday != m.birthday || before.mark != m.mark || before.relation != m.relation) {
+        const xb::Result<bool> hasBirthday = seekExact(t.anniversaries, birthdayKey(owner, slotChar));
+        if (!hasBirthday)
+            return hasBirthday.status();
+        if (*hasBirthday) {
+            if (xb::Status s = removeThisYearsLine(t.anniversaries, notes); !s)
+                return s;
+            if (noBirthday) {
+                if (xb::Status s = deleteCurrent(t.anniversaries); !s)
+                    return s;
+            }
+        }
+        if (!noBirthday) {
+            if (xb::Status s = planner(PlannerAction::Add, thisYears(merged.birthday), QString::fromUtf8(kBirthdayText),
+                                       merged.relation, ownerName, merged.mark, notes);
+                !s)
+                return s;
+            xb::Status s = *hasBirthday ? t.anniversaries.lockRecord() : t.anniversaries.append();
+            if (!s)
+                return s;
+            // A row made now takes the member as stored after this save.
+            const FamilyMember& from = *hasBirthday ? before : FamilyMember{};
+            const FamilyMember& to = *hasBirthday ? m : merged;
+            s = WriteChangedFields(t.anniversaries,
+                                   {{QStringLiteral("KVMS01"), {}, owner.key()},
+                                    {QStringLiteral("KVMS04"), {}, QString::fromUtf8(kBirthdayText)},
+                                    {QStringLiteral("KVMS05"), {}, QStringLiteral("Y")},
+                                    {QStringLiteral("KVMS06"), {}, ownerName},
+                                    {QStringLiteral("KVMS07"), {}, QString(slotChar)}},
+                                   !*hasBirthday);
+            if (s)
+                s = WriteChangedFields(t.anniversaries,
+                                       {{QStringLiteral("KVMS02"), from.birthday, to.birthday},
+                                        {QStringLiteral("KVMS02M"), SubStrPadded(from.birthday, 6, 5),
+                                         SubStrPadded(to.birthday, 6, 5)},
+                                        {QStringLiteral("KVMS03"), from.mark, to.mark},
+                                        {QStringLiteral("KVMS08"), from.relation, to.relation}},
+                                       !*hasBirthday);
+            if (xb::Status written = ReleaseRecord(t.anniversaries, s); !written)
+                return written;
+        }
+    }
+
+    // The family row.
+    if (!*hasRow && (remove || (merged.relation.trimmed().isEmpty() && merged.name.trimmed().isEmpty())))
         return {};
     if (*hasRow && remove)
         return deleteCurrent(t.family);
     xb::Status s = *hasRow ? t.family.lockRecord() : t.family.append();
     if (!s)
         return s;
-    s = writeFields(t.family, {{"KVFAM01", owner.key()},
-                               {"KVFAM02", QString(slotChar)},
-                               {"KVFAM03", m.relation},
-                               {"KVFAM04", m.birthday},
-                               {"KVFAM05", m.mark},
-                               {"KVFAM06", m.note},
-                               {"KVFAM07", m.name}});
+    const FamilyMember& from = *hasRow ? before : FamilyMember{};
+    s = WriteChangedFields(t.family,
+                           {{QStringLiteral("KVFAM01"), {}, owner.key()},
+                            {QStringLiteral("KVFAM02"), {}, QString(slotChar)}},
+                           !*hasRow);
+    if (s)
+        s = WriteChangedFields(t.family,
+                               {{QStringLiteral("KVFAM03"), from.relation, m.relation},
+                                {QStringLiteral("KVFAM04"), from.birthday, m.birthday},
+                                {QStringLiteral("KVFAM05"), from.mark, m.mark},
+                                {QStringLiteral("KVFAM06"), from.note, m.note},
+                                {QStringLiteral("KVFAM07"), from.name, m.name}},
+                               !*hasRow);
     return ReleaseRecord(t.family, s);
 }
 
@@ -200,9 +227,7 @@ xb::Result<FamilySlots> LoadFamily(const Owner& owner)
         if (!hit)
             return hit.status();
         if (*hit)
-            members[slot - 1] = {t.family.trimmed(QStringLiteral("KVFAM07")), t.family.trimmed(QStringLiteral("KVFAM03")),
-                               t.family.text(QStringLiteral("KVFAM04")), t.family.text(QStringLiteral("KVFAM05")),
-                               t.family.trimmed(QStringLiteral("KVFAM06"))};
+            members[slot - 1] = memberOf(t.family);
     }
     return members;
 }
@@ -218,7 +243,7 @@ xb::Status SaveFamily(const Owner& owner, const QString& ownerName, const Family
     for (int slot = 1; slot <= kFamilySlots; ++slot) {
         if (loaded[slot - 1] == edited[slot - 1])
             continue;
-        if (xb::Status s = saveSlot(t, owner, ownerName, slot, edited[slot - 1], plannerNotes); !s)
+        if (xb::Status s = saveSlot(t, owner, ownerName, slot, loaded[slot - 1], edited[slot - 1], plannerNotes); !s)
             return s;
     }
     return {};

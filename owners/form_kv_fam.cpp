@@ -117,14 +117,22 @@ void FormKVFam::confirm()
     }
     // A birthday is a day of its row's calendar, empty, or the "0000.00.00" that
     // removes the member: the rows and their birthday anniversaries are written alike.
-    for (int i = 0; i < kFamilySlots; ++i)
+    // Only a birthday or mark changed here is judged: a row stored earlier, which this
+    // save leaves as it is, never blocks the others.
+    const FamilySlots members = edited();
+    for (int i = 0; i < kFamilySlots; ++i) {
+        const FamilyMember& was = loaded_[std::size_t(i)];
+        const FamilyMember& now = members[std::size_t(i)];
+        if (now.birthday == was.birthday && now.mark == was.mark)
+            continue;
         if (!CheckDateBox(*rows_[std::size_t(i)].birthday, QStringLiteral("%1번째 줄의 생년월일").arg(i + 1)))
             return;
+    }
     QString notes;
     xb::Status s;
     {
         WaitCursor wait;
-        s = SaveFamily(OwnerKey, OwnerName, loaded_, edited(), &notes);
+        s = SaveFamily(OwnerKey, OwnerName, loaded_, members, &notes);
     }
     if (!ShowTableError(s))
         return;

@@ -1,5 +1,6 @@
 #include "common/data/login_users.h"
 
+#include "common/data/changed_fields.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
@@ -109,19 +110,29 @@ xb::Result<LoginSlots> ReadLoginUsers(QtTable& table)
     return users;
 }
 
-xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users)
+xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginSlots* start)
 {
-    for (int n = 1; n <= kLoginSlots; ++n) {
-        xb::Status placed = n <= int(table.recordCount()) ? table.go(std::uint32_t(n)) : table.append();
-        if (!placed)
-            return placed;
-        UserRec slot = n == 1 ? administrator(users[0]) : users[std::size_t(n - 1)];
+    // A slot as it is stored: the administrator with every right, a slot without an
+    // ID stopped.
+    const auto storedForm = [](const LoginSlots& held, int n) {
+        UserRec slot = n == 1 ? administrator(held[0]) : held[std::size_t(n - 1)];
         if (slot.UserID.trimmed().isEmpty())
             slot.UserEna = QString::fromUtf16(kStopped);
-        FieldTexts values;
+        return slot;
+    };
+    for (int n = 1; n <= kLoginSlots; ++n) {
+        const bool made = n > int(table.recordCount());
+        xb::Status placed = made ? table.append() : table.go(std::uint32_t(n));
+        if (placed && !made)
+            placed = table.lockRecord();
+        if (!placed)
+            return placed;
+        UserRec now = storedForm(users, n);
+        UserRec from = start ? storedForm(*start, n) : UserRec{};
+        FieldEdits edits;
         for (int i = 0; i < 11; ++i)
-            values.push_back({kFields[i], *fieldsOf(slot, i)});
-        if (xb::Status written = WriteLocked(table, values); !written)
+            edits.push_back({kFields[i], *fieldsOf(from, i), *fieldsOf(now, i)});
+        if (xb::Status written = ReleaseRecord(table, WriteChangedFields(table, edits, made || !start)); !written)
             return written;
     }
     return {};

@@ -57,8 +57,10 @@ xb::Result<LoginSlots> ReadLoginUsers(QtTable& table);
 
 // Writes the users into records 1 to 30 (appending what is missing), each locked,
 // written and committed on its own; a slot without an ID is stopped. UserPass is
-// written as the slot holds it: hash typed passwords first (HashPassword).
-xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users);
+// written as the slot holds it: hash typed passwords first (HashPassword). Given
+// `start` (the users as the editor read them), a record there already takes only the
+// fields that differ from it, so that what another seat saved meanwhile stays.
+xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginSlots* start = nullptr);
 
 // What makes a save break the login (empty when nothing), naming the slot: with the
 // login on, slot 1 without an ID or password; two users with one ID, case ignored.

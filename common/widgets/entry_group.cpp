@@ -149,10 +149,12 @@ void EntryGroup::setState(State state)
     if (changed)
         setSuggesting(state == State::New, false);
     if (changed && state == State::Change) {
-        editStart_ = bindings_.values();
+        if (!startMarked_)
+            editStart_ = bindings_.values();
         editRecord_ = table_ && !table_->eof() ? table_->recNo() : 0;
     } else if (state == State::Viewing) {
         editStart_.clear();
+        startMarked_ = false;
         editRecord_ = 0;
         startStored_.clear();
     }
@@ -271,13 +273,24 @@ xb::Status EntryGroup::show(QtTable& table)
     return editing() ? xb::Status() : bindings_.show(table);
 }
 
-bool EntryGroup::saveBound(QtTable& table, const EventRecord* event, const FieldWriter& more)
+xb::Status EntryGroup::writeBound(QtTable& table) const
 {
     const bool changedOnly = changedOnly_ && state_ == State::Change;
+    return changedOnly ? bindings_.writeChanged(table, editStart_) : bindings_.write(table);
+}
+
+void EntryGroup::markEditStart()
+{
+    editStart_ = bindings_.values();
+    startMarked_ = true;
+}
+
+bool EntryGroup::saveBound(QtTable& table, const EventRecord* event, const FieldWriter& more)
+{
     return saveRecord(
         table,
         [&](QtTable& t) {
-            xb::Status written = changedOnly ? bindings_.writeChanged(t, editStart_) : bindings_.write(t);
+            xb::Status written = writeBound(t);
             if (!written)
                 return written;
             return more ? more(t) : xb::Status();
@@ -421,7 +434,6 @@ bool EntryGroup::saveBoundInUnit(QtTable& table, const FieldWriter& more, const 
     if (!editing() || !checkBoxes())
         return false;
     const bool adding = state_ == State::New && appendsOnNew_;
-    const bool changedOnly = changedOnly_ && state_ == State::Change;
     if (!adding && !onEditedRecord(table))
         return false;
     const std::uint32_t stoodOn = table.recNo();
@@ -446,7 +458,7 @@ bool EntryGroup::saveBoundInUnit(QtTable& table, const FieldWriter& more, const 
     const bool checked = status.ok();
     if (status)
         status = unit.write(table, [&](QtTable& t) {
-            xb::Status written = changedOnly ? bindings_.writeChanged(t, editStart_) : bindings_.write(t);
+            xb::Status written = writeBound(t);
             if (written && more)
                 written = more(t);
             return written;

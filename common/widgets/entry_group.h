@@ -210,9 +210,20 @@ public:
     // saved; the group then stays in its state so the user can try again.
     using FieldWriter = std::function<xb::Status(QtTable& table)>;
     bool saveBound(QtTable& table, const EventRecord* event = nullptr, const FieldWriter& more = {});
-    // The same for a window without bindings: `write` puts every value into the
-    // table's current record.
+    // The same for a window without bindings, or whose save writes more than its
+    // record: `write` puts the values into the table's current record. A change
+    // writes only what this seat changed there: the bound fields through writeBound,
+    // fields of its own through WriteChangedFields (common/data/changed_fields.h).
     bool saveWith(QtTable& table, const FieldWriter& write, const EventRecord* event = nullptr);
+    // What saveBound writes of the bindings into the locked or appended record: in a
+    // change only the fields this seat changed since it began (setWritesChangedOnly),
+    // else every field. For a `saveWith` writer that writes the bound record in a unit
+    // of its own (a rename that takes rows along).
+    xb::Status writeBound(QtTable& table) const;
+    // For a sheet that is always open for typing (no F3 begins its change): what the
+    // bound widgets show now is the ground of "changed here" for its next save in the
+    // change state, taken where the sheet has shown the record it will change.
+    void markEditStart();
     // The same as saveBound for a record whose save changes other records too (the
     // balances after a ledger row): the record is appended or locked and written
     // through one write unit (write_unit.h), then `rest` goes on in that unit, which
@@ -265,6 +276,7 @@ private:
     QVector<QWidget*> fields_;
     FieldBindings bindings_;
     FieldBindings::Values editStart_;   // the bound values as the change began
+    bool startMarked_ = false;           // editStart_ taken by markEditStart
     QString movedRefusal_;
     FieldBindings::Values startStored_;  // the record as the entry began (setRefusesMovedEntry)
     Check check_;

@@ -139,7 +139,7 @@ FormKVPass21::FormKVPass21(QWidget* parent)
     if (!ShowTableError(read.status()))
         save_->setEnabled(false);
     else
-        slots_ = *read;
+        slots_ = read_ = *read;
     showSlots();
 }
 
@@ -220,9 +220,9 @@ void FormKVPass21::confirm()
                 pass = HashPassword(pass);
         }
     }
-    if (!ShowTableError(WriteLoginUsers(table_, edited)))
+    if (!ShowTableError(WriteLoginUsers(table_, edited, &read_)))
         return;
-    slots_ = edited;
+    slots_ = read_ = edited;
     accept();
 }
 

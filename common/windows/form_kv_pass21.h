@@ -51,6 +51,7 @@ private:
 
     QtTable table_;
     LoginSlots slots_;
+    LoginSlots read_;   // the users as read: what a save compares with
     std::array<Row, kLoginSlots> rows_;
     QCheckBox* passNoUse_;
     QCheckBox* seekLog_;

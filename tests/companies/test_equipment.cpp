@@ -172,7 +172,8 @@ TEST_F(Equipment, AMissingSheetOpensEmptyAndSavingMakesThenChangesItsRow)
 }
 
 // Another PC made the company's sheet after this one opened empty: the save changes
-// that row (all twenty parts) rather than making a second one.
+// that row rather than making a second one, with the parts typed here; the part the
+// other PC filled in stays.
 TEST_F(Equipment, ASheetAnotherPCMadeMeanwhileIsChangedNotMadeTwice)
 {
     FormKVCom sheet;
@@ -187,7 +188,7 @@ TEST_F(Equipment, ASheetAnotherPCMadeMeanwhileIsChangedNotMadeTwice)
     ASSERT_TRUE(OpenTableKVCOM(GetDataFolder(), t, false, false));
     ASSERT_TRUE(*t.seek(kOwner));
     EXPECT_EQ(t.trimmed("KVCOM02"), "내 값");
-    EXPECT_EQ(t.trimmed("KVCOM05"), "");
+    EXPECT_EQ(t.trimmed("KVCOM05"), "남의 값");
 }
 
 TEST_F(Equipment, PartsWithAListTakeAValueFromItByCaptionOrByEnterInABlankBox)

@@ -72,7 +72,7 @@ protected:
     {
         QtTable t;
         ASSERT_TRUE(OpenTableKVSMS(dataDir(), t, true, false));
-        ASSERT_TRUE(WriteSmsMessage(t, true, group, SmsMessageSummary(text), text));
+        ASSERT_TRUE(WriteSmsMessage(t, nullptr, {group, text}));
     }
     MessageRecorder messages;
 };
