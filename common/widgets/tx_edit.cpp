@@ -555,8 +555,11 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
     if (!isModifierKey(key))
         TxEditAdapter::settle(*this);
     if (onKeyDown_) {
+        // A handler consumes a key by setting it to 0; a key that came without a key
+        // code (text only) is no key consumed.
+        const int sent = key;
         onKeyDown_(key, e->modifiers());
-        if (key == 0) {
+        if (key == 0 && sent != 0) {
             e->accept();
             return;
         }
