@@ -40,6 +40,12 @@
 //     its place (setPhonePrefix), and is left or saved holding nothing, its bare
 //     prefix or one phone number (routines_phones.h: ReadPhoneNumber), laid out.
 //
+// What the box holds and how an edit changes it is its model (entry_box_model.h):
+// TxEdit hands it focus changes, clicks (as the index of the character under the
+// mouse in the text shown at the press), keys and pastes, and shows the text, caret
+// and selection the model gives back; it keeps only what the screen needs (colours,
+// focus moves, message boxes, the clipboard).
+//
 // text()/setText() are the field's value (for a mask, as the mask saves it; for a
 // number, laid out to its format); editText() is what the field shows. Use them
 // through TxEdit, not QLineEdit.
@@ -50,8 +56,11 @@
 
 #include <QLineEdit>
 #include <functional>
+#include <memory>
 
 namespace nq {
+
+class EntryBoxModel;
 
 // The message of a masked field left with a required position empty (UTF-8), and of a
 // date field left with no date (tx_edit_date.h).
@@ -69,25 +78,26 @@ class TxEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TxEdit(QWidget* parent = nullptr);
+    ~TxEdit() override;
 
     // Enter moves the focus to the next control.
     bool KeyEnter = true;
     // Up moves the focus to the previous control, Down to the next.
     bool KeyArrow = true;
 
-    QString TextFormat() const { return format_; }
+    QString TextFormat() const;
     void setTextFormat(const QString& format);
 
-    bool isMasked() const { return !mask_.mask().isEmpty(); }
+    bool isMasked() const;
     bool isNumberMode() const;
     // A date mask (tx_edit_date.h).
-    bool isDateBox() const { return dateField_; }
+    bool isDateBox() const;
     // What a date box may hold (tx_edit_date.h: checkDate): the calendar of its days,
     // asked at each check (a window whose solar/lunar mark is another box), whether a
     // save needs a date, and whether "0000.00.00" is a command of the window.
-    void setDateCalendar(std::function<DateCalendar()> calendar) { calendar_ = std::move(calendar); }
-    void setDateRequired(bool required) { rule_.required = required; }
-    void setTakesZeroDate(bool command) { rule_.zeroCommand = command; }
+    void setDateCalendar(std::function<DateCalendar()> calendar);
+    void setDateRequired(bool required);
+    void setTakesZeroDate(bool command);
     DateRule dateRule() const;
 
     QString text() const;
@@ -118,7 +128,7 @@ public:
     // whole number typed or pasted there takes the prefix's place instead
     // ("010-1234-5678", "02-123-4567"). Without one (None) the box is entered as any.
     enum class PhonePrefix { None, AreaCode, Mobile };
-    void setPhonePrefix(PhonePrefix prefix) { phonePrefix_ = prefix; }
+    void setPhonePrefix(PhonePrefix prefix);
     QString editText() const { return QLineEdit::text(); }
 
     // Whether the shop typed, pasted or cut into the box since the program set its
@@ -126,14 +136,14 @@ public:
     // one the mask cannot show, "02-123-4567 내선 5": shown then as it is, and
     // replaced whole by the first key or paste), and no check of leaving or of a save
     // judges it.
-    bool touched() const { return touched_; }
+    bool touched() const;
     // What the shop entered into a phone box, for a refusal to quote: the number as
     // typed or pasted, else what the box holds without its layout blanks.
     QString enteredText() const;
     // A solar/lunar mark box: it holds 양, 음 or nothing ("모름"); a paste of 양력 or
     // 음력 goes in as 양 or 음, anything else is refused with a message naming the box.
     void setSolarLunarMark(bool on);
-    bool isSolarLunarMark() const { return markBox_; }
+    bool isSolarLunarMark() const;
 
     // In masked mode the mask's character count; otherwise the limit given, in code
     // page 949 bytes (0 = none).
@@ -178,7 +188,7 @@ public:
     void padFreshRun();
 
     // The caret's position in code page 949 bytes (masked mode).
-    int caretPosition() const { return caret_; }
+    int caretPosition() const;
 
 signals:
     void entered();
@@ -197,85 +207,21 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // The adapter's steps between Qt's events and the model (tx_edit.cpp).
+    friend struct TxEditAdapter;
+    friend class CheckUnlessClicked;
     bool maskedKeyPress(QKeyEvent* e);
-    // The shop changed the value (a key, a paste, a cut).
-    void markEdited();
-    // A number box shown laid out while it is entered (the focus came with a click,
-    // or back from another window) drops its layout blanks before the shop's edit,
-    // the caret and selection kept on the characters they stand on.
-    void settleNumberLayout();
-    // A stored value the mask cannot show, shown as it is: the shop's first edit
-    // replaces it whole.
-    bool showsStored() const { return showsStored_; }
-    void replaceStoredShowing();
-    void typeIntoMask(const QString& typed);
-    // A suggestion about to be replaced by an edit: the whole value selected.
-    bool replaceSuggestion();
-    bool holdsNothing() const;
-    // Where a caret that would rest past the box's end goes: typing goes in there.
-    int typingPosition(int caret) const;
-    // The phone box's prefix: where it ends (-1 without one).
-    int phonePrefixEnd() const;
-    void selectAfterPhonePrefix();
-    // Typing into a phone box from its prefix (or its start): what is typed since is
-    // kept, and the box shows it as the rest of the number or as a whole number.
-    bool startPhoneTyping();
-    void showPhoneTyping();
-    void endPhoneTyping() { phoneTyping_ = false; }
-    void pastePhone(const QString& pasted);
-    void layOutPhone();
-    void cutToClipboard();
-    void copyToClipboard() const;
-    void pasteFromClipboard();
-    // A number field takes a pasted number written with separators or the won sign
-    // as its digits, and refuses with a message what keeping the digits would change.
-    void pasteNumber(const QString& pasted);
-    // Beeps and says why the pasted text did not go in.
-    void refusePaste(const QString& pasted, const QString& why);
-    bool selectedRange(int& from, int& to) const;
-    bool userSelection(int& from, int& to) const;
-    void showMasked();
-    void showCaret();
-    void moveFocus(bool forward);
     // The check of leaving, due once the focus has moved: the focus comes back with
     // the message, unless the box was mended or set meanwhile.
     void returnIfStillInvalid();
-    friend class CheckUnlessClicked;
-    void applyModeLimits();
 
-    QString format_;
-    MaskedText mask_;
-    bool dateField_ = false;   // a date mask (tx_edit_date.h)
-    bool phoneField_ = false;  // a phone mask (masked_value.h: isPhoneMask)
-    DateRule rule_;
-    std::function<DateCalendar()> calendar_;
-    MaskedText maskOnEntry_;
-    QString textOnEntry_;
-    int caret_ = 0;
-    int maxBytes_ = 0;
-    int mouseDownX_ = 0;
-    bool modified_ = false;
-    bool suggesting_ = false;
-    bool suggested_ = false;
-    bool suggestedOnEntry_ = false;
-    bool clickedSuggestion_ = false;   // a click selected the suggestion whole
-    bool mouseEntered_ = false;        // the focus came with the mouse press not yet let go
-    PhonePrefix phonePrefix_ = PhonePrefix::None;
-    bool phoneTyping_ = false;
-    QString phoneHead_;                // the prefix the typing follows (may be empty)
-    QString phoneTyped_;               // what was typed after it
-    bool reEnter_ = false;
-    bool caretFromCursorOnRelease_ = false;   // a key left to the line edit moved its cursor
+    std::unique_ptr<EntryBoxModel> model_;
     std::function<void(int&, Qt::KeyboardModifiers)> onKeyDown_;
-    QString stored_;              // the value as the program set it
-    bool touched_ = false;
-    bool showsStored_ = false;    // stored_ shown as it is: the mask cannot show it
-    bool storedOnEntry_ = false;  // showsStored_ as the box was entered (Esc brings it back)
-    int freshRun_ = -1;           // the first position of a run a typed separator began
-    bool phoneOverwrite_ = false; // typing over a number from its first position
-    MaskedText phoneBase_;        // the number typed over
-    QString phoneEntered_;        // the phone as the shop typed or pasted it
-    bool markBox_ = false;
+    int mouseDownX_ = 0;
+    int pressIndex_ = -1;              // the character under the mouse at the press
+    bool mouseEntered_ = false;        // the focus came with the mouse press not yet let go
+    bool reEnter_ = false;             // a failed check of leaving brings the focus back
+    bool caretFromCursorOnRelease_ = false;   // a key left to the line edit moved its cursor
 };
 
 } // namespace nq

@@ -909,6 +909,13 @@ TEST_F(TxEditTest, EnterAndArrowsMoveTheFocus)
     });
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_TRUE(edit->hasFocus());
+
+    // A key that has no key code, only its text (a syllable some keyboards send so),
+    // is typed, not taken for one the handler consumed.
+    edit->clear();
+    QKeyEvent syllable(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("양"));
+    QApplication::sendEvent(edit, &syllable);
+    EXPECT_EQ(edit->text(), QStringLiteral("양"));
 }
 
 TEST_F(TxEditTest, FocusColourRule)

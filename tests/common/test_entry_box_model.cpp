@@ -1,0 +1,247 @@
+// The entry box's model on its own, with no widget: one table of box kinds, what each
+// holds, how it is reached and what the shop enters, against what the box then stores
+// or how it refuses. test_tx_edit.cpp plays the same through the widget with real
+// keys and clicks, which shows that TxEdit hands the model what the shop did.
+#include "common/widgets/entry_box_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <string>
+
+namespace {
+
+using nq::EntryBoxModel;
+using P = EntryBoxModel::Prefix;
+using R = EntryBoxModel::Reach;
+
+enum class Holds { Nothing, Stored, Suggested, SuggestedSetAgain };
+// How the box is reached: Tab, a click on the character at an index of the text shown
+// (kPastEnd: right of the text), Ctrl+A, a click at the right then End and Shift+Home,
+// a click at the right then Home, or a click at the left edge then a message box.
+enum class How { Tab, Click, CtrlA, ShiftHome, Home, AfterMessage };
+constexpr int kPastEnd = -1;
+
+struct Case {
+    const char* format;   // "mark": a solar/lunar mark box
+    P prefix;
+    const char* value;
+    Holds holds;
+    How how;
+    int index;            // How::Click: the character clicked
+    const char* typed;    // keys typed one by one ("" for none), or nullptr
+    const char* pasted;   // else what is pasted
+    const char* stored;   // value() once left
+    const char* refusal;  // nullptr: taken; else refused, quoting this ("" : a beep only)
+};
+
+struct Played {
+    QStringList said;
+    bool beeped = false;
+    bool leftValid = true;
+};
+
+void hear(Played& played, const EntryBoxModel::Said& said)
+{
+    played.beeped = played.beeped || said.beep;
+    if (!said.message.isEmpty())
+        played.said << said.message;
+}
+
+void click(EntryBoxModel& box, int index, bool entering)
+{
+    const int at = index == kPastEnd ? int(box.shown().size()) : index;
+    box.press(at);
+    box.release(entering, at, true);
+}
+
+Played play(EntryBoxModel& box, const Case& c)
+{
+    const bool mark = QByteArray(c.format) == "mark";
+    box.setSolarLunarMark(mark);
+    box.setFormat(mark ? QString() : QString::fromLatin1(c.format));
+    box.setMaxBytes(mark ? 2 : 0);
+    box.setPrefix(c.prefix);
+    const QString value = QString::fromUtf8(c.value);
+    if (c.holds == Holds::Suggested || c.holds == Holds::SuggestedSetAgain)
+        box.suggest(value);
+    if (c.holds != Holds::Suggested)
+        box.setValue(c.holds == Holds::Nothing ? QString() : value);
+
+    const auto enterByClick = [&box](int index) {
+        box.enter(R::Click, int(box.shown().size()));   // the cursor stood where the program left it
+        click(box, index, true);
+    };
+    switch (c.how) {
+    case How::Tab: box.enter(R::Tab, int(box.shown().size())); break;
+    case How::Click: enterByClick(c.index); break;
+    case How::CtrlA:
+        enterByClick(int(box.shown().size()) / 2);
+        box.selectAll();
+        break;
+    case How::ShiftHome:
+        enterByClick(kPastEnd);
+        box.end();
+        box.shiftHome();
+        break;
+    case How::Home:
+        enterByClick(kPastEnd);
+        box.home();
+        break;
+    case How::AfterMessage: {
+        enterByClick(0);
+        int unused = -1;
+        box.leave(R::Refocus, unused);
+        box.enter(R::Refocus, 0);
+        break;
+    }
+    }
+    Played played;
+    if (c.typed) {
+        for (QChar ch : QString::fromUtf8(c.typed))
+            hear(played, box.type(QString(ch)));
+    } else {
+        hear(played, box.paste(QString::fromUtf8(c.pasted)));
+    }
+    int errorPosition = -1;
+    played.leftValid = box.leave(R::Keyboard, errorPosition);
+    return played;
+}
+
+TEST(EntryBoxModelTest, EveryBoxKindStoresWhatTheShopEntered)
+{
+    const auto N = Holds::Nothing, S = Holds::Stored, G = Holds::Suggested, A = Holds::SuggestedSetAgain;
+    const char* number = "999,999,999";
+    const char* mobile = "###-##########";
+    const char* phone = "####-#########";
+    const char* date = "9999.99.99";
+    const Case cases[] = {
+        // Numbers: the caret on the character clicked as the box showed it ("      1,500"),
+        // also back from a message box; Tab or a click takes a zero whole.
+        {number, P::None, "1,500", S, How::Click, 7, "2", nullptr, "     12,500", nullptr},   // between 1 and ,
+        {number, P::None, "1,500", S, How::Click, 9, "7", nullptr, "     15,700", nullptr},
+        {number, P::None, "1,500", S, How::Click, 0, "2", nullptr, "     21,500", nullptr},   // in the blanks
+        {number, P::None, "1,500", S, How::AfterMessage, 0, "2", nullptr, "     21,500", nullptr},
+        {number, P::None, "1,500", S, How::Click, kPastEnd, "0", nullptr, "     15,000", nullptr},
+        {number, P::None, "1,500", S, How::Home, 0, "9", nullptr, "     91,500", nullptr},
+        {number, P::None, "1,500", S, How::Tab, 0, "2", nullptr, "          2", nullptr},
+        {number, P::None, "1,500", S, How::CtrlA, 0, nullptr, "3,000", "      3,000", nullptr},
+        {number, P::None, "1,500", S, How::CtrlA, 0, nullptr, "1,234원", "      1,234", nullptr},
+        {number, P::None, "1,500", S, How::CtrlA, 0, nullptr, "12.50", "      1,500", "숫자만 남기면 값이 달라집니다"},
+        {number, P::None, "0", G, How::Click, 5, "500", nullptr, "        500", nullptr},
+        {number, P::None, "0", S, How::Tab, 0, "7", nullptr, "          7", nullptr},
+        {number, P::None, "", N, How::Click, kPastEnd, "1234", nullptr, "      1,234", nullptr},
+        {number, P::None, "1,500", S, How::Click, 8, "", nullptr, "      1,500", nullptr},
+        // A quantity's 1 worked out again as another box of the row is left.
+        {"99,999", P::None, "1", A, How::Click, kPastEnd, "3", nullptr, "     3", nullptr},
+        {"99,999", P::None, "1", A, How::Click, 0, "2", nullptr, "     2", nullptr},
+        // Dates, month-days, times and days typed over from the first position: that
+        // value, or what the keys changed as it shows; a date pasted whole, a word refused.
+        {date, P::None, "2025.03.15", S, How::Click, 0, "2026.1.2", nullptr, "2026.01.02", nullptr},
+        {date, P::None, "2025.03.15", S, How::Home, 0, "2026.1.", nullptr, "2026.01.15", nullptr},
+        {date, P::None, "2025.03.15", S, How::Click, 0, "2026", nullptr, "2026.03.15", nullptr},
+        {date, P::None, "2025.03.15", S, How::Tab, 0, "2026.1.2", nullptr, "2026.01.02", nullptr},
+        {date, P::None, "2025.03.15", S, How::AfterMessage, 0, "2026", nullptr, "2026.03.15", nullptr},
+        {date, P::None, "", N, How::Tab, 0, "20260105", nullptr, "2026.01.05", nullptr},
+        {date, P::None, "2025.03.15", S, How::CtrlA, 0, nullptr, "2026/1/5", "2026.01.05", nullptr},
+        {date, P::None, "2025.03.15", S, How::Click, 0, nullptr, "내일", "2025.03.15", "날짜가 아닙니다"},
+        {date, P::None, "2025.02.30", S, How::Tab, 0, "", nullptr, "2025.02.30", nullptr},   // nobody touched it
+        {"99.99", P::None, "03.15", S, How::Click, 0, "1.2", nullptr, "01.02", nullptr},
+        {"99:99", P::None, "12:30", S, How::Click, 0, "9:5", nullptr, "09:05", nullptr},
+        {"99:99:99", P::None, "12:30:45", S, How::Home, 0, "9:5:7", nullptr, "09:05:07", nullptr},
+        {"99", P::None, "15", S, How::Click, 0, "2", nullptr, "25", nullptr},
+        // Mobiles after "01": what is selected is replaced, the prefix too; the rest of a
+        // number after it, or a whole number in its place.
+        {mobile, P::Mobile, "01", G, How::CtrlA, 0, nullptr, "1588-1234", "1588-1234", nullptr},
+        {mobile, P::Mobile, "01", G, How::ShiftHome, 0, "1588-1234", nullptr, "1588-1234", nullptr},
+        {mobile, P::Mobile, "01", G, How::Click, kPastEnd, "0-1234-5678", nullptr, "010-1234-5678 ", nullptr},
+        {mobile, P::Mobile, "01", G, How::Tab, 0, "0-1234-5678", nullptr, "010-1234-5678 ", nullptr},
+        {mobile, P::Mobile, "01", G, How::Tab, 0, nullptr, "010-1234-5678", "010-1234-5678 ", nullptr},
+        {mobile, P::Mobile, "010-1234-5678", S, How::Home, 0, "011-123-4567", nullptr, "011-123-4567  ", nullptr},
+        {mobile, P::Mobile, "010-1234-5678", S, How::Home, 0, "016", nullptr, "016-1234-5678 ", nullptr},
+        // Phones with an area code: a bare one selected whole and typed over, a number
+        // typed whole from the first position, or its area code only, or what follows it.
+        {phone, P::AreaCode, "031 -", S, How::CtrlA, 0, "1588-1234", nullptr, "1588-1234     ", nullptr},
+        {phone, P::AreaCode, "031 -", S, How::Home, 0, nullptr, "1588-1234", "1588-1234     ", nullptr},
+        {phone, P::AreaCode, "02  -1234-5678", S, How::Home, 0, "031-123-4567", nullptr, "031 -123-4567 ", nullptr},
+        {phone, P::AreaCode, "02  -1234-5678", S, How::Home, 0, "031", nullptr, "031 -1234-5678", nullptr},
+        {phone, P::AreaCode, "02  -1234-5678", S, How::Click, 0, "987-6543", nullptr, "02  -987-6543 ", nullptr},
+        {phone, P::AreaCode, "02  -1234-5678", S, How::Click, kPastEnd, "987-6543", nullptr, "02  -987-6543 ", nullptr},
+        // Phones without a prefix: the same from the first position.
+        {phone, P::None, "02  -1234-5678", S, How::Click, 0, "02-987-6543", nullptr, "02  -987-6543 ", nullptr},
+        {phone, P::None, "031 -123-4567", S, How::Click, 0, "032", nullptr, "032 -123-4567 ", nullptr},
+        // Stored values the mask cannot show: as stored until the shop types over them.
+        {phone, P::None, "02-123-4567-8", S, How::Tab, 0, "", nullptr, "02-123-4567-8", nullptr},
+        {phone, P::None, "02-1-234-5678", S, How::Click, 6, "", nullptr, "02-1-234-5678", nullptr},
+        {phone, P::AreaCode, "02-123-4567 내선 5", S, How::Click, 6, "", nullptr, "02-123-4567 내선 5", nullptr},
+        {phone, P::AreaCode, "02-123-4567 내선 5", S, How::Click, 6, "02-765-4321", nullptr, "02  -765-4321 ", nullptr},
+        {phone, P::None, "02-123-4567-8", S, How::Click, kPastEnd, nullptr, "031-123-4567", "031 -123-4567 ", nullptr},
+        // A phone refused as it is left is quoted as the shop entered it.
+        {phone, P::None, "", N, How::Click, 0, "02-12-34-56", nullptr, "02-12-34-56", "02-12-34-56"},
+        // The solar/lunar mark: 양, 음 or blank.
+        {"mark", P::None, "", N, How::Click, 0, nullptr, "음력", "음", nullptr},
+        {"mark", P::None, "양", S, How::Tab, 0, nullptr, " 양력 ", "양", nullptr},
+        {"mark", P::None, "", N, How::Click, 0, "양", nullptr, "양", nullptr},
+        {"mark", P::None, "", N, How::Click, 0, "19", nullptr, "", ""},
+        {"mark", P::None, "", N, How::Click, 0, nullptr, "양음", "", ""},
+        // Plain text: a suggestion replaced whole wherever clicked.
+        {"", P::None, "김상담", G, How::Click, kPastEnd, "lee", nullptr, "lee", nullptr},
+        {"", P::None, "김상담", G, How::Click, 1, "lee", nullptr, "lee", nullptr},
+        {"", P::None, "김상담", S, How::Click, 1, "x", nullptr, "김x상담", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " \"" + c.value + "\" reached " + std::to_string(int(c.how)) + " at "
+                     + std::to_string(c.index) + ": " + (c.typed ? c.typed : c.pasted));
+        EntryBoxModel box;
+        const Played played = play(box, c);
+        EXPECT_EQ(box.value(), QString::fromUtf8(c.stored));
+        if (c.refusal) {
+            EXPECT_TRUE(played.beeped || !played.leftValid);
+            const QString heard = played.said.join(u'|') + u'|' + box.enteredText();
+            EXPECT_TRUE(heard.contains(QString::fromUtf8(c.refusal))) << heard.toStdString();
+        } else {
+            EXPECT_TRUE(played.said.isEmpty()) << played.said.join(u'|').toStdString();
+            EXPECT_TRUE(played.leftValid);
+            EXPECT_FALSE(played.beeped);
+        }
+    }
+}
+
+// A value nobody touched is the value as it was set and judged by no check; the first
+// touch makes it the shop's, and Esc brings back the value on entry.
+TEST(EntryBoxModelTest, AValueNobodyTouchedStaysAsStored)
+{
+    EntryBoxModel box;
+    box.setFormat(QStringLiteral("####-#########"));
+    box.setPrefix(P::AreaCode);
+    box.setValue(QStringLiteral("02-123-4567 내선 5"));
+    EXPECT_TRUE(box.showsStored());
+    EXPECT_EQ(box.shown(), QStringLiteral("02-123-4567 내선 5"));
+    box.enter(R::Tab, 0);
+    int error = -1;
+    EXPECT_TRUE(box.leave(R::Keyboard, error));
+    EXPECT_FALSE(box.touched());
+    EXPECT_TRUE(box.holdsStorablePhone());
+    EXPECT_EQ(box.value(), QStringLiteral("02-123-4567 내선 5"));
+
+    box.enter(R::Tab, 0);
+    box.type(QStringLiteral("0"));
+    EXPECT_TRUE(box.touched());
+    EXPECT_FALSE(box.showsStored());
+    box.reset();
+    EXPECT_TRUE(box.showsStored());
+    EXPECT_EQ(box.value(), QStringLiteral("02-123-4567 내선 5"));
+
+    EntryBoxModel day;
+    day.setFormat(QStringLiteral("9999.99.99"));
+    day.setValue(QStringLiteral("2025.02.30"));
+    EXPECT_EQ(day.storableDate().fault, nq::DateFault::None);
+    day.enter(R::Click, 0);
+    click(day, 9, true);
+    day.type(QStringLiteral("8"));
+    EXPECT_EQ(day.value(), QStringLiteral("2025.02.38"));
+    EXPECT_NE(day.storableDate().fault, nq::DateFault::None);
+}
+
+} // namespace
