@@ -389,6 +389,10 @@ void FormKVFront::showEvent(QShowEvent* event)
     xReadPosition(this, kGridKey, 90, 180);
     markSortColumn();
     lastCounsellor_ = ReadStringSetting(section, QStringLiteral("Name"), QStringLiteral("_")).trimmed();
+    // "_" is the settings' mark for no value: offered as it stands, an untouched new
+    // consultation would store it as its counsellor.
+    if (lastCounsellor_ == u"_")
+        lastCounsellor_.clear();
     updateCustomerLabel();
     const QDate day = currentDate();
     clockPrefix_ = QStringLiteral("【 ") + day.toString(QStringLiteral("yyyy.MM.dd")) + QLatin1Char('/') +

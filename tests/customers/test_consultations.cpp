@@ -171,7 +171,7 @@ TEST_F(Consultations, NewEntryTakesTodayTheLastCounsellorAndSavesItsSearchKey)
     EXPECT_EQ(w.entryGroup()->caption(), "신규입력");
     EXPECT_EQ(boxText(w, "KVFRONT01"), "2024.03.05");
     EXPECT_EQ(boxText(w, "KVFRONT02"), "09:30");
-    EXPECT_EQ(boxText(w, "KVFRONT03").trimmed(), "_");   // a fresh PC
+    EXPECT_EQ(boxText(w, "KVFRONT03").trimmed(), "");   // a fresh PC: the settings' "_" is no name
     EXPECT_EQ(digits(boxText(w, "KVFRONT12")), "01");
     EXPECT_EQ(digits(boxText(w, "KVFRONT05")), "");
     control<TxEdit>(&w, "xEditKVFRONT03")->setText("김상담");
