@@ -505,7 +505,23 @@ void FormKVLstMain::startChange()
     amountBefore_ = digits(amount_);
     paidBefore_ = digits(paid_);
     receivableBefore_ = receivable_->text();
+    start_ = entryFromBoxes();
     group_->setState(EntryGroup::State::Change);
+}
+
+xb::Status FormKVLstMain::reworkMerged(QtTable& row) const
+{
+    const auto number = [&row](const char* field) { return row.integer(QString::fromLatin1(field)); };
+    LedgerEntry merged{number(ledger::Price),  number(ledger::Vat),  number(ledger::Quantity),
+                       number(ledger::Amount), number(ledger::Paid), number(ledger::Receivable)};
+    const xb::Result<bool> again = ReworkMergedEntry(start_, entryFromBoxes(), merged, receivableTyped_,
+                                                     {vatOption_->isChecked(), paidOption_->isChecked()});
+    if (!again || !*again)
+        return again.status();
+    xb::Status s = row.setInteger(QString::fromLatin1(ledger::Amount), merged.amount);
+    if (s) s = row.setInteger(QString::fromLatin1(ledger::Paid), merged.paid);
+    if (s) s = row.setInteger(QString::fromLatin1(ledger::Receivable), merged.receivable.value_or(0));
+    return s;
 }
 
 LedgerEntry FormKVLstMain::entryFromBoxes() const
@@ -643,6 +659,10 @@ void FormKVLstMain::save()
                     s = t.setText(QString::fromLatin1(ledger::Kind), Kind);
                 if (s && adding)
                     s = t.setText(QString::fromLatin1(ledger::Time), QStringLiteral("99:99"));
+                // A price here with a quantity saved elsewhere meanwhile: the amounts
+                // follow the row as merged, before the balances do.
+                if (s && !adding)
+                    s = reworkMerged(t);
                 return s;
             },
             [&](WriteUnit& unit, QtTable& t) {

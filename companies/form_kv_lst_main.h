@@ -25,6 +25,7 @@
 #pragma once
 
 #include "companies/ledger_overviews.h"
+#include "companies/ledger_rules.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
@@ -45,7 +46,6 @@ class EntryGroup;
 class KeyMap;
 class TableGridView;
 class TxEdit;
-struct LedgerEntry;
 
 class FormKVLstMain : public PlacedDialog {
     Q_OBJECT
@@ -158,6 +158,10 @@ private:
     std::int64_t amountBefore_ = 0;
     std::int64_t paidBefore_ = 0;
     QString receivableBefore_;
+    LedgerEntry start_;   // the boxes as the change began
+    // In a change's save, on the row as merged under the lock: its amount, paid amount
+    // and receivable worked out again where they no longer belong together.
+    xb::Status reworkMerged(QtTable& row) const;
 };
 
 } // namespace nq

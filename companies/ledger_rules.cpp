@@ -7,6 +7,8 @@
 #include "xbase/bulk_commit.h"
 #include "xbase/expr.h"
 
+#include <tuple>
+
 
 namespace nq {
 namespace {
@@ -92,6 +94,28 @@ xb::Status ApplyReceivableRule(LedgerEntry& entry)
         return tooLarge(QStringLiteral("미수금액"));
     entry.receivable = entry.amount - entry.paid;
     return {};
+}
+
+xb::Result<bool> ReworkMergedEntry(const LedgerEntry& start, const LedgerEntry& mine, LedgerEntry& merged,
+                                   bool receivableTyped, const LedgerOptions& options)
+{
+    const auto inputs = [](const LedgerEntry& e) { return std::tuple(e.price, e.vat, e.quantity); };
+    const auto money = [](const LedgerEntry& e) { return std::pair(e.amount, e.paid); };
+    LedgerEntry again = merged;
+    bool reworked = false;
+    if (inputs(start) != inputs(mine) && inputs(again) != inputs(mine)) {
+        const LedgerOptions follow{false, options.paidIsAmount && mine.paid == mine.amount};
+        if (xb::Status s = ApplyAmountRule(again, follow); !s)
+            return s;
+        reworked = true;
+    }
+    if (!receivableTyped && money(start) != money(mine) && money(again) != money(mine)) {
+        if (xb::Status s = ApplyReceivableRule(again); !s)
+            return s;
+        reworked = true;
+    }
+    merged = again;
+    return reworked;
 }
 
 xb::Status CheckLedgerEntry(const LedgerEntry& entry)

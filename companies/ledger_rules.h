@@ -72,6 +72,22 @@ std::int64_t VatOfPrice(std::int64_t price);
 // the receivable is emptied. A difference beyond 13 digits is refused.
 [[nodiscard]] xb::Status ApplyReceivableRule(LedgerEntry& entry);
 
+// A row changed on this seat (from `start` to `mine`) and written field by field onto
+// the row as another seat saved it meanwhile (`merged`, as stored now), worked out
+// again where its amounts no longer belong together:
+// - this seat changed the price, VAT or quantity, and the merged three are not all
+//   this seat's (a price here, a quantity there): the amount is worked out from the
+//   merged three, and the paid amount with it where this seat's followed its amount;
+// - this seat's receivable followed (not typed, `receivableTyped` false), this seat
+//   changed the amount or the paid amount, and the merged two are not this seat's:
+//   the receivable is worked out from them.
+// An amount or receivable the shop typed itself, with no input of it changed here,
+// stays as typed (the later save stands). True when `merged` was worked out again; a
+// value beyond 13 digits is refused, `merged` as it was.
+[[nodiscard]] xb::Result<bool> ReworkMergedEntry(const LedgerEntry& start, const LedgerEntry& mine,
+                                                 LedgerEntry& merged, bool receivableTyped,
+                                                 const LedgerOptions& options);
+
 // The saved values of a row do not fit the ledger (a typed amount beyond 13 digits).
 [[nodiscard]] xb::Status CheckLedgerEntry(const LedgerEntry& entry);
 

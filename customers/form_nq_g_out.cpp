@@ -257,6 +257,11 @@ void FormNQGOut::RecalcStock()
     if (!products_.isOpen() || products_.eof())
         return;
     WaitCursor wait;
+    // The stock is written to the product whose rows the ledger holds: one renamed
+    // elsewhere is shown under its name first.
+    ShowTableError(products_.reread());
+    if (!products_.deleted() && productName() != name_->text().trimmed())
+        showProduct();
     ShowTableError(nq::RecalcStock(products_, ledger_));
     ShowTableError(products_.reread());
     ShowTableError(fields_.show(products_));
@@ -285,16 +290,46 @@ void FormNQGOut::SelectProduct(const QString& product)
         RecalcStock();
 }
 
+bool FormNQGOut::productStillThere()
+{
+    const QString shown = name_->text().trimmed();
+    if (products_.eof() || !ShowTableError(products_.reread()))
+        return false;
+    if (products_.deleted()) {
+        ShowMessageOK(ProductDeletedMessage(shown));
+        ShowTableError(products_.goNearest());
+        productMoved();
+        return false;
+    }
+    // Renamed elsewhere: the ledger follows the name, which took the rows along.
+    if (productName() != shown)
+        showProduct();
+    return true;
+}
+
+void FormNQGOut::book(const StockRow& row)
+{
+    const QString shown = name_->text().trimmed();
+    const xb::Status booked = BookStockRow(products_, ledger_, shown, row);
+    if (!booked && booked.kind() == xb::ErrorKind::NotFound) {
+        ShowMessageOK(messageOf(booked));
+        ShowTableError(products_.goNearest());
+        productMoved();
+        return;
+    }
+    ShowTableError(products_.reread());
+    if (ShowTableError(booked))
+        RecalcStock();
+    showProduct();
+}
+
 void FormNQGOut::addRow()
 {
     if (products_.eof())
         return;
     FormNQGOutAdd dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (ShowTableError(AddStockRow(ledger_, productName(), dialog.row())))
-        RecalcStock();
-    showProduct();
+    if (dialog.exec() == QDialog::Accepted)
+        book(dialog.row());
 }
 
 void FormNQGOut::addStockTake()
@@ -302,11 +337,8 @@ void FormNQGOut::addStockTake()
     if (products_.eof())
         return;
     FormNQGOutSilsa dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (ShowTableError(AddStockRow(ledger_, productName(), dialog.row())))
-        RecalcStock();
-    showProduct();
+    if (dialog.exec() == QDialog::Accepted)
+        book(dialog.row());
 }
 
 void FormNQGOut::cancelRow()
@@ -318,15 +350,16 @@ void FormNQGOut::cancelRow()
         return;
     if (!AskYesNo(QStringLiteral("확실히 입출고취소를 하겠습니까 ?\r\r입출고취소를 할 경우 자료삭제와 재고조정이 이루어집니다.")))
         return;
+    // The row names its product as it is now; the product is shown as it is now.
     const xb::Status cancelled = CancelStockRow(ledger_, productName());
     countLedgerRows();
-    if (ShowTableError(cancelled))
+    if (ShowTableError(cancelled) && productStillThere())
         RecalcStock();
 }
 
 void FormNQGOut::recalcFromFirst()
 {
-    if (products_.eof() || ledger_.eof())
+    if (products_.eof() || !productStillThere() || ledger_.eof())
         return;
     if (ShowTableError(MarkFirstStockRow(ledger_)))
         RecalcStock();

@@ -16,6 +16,8 @@
 //     stock->SelectProduct(QStringLiteral("볼펜"));
 #pragma once
 
+#include "customers/stock_ledger.h"
+
 #include "common/data/qt_table.h"
 #include "common/widgets/field_bindings.h"
 #include "common/widgets/placed_dialog.h"
@@ -54,6 +56,12 @@ private:
     void showProduct();
     void countLedgerRows();
     void productMoved();
+    // The product read again before a change: renamed elsewhere, it is shown (and its
+    // ledger scoped) under its name; deleted elsewhere, that is told by the name shown
+    // and the window goes on with the nearest product. False then.
+    bool productStillThere();
+    // Books a goods in/out or stock-take row for the product as it is now.
+    void book(const StockRow& row);
     void addRow();
     void addStockTake();
     void cancelRow();

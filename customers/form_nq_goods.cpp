@@ -89,6 +89,10 @@ FormNQGoods::FormNQGoods(QWidget* parent) : PlacedDialog(QStringLiteral("NQGoods
     auto* sort = keys_->add(Qt::Key_F6, QStringLiteral("정렬순서[F6]"), [this] { chooseOrder(); });
     report_ = keys_->add(Qt::Key_F7, QStringLiteral("관리대장[F7]"), [this] { printList(); });
     auto* stock = keys_->add(Qt::Key_F8, QStringLiteral("재고관리[F8]"), [this] {
+        // The product as it is now: a rename elsewhere is the name the stock window seeks.
+        if (table_.isOpen() && !table_.eof() && !group_->stillThere(table_))
+            return;
+        showRecord();
         if (onShowStock)
             onShowStock(name_->text().trimmed());
     });

@@ -160,15 +160,15 @@ xb::Status MarkStockFrom(QtTable& ledger, const QString& product, const QString&
     return WriteLocked(ledger, {{QStringLiteral("NQS77"), QString::fromUtf8(stockmark::Cancelled)}});
 }
 
-xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& row)
+namespace {
+
+// The row's fields, appended through the unit.
+xb::Status appendStockRow(WriteUnit& unit, QtTable& ledger, const QString& product, const StockRow& row)
 {
-    if (row.quantity < 0 || row.quantity > 9'999'999)
-        return xb::Status::failure(xb::ErrorKind::BadInput, "수량은 0에서 9,999,999 사이로 입력하십시오.");
     const bool stockTake = row.kind.trimmed() == QString::fromUtf8(kStockTake);
-    WriteUnit unit;   // no half-written row stays
     if (xb::Status added = unit.append(ledger); !added)
         return added;
-    const xb::Status written = unit.write(ledger, [&](QtTable& t) {
+    return unit.write(ledger, [&](QtTable& t) {
         xb::Status s = t.setInteger(QStringLiteral("NQS11"), row.quantity);
         for (const auto& [field, value] :
              {std::pair{"NQS01", row.date}, {"NQS02", row.time.left(8)}, {"NQS06", product.trimmed()},
@@ -178,9 +178,52 @@ xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& 
                 s = t.setText(QString::fromLatin1(field), value);
         return s;
     });
-    if (!written)
-        return written;
+}
+
+xb::Status checkQuantity(const StockRow& row)
+{
+    if (row.quantity < 0 || row.quantity > 9'999'999)
+        return xb::Status::failure(xb::ErrorKind::BadInput, "수량은 0에서 9,999,999 사이로 입력하십시오.");
+    return {};
+}
+
+} // namespace
+
+xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& row)
+{
+    if (xb::Status s = checkQuantity(row); !s)
+        return s;
+    WriteUnit unit;   // no half-written row stays
+    if (xb::Status s = appendStockRow(unit, ledger, product, row); !s)
+        return s;
     return unit.commit();
+}
+
+QString ProductDeletedMessage(const QString& shownName)
+{
+    return QStringLiteral("'%1' 제품은 다른 곳에서 삭제되었습니다.\r\r입출고를 저장하지 않았습니다.").arg(shownName.trimmed());
+}
+
+xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shownName, const StockRow& row,
+                        QString* booked)
+{
+    if (xb::Status s = checkQuantity(row); !s)
+        return s;
+    // The product's lock is held until the row is committed: a rename elsewhere either
+    // came first (its name is read here) or waits and takes this row along.
+    WriteUnit unit;
+    if (xb::Status s = unit.lock(products); !s)
+        return s;
+    if (products.eof() || products.deleted())
+        return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, ProductDeletedMessage(shownName).toStdString()));
+    const QString name = products.trimmed(QStringLiteral("NQG01"));
+    if (xb::Status s = appendStockRow(unit, ledger, name, row); !s)
+        return s;
+    if (xb::Status s = unit.commit(); !s)
+        return s;
+    if (booked)
+        *booked = name;
+    return ScopeLedgerToProduct(ledger, name);
 }
 
 xb::Status CancelStockRow(QtTable& ledger, const QString& product)
@@ -202,9 +245,12 @@ xb::Status CancelStockRow(QtTable& ledger, const QString& product)
     }
     const QString date = ledger.text(QStringLiteral("NQS01"));
     const QString time = ledger.text(QStringLiteral("NQS02"));
+    // The product the row names now: a rename elsewhere took the row along.
+    const QString named = ledger.trimmed(QStringLiteral("NQS06"));
+    const QString rowProduct = named.isEmpty() ? product : named;
     if (xb::Status deleted = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !deleted)
         return deleted;
-    const xb::Result<bool> at = toMarkRow(ledger, product, date, time);
+    const xb::Result<bool> at = toMarkRow(ledger, rowProduct, date, time);
     if (!at)
         return unit.undo(at.status());
     if (*at)

@@ -73,10 +73,25 @@ struct StockRow {
 // whole is blanked and deleted. The ledger stands on the new row.
 xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& row);
 
+// Books the row for the product `products` stands on as that product is now: its
+// record is locked and read again, and the row takes the name it holds then, so a
+// rename another seat saved meanwhile is followed (and one saved later waits for the
+// lock and takes the row along with the product's others). A product another seat
+// deleted meanwhile is refused by `shownName`, the name this seat showed: NotFound,
+// nothing written. Otherwise as AddStockRow, and the ledger is then scoped to the
+// product's name as stored (`booked`), ready for RecalcStock.
+xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shownName, const StockRow& row,
+                        QString* booked = nullptr);
+
+// The refusal of a booking for a product deleted elsewhere, by its name.
+QString ProductDeletedMessage(const QString& shownName);
+
 // Cancels the row the ledger stands on (any row of the product, point rows too; a
 // customer's totals are not touched): deletes it and marks the row before it, or
 // the new first row, for the recalculation, both or neither (a mark that cannot be
-// written brings the row back). The ledger then stands on the row after
+// written brings the row back). The row's product is the name the row holds as read
+// under its lock (a rename elsewhere took it along); `product` only where it holds
+// none. The ledger then stands on the row after
 // the cancelled one (the last row when it was the last). Nothing when it stands on
 // no row. A row another seat cancelled meanwhile (read again under the lock) is not
 // cancelled again: NotFound (kDeletedElsewhere), nothing written, the ledger on the

@@ -6,6 +6,7 @@
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/settings/settings_files.h"
+#include "common/text/routines_numbers.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/masked_value.h"
@@ -266,6 +267,32 @@ void FormSGItem::startChange()
         return;
     ShowCurrentLine();
     group_->setState(EntryGroup::State::Change);
+    start_ = shownInputs();
+}
+
+LineInputs FormSGItem::shownInputs() const
+{
+    const auto number = [this](const char* name) { return ValInt(findChild<TxEdit*>(QString::fromLatin1(name))->text()); };
+    return {number("xEditLST15"), number("xEditLST16"), number("xEditLST17"), number("xEditLST18"), included_->isChecked()};
+}
+
+xb::Status FormSGItem::reworkMerged(QtTable& line) const
+{
+    // A price typed here with a quantity another PC saved meanwhile: the supply and
+    // VAT are those of the line as merged, never this PC's nor the other's.
+    const std::optional<LineAmounts> again = reworkMergedLine(start_, shownInputs(), lineInputs(line));
+    if (!again)
+        return {};
+    if (!again->messages.isEmpty())
+        return xb::Status::failure(xb::ErrorKind::BadInput,
+                                   (QStringLiteral("다른 곳에서 그 사이에 바꾼 값과 합하면:\r")
+                                    + again->messages.join(QStringLiteral("\r")) + QStringLiteral("\r\r저장하지 않았습니다."))
+                                       .toStdString());
+    xb::Status s = line.setInteger(QStringLiteral("LST15"), again->price);
+    if (s) s = line.setInteger(QStringLiteral("LST16"), again->quantity);
+    if (s) s = line.setInteger(QStringLiteral("LST17"), again->supply);
+    if (s) s = line.setInteger(QStringLiteral("LST19"), again->vat);
+    return s;
 }
 
 bool FormSGItem::workAmounts()
@@ -315,8 +342,10 @@ void FormSGItem::SaveLine()
         }
         number = *held;
     }
+    const bool changing = group_->state() == EntryGroup::State::Change;
     const bool saved = group_->saveBound(table_, nullptr, [&](QtTable& t) {
-        return t.setText(QStringLiteral("LST01"), number);
+        xb::Status s = t.setText(QStringLiteral("LST01"), number);
+        return s && changing ? reworkMerged(t) : s;
     });
     if (holdsParty)
         ShowTableError(PartySet->unlockRecord());

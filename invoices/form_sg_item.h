@@ -9,6 +9,7 @@
 
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
+#include "invoices/invoice_amounts.h"
 #include "invoices/paper_print.h"
 #include "invoices/sg_set.h"
 
@@ -63,6 +64,11 @@ private:
     void print(PaperDocument document);
     // Works the line's amounts out in the boxes; false when a limit was told.
     bool workAmounts();
+    // The amount boxes as numbers; a change remembers them as it begins.
+    LineInputs shownInputs() const;
+    // In a change's save, on the line as merged under the lock: its supply and VAT
+    // worked out again where the amounts are no longer all this PC's.
+    xb::Status reworkMerged(QtTable& line) const;
     void openSettings();
 
     QtTable table_;
@@ -74,6 +80,7 @@ private:
     QCheckBox* included_;
     QPushButton* close_;
     bool working_ = false;
+    LineInputs start_;   // the amounts as the change began
     // The record of the party in PartySet (0: the table stands on none): a saved line
     // takes the number that party holds then.
     std::uint32_t partyRecord_ = 0;

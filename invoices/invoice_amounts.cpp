@@ -64,6 +64,21 @@ LineAmounts computeLineAmounts(const LineEntry& entry)
     return out;
 }
 
+LineInputs lineInputs(const QtTable& lines)
+{
+    return {lines.integer(QStringLiteral("LST15")), lines.integer(QStringLiteral("LST16")),
+            lines.integer(QStringLiteral("LST17")), lines.integer(QStringLiteral("LST18")),
+            lines.text(QStringLiteral("LST20")) == u"Y"};
+}
+
+std::optional<LineAmounts> reworkMergedLine(const LineInputs& start, const LineInputs& mine, const LineInputs& merged)
+{
+    if (start == mine || merged == mine)
+        return std::nullopt;
+    return computeLineAmounts({QString::number(merged.price), QString::number(merged.quantity),
+                               QString::number(merged.supply), QString::number(merged.rate), merged.vatIncluded});
+}
+
 LineSplit splitLine(long long price, long long quantity, long long supply, long long tax, bool vatIncluded)
 {
     if (!vatIncluded)

@@ -20,10 +20,13 @@
 //     const LineAmounts out = computeLineAmounts(in);
 //     for (const QString& m : out.messages) ShowMessageOK(m);
 //     const LineSplit shown = splitLine(table);   // a stored line as forms print it
+//     if (auto again = reworkMergedLine(start, mine, lineInputs(table))) write *again;
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace nq {
 
@@ -68,6 +71,27 @@ struct LineAmounts {
 //  4. a supply of 0 (price or quantity 0) keeps the typed supply: a lump sum;
 //  5. VAT: VAT-included, VatOfGross(supply); otherwise vatAtRate(supply, rate).
 LineAmounts computeLineAmounts(const LineEntry& entry);
+
+// What a line's supply and VAT are worked out from, as a paper line (JHDOCLST.DBF)
+// holds it: the supply counts as well, since a lump sum typed with no price stands.
+struct LineInputs {
+    long long price = 0;      // LST15
+    long long quantity = 0;   // LST16
+    long long supply = 0;     // LST17
+    long long rate = 0;       // LST18
+    bool vatIncluded = false; // LST20 "Y"
+    friend bool operator==(const LineInputs&, const LineInputs&) = default;
+};
+LineInputs lineInputs(const QtTable& lines);
+
+// A line changed on this seat (from `start` to `mine`) and written field by field
+// onto the line as another seat saved it meanwhile (`merged`, as stored now). When
+// this seat changed some inputs and the merged ones are not all this seat's (the
+// other seat changed others: a price here, a quantity there), the supply and VAT are
+// worked out again from the merged inputs by the entry's rule, with its messages on
+// a limit passed; otherwise nothing (none): the supply and VAT stored belong to the
+// inputs stored, this seat's or the other's.
+std::optional<LineAmounts> reworkMergedLine(const LineInputs& start, const LineInputs& mine, const LineInputs& merged);
 
 // A stored line as forms and reports show it (see the top of this file).
 struct LineSplit {

@@ -304,6 +304,11 @@ SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& req
     });
     if (!outcome.status)
         return outcome;
+    // The values the balance follows, as stored before and after this save's header.
+    const auto receivables = [](const QtTable& t) {
+        return std::pair(t.integer(QStringLiteral("KVTAX16")), t.integer(QStringLiteral("KVTAX17")));
+    };
+    const auto receivablesBefore = receivables(headers);
     outcome.status = unit.write(headers, [&](QtTable& t) -> xb::Status {
         if (request.writeHeader)
             if (xb::Status s = request.writeHeader(t); !s)
@@ -321,8 +326,8 @@ SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& req
     if (!stored)
         return fail(stored.status());
     QVector<std::uint32_t> order = *stored;
-    QVector<RegisterLine> shown = request.shownLines;
-    if (shown.isEmpty())
+    QVector<RegisterLine> shown = request.shownLines.value_or(QVector<RegisterLine>{});
+    if (!request.shownLines)
         for (std::uint32_t record : *stored) {
             if (xb::Status s = lines.go(record); !s)
                 return fail(s);
@@ -419,10 +424,20 @@ SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& req
             xb::Status s = t.setInteger(QStringLiteral("KVTAX13"), supply);
             if (s) s = t.setInteger(QStringLiteral("KVTAX14"), vat);
             if (s) s = t.setInteger(QStringLiteral("KVTAX15"), supply + vat);
-            const long long previous = t.integer(QStringLiteral("KVTAX16"));
-            if (s && previous > 0)
-                s = t.setInteger(QStringLiteral("KVTAX18"), supply + vat + previous - t.integer(QStringLiteral("KVTAX17")));
             return s;
+        });
+        if (!outcome.status)
+            return outcome;
+    }
+    // The balance of a change follows the header as stored now: a paid amount typed
+    // here is set against the total another seat's lines made, not this editor's.
+    if (!request.isNew && (linesWritten || receivables(headers) != receivablesBefore)) {
+        outcome.status = unit.write(headers, [&](QtTable& t) {
+            const long long previous = t.integer(QStringLiteral("KVTAX16"));
+            if (previous <= 0)
+                return xb::Status();
+            return t.setInteger(QStringLiteral("KVTAX18"), t.integer(QStringLiteral("KVTAX15")) + previous
+                                                               - t.integer(QStringLiteral("KVTAX17")));
         });
         if (!outcome.status)
             return outcome;

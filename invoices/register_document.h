@@ -107,9 +107,11 @@ struct SaveRequest {
     // search key KVTAX65 (which the save works out from the header as stored); in a
     // change, only the fields changed since the document was read.
     std::function<xb::Status(QtTable& headers)> writeHeader;
-    // A change: the lines as the editor read them (LoadLines), row by row. Empty: the
-    // lines as stored when the save begins, so every row given counts as changed.
-    QVector<RegisterLine> shownLines;
+    // A change: the lines as the editor read them (LoadLines), row by row; a
+    // document read with no lines gives an empty list, and then no stored line is
+    // this save's to touch. None: the lines as stored when the save begins, so every
+    // row given counts as changed.
+    std::optional<QVector<RegisterLine>> shownLines;
     // The VAT rule of a line whose price and quantity come from two seats.
     SGSet settings;
 };
@@ -140,9 +142,11 @@ struct SaveOutcome {
 // Every live line of the document (another seat's new ones too) then takes the
 // number and its packed slot, in slot order with the appended ones last (more than
 // 20: kTooManyLines, nothing written), and a change that wrote a line works the
-// header's totals (KVTAX13 to KVTAX15, and the balance KVTAX18 while a previous
-// receivable KVTAX16 is entered) out from the lines as stored. On success `headers`
-// stands on the saved header.
+// header's totals (KVTAX13 to KVTAX15) out from the lines as stored. The balance
+// KVTAX18, while a previous receivable KVTAX16 is entered, follows the header as
+// stored (total + previous - paid) whenever the save moved one of them (a line, the
+// previous receivable or the paid amount KVTAX17), never this editor's older total.
+// On success `headers` stands on the saved header.
 SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& request);
 
 // Deletes the document `headers` stands on with its lines, all or nothing: a header
