@@ -519,7 +519,7 @@ TEST_P(TwoPCAmounts, NothingIsLostAndWhatFollowsFollowsTheRecordAsStored)
     for (int i = 0; i < c.yes; ++i)
         messages.queueAnswer(true);
     c.play([&] { otherPC(c.other); });
-    EXPECT_EQ(c.read(), c.stored);
+    EXPECT_EQ(c.read().join(" | ").toStdString(), c.stored.join(" | ").toStdString());
     EXPECT_EQ(messages.count(), c.yes + (c.said.isEmpty() ? 0 : 1)) << messages.texts().join(" | ").toStdString();
     if (!c.said.isEmpty()) {
         EXPECT_EQ(messages.lastText(), c.said);
