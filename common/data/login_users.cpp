@@ -185,7 +185,7 @@ LoginSlots mergedUsers(const LoginSlots& start, const LoginSlots& users, const L
 
 } // namespace
 
-xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginSlots* start)
+xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginSlots* start, bool loginOn)
 {
     UserPlaces places;
     for (int n = 1; n <= kLoginSlots; ++n)
@@ -205,13 +205,16 @@ xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginS
                         .arg(n)
                         .arg(users[std::size_t(n - 1)].UserName)
                         .toStdString());
-        const QString problem = LoginSaveProblem(mergedUsers(*start, users, *stored, places), false);
+        // Judged on the users as they will be stored; said as coming from the other PC
+        // only where this PC's own entries are not at fault.
+        const QString problem = LoginSaveProblem(mergedUsers(*start, users, *stored, places), loginOn);
         if (!problem.isEmpty())
             return xb::Status::failure(
                 xb::ErrorKind::BadInput,
-                (QStringLiteral("다른 PC에서 사용자를 고쳐 저장한 것과 합치면 로그인이 맞지 않아 아무것도 저장하지 "
-                                "않았습니다.\r\r") +
-                 problem)
+                (LoginSaveProblem(users, loginOn).isEmpty()
+                     ? QStringLiteral("다른 PC에서 사용자를 고쳐 저장한 것과 합치면 로그인이 맞지 않아 아무것도 "
+                                      "저장하지 않았습니다.\r\r") + problem
+                     : problem)
                     .toStdString());
     }
     for (int n = 1; n <= kLoginSlots; ++n) {

@@ -64,8 +64,10 @@ xb::Result<LoginSlots> ReadLoginUsers(QtTable& table);
 // user typed into a slot another seat filled meanwhile goes to a slot empty now, and
 // one another seat emptied meanwhile that was changed here is written whole. Refused
 // before anything is written (BadInput, naming the slot) when no empty slot is left
-// for it, or when the users so merged would have one ID twice.
-xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginSlots* start = nullptr);
+// for it, or when the users so merged would break the login (LoginSaveProblem, with
+// `loginOn` as the login will be).
+xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginSlots* start = nullptr,
+                           bool loginOn = false);
 
 // What makes a save break the login (empty when nothing), naming the slot: with the
 // login on, slot 1 without an ID or password; two users with one ID, case ignored.

@@ -201,14 +201,6 @@ void FormKVPass21::confirm()
         if (typed[std::size_t(i)])
             user.UserPass = password;
     }
-    // The login is on as it will be stored: this window's switch where it was
-    // changed here, else as another PC may have left it meanwhile.
-    const bool loginOff = passNoUse_->isChecked() != passNoUseRead_ ? passNoUse_->isChecked() : ReadPassNoUse() == u"Y";
-    const QString problem = LoginSaveProblem(edited, !loginOff);
-    if (!problem.isEmpty()) {
-        ShowMessageOK(problem);
-        return;
-    }
     {
         // Typed passwords, and old ones still kept in clear, are stored as hashes.
         WaitCursor wait;
@@ -218,9 +210,12 @@ void FormKVPass21::confirm()
                 pass = HashPassword(pass);
         }
     }
-    // The users first: a save refused for what another PC stored meanwhile leaves
-    // the switches as they are too.
-    if (!ShowTableError(WriteLoginUsers(table_, edited, &read_)))
+    // The users first, judged as they will be stored with what another PC stored
+    // meanwhile and the login as it will be (this window's switch where it was
+    // changed here, else as another PC may have left it): a save refused leaves the
+    // switches as they are too.
+    const bool loginOff = passNoUse_->isChecked() != passNoUseRead_ ? passNoUse_->isChecked() : ReadPassNoUse() == u"Y";
+    if (!ShowTableError(WriteLoginUsers(table_, edited, &read_, !loginOff)))
         return;
     slots_ = read_ = edited;
     // A switch is written only when it was changed here: one another PC changed

@@ -44,6 +44,7 @@
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -303,14 +304,18 @@ void storeFamily(std::initializer_list<FamilyMember> members)
 const FamilyMember kSon{QStringLiteral("홍아들"), QStringLiteral("자"), QStringLiteral("2000.04.04"),
                         QStringLiteral("양"), QStringLiteral("메모")};
 
-void storeUsers()
+// The administrator (with an ID and a password, unless `withoutAdministrator`) and
+// 홍길동 in slot 2.
+void storeUsers(bool withoutAdministrator = false)
 {
     QtTable t;
     xb::Result<LoginSlots> read = ReadLoginUsers(t);
     ASSERT_TRUE(read.ok());
     LoginSlots held = *read;
-    held[0].UserID = "admin";
-    held[0].UserPass = HashPassword("1234");
+    if (!withoutAdministrator) {
+        held[0].UserID = "admin";
+        held[0].UserPass = HashPassword("1234");
+    }
     held[1].UserName = QStringLiteral("홍길동");
     held[1].UserID = "hong";
     held[1].UserEna = QString::fromUtf16(kActive);
@@ -417,30 +422,32 @@ std::vector<ListCase> listCases()
          [] { EXPECT_EQ(familyRows(), QStringList{"1:홍아들/자/2000.04.04/이 PC"}); }},
 
         // The login users and the window's switches.
-        {"users: different parts of one user", storeUsers,
+        {"users: different parts of one user", [] { storeUsers(); },
          [] { inUsers([](QWidget* w) { typeInto(w, "xEditUserID02", "hong2"); }); },
          [](const auto& other) { inUsers([](QWidget* w) { typeInto(w, "xEditUserName02", "홍길순"); }, other); },
          [] { EXPECT_EQ(users(), QStringList{"2:홍길순/hong2"}); }},
-        {"users: both add a user in the first empty slot", storeUsers,
+        {"users: both add a user in the first empty slot", [] { storeUsers(); },
          [] { inUsers([](QWidget* w) { typeUser(w, 3, "최영희", "choi"); }); },
          [](const auto& other) { inUsers([](QWidget* w) { typeUser(w, 3, "김철수", "kim"); }, other); },
          [] { EXPECT_EQ(users(), (QStringList{"2:홍길동/hong", "3:최영희/choi", "4:김철수/kim"})); }},
-        {"users: one adds a user while the other removes one", storeUsers,
+        {"users: one adds a user while the other removes one", [] { storeUsers(); },
          [] { inUsers([](QWidget* w) { typeUser(w, 2, "", ""); }); },
          [](const auto& other) { inUsers([](QWidget* w) { typeUser(w, 3, "김철수", "kim"); }, other); },
          [] { EXPECT_EQ(users(), QStringList{"3:김철수/kim"}); }},
-        {"users: both rename one user (the later save stands)", storeUsers,
+        {"users: both rename one user (the later save stands)", [] { storeUsers(); },
          [] { inUsers([](QWidget* w) { typeInto(w, "xEditUserName02", "홍다른"); }); },
          [](const auto& other) { inUsers([](QWidget* w) { typeInto(w, "xEditUserName02", "홍이PC"); }, other); },
          [] { EXPECT_EQ(users(), QStringList{"2:홍이PC/hong"}); }},
-        {"users: both add a user with one ID: refused", storeUsers,
+        {"users: both add a user with one ID: refused", [] { storeUsers(); },
          [] { inUsers([](QWidget* w) { typeUser(w, 3, "최영희", "choi"); }); },
          [](const auto& other) { inUsers([](QWidget* w) { typeUser(w, 3, "최철수", "CHOI"); }, other); },
          [] { EXPECT_EQ(users(), (QStringList{"2:홍길동/hong", "3:최영희/choi"})); },
          "3번과 4번 사용자의 아이디가 같습니다"},
-        {"users: the other PC's switches stay", storeUsers,
+        {"users: the other PC's switches and administrator stay", [] { storeUsers(true); },
          [] {
              inUsers([](QWidget* w) {
+                 typeInto(w, "xEditUserID01", "admin");
+                 typeInto(w, "xEditUserPass01", "1234");
                  ASSERT_TRUE(click(w, "CheckBoxPassNoUse"));   // the login on
                  ASSERT_TRUE(click(w, "CheckBoxSeekLogOk"));   // searches logged
              });
@@ -450,6 +457,11 @@ std::vector<ListCase> listCases()
              EXPECT_EQ(ReadPassNoUse(), "N");
              EXPECT_EQ(ReadSeekLogOk(), "Y");
              EXPECT_EQ(users(), QStringList{"2:홍길순/hong"});
+             QtTable t;
+             const xb::Result<LoginSlots> read = ReadLoginUsers(t);
+             ASSERT_TRUE(read.ok());
+             EXPECT_EQ((*read)[0].UserID, "admin");
+             EXPECT_TRUE(PasswordMatches((*read)[0].UserPass, "1234"));
          }},
 
         // The memo window.
@@ -604,7 +616,16 @@ TEST_P(TwoPCLists, BothAreKeptOrTheLaterSaveIsRefusedByName)
 
 INSTANTIATE_TEST_SUITE_P(SavePaths, TwoPCLists, ::testing::Range<std::size_t>(0, listCases().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             return "Case" + std::to_string(info.param);
+                             // The case's name in letters, digits and "_".
+                             std::string name;
+                             for (const char ch : std::string(listCases()[info.param].name))
+                                 if (std::isalnum(static_cast<unsigned char>(ch)))
+                                     name += ch;
+                                 else if (!name.empty() && name.back() != '_')
+                                     name += '_';
+                             while (!name.empty() && name.back() == '_')
+                                 name.pop_back();
+                             return name;
                          });
 
 // The other PC of the test above, through its own window.
