@@ -167,10 +167,10 @@ std::optional<QString> MergeText(const QString& base, const QString& mine, const
 
 QString MemoChangedElsewhere(const QString& what)
 {
-    return QStringLiteral("이 %1을(를) 고치는 사이에 다른 PC에서 같은 줄을 고쳐 저장했습니다. 두 PC의 내용이 "
-                          "겹쳐 이 PC에서 고친 %1은(는) 저장하지 않았습니다.\r\r고친 내용은 화면에 그대로 있습니다. "
-                          "고친 부분을 복사해 두고 저장을 취소한 뒤, 다시 열어 다른 PC에서 저장한 %1에 "
-                          "고칠 내용을 넣어 저장하십시오.")
+    return QStringLiteral("이 창을 연 뒤에 다른 PC에서 이 %1의 같은 줄을 고쳐 저장했습니다. 이 PC에서 고친 "
+                          "줄과 겹쳐 저장하지 않았습니다.\r\r고친 내용은 화면에 그대로 있습니다. 고친 부분을 "
+                          "복사해 두고 저장을 취소한 뒤, 다시 열어 다른 PC에서 저장한 %1에 고칠 내용을 넣어 "
+                          "저장하십시오.")
         .arg(what);
 }
 

@@ -65,7 +65,7 @@ const QDateTime kNow(QDate(2026, 6, 1), QTime(9, 0));
 const QString kToday = QStringLiteral("2026.06.01");
 const Owner kOwner{OwnerKind::Customer, ManagementNumber("7")};
 const QString kName = QStringLiteral("홍길동");
-const char* const kRefusedMemo = "다른 PC에서 같은 줄을 고쳐 저장했습니다";
+const char* const kRefusedMemo = "다른 PC에서 이 메모의 같은 줄을 고쳐 저장했습니다";
 
 // ---- what both PCs do, through their windows -------------------------------------
 
