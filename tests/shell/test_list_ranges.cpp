@@ -6,6 +6,10 @@
 // record that the ranges leave out, the range set through the window's own dialog
 // with real keys: one that holds nothing, one that holds one record, one that holds
 // some.
+#include "books/form_bank_main.h"
+#include "books/form_card_main.h"
+#include "books/form_lent_main.h"
+#include "books/master_pick_window.h"
 #include "companies/form_corp_rep.h"
 #include "customers/form_nq_point_rep.h"
 #include "invoices/form_kv_scope45.h"
@@ -25,6 +29,7 @@
 #include "common/settings/settings_files.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
+#include "common/windows/form_dbf2_excel.h"
 #include "common/windows/form_kv_scope92.h"
 #include "support/qt_print.h"
 #include "support/side_fixture.h"
@@ -68,6 +73,7 @@ struct ListCase {
     int rangeKey;                                              // opens the range dialog
     std::vector<Range> ranges;
     std::function<void(QWidget*)> bulk;                        // the action; what it reached is recorded
+                                                               // (none: the window has no such action)
 };
 
 // A record's key as the lists show it.
@@ -109,6 +115,26 @@ std::function<void(QWidget*)> scope(int kind, const QString& from, const QString
     };
 }
 
+// The count a label states: all of it, or what follows "position / ".
+QString countIn(const QString& label)
+{
+    return label.section(QLatin1Char('/'), -1).trimmed();
+}
+
+// A pick window of names answered: the row of `name` made current.
+std::function<void(QWidget*)> pickName(const char* field, const QString& name)
+{
+    return [=](QWidget* modal) {
+        auto* pick = dynamic_cast<MasterPickWindow*>(modal);
+        ASSERT_NE(pick, nullptr);
+        TableWalk find(pick->table(), AfterWalk::StayThere);
+        const xb::Status found =
+            find.forEach([&](QtTable& r) { return r.trimmed(QString::fromLatin1(field)) != name; });
+        ASSERT_TRUE(find.end(found).ok());
+        ASSERT_EQ(pick->table().trimmed(QString::fromLatin1(field)), name);
+    };
+}
+
 class ListRanges : public DataFolderTest {
 protected:
     void SetUp() override
@@ -126,6 +152,31 @@ protected:
     }
 
     std::vector<ListCase> cases();
+
+    // A money book (bank, loan, card) of five rows, its summary the row's number, and
+    // its master table of names: the one-name filter is the book's range.
+    ListCase moneyBook(const char* name, const char* file, const char* masterFile, const char* masterField,
+                       std::function<std::unique_ptr<QWidget>()> open, int rangeKey,
+                       std::function<void(QWidget*)> bulk)
+    {
+        // Row 1 국민, rows 2 and 3 신한, row 4 우리, row 5 농협; 하나 has no row.
+        static const char* const kNames[] = {"국민", "신한", "신한", "우리", "농협"};
+        return {name, "KVB02",
+                [=](int n) {
+                    if (n == 1)
+                        for (const char* master : {"국민", "신한", "우리", "농협", "하나"})
+                            addRecord(masterFile, {{masterField, QString::fromUtf8(master)}});
+                    addRecord(file, {{"KVB01", day(n, 1)}, {"KVB02", QString::number(n)},
+                                     {"KVB03", QString::fromUtf8(kNames[n - 1])}, {"KVB11", "1000"}});
+                },
+                std::move(open),
+                [](QWidget* w) -> QtTable& { return static_cast<MoneyBookWindow*>(w)->table(); },
+                [](QWidget* w) { return w->findChild<TableGridView*>("DBGridKVB"); }, "StaticTextRec", rangeKey,
+                {{"a name without rows", pickName(masterField, "하나"), {}},
+                 {"a name of one row", pickName(masterField, "우리"), {"4"}},
+                 {"a name of some rows", pickName(masterField, "신한"), {"2", "3"}}},
+                std::move(bulk)};
+    }
 
     // The keys of the grid's rows (every row read), in its order.
     static QStringList rowsShown(TableGridView* grid, int keyColumn)
@@ -205,6 +256,21 @@ std::vector<ListCase> ListRanges::cases()
           {"a period of some", scope(FormKVScope92::Period, day(2, 1), day(3, 31)),
            {DocumentNumber("2").trimmed(), DocumentNumber("3").trimmed()}}},
          [](QWidget* w) { pressKey(w, Qt::Key_F7); }},
+        moneyBook("bank book", "KVBANK.DBF", "KVG.DBF", "KVG01", [] { return std::unique_ptr<QWidget>(new FormBankMain); },
+                  Qt::Key_F10,
+                  [this](QWidget* w) {
+                      inNextModal([this](QWidget* modal) {
+                          auto* excel = dynamic_cast<FormDBF2Excel*>(modal);
+                          ASSERT_NE(excel, nullptr);
+                          reached << inView(*excel->DataSet, "KVB02");
+                          excel->reject();
+                      });
+                      action(w, "&1. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다")->trigger();
+                  }),
+        moneyBook("loan book", "KVLENT.DBF", "KVL.DBF", "KVL01", [] { return std::unique_ptr<QWidget>(new FormLentMain); },
+                  Qt::Key_F10, {}),
+        moneyBook("card book", "KVCARD.DBF", "KVD.DBF", "KVD01", [] { return std::unique_ptr<QWidget>(new FormCardMain); },
+                  Qt::Key_F11, {}),
     };
 }
 
@@ -245,7 +311,7 @@ TEST_F(ListRanges, EveryRowShownAndEveryRecordReachedLiesInsideTheRange)
                 SCOPED_TRACE(when);
                 EXPECT_EQ(inView(t, c.keyField), range.inside);
                 EXPECT_EQ(rowsShown(grid, keyColumn), range.inside);
-                EXPECT_EQ(control<QLabel>(w.get(), c.label)->text(), QString::number(range.inside.size()));
+                EXPECT_EQ(countIn(control<QLabel>(w.get(), c.label)->text()), QString::number(range.inside.size()));
                 if (t.eof()) {
                     EXPECT_EQ(grid->gridModel()->currentRow(), -1);
                 } else {
@@ -260,12 +326,14 @@ TEST_F(ListRanges, EveryRowShownAndEveryRecordReachedLiesInsideTheRange)
                 EXPECT_TRUE(t.eof() || range.inside.contains(keyOf(t, c.keyField)));
             }
             reached.clear();
-            for (int round = 1; round <= 2; ++round) {
+            for (int round = 1; c.bulk && round <= 2; ++round) {
                 c.bulk(w.get());
                 QApplication::processEvents();
                 holdsToTheRange(round == 1 ? "after the first action" : "after the second action");
             }
-            EXPECT_EQ(reached, (QList<QStringList>{range.inside, range.inside}));
+            if (c.bulk) {
+                EXPECT_EQ(reached, (QList<QStringList>{range.inside, range.inside}));
+            }
             messages.clear();
         }
     }
