@@ -413,7 +413,7 @@ void FormYearMain::timeLeft(int slot)
     const PlannerSlot& shown = shownSlots_[std::size_t(slot)];
     if (left == shown.time && text.trimmed() == shown.text)
         return;   // nothing typed: nothing to write
-    const xb::Result<PlannerSlots> sorted = SaveSlotTime(year_, slot, shown, left, text);
+    const xb::Result<PlannerSlots> sorted = SaveSlotTime(year_, slot, shown, left, text, &shownSlots_);
     if (!ShowTableError(sorted.status()))
         return;
     ShowDay();
@@ -433,7 +433,8 @@ void FormYearMain::textLeft(int slot)
     const QString text = texts_[std::size_t(slot)]->text();
     if (text.trimmed() == shownSlots_[std::size_t(slot)].text)
         return;
-    const xb::Result<PlannerSlots> stored = SaveSlotText(year_, slot, shownSlots_[std::size_t(slot)], text);
+    const xb::Result<PlannerSlots> stored =
+        SaveSlotText(year_, slot, shownSlots_[std::size_t(slot)], text, &shownSlots_);
     if (!ShowTableError(stored.status()))
         return;
     PlannerSlots expected = shownSlots_;

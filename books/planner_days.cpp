@@ -2,7 +2,7 @@
 
 #include "owners/planner_line.h"
 
-#include "common/data/list_edits.h"
+#include "common/data/changed_fields.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/text/lunar.h"
@@ -73,10 +73,41 @@ bool samePair(const PlannerSlot& stored, const PlannerSlot& shown)
     return (!isEmptyTime(shown.time) && stored.time == shown.time) || (!shown.text.isEmpty() && stored.text == shown.text);
 }
 
-// One slot left: the pair shown there found among the slots as stored now and
-// changed, the slots sorted when a time was left, the slots that changed written.
+// The place among the slots as stored now (`pairs`) of the pair this seat showed in
+// `slot`, or -1: the pair equal to it, else one of its time or its text (another seat
+// changed the other part meanwhile), the same slot first. A stored pair equal to one
+// this seat showed unchanged in another slot is that pair, never this one.
+qsizetype placeOf(const QVector<PlannerSlot>& pairs, int slot, const PlannerSlot& was, const PlannerSlots* shownDay)
+{
+    if (isEmptyPair(was))
+        return -1;
+    QVector<bool> claimed(pairs.size(), false);
+    const auto find = [&](qsizetype preferred, const auto& matches) -> qsizetype {
+        if (preferred < pairs.size() && !claimed[preferred] && matches(pairs[preferred]))
+            return preferred;
+        for (qsizetype i = 0; i < pairs.size(); ++i)
+            if (!claimed[i] && matches(pairs[i]))
+                return i;
+        return -1;
+    };
+    for (int j = 0; shownDay && j < kPlannerSlots; ++j) {
+        const PlannerSlot other = asShown((*shownDay)[std::size_t(j)]);
+        if (j == slot || isEmptyPair(other))
+            continue;
+        if (const qsizetype at = find(j, [&](const PlannerSlot& p) { return p == other; }); at >= 0)
+            claimed[at] = true;
+    }
+    if (const qsizetype at = find(slot, [&](const PlannerSlot& p) { return p == was; }); at >= 0)
+        return at;
+    return find(slot, [&](const PlannerSlot& p) { return !isEmptyPair(p) && samePair(p, was); });
+}
+
+// One slot left: the pair shown there found among the slots as stored now, and of it
+// only the parts changed here (its time, its text) written; a pair shown empty, or one
+// another seat emptied meanwhile, takes an empty slot. The slots sorted when a time
+// was left, the slots that changed written.
 xb::Result<PlannerSlots> saveSlot(QtTable& year, int slot, const PlannerSlot& shown, const PlannerSlot& edited,
-                                  bool sort)
+                                  bool sort, const PlannerSlots* shownDay)
 {
     if (slot < 0 || slot >= kPlannerSlots)
         return xb::Status::failure(xb::ErrorKind::BadInput, "없는 시간칸입니다.");
@@ -86,14 +117,24 @@ xb::Result<PlannerSlots> saveSlot(QtTable& year, int slot, const PlannerSlot& sh
     QVector<PlannerSlot> pairs;
     for (const PlannerSlot& p : before)
         pairs << asShown(p);
-    QVector<PlannerSlot> was(slot + 1);
-    QVector<PlannerSlot> now(slot + 1);
-    was[slot] = asShown(shown);
-    now[slot] = asShown(edited);
-    ApplyListEdits(was, now, pairs, samePair, isEmptyPair);
-    if (pairs.size() > kPlannerSlots) {
-        std::ignore = year.unlockRecord();   // nothing was written under it
-        return xb::Status::failure(xb::ErrorKind::BadInput, kNoFreeSlot);
+    const PlannerSlot was = asShown(shown);
+    const PlannerSlot now = asShown(edited);
+    if (was != now) {
+        qsizetype at = placeOf(pairs, slot, was, shownDay);
+        if (at >= 0) {
+            PlannerSlot& into = pairs[at];
+            into = {MergedValue(was.time, now.time, into.time), MergedValue(was.text, now.text, into.text)};
+        } else if (!isEmptyPair(now)) {
+            at = isEmptyPair(pairs[slot]) ? slot : -1;
+            for (qsizetype i = 0; at < 0 && i < pairs.size(); ++i)
+                if (isEmptyPair(pairs[i]))
+                    at = i;
+            if (at < 0) {
+                std::ignore = year.unlockRecord();   // nothing was written under it
+                return xb::Status::failure(xb::ErrorKind::BadInput, kNoFreeSlot);
+            }
+            pairs[at] = now;
+        }
     }
     PlannerSlots after;
     std::copy(pairs.begin(), pairs.end(), after.begin());
@@ -154,14 +195,15 @@ PlannerSlots ReadSlots(const QtTable& year)
 }
 
 xb::Result<PlannerSlots> SaveSlotTime(QtTable& year, int slot, const PlannerSlot& shown, const QString& time,
-                                      const QString& text)
+                                      const QString& text, const PlannerSlots* shownDay)
 {
-    return saveSlot(year, slot, shown, {time, text}, true);
+    return saveSlot(year, slot, shown, {time, text}, true, shownDay);
 }
 
-xb::Result<PlannerSlots> SaveSlotText(QtTable& year, int slot, const PlannerSlot& shown, const QString& text)
+xb::Result<PlannerSlots> SaveSlotText(QtTable& year, int slot, const PlannerSlot& shown, const QString& text,
+                                      const PlannerSlots* shownDay)
 {
-    return saveSlot(year, slot, shown, {shown.time, text}, false);
+    return saveSlot(year, slot, shown, {shown.time, text}, false, shownDay);
 }
 
 QStringList MemoLinesOf(const QtTable& year)

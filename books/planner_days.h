@@ -3,8 +3,8 @@
 // with its summary STR1, a monthly event, the lunar date computed again. Every
 // change is one locked write of the current row; what another seat (another PC's
 // planner, a customer's anniversary window) wrote meanwhile stays: a slot left
-// writes only the pair it showed, found among the slots as stored now by what it
-// held (another seat's pair added earlier that day moves the pairs; a time re-sorts
+// writes only the parts it changed of the pair it showed, found among the slots as
+// stored now by what it held (another seat's pair added earlier that day moves the pairs; a time re-sorts
 // the slots as they are stored now), and a memo save applies only the lines this
 // seat added or removed to the memo as it is stored now.
 //
@@ -51,19 +51,24 @@ void SortSlots(PlannerSlots& pairs);
 PlannerSlots ReadSlots(const QtTable& year);
 
 // The time of one slot left. `shown` is the pair the slot showed (as ShowDay shows
-// it: the time by SlotTime, the text trimmed). Under the row's lock that pair is
-// found among the slots as stored now, the same slot first (common/data/list_edits.h:
-// the pair equal to it, else one of its time or its text, which another seat changed
-// meanwhile), and takes this seat's time and text; a pair shown empty, or one no
-// longer there, takes an empty slot (none left: refused, kNoFreeSlot). The 30 slots
-// are sorted and the slots that changed written. A day another seat deleted is
-// NotFound (kDeletedNotSaved), nothing written. Returns the slots as stored, as shown.
+// it: the time by SlotTime, the text trimmed), `shownDay` (when given) every slot as
+// shown. Under the row's lock that pair is found among the slots as stored now, the
+// same slot first: the pair equal to it, else one of its time or its text (another
+// seat changed the other part meanwhile), never one equal to a pair shown unchanged
+// in another slot of `shownDay`. Of it only the parts changed here (the time, the
+// text) are written, so that what another seat changed in the other part stays;
+// where both changed one part, this save's value stands. A pair shown empty, or one
+// no longer there (another seat emptied it: the change here keeps it), takes an empty
+// slot (none left: refused, kNoFreeSlot). The 30 slots are sorted and the slots that
+// changed written. A day another seat deleted is NotFound (kDeletedNotSaved), nothing
+// written. Returns the slots as stored, as shown.
 [[nodiscard]] xb::Result<PlannerSlots> SaveSlotTime(QtTable& year, int slot, const PlannerSlot& shown,
-                                                    const QString& time, const QString& text);
+                                                    const QString& time, const QString& text,
+                                                    const PlannerSlots* shownDay = nullptr);
 // The text of one slot left: the pair is found as above and only its text is written
 // (no sort). Returns the slots as stored, as shown.
 [[nodiscard]] xb::Result<PlannerSlots> SaveSlotText(QtTable& year, int slot, const PlannerSlot& shown,
-                                                    const QString& text);
+                                                    const QString& text, const PlannerSlots* shownDay = nullptr);
 inline constexpr const char* kNoFreeSlot = "이 날의 시간칸 30개가 모두 차 있어 저장하지 않았습니다.";
 
 // The memo lines of the current row (CR LF or LF separated).

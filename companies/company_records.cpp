@@ -152,6 +152,7 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
     if (adding && !ShowTableError(openNumbers(numbers)))
         return false;
     const QString numberField = field(person::Number);
+    const bool memoChanged = entry.since && entry.since->memo != entry.memo;
     // New: asked before the save, outside any hold; the check below only tests again.
     bool numberTakenMeanwhile = false;
     for (;;) {
@@ -199,6 +200,14 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
                         if (adding)
                             if (xb::Status s = t.setText(person::Number, number); !s)
                                 return s;
+                        // The memo changed here laid onto the memo another PC may
+                        // have saved meanwhile; the same lines changed there refuse it.
+                        if (memoChanged)
+                            if (xb::Status s = MergeMemoLines(
+                                    joinPath(GetDataFolder(), Owner{OwnerKind::Company, number}.memoFile()),
+                                    entry.since->memo, entry.memo, QStringLiteral("메모"));
+                                !s)
+                                return s;
                         return WriteCompanyFields(t, entry);
                     },
                     &audit);
@@ -221,7 +230,7 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
     const QString address = entry.value("KVM22").trimmed() + QLatin1Char(' ') + entry.value("KVM23").trimmed();
     ShowTableError(AssignCallToOwner(entry.callKey, owner, entry.value("KVM01"), address));
     // A change writes the memo only when it was changed here: another seat's memo stays.
-    if (!entry.since || entry.since->memo != entry.memo)
+    if (!entry.since || memoChanged)
         ShowTableError(SaveMemoFile(entry.memo, joinPath(GetDataFolder(), owner.memoFile())));
     // Only the proposal for the next new company: a failed write costs nothing more.
     std::ignore = WriteFoundChoice(kEventCompany, int(ValInt(MailingChoice(entry.siteMail, entry.officeMail))));

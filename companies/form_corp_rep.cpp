@@ -258,7 +258,7 @@ void FormCorpRep::search()
 {
     if (!companies_.isOpen())
         return;
-    const CorpChoice chosen = SeekCompany(selection().filteredCount > 0 ? selection().filterText : QString(), this);
+    const CorpChoice chosen = SeekCompany(selection().filterInForce ? selection().filterText : QString(), this);
     if (chosen.chosen)
         ShowTableError(companies_.go(chosen.RecordNo));
     showCount();

@@ -220,10 +220,7 @@ bool FormDMMake::eventFilter(QObject* watched, QEvent* event)
 void FormDMMake::filterBy(const QString& filter)
 {
     selection_.filterText = filter;
-    // Off every record first: the grid reads its rows around the record the table
-    // stands on, which the new filter may leave out (a range without rows would
-    // still list it).
-    ShowTableError(table_.go(0));
+    selection_.filterInForce = true;
     if (!ShowTableError(table_.setFilter(filter)))
         return;
     WaitCursor hourglass;
@@ -330,12 +327,10 @@ void FormDMMake::printReport()
     const QString scope = settings.NoScope ? QString() : QStringLiteral("( ") + title_->text() + QStringLiteral(" )");
     if (!marksStillHeld())
         return;
-    // The marked rows wherever the range is; none marked: the whole list. Marks none
-    // of which is in the table refuse the report rather than print every row.
-    SelectionState marksOnly = selection_;
-    marksOnly.filterText.clear();
+    // The marked rows of the range; none marked: the whole list. Marks none of which
+    // is in the range refuse the report rather than print every row.
     std::uint32_t recNo = 0;
-    if (FilterMarked(table_, kMarkField, marksOnly, recNo) != FilterMarkedResult::Ready)
+    if (FilterMarked(table_, kMarkField, selection_, recNo) != FilterMarkedResult::Ready)
         return;
     auto print = [&](AnniversaryReport&& report) {
         report.DataSet = &table_;
@@ -348,8 +343,7 @@ void FormDMMake::printReport()
         print(KVPrt04());
     else
         print(KVPrt05());
-    ShowTableError(table_.setFilter(selection_.filterText));
-    ShowTableError(table_.go(recNo));
+    RestoreFilter(table_, selection_, recNo);
     showRecNo();
 }
 
@@ -359,7 +353,8 @@ void FormDMMake::printLabels()
         return;
     LabelRequest request;
     request.dataSet = &table_;
-    request.selectFilter = kMarkField + QStringLiteral(" = \"") + selection_.tag + QLatin1Char('"');
+    // The marks inside the range, as the group SMS takes them.
+    request.selectFilter = MarkedCondition(kMarkField, selection_);
     request.choiceField = QStringLiteral("KVDM39");
     request.workZipField = QStringLiteral("KVDM21");
     request.workAddr1Field = QStringLiteral("KVDM22");
@@ -394,8 +389,7 @@ void FormDMMake::sendGroupSms()
         moduleHooks().sendSms(job);
     }
     // Back to the list as it was, whatever the job left of the filter.
-    ShowTableError(table_.setFilter(selection_.filterText));
-    ShowTableError(table_.go(recNo));
+    RestoreFilter(table_, selection_, recNo);
     moduleHooks().showSmsVendorForm();
     showRecNo();
 }

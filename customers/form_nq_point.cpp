@@ -584,12 +584,20 @@ xb::Status FormNQPoint::writeSearchKeys()
     return table_.setText(person::AddressSearchKey, CustomerKVM66(values, true));
 }
 
+xb::Status FormNQPoint::mergeMemo(const QString& number)
+{
+    memoToWrite_ = MemoLines(*memo_);
+    const QStringList shown = baseMemo_.isEmpty() ? QStringList() : baseMemo_.split(u'\n');
+    return MergeMemoLines(joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number)), shown, memoToWrite_,
+                          QStringLiteral("메모"));
+}
+
 void FormNQPoint::writeMemo(const QString& number, bool added)
 {
     const QString path = joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number));
     if (!added) {
         // An emptied box empties the memo: the old file must not bring its text back.
-        ShowTableError(SaveMemoFile(*memo_, path));
+        ShowTableError(SaveMemoFile(memoToWrite_, path));
         return;
     }
     // A new customer's memo file exists only when the user chose to take over what
@@ -711,7 +719,16 @@ bool FormNQPoint::saveChange()
     bool saved = false;
     {
         WaitCursor hourglass;
-        saved = group_->saveBound(table_, &audit, [this](QtTable&) { return writeSearchKeys(); });
+        // A memo changed here is laid onto the memo as another PC may have saved it
+        // meanwhile; where both changed the same lines nothing is saved (told, the
+        // text stays on screen).
+        const bool memoChanged = memo_->toPlainText() != baseMemo_;
+        saved = group_->saveBound(table_, &audit, [this, memoChanged](QtTable& t) {
+            if (memoChanged)
+                if (xb::Status s = mergeMemo(t.text(person::Number)); !s)
+                    return s;
+            return writeSearchKeys();
+        });
     }
     if (!saved) {
         // Renumbered elsewhere (the check said so): back to viewing. (A customer

@@ -263,7 +263,7 @@ void FormNQPointRep::search()
     if (!customers_.isOpen())
         return;
     const CustomerChoice chosen =
-        QuickSearchCustomer(selection().filteredCount > 0, selection().filterText, this);
+        QuickSearchCustomer(selection().filterInForce, selection().filterText, this);
     if (chosen.chosen)
         ShowTableError(customers_.go(chosen.recordNo));
     showRecNo();

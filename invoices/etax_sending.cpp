@@ -485,7 +485,7 @@ QString StateRun::report() const
 
 namespace {
 
-QString restricted(const QString& base, const QString& tag, int selectionCount, const QString& scope, int filterCount)
+QString restricted(const QString& base, const QString& tag, int selectionCount, const QString& scope, bool scopeInForce)
 {
     if (selectionCount > 0) {
         const QByteArray utf8 = tag.toUtf8();
@@ -493,7 +493,8 @@ QString restricted(const QString& base, const QString& tag, int selectionCount, 
             QString::fromStdString(xb::quoteLiteral(std::string_view(utf8.constData(), utf8.size())));
         return QStringLiteral("( %1 ) .and. ( KVTAX99 = %2 )").arg(base, quoted);
     }
-    if (filterCount > 0 && !scope.trimmed().isEmpty())
+    // A scope that holds no document still holds: nothing to send, never everything.
+    if (scopeInForce && !scope.trimmed().isEmpty())
         return QStringLiteral("( %1 ) .and. ( %2 )").arg(base, scope);
     return base;
 }
@@ -502,16 +503,16 @@ const QString kToSendStates = QStringLiteral("( KVTAX29 = \"연동예정\" .or. 
 
 } // namespace
 
-QString TargetFilter(const QString& tag, int selectionCount, const QString& scope, int filterCount)
+QString TargetFilter(const QString& tag, int selectionCount, const QString& scope, bool scopeInForce)
 {
     return restricted(kToSendStates + QStringLiteral(" .and. KVTAX21 <> \"제외\""), tag, selectionCount, scope,
-                      filterCount);
+                      scopeInForce);
 }
 
-QString StatementOnlyFilter(const QString& tag, int selectionCount, const QString& scope, int filterCount)
+QString StatementOnlyFilter(const QString& tag, int selectionCount, const QString& scope, bool scopeInForce)
 {
     return restricted(kToSendStates + QStringLiteral(" .and. KVTAX21 = \"제외\""), tag, selectionCount, scope,
-                      filterCount);
+                      scopeInForce);
 }
 
 std::vector<std::uint32_t> TargetRecords(QtTable& headers)

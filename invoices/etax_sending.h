@@ -147,10 +147,11 @@ bool UploadAttachment(const TaxServiceSettings& service, const EtaxAccount& acco
 
 // The filter of the send targets: the states "연동예정" and "수정예정", never a
 // statement-only document; only the marked records when any are marked
-// (`selectionCount` > 0), else only the register's scope when it has one.
-QString TargetFilter(const QString& tag, int selectionCount, const QString& scope, int filterCount);
+// (`selectionCount` > 0), else only the register's scope while one is in force
+// (also one that holds no document).
+QString TargetFilter(const QString& tag, int selectionCount, const QString& scope, bool scopeInForce);
 // The statement-only documents the same filter would otherwise have taken.
-QString StatementOnlyFilter(const QString& tag, int selectionCount, const QString& scope, int filterCount);
+QString StatementOnlyFilter(const QString& tag, int selectionCount, const QString& scope, bool scopeInForce);
 
 // The record numbers of the rows the table shows, in its order: taken before the
 // walk, so records leaving the filter do not upset it.

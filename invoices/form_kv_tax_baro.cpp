@@ -354,12 +354,12 @@ void FormKVTaxBaro::FilterTargets()
     const int marks = SelectionCount;
     // Counted first, so the grid is left on the targets.
     int statementOnly = 0;
-    if (ShowTableError(headers_.setFilter(StatementOnlyFilter(SelectionTag, marks, scope, FilterCount)))) {
+    if (ShowTableError(headers_.setFilter(StatementOnlyFilter(SelectionTag, marks, scope, FilterInForce)))) {
         const xb::Result<int> counted = CountRecords(headers_);
         statementOnly = counted ? *counted : 0;
     }
     if (!ShowTableError(headers_.setOrder(QStringLiteral("KVTAX01")))
-        || !ShowTableError(headers_.setFilter(TargetFilter(SelectionTag, marks, scope, FilterCount)))
+        || !ShowTableError(headers_.setFilter(TargetFilter(SelectionTag, marks, scope, FilterInForce)))
         || !ShowTableError(headers_.goTop()))
         return;
     const xb::Result<int> targets = CountRecords(headers_);

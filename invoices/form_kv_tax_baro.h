@@ -51,12 +51,12 @@ public:
     QString DataFolder;
 
     // Set by the register list before showing: its settings, its marks (tag and
-    // count) and its scope (filter and count).
+    // count) and its scope (filter, and whether it is in force).
     SGSet Settings;
     QString SelectionTag;
     int SelectionCount = 0;
     QString FilterText;
-    int FilterCount = 0;
+    bool FilterInForce = false;
     // Refreshes the register list (its grid and the focus) after a close or a state
     // check; unset when no list is open.
     std::function<void()> onRefreshList;

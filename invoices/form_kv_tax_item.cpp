@@ -549,7 +549,7 @@ void FormKVTaxItem::pickIssueDate()
 
 void FormKVTaxItem::pickEarlierInvoice()
 {
-    FormKVTaxSeek seek(0, QString(), this);
+    FormKVTaxSeek seek(false, QString(), this);
     if (seek.exec() != QDialog::Accepted)
         return;
     const auto value = [&](const char* field) { return seek.ChosenParty.value(QString::fromLatin1(field)); };

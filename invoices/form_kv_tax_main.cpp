@@ -286,7 +286,7 @@ void FormKVTaxMain::ShowPosition()
 {
     if (!headers_.isOpen())
         return;
-    if (selection_.filteredCount == 0)
+    if (!selection_.filterInForce)
         showPosition(position_, headers_);
     else
         position_->setText(QString::number(selection_.filteredCount));
@@ -342,7 +342,7 @@ void FormKVTaxMain::QuickSearch()
 {
     if (!headers_.isOpen())
         return;
-    FormKVTaxSeek seek(selection_.filteredCount, selection_.filterText, this);
+    FormKVTaxSeek seek(selection_.filterInForce, selection_.filterText, this);
     if (seek.exec() == QDialog::Accepted && seek.ChosenRecNo != 0)
         ShowTableError(headers_.go(seek.ChosenRecNo));
     ShowPosition();
@@ -426,6 +426,7 @@ void FormKVTaxMain::SetScope()
         return;
     }
     selection_.filterText = filter;
+    selection_.filterInForce = true;
     selection_.filteredCount = *count;
     ShowTableError(headers_.goBottom());
     ShowPosition();
@@ -436,6 +437,7 @@ void FormKVTaxMain::ShowAll()
 {
     ClearMarks(headers_, selection_);
     selection_.filterText.clear();
+    selection_.filterInForce = false;
     selection_.filteredCount = 0;
     selection_.markedCount = 0;
     ShowPosition();

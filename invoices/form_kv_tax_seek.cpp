@@ -68,8 +68,8 @@ QString TaxSeekFilter(int kind, const QString& text)
     return quoted(ReplaceAll(bare, QStringLiteral("-"), QString())) + QStringLiteral(" $ KVTAX65");
 }
 
-FormKVTaxSeek::FormKVTaxSeek(int BaseFilterCount, const QString& BaseFilter, QWidget* parent)
-    : QuickSearchDialog(makeSetup(BaseFilterCount > 0 ? BaseFilter : QString()), parent)
+FormKVTaxSeek::FormKVTaxSeek(bool BaseFilterInForce, const QString& BaseFilter, QWidget* parent)
+    : QuickSearchDialog(makeSetup(BaseFilterInForce ? BaseFilter : QString()), parent)
 {
     setObjectName(QStringLiteral("FormKVTaxSeek"));
     highlightColumn(grid(), QStringLiteral("KVTAX01"), Qt::yellow);

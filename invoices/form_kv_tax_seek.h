@@ -7,7 +7,7 @@
 // The register list uses it to go to a document (ChosenRecNo); the invoice editor as
 // a picker of an earlier invoice's party (ChosenParty, by field name).
 //
-//     FormKVTaxSeek seek(filterCount, filterText, this);
+//     FormKVTaxSeek seek(filterInForce, filterText, this);
 //     if (seek.exec() == QDialog::Accepted) headers.go(seek.ChosenRecNo);
 #pragma once
 
@@ -28,8 +28,9 @@ QString TaxSeekFilter(int kind, const QString& text);
 
 class FormKVTaxSeek : public QuickSearchDialog {
 public:
-    // BaseFilterCount above 0: the register's scope, in which the dialog opens.
-    FormKVTaxSeek(int BaseFilterCount, const QString& BaseFilter, QWidget* parent = nullptr);
+    // BaseFilterInForce: the register's scope, in which the dialog opens (one that
+    // holds nothing finds nothing).
+    FormKVTaxSeek(bool BaseFilterInForce, const QString& BaseFilter, QWidget* parent = nullptr);
 
     std::uint32_t ChosenRecNo = 0;
     // KVTAX03, KVTAX04, KVTAX22 and KVTAX34 as stored; KVTAX05 to KVTAX10, KVTAX19,

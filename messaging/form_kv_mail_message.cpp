@@ -38,11 +38,14 @@ xb::Status WriteMailTemplate(QtTable& t, const MailTemplate* start, const MailTe
     if (!s)
         return s;
     const MailTemplate from = start ? *start : MailTemplate{};
-    s = WriteChangedFields(t,
-                           {{kvmail::Group, from.group, now.group},
-                            {kvmail::Title, from.title, now.title},
-                            {kvmail::Body, from.body, now.body, FieldEdit::Memo}},
-                           !start);
+    FieldEdits edits = {{kvmail::Group, from.group, now.group},
+                        {kvmail::Title, from.title, now.title},
+                        {kvmail::Body, from.body, now.body, FieldEdit::Memo}};
+    // A letter another PC changed meanwhile keeps its lines that were not changed here.
+    if (start)
+        s = MergeChangedTexts(t, edits, QStringLiteral("메일 내용"));
+    if (s)
+        s = WriteChangedFields(t, edits, !start);
     return ReleaseRecord(t, s);
 }
 

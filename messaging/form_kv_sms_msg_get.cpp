@@ -29,9 +29,13 @@ xb::Status WriteSmsMessage(QtTable& table, const SavedSms* start, const SavedSms
         return s;
     const QString text = QString::fromLatin1(smsmsg::Text);
     const SavedSms from = start ? *start : SavedSms{};
-    s = WriteChangedFields(table, {{QString::fromLatin1(smsmsg::Group), from.group, now.group},
-                                   {text, from.text, now.text, FieldEdit::Memo}},
-                           !start);
+    FieldEdits edits = {{QString::fromLatin1(smsmsg::Group), from.group, now.group},
+                        {text, from.text, now.text, FieldEdit::Memo}};
+    // A text another PC changed meanwhile keeps its lines that were not changed here.
+    if (start)
+        s = MergeChangedTexts(table, edits, QStringLiteral("메시지 내용"));
+    if (s)
+        s = WriteChangedFields(table, edits, !start);
     if (s) {
         const QString stored = table.memo(text);
         s = table.setText(QString::fromLatin1(smsmsg::Summary), summaryOf ? summaryOf(stored) : SmsMessageSummary(stored));

@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "xbase/table.h"
 
+#include <algorithm>
+
 namespace nq {
 namespace {
 
@@ -240,10 +242,43 @@ xb::Status SaveFamily(const Owner& owner, const QString& ownerName, const Family
         return s;
     if (xb::Status s = checkRelations(t.family, loaded, edited); !s)
         return s;
+    // Where each changed slot is written. A member typed into a slot another seat
+    // filled meanwhile goes to a slot free now, never over that seat's member.
+    std::array<bool, kFamilySlots> stored{};
     for (int slot = 1; slot <= kFamilySlots; ++slot) {
-        if (loaded[slot - 1] == edited[slot - 1])
+        const xb::Result<bool> hit = seekExact(t.family, owner.key() + FamilySlotChar(slot));
+        if (!hit)
+            return hit.status();
+        stored[std::size_t(slot - 1)] = *hit;
+    }
+    const FamilyMember none;
+    std::array<int, kFamilySlots> target{};
+    std::array<bool, kFamilySlots> taken{};
+    for (std::size_t i = 0; i < std::size_t(kFamilySlots); ++i)
+        taken[i] = stored[i] || loaded[i] != edited[i];
+    for (std::size_t i = 0; i < std::size_t(kFamilySlots); ++i) {
+        target[i] = int(i) + 1;
+        if (loaded[i] != none || edited[i] == none || !stored[i])
+            continue;   // not added here, or its slot still free
+        const auto free = std::find(taken.begin(), taken.end(), false);
+        if (free == taken.end())
+            return xb::Status::failure(
+                xb::ErrorKind::BadInput,
+                QStringLiteral("다른 PC에서 가족사항을 저장하는 사이에 빈칸이 모두 차서 %1번째 가족 \"%2\"을(를) "
+                               "넣을 칸이 없습니다. 아무것도 저장하지 않았습니다.\r\r창을 닫고 다시 열어 가족사항을 "
+                               "확인한 뒤 필요 없는 가족을 지우고 입력하십시오.")
+                    .arg(i + 1)
+                    .arg(edited[i].name.isEmpty() ? edited[i].relation : edited[i].name)
+                    .toStdString());
+        *free = true;
+        target[i] = int(free - taken.begin()) + 1;
+    }
+    for (std::size_t i = 0; i < std::size_t(kFamilySlots); ++i) {
+        if (loaded[i] == edited[i])
             continue;
-        if (xb::Status s = saveSlot(t, owner, ownerName, slot, loaded[slot - 1], edited[slot - 1], plannerNotes); !s)
+        const bool moved = target[i] != int(i) + 1;
+        if (xb::Status s = saveSlot(t, owner, ownerName, target[i], moved ? none : loaded[i], edited[i], plannerNotes);
+            !s)
             return s;
     }
     return {};

@@ -42,7 +42,9 @@ xb::Result<FamilySlots> LoadFamily(const Owner& owner);
 
 // Writes the slots that differ from the loaded ones: planner lines, anniversary
 // rows, family rows; of each only the fields this seat changed since it loaded them,
-// so that what another seat saved meanwhile stays. A relation wider than the table's KVFAM03 (a table made before
+// so that what another seat saved meanwhile stays. A member typed here into an empty
+// slot that another seat filled meanwhile goes, with its anniversary, into a slot
+// free now (none left: refused by name, BadInput, before anything is written). A relation wider than the table's KVFAM03 (a table made before
 // it took its pick list's width) refuses the save before anything is written
 // (BadInput, naming the width). Planner entries that cannot be placed (a birthday that is no
 // day) do not stop the save; their messages come back joined in `plannerNotes`.

@@ -8,6 +8,7 @@
 #include "common/widgets/key_map.h"
 #include "platform/ini_file.h"
 #include "common/text/code_page.h"
+#include "common/text/routines_text.h"
 #include "common/data/qt_table.h"
 
 #include <QCheckBox>
@@ -76,9 +77,11 @@ void FormKVMemo::showEvent(QShowEvent* event)
     shown_ = true;
     sync_->setChecked(memoSettings().readString(kSet, kSync, QStringLiteral("Y")).trimmed().toUpper() !=
                       QLatin1String("N"));
-    LoadMemoFile(*memo_, FileName);
+    LoadListFile(readLines_, FileName);
+    memo_->setPlainText(readLines_.join(u'\n'));
     placeCaret();
     shownText_ = memo_->toPlainText();
+    openedLine_ = MemoLines(*memo_).size() > readLines_.size();
     applyLayout();
 }
 
@@ -115,7 +118,21 @@ void FormKVMemo::confirm()
         accept();
         return;
     }
-    const auto write = [this] { return SaveMemoFile(*memo_, FileName); };
+    // Another PC may have saved the memo since it was shown here: the lines changed
+    // here are laid onto it, and where both changed the same lines nothing is
+    // written and the text typed here stays on screen.
+    const auto write = [this]() -> xb::Status {
+        QStringList typed = MemoLines(*memo_);
+        QStringList stored;
+        LoadListFile(stored, FileName);
+        // The line opened for typing, left empty, is no line added here.
+        if (stored != readLines_ && openedLine_ && !typed.isEmpty() &&
+            (NewLineOnTop ? typed.first() : typed.last()).trimmed().isEmpty())
+            NewLineOnTop ? typed.removeFirst() : typed.removeLast();
+        if (xb::Status s = MergeMemoLines(FileName, readLines_, typed, QStringLiteral("메모")); !s)
+            return s;
+        return SaveMemoFile(typed, FileName);
+    };
     const xb::Status saved = RecordOwner.number.trimmed().isEmpty() ? write() : WriteForOwner(RecordOwner, write);
     if (!ShowTableError(saved))
         return;

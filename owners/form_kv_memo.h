@@ -6,8 +6,10 @@
 // per PC.
 //
 // A save writes the file only when the memo was changed here since it was shown,
-// so a memo another seat saved meanwhile stays when this seat changed nothing (where
-// both changed it, the later save stands). It writes under the owner's record lock
+// so a memo another seat saved meanwhile stays when this seat changed nothing; where
+// both changed it, the lines changed here are laid onto the memo as stored then
+// (common/text/line_merge.h), and where both changed the same lines the save is
+// refused with a message and the text stays on screen. It writes under the owner's record lock
 // (owners/side_records.h: WriteForOwner), refused when the owner was deleted or
 // renumbered meanwhile.
 //
@@ -51,6 +53,8 @@ private:
     QPlainTextEdit* memo_;
     QCheckBox* sync_;
     QString shownText_;   // the memo as shown, its new line opened
+    QStringList readLines_;   // the file's lines as read: what another PC's save is told by
+    bool openedLine_ = false;   // a line was opened for typing
     int defaultFontSize_ = 0;
     bool shown_ = false;
 };

@@ -176,7 +176,7 @@ ModuleWindows::ModuleWindows(FormMainNQ& main)
         electronic->SelectionTag = copy.selection.tag;
         electronic->SelectionCount = copy.selection.markedCount;
         electronic->FilterText = copy.selection.filterText;
-        electronic->FilterCount = copy.selection.filteredCount;
+        electronic->FilterInForce = copy.selection.filterInForce;
         electronic->onRefreshList = copy.refreshList;
         electronic->show();
         electronic->raise();

@@ -90,6 +90,10 @@ public:
     bool eof() const;
     bool bof() const;
     std::uint32_t recNo() const;               // 0 when on no record
+    // True when the current record is one a move could stand on: not a hidden
+    // deleted one, passing the filter and inside the scope. go() reaches any record;
+    // after it, or after a new filter or scope, this tells whether it is in view.
+    bool inView() const;
     std::uint32_t recordCount();               // physical count, read again from disk
     // The records marked deleted on disk, in record order, and the physical count
     // they were read under: one pass over the deletion flags of the file, not over the

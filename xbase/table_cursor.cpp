@@ -341,6 +341,16 @@ bool Table::eof() const { return d->eof; }
 bool Table::bof() const { return d->bof; }
 std::uint32_t Table::recNo() const { return d->recNo; }
 
+bool Table::inView() const
+{
+    if (d->eof || d->recNo == 0 || !d->visible(d->record, d->recNo))
+        return false;
+    if (!d->scoped)
+        return true;
+    const Tag* tag = d->currentTag();
+    return tag && d->inScope(keyOf(*tag, d->record, d->recNo));
+}
+
 std::uint32_t Table::recordCount()
 {
     // A count that cannot be read again is the one read last; the next move that

@@ -44,6 +44,13 @@ using FieldEdits = QList<FieldEdit>;
 // nothing of another seat's to keep). The first failing write stops and comes back.
 [[nodiscard]] xb::Status WriteChangedFields(QtTable& table, const FieldEdits& edits, bool whole = false);
 
+// For the memo fields of `edits` changed here whose stored text another seat changed
+// meanwhile (read from the current record, locked by the caller): `now` becomes the
+// stored text with the lines changed here laid onto it (common/text/line_merge.h).
+// Where both changed the same lines: BadInput with a message naming `what`, and the
+// caller writes nothing.
+[[nodiscard]] xb::Status MergeChangedTexts(const QtTable& table, FieldEdits& edits, const QString& what);
+
 // The value a field holds once this seat's save is merged into what the record holds
 // now: this seat's where it changed the field, else what is stored.
 template <typename T>

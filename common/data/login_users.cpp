@@ -12,6 +12,8 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace nq {
 namespace {
 
@@ -110,19 +112,127 @@ xb::Result<LoginSlots> ReadLoginUsers(QtTable& table)
     return users;
 }
 
-xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginSlots* start)
+namespace {
+
+// A slot as it is stored: the administrator with every right, a slot without an ID
+// stopped.
+UserRec storedForm(const LoginSlots& held, int n)
 {
-    // A slot as it is stored: the administrator with every right, a slot without an
-    // ID stopped.
-    const auto storedForm = [](const LoginSlots& held, int n) {
-        UserRec slot = n == 1 ? administrator(held[0]) : held[std::size_t(n - 1)];
-        if (slot.UserID.trimmed().isEmpty())
-            slot.UserEna = QString::fromUtf16(kStopped);
-        return slot;
-    };
+    UserRec slot = n == 1 ? administrator(held[0]) : held[std::size_t(n - 1)];
+    if (slot.UserID.trimmed().isEmpty())
+        slot.UserEna = QString::fromUtf16(kStopped);
+    return slot;
+}
+
+bool isEmptySlot(const UserRec& user)
+{
+    return user.UserName.trimmed().isEmpty() && user.UserID.trimmed().isEmpty();
+}
+
+// Where a slot this seat changed is written, and whether whole (a user put into a
+// slot that holds nothing of another seat's) or only the fields changed here.
+struct UserPlace {
+    int at = 0;   // 0: no slot left
+    bool whole = false;
+};
+using UserPlaces = std::array<UserPlace, kLoginSlots>;
+
+// A user added here goes to its slot while that is still empty, else to the first
+// slot empty now that this seat neither writes nor gave away; a user another seat
+// removed meanwhile that this seat changed is kept, whole, in its slot.
+UserPlaces placesOf(const LoginSlots& start, const LoginSlots& users, const LoginSlots& stored)
+{
+    UserPlaces places;
+    std::array<bool, kLoginSlots> taken{};
     for (int n = 1; n <= kLoginSlots; ++n) {
-        const bool made = n > int(table.recordCount());
-        xb::Status placed = made ? table.append() : table.go(std::uint32_t(n));
+        const std::size_t i = std::size_t(n - 1);
+        taken[i] = n == 1 || !isEmptySlot(stored[i]) || storedForm(start, n) != storedForm(users, n);
+        places[i] = {n, !isEmptySlot(users[i]) && isEmptySlot(stored[i])};
+    }
+    for (int n = 2; n <= kLoginSlots; ++n) {
+        const std::size_t i = std::size_t(n - 1);
+        if (!isEmptySlot(start[i]) || isEmptySlot(users[i]) || isEmptySlot(stored[i]))
+            continue;
+        const auto free = std::find(taken.begin() + 1, taken.end(), false);
+        places[i] = {free == taken.end() ? 0 : int(free - taken.begin()) + 1, true};
+        if (free != taken.end())
+            *free = true;
+    }
+    return places;
+}
+
+// The users as stored once this seat's changes are laid onto those stored now.
+LoginSlots mergedUsers(const LoginSlots& start, const LoginSlots& users, const LoginSlots& stored,
+                       const UserPlaces& places)
+{
+    LoginSlots merged = stored;
+    for (int n = 1; n <= kLoginSlots; ++n) {
+        const std::size_t i = std::size_t(n - 1);
+        const UserPlace& place = places[i];
+        if (storedForm(start, n) == storedForm(users, n) || place.at == 0)
+            continue;
+        UserRec& into = merged[std::size_t(place.at - 1)];
+        if (place.whole) {
+            into = users[i];
+            continue;
+        }
+        UserRec from = start[i], now = users[i];
+        for (int f = 0; f < 11; ++f)
+            *fieldsOf(into, f) = MergedValue(*fieldsOf(from, f), *fieldsOf(now, f), *fieldsOf(into, f));
+    }
+    return merged;
+}
+
+} // namespace
+
+xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginSlots* start, bool loginOn)
+{
+    UserPlaces places;
+    for (int n = 1; n <= kLoginSlots; ++n)
+        places[std::size_t(n - 1)] = {n, !start};
+    if (start) {
+        const xb::Result<LoginSlots> stored = ReadLoginUsers(table);
+        if (!stored)
+            return stored.status();
+        places = placesOf(*start, users, *stored);
+        for (int n = 1; n <= kLoginSlots; ++n)
+            if (places[std::size_t(n - 1)].at == 0)
+                return xb::Status::failure(
+                    xb::ErrorKind::BadInput,
+                    QStringLiteral("다른 PC에서 사용자를 등록하는 사이에 빈 칸이 모두 차서 %1번 칸에 입력한 사용자 "
+                                   "\"%2\"을(를) 넣을 칸이 없습니다. 아무것도 저장하지 않았습니다.\r\r창을 닫고 다시 "
+                                   "열어 쓰지 않는 사용자를 지운 뒤 등록하십시오.")
+                        .arg(n)
+                        .arg(users[std::size_t(n - 1)].UserName)
+                        .toStdString());
+        // Judged on the users as they will be stored; said as coming from the other PC
+        // only where this PC's own entries are not at fault.
+        const QString problem = LoginSaveProblem(mergedUsers(*start, users, *stored, places), loginOn);
+        if (!problem.isEmpty())
+            return xb::Status::failure(
+                xb::ErrorKind::BadInput,
+                (LoginSaveProblem(users, loginOn).isEmpty()
+                     ? QStringLiteral("다른 PC에서 사용자를 고쳐 저장한 것과 합치면 로그인이 맞지 않아 아무것도 "
+                                      "저장하지 않았습니다.\r\r") + problem
+                     : problem)
+                    .toStdString());
+    }
+    for (int n = 1; n <= kLoginSlots; ++n) {
+        const UserPlace& place = places[std::size_t(n - 1)];
+        // A slot this seat left as it read it writes nothing: where the records are
+        // there already, what another seat stored in them stays.
+        if (start && storedForm(*start, n) == storedForm(users, n) && n <= int(table.recordCount()))
+            continue;
+        // The slots before a place past the records, made empty and stopped.
+        while (int(table.recordCount()) < place.at - 1) {
+            xb::Status s = table.append();
+            if (s)
+                s = table.setText(QStringLiteral("UserEna"), QString::fromUtf16(kStopped));
+            if (xb::Status made = ReleaseRecord(table, s); !made)
+                return made;
+        }
+        const bool made = place.at > int(table.recordCount());
+        xb::Status placed = made ? table.append() : table.go(std::uint32_t(place.at));
         if (placed && !made)
             placed = table.lockRecord();
         if (!placed)
@@ -132,7 +242,7 @@ xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginS
         FieldEdits edits;
         for (int i = 0; i < 11; ++i)
             edits.push_back({kFields[i], *fieldsOf(from, i), *fieldsOf(now, i)});
-        if (xb::Status written = ReleaseRecord(table, WriteChangedFields(table, edits, made || !start)); !written)
+        if (xb::Status written = ReleaseRecord(table, WriteChangedFields(table, edits, made || place.whole)); !written)
             return written;
     }
     return {};

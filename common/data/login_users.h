@@ -40,6 +40,7 @@ struct UserRec {
     QString UserName, UserID, UserPass;
     QString UserAdd, UserRep, UserDel, UserPrt, UserCos, UserCMS, UserSup;
     QString UserEna;
+    friend bool operator==(const UserRec&, const UserRec&) = default;
 };
 using LoginSlots = std::array<UserRec, kLoginSlots>;
 
@@ -59,8 +60,14 @@ xb::Result<LoginSlots> ReadLoginUsers(QtTable& table);
 // written and committed on its own; a slot without an ID is stopped. UserPass is
 // written as the slot holds it: hash typed passwords first (HashPassword). Given
 // `start` (the users as the editor read them), a record there already takes only the
-// fields that differ from it, so that what another seat saved meanwhile stays.
-xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginSlots* start = nullptr);
+// fields that differ from it, so that what another seat saved meanwhile stays; a
+// user typed into a slot another seat filled meanwhile goes to a slot empty now, and
+// one another seat emptied meanwhile that was changed here is written whole. Refused
+// before anything is written (BadInput, naming the slot) when no empty slot is left
+// for it, or when the users so merged would break the login (LoginSaveProblem, with
+// `loginOn` as the login will be).
+xb::Status WriteLoginUsers(QtTable& table, const LoginSlots& users, const LoginSlots* start = nullptr,
+                           bool loginOn = false);
 
 // What makes a save break the login (empty when nothing), naming the slot: with the
 // login on, slot 1 without an ID or password; two users with one ID, case ignored.

@@ -182,7 +182,9 @@ int QtTable::order() const
 xb::Status QtTable::setFilter(const QString& expression)
 {
     aboutToUse();
-    return told(onTable(table_, [&](xb::Table& t) { return t.setFilter(utf8(expression)); }), Change::Reshaped);
+    const xb::Status set =
+        told(onTable(table_, [&](xb::Table& t) { return t.setFilter(utf8(expression)); }), Change::Reshaped);
+    return set ? keepInView() : set;
 }
 
 void QtTable::clearFilter()
@@ -201,7 +203,29 @@ QString QtTable::filter() const
 xb::Status QtTable::setScope(const QString& top, const QString& bottom)
 {
     aboutToUse();
-    return told(onTable(table_, [&](xb::Table& t) { return t.setScope(utf8(top), utf8(bottom)); }), Change::Reshaped);
+    const xb::Status set =
+        told(onTable(table_, [&](xb::Table& t) { return t.setScope(utf8(top), utf8(bottom)); }), Change::Reshaped);
+    return set ? keepInView() : set;
+}
+
+bool QtTable::inView() const
+{
+    return table_ && table_->inView();
+}
+
+xb::Status QtTable::keepInView()
+{
+    // A record being entered or changed is the window's to judge; moving off a
+    // locked one would write it now.
+    if (!table_ || table_->eof() || held() || table_->recordLocked() || table_->inView())
+        return {};
+    return goNearest();
+}
+
+xb::Status QtTable::goInView(std::uint32_t recNo)
+{
+    const xb::Status there = go(recNo);
+    return there ? keepInView() : there;
 }
 
 void QtTable::clearScope()

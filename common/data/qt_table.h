@@ -52,7 +52,10 @@ public:
     xb::Table& engine() { return *table_; }
     const xb::Table& engine() const { return *table_; }
 
-    // Orders, filter and scope.
+    // Orders, filter and scope. A new filter or scope that leaves the current record
+    // out moves the table to the nearest record it passes (goNearest), or to none:
+    // what the view holds is all a window shows and acts on. A record locked or held
+    // (a change in progress) stays current.
     xb::Status setOrder(int order);
     xb::Status setOrder(const QString& tagName);
     int order() const;
@@ -66,7 +69,12 @@ public:
     xb::Status goTop();
     xb::Status goBottom();
     xb::Status skip(std::int64_t count = 1);
-    xb::Status go(std::uint32_t recNo);
+    xb::Status go(std::uint32_t recNo);    // any record, whatever the view
+    // Back to a record of the view: the record, or the nearest one in view when the
+    // view leaves it out (or none, at the end), as a new filter does.
+    xb::Status goInView(std::uint32_t recNo);
+    // The current record passes the filter and scope (and is no hidden deleted one).
+    bool inView() const;
     bool eof() const;
     bool bof() const;
     std::uint32_t recNo() const;
@@ -194,6 +202,7 @@ private:
 
     const xb::Table::DeletedRecords& deletedRecords();
 
+    xb::Status keepInView();
     void tell(Change change);
     void aboutToUse();
     xb::Status told(xb::Status status, Change change);

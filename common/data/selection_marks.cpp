@@ -51,6 +51,15 @@ xb::Status putFilterBack(QtTable& table, const QString& filter)
 
 } // namespace
 
+QString MarkedCondition(const QString& markField, const SelectionState& selection)
+{
+    const QString marks = markCondition(markField, selection.tag);
+    if (!selection.filterInForce || selection.filterText.isEmpty())
+        return marks;
+    // Both sides in parentheses: a filter text with ".or." must not reach past the marks.
+    return QLatin1Char('(') + marks + QStringLiteral(") .and. (") + selection.filterText + QLatin1Char(')');
+}
+
 QString DrawSelectionTag()
 {
     const int number = tagSource() ? tagSource()() : QRandomGenerator::global()->bounded(kTagBound);
@@ -85,6 +94,7 @@ int MarkByFilter(QtTable& table, const QString& markField, const QString& expres
     SelectionState next;
     next.tag = DrawSelectionTag();
     next.filterText = expression;
+    next.filterInForce = true;
     int busy = 0;
     xb::Status s;
     {
@@ -131,6 +141,7 @@ bool ClearMarks(QtTable& table, SelectionState& selection)
     selection.tag = DrawSelectionTag();
     selection.markedCount = 0;
     table.clearFilter();
+    selection.filterInForce = false;
     selection.filteredCount = 0;
     ShowTableError(table.goBottom());
     QCoreApplication::processEvents();
@@ -147,10 +158,7 @@ FilterMarkedResult FilterMarked(QtTable& table, const QString& markField, const 
         return FilterMarkedResult::Ready;
 
     const QString previous = table.filter();
-    // Both sides in parentheses: a filter text with ".or." must not reach past the marks.
-    QString condition = QLatin1Char('(') + markCondition(markField, selection.tag) + QLatin1Char(')');
-    if (!selection.filterText.isEmpty())
-        condition += QStringLiteral(" .and. (") + selection.filterText + QLatin1Char(')');
+    const QString condition = MarkedCondition(markField, selection);
     QString refusal;
     {
         WaitCursor hourglass;
@@ -180,11 +188,11 @@ bool RestoreFilter(QtTable& table, const SelectionState& selection, std::uint32_
 {
     if (!table.isOpen())
         return false;
-    if (selection.filteredCount != 0)
+    if (selection.filterInForce && !selection.filterText.isEmpty())
         ShowTableError(table.setFilter(selection.filterText));
     else
         table.clearFilter();
-    ShowTableError(table.go(recNo));
+    ShowTableError(table.goInView(recNo));
     return true;
 }
 

@@ -32,7 +32,10 @@ struct SelectionState {
     QString tag;              // "0000" to "9998"
     int markedCount = 0;      // records carrying the tag
     QString filterText;       // the last selection condition
-    int filteredCount = 0;    // not 0 while the selection condition is in force
+    int filteredCount = 0;    // the records it passed when set
+    // The condition is the view until the user changes or clears it, also when it
+    // passes no record: an empty range is a range, never "all records".
+    bool filterInForce = false;
 };
 
 // A new tag: a random number 0 to 9998 as four digits with leading zeros.
@@ -65,6 +68,10 @@ int MarkByFilter(QtTable& table, const QString& markField, const QString& expres
 // False when the table is closed.
 bool ClearMarks(QtTable& table, SelectionState& selection);
 
+// The records a bulk action on the marks reaches: those carrying the tag, inside the
+// condition while it is in force (a mark left outside a later range does not count).
+QString MarkedCondition(const QString& markField, const SelectionState& selection);
+
 enum class FilterMarkedResult {
     Closed = 0,   // the table is closed: nothing done
     Ready = 1,    // the view holds what the bulk action is for
@@ -72,7 +79,7 @@ enum class FilterMarkedResult {
 };
 
 // Before a bulk action: remembers the current record in recNo; when records are
-// marked, narrows the view to them (and to the filter text when there is one). When
+// marked, narrows the view to them (and to the condition while it is in force). When
 // none of the marked records passes, the view and the record stay as they were, a
 // message says why and the result is Refused: the action must not run, or it would
 // go to every record of the view. With nothing marked the view stays as it is, and
@@ -81,7 +88,8 @@ FilterMarkedResult FilterMarked(QtTable& table, const QString& markField, const 
                                 std::uint32_t& recNo);
 
 // After a bulk action: the selection condition again while it is in force (else no
-// filter), and the remembered record. False when the table is closed.
+// filter), even when it passes nothing, and the remembered record (the nearest one
+// in view when the condition leaves it out). False when the table is closed.
 bool RestoreFilter(QtTable& table, const SelectionState& selection, std::uint32_t recNo);
 
 // Before a bulk action: counts the records of the whole table (whatever the view)

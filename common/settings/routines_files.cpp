@@ -2,6 +2,7 @@
 
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/text/line_merge.h"
 #include "common/text/routines_text.h"
 #include "platform/path_resolver.h"
 #include "platform/shell_service.h"
@@ -84,6 +85,16 @@ xb::Status SaveMemoFile(const QStringList& lines, const QString& path)
 xb::Status SaveMemoFile(const QPlainTextEdit& memo, const QString& path)
 {
     return SaveMemoFile(MemoLines(memo), path);
+}
+
+xb::Status MergeMemoLines(const QString& path, const QStringList& shown, QStringList& lines, const QString& what)
+{
+    const QStringList stored = readTextLines(path).value_or(QStringList());
+    const std::optional<QStringList> merged = MergeLines(shown, lines, stored);
+    if (!merged)
+        return xb::Status::failure(xb::ErrorKind::BadInput, MemoChangedElsewhere(what).toStdString());
+    lines = *merged;
+    return {};
 }
 
 bool LoadMemoFile(QPlainTextEdit& memo, const QString& path)

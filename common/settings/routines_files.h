@@ -35,6 +35,14 @@ void ListDirectory(const QString& maskWithPath, aDirectory& entries);
 [[nodiscard]] xb::Status SaveMemoFile(const QStringList& lines, const QString& path);
 [[nodiscard]] xb::Status SaveMemoFile(const QPlainTextEdit& memo, const QString& path);
 
+// The memo lines changed here (`lines`, made from `shown`, the file's lines as this PC
+// read them) laid onto the file as it is stored now (another PC may have saved it
+// meanwhile), by lines (common/text/line_merge.h): `lines` becomes what to save.
+// Where both changed the same lines, BadInput with a message naming `what` ("메모")
+// and `lines` as it was. Reads the file only; the caller saves under the owner's lock.
+[[nodiscard]] xb::Status MergeMemoLines(const QString& path, const QStringList& shown, QStringList& lines,
+                                        const QString& what);
+
 // Loads the file into the memo, or empties the memo when there is no file. Always true.
 bool LoadMemoFile(QPlainTextEdit& memo, const QString& path);
 

@@ -2,6 +2,7 @@
 
 #include "common/data/qt_table.h"
 #include "common/data/table_registry.h"
+#include "common/text/line_merge.h"
 #include "common/text/routines_numbers.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/masked_value.h"
@@ -411,6 +412,18 @@ xb::Status FieldBindings::writeOne(QtTable& table, const Bound& b) const
     }
 }
 
+xb::Status FieldBindings::writeMergedMemo(QtTable& table, const Bound& b, const QString& since) const
+{
+    const std::optional<QString> merged = MergeText(since, valueOf(b), table.memo(b.def.field));
+    if (merged)
+        return table.setMemo(b.def.field, *merged);
+    QString what = b.def.look.caption;
+    if (what.startsWith(u'*'))
+        what.remove(0, 1);
+    return xb::Status::failure(xb::ErrorKind::BadInput,
+                               MemoChangedElsewhere(what.isEmpty() ? QStringLiteral("메모") : what).toStdString());
+}
+
 xb::Status FieldBindings::write(QtTable& table) const
 {
     if (xb::Status open = checkOpen(table); !open)
@@ -446,7 +459,8 @@ xb::Status FieldBindings::writeChanged(QtTable& table, const Values& since) cons
     for (std::size_t i = 0; i < bound_.size(); ++i) {
         if (i < since.size() && since[i] == valueOf(bound_[i]))
             continue;   // untouched here: another seat's change to it stays
-        if (xb::Status s = writeOne(table, bound_[i]); !s)
+        const bool memo = bound_[i].def.shape == FieldShape::Memo && i < since.size();
+        if (xb::Status s = memo ? writeMergedMemo(table, bound_[i], since[i]) : writeOne(table, bound_[i]); !s)
             return s;
     }
     return xb::Status();

@@ -174,7 +174,10 @@ public:
     using Values = std::vector<QString>;
     Values values() const;
     // Writes only the widgets whose value differs from `since` (taken by values()
-    // when the edit began), so that fields another seat changed meanwhile stay.
+    // when the edit began), so that fields another seat changed meanwhile stay. A
+    // memo another seat changed meanwhile takes the lines changed here
+    // (common/text/line_merge.h); where both changed the same lines it is refused
+    // (BadInput, a message naming the memo) and the caller writes nothing.
     xb::Status writeChanged(QtTable& table, const Values& since) const;
     // What the table's current record holds in every bound field, as stored (one
     // text a binding, in the bindings' order; a memo's text): the ground against which
@@ -189,6 +192,7 @@ private:
     xb::Status checkOpen(const QtTable& table) const;
     QString valueOf(const Bound& bound) const;
     xb::Status writeOne(QtTable& table, const Bound& bound) const;
+    xb::Status writeMergedMemo(QtTable& table, const Bound& bound, const QString& since) const;
     DateBox firstUnstorable(const std::function<bool(const TxEdit&)>& refused) const;
 
     QString table_;

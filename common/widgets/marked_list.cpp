@@ -7,7 +7,6 @@
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_numbers.h"
 #include "common/widgets/table_grid_view.h"
-#include "xbase/expr.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,7 +53,7 @@ void MarkedList::showCount()
     }
     // The record's number among those not deleted, not its place in the order:
     // counting the place would walk the table at every move.
-    if (selection_.filteredCount > 0)
+    if (selection_.filterInForce)
         counter_->setText(QString::number(selection_.filteredCount));
     else
         counter_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
@@ -100,6 +99,7 @@ bool MarkedList::limitView(const QString& filter)
     if (!ShowTableError(table_.setFilter(filter)))
         return false;
     selection_.filterText = filter;
+    selection_.filterInForce = true;
     const xb::Result<int> counted = CountRecords(table_);
     ShowTableError(counted ? table_.goBottom() : counted.status());
     selection_.filteredCount = counted ? *counted : 0;
@@ -122,19 +122,16 @@ bool MarkedList::runOnMarked(const std::function<void()>& action)
 
 void MarkedList::printLabels(LabelRequest& request)
 {
-    // The label window takes the marks as its own filter, over the view as it is,
-    // and leaves the table without any filter: the selection is set again after it.
+    // The label window takes the marks inside the view as its own filter, as the
+    // other bulk actions do, and may leave the table without any filter: the
+    // selection is set again after it.
     if (!table_.isOpen() || !ConfirmMarksHeld(table_, markField_, selection_))
         return;
     const std::uint32_t recNo = table_.eof() ? 0 : table_.recNo();
     request.dataSet = &table_;
-    request.selectFilter =
-        markField_ + QStringLiteral(" = ") + QString::fromStdString(xb::quoteLiteral(selection_.tag.toStdString()));
+    request.selectFilter = MarkedCondition(markField_, selection_);
     moduleHooks().printLabels(request);
-    if (recNo != 0)
-        RestoreFilter(table_, selection_, recNo);
-    else if (selection_.filteredCount != 0)
-        ShowTableError(table_.setFilter(selection_.filterText));
+    RestoreFilter(table_, selection_, recNo);
     grid_->viewport()->update();
     showCount();
 }

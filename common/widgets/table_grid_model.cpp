@@ -1,7 +1,6 @@
 #include "common/widgets/table_grid_model.h"
 
 #include "common/data/qt_table.h"
-#include "xbase/environment.h"
 
 #include <QColor>
 
@@ -245,7 +244,9 @@ void TableGridModel::refresh()
         const Place was = place();
         reading_ = true;
         if (!was.eof && was.recNo != 0) {
-            const bool hidden = table_->deleted() && xb::environment().deletedHidden;
+            // A record just deleted (and not yet left), or one the filter or scope
+            // leaves out (the window went to it by number), is no row of the list.
+            const bool hidden = !table_->inView();
             const Row current = readCurrent();
             const std::vector<Row> before = readOnward(-1, kRowsBefore, atTop_);
             const xb::Status back = table_->go(was.recNo);
@@ -253,7 +254,6 @@ void TableGridModel::refresh()
             failed(back);
             const std::vector<Row> after = back ? readOnward(+1, kRowsAfter, atBottom_) : std::vector<Row>();
             rows_.assign(before.rbegin(), before.rend());
-            // A record just deleted (and not yet left) is no row of the list.
             if (!hidden)
                 rows_.push_back(current);
             rows_.insert(rows_.end(), after.begin(), after.end());

@@ -133,8 +133,10 @@ FormKVPass21::FormKVPass21(QWidget* parent)
     resize(980, 640);
 
     save_->setEnabled(CanAdmin());
-    passNoUse_->setChecked(ReadPassNoUse() == u"Y");
-    seekLog_->setChecked(ReadSeekLogOk() == u"Y");
+    passNoUseRead_ = ReadPassNoUse() == u"Y";
+    seekLogRead_ = ReadSeekLogOk() == u"Y";
+    passNoUse_->setChecked(passNoUseRead_);
+    seekLog_->setChecked(seekLogRead_);
     xb::Result<LoginSlots> read = ReadLoginUsers(table_);
     if (!ShowTableError(read.status()))
         save_->setEnabled(false);
@@ -199,18 +201,6 @@ void FormKVPass21::confirm()
         if (typed[std::size_t(i)])
             user.UserPass = password;
     }
-    const QString problem = LoginSaveProblem(edited, !passNoUse_->isChecked());
-    if (!problem.isEmpty()) {
-        ShowMessageOK(problem);
-        return;
-    }
-    // Switches that were not written would leave the log-in other than the dialog
-    // shows: the user is told, and the dialog stays open.
-    xb::Status switches = WritePassNoUse(passNoUse_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
-    if (switches)
-        switches = WriteSeekLogOk(seekLog_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
-    if (!ShowTableError(switches))
-        return;
     {
         // Typed passwords, and old ones still kept in clear, are stored as hashes.
         WaitCursor wait;
@@ -220,9 +210,27 @@ void FormKVPass21::confirm()
                 pass = HashPassword(pass);
         }
     }
-    if (!ShowTableError(WriteLoginUsers(table_, edited, &read_)))
+    // The users first, judged as they will be stored with what another PC stored
+    // meanwhile and the login as it will be (this window's switch where it was
+    // changed here, else as another PC may have left it): a save refused leaves the
+    // switches as they are too.
+    const bool loginOff = passNoUse_->isChecked() != passNoUseRead_ ? passNoUse_->isChecked() : ReadPassNoUse() == u"Y";
+    if (!ShowTableError(WriteLoginUsers(table_, edited, &read_, !loginOff)))
         return;
     slots_ = read_ = edited;
+    // A switch is written only when it was changed here: one another PC changed
+    // meanwhile (a security setting) must not flip back by a save of the users.
+    // Switches that were not written would leave the log-in other than the dialog
+    // shows: the user is told, and the dialog stays open.
+    xb::Status switches;
+    if (passNoUse_->isChecked() != passNoUseRead_)
+        switches = WritePassNoUse(passNoUse_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    if (switches)
+        passNoUseRead_ = passNoUse_->isChecked();
+    if (switches && seekLog_->isChecked() != seekLogRead_)
+        switches = WriteSeekLogOk(seekLog_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    if (!ShowTableError(switches))
+        return;
     accept();
 }
 

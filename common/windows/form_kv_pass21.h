@@ -1,5 +1,6 @@
 // FormKVPass21: the editor of the 30 login users (common/data/login_users.h) and of
-// the data folder's two login switches (PassNoUse, SeekLogOk). One row per slot: name,
+// the data folder's two login switches (PassNoUse, SeekLogOk), each written only when
+// it was changed here. One row per slot: name,
 // ID and password boxes and eight flag cells (add, change, delete, print, money
 // books, automatic transfers, administrator, state) that a click toggles; slot 1 is
 // the administrator, of whom only the ID and password are edited.
@@ -53,6 +54,8 @@ private:
     LoginSlots slots_;
     LoginSlots read_;   // the users as read: what a save compares with
     std::array<Row, kLoginSlots> rows_;
+    bool passNoUseRead_ = false;   // the switches as read: a save writes only those changed here
+    bool seekLogRead_ = false;
     QCheckBox* passNoUse_;
     QCheckBox* seekLog_;
     QPushButton* save_;

@@ -112,6 +112,7 @@ TEST_F(SelectionMarks, AFilterTextWithOrStaysInsideTheMarks)
     toggle(4);
     selection.filterText = QStringLiteral("GRP = \"A\" .or. GRP = \"B\"");
     selection.filteredCount = 10;
+    selection.filterInForce = true;
     std::uint32_t recNo = 0;
     ASSERT_EQ(FilterMarked(table, QStringLiteral("KVM99"), selection, recNo), FilterMarkedResult::Ready);
     EXPECT_EQ(view(), (QStringList{"2", "4"}));
@@ -127,6 +128,7 @@ TEST_F(SelectionMarks, MarksOutsideTheViewRefuseTheBulkActionAndLeaveTheViewAlon
     ASSERT_TRUE(table.setFilter(groupB).ok());
     selection.filterText = groupB;
     selection.filteredCount = 5;
+    selection.filterInForce = true;
     ASSERT_TRUE(table.go(6).ok());
 
     std::uint32_t recNo = 0;
@@ -165,6 +167,105 @@ TEST_F(SelectionMarks, AConditionThatMatchesNothingOrDoesNotCompile)
     EXPECT_EQ(fieldByRecord(table, QStringLiteral("KVM99")), marksBefore);
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("선택 조건이 올바르지 않아")));
+}
+
+// A range set by the user stays the view through every bulk action until the user
+// changes or clears it, also one that holds no record (never "all records"); the
+// record the action began on comes back when it is in view, else the nearest one
+// that is (or none); the marks a bulk action or the labels reach are those inside it.
+TEST_F(SelectionMarks, ARangeStaysInForceThroughBulkActionsAlsoWhenEmpty)
+{
+    struct Case {
+        const char* name;
+        const char* range;
+        std::vector<std::uint32_t> marked;   // before the range is set
+        std::uint32_t standOn;                // before each action (0: where the range left it)
+        FilterMarkedResult result;
+        QStringList reached;                  // what the action's view holds
+        QStringList after;                    // the view afterwards, each time
+        std::uint32_t back;                   // the record afterwards (0: none)
+        QStringList labelled;                 // what the labels take
+    };
+    const QStringList odd{"1", "3", "5", "7", "9"};
+    const Case cases[] = {
+        {"empty, nothing marked", "GRP = \"Z\"", {}, 0, FilterMarkedResult::Ready, {}, {}, 0, {}},
+        {"empty, marks outside", "GRP = \"Z\"", {2, 3}, 0, FilterMarkedResult::Refused, {}, {}, 0, {}},
+        {"some, nothing marked", "GRP = \"A\"", {}, 5, FilterMarkedResult::Ready, odd, odd, 5, {}},
+        {"some, marks in and out", "GRP = \"A\"", {2, 3, 4}, 5, FilterMarkedResult::Ready, {"3"}, odd, 5, {"3"}},
+        {"some, marks outside only", "GRP = \"A\"", {2, 4}, 5, FilterMarkedResult::Refused, odd, odd, 5, {}},
+    };
+    int tag = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.clearFilter();
+        selection = {};
+        selection.tag = QStringLiteral("%1").arg(++tag, 4, 10, QLatin1Char('0'));
+        for (const std::uint32_t r : c.marked)
+            toggle(r);
+        // The range, as a window's range dialog sets it: the filter, its count, in force.
+        ASSERT_TRUE(table.go(6).ok());
+        ASSERT_TRUE(table.setFilter(QString::fromUtf8(c.range)).ok());
+        selection.filterText = QString::fromUtf8(c.range);
+        selection.filterInForce = true;
+        selection.filteredCount = int(view().size());
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            if (c.standOn != 0) {
+                ASSERT_TRUE(table.go(c.standOn).ok());
+            }
+            std::uint32_t recNo = 99;
+            const FilterMarkedResult result = FilterMarked(table, QStringLiteral("KVM99"), selection, recNo);
+            EXPECT_EQ(result, c.result);
+            EXPECT_EQ(view(), c.reached);
+            if (result == FilterMarkedResult::Ready) {
+                ASSERT_TRUE(RestoreFilter(table, selection, recNo));
+            }
+            EXPECT_EQ(table.filter(), QString::fromUtf8(c.range));
+            EXPECT_EQ(view(), c.after);
+            EXPECT_EQ(table.recNo(), c.back);
+            EXPECT_TRUE(selection.filterInForce);
+        }
+        // The labels take the same marks: those inside the range.
+        QtTable labels;
+        openNumberedTable(dataDir(), labels);
+        ASSERT_TRUE(labels.setFilter(MarkedCondition(QStringLiteral("KVM99"), selection)).ok());
+        QStringList labelled;
+        for (xb::Status s = labels.goTop(); s && !labels.eof(); s = labels.skip())
+            labelled << labels.trimmed(QStringLiteral("KVM05"));
+        EXPECT_EQ(labelled, c.labelled);
+        messages.clear();
+    }
+
+    // Cleared ("all"): no range, the whole table, and the old text narrows nothing.
+    ASSERT_TRUE(ClearMarks(table, selection));
+    EXPECT_FALSE(selection.filterInForce);
+    selection.filterText = QStringLiteral("GRP = \"Z\"");
+    toggle(2);
+    std::uint32_t recNo = 0;
+    ASSERT_EQ(FilterMarked(table, QStringLiteral("KVM99"), selection, recNo), FilterMarkedResult::Ready);
+    EXPECT_EQ(view(), QStringList{"2"});
+    ASSERT_TRUE(RestoreFilter(table, selection, recNo));
+    EXPECT_EQ(view().size(), 10);
+}
+
+// The record a bulk action began on has left the range meanwhile (another seat
+// changed it): the table comes back to the nearest record the range passes.
+TEST_F(SelectionMarks, ARecordThatLeftTheRangeIsNotStoodOnAfterTheAction)
+{
+    ASSERT_TRUE(table.setFilter(kGroupA).ok());
+    selection.tag = QStringLiteral("0042");
+    selection.filterText = kGroupA;
+    selection.filterInForce = true;
+    ASSERT_TRUE(table.go(5).ok());
+    std::uint32_t recNo = 0;
+    ASSERT_EQ(FilterMarked(table, QStringLiteral("KVM99"), selection, recNo), FilterMarkedResult::Ready);
+    QtTable other;
+    openNumberedTable(dataDir(), other);
+    ASSERT_TRUE(other.go(5).ok());
+    ASSERT_TRUE(WriteLocked(other, {{QStringLiteral("GRP"), QStringLiteral("B")}}).ok());
+    ASSERT_TRUE(RestoreFilter(table, selection, recNo));
+    EXPECT_EQ(table.recNo(), 7u);
+    EXPECT_TRUE(table.inView());
 }
 
 TEST_F(SelectionMarks, MarksTakenOverElsewhereAskBeforeTheBulkAction)

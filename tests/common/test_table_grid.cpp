@@ -3,6 +3,7 @@
 // table while a long loop has the controls, and keeps its layout and colours.
 #include "common/settings/messages.h"
 #include "common/data/qt_table.h"
+#include "common/data/table_walk.h"
 #include "common/settings/settings_files.h"
 #include "common/widgets/table_grid_view.h"
 #include "support/table_fixture.h"
@@ -241,6 +242,74 @@ TEST_F(TableGrid, FilteredWindowGrowsToTheMatchingRowsOnly)
         model.fetchMore();
     EXPECT_EQ(model.rowCount(), 100);
     EXPECT_EQ(model.cellText(99, 0), "000997");
+}
+
+// A filter or scope that leaves the current record out: the table stands on the
+// nearest record in view (the next in its order, else the last one) or on none, and
+// the grid lists only the records in view, also after the window's code went to one
+// outside it by its number. The grid is open on the record before the range is set
+// and catches up between the window's steps (count, then the last record), as a
+// range dialog's window does.
+TEST_F(TableGrid, ARangeLeavesNoRecordOutsideItOnTheScreen)
+{
+    struct Case {
+        int order;                // 1: by number, 2: by name (the numbers run the other way)
+        int standOn;
+        const char* filter;       // or, when empty, the scope of numbers from .. to
+        const char* from;
+        const char* to;
+        int then;                 // the record stood on; 0: none
+        std::vector<int> rows;    // the grid's records, in its order
+    };
+    const Case cases[] = {
+        {1, 4, "KIND = '삭제'", "", "", 5, {1, 3, 5, 7, 9}},
+        {2, 4, "KIND = '삭제'", "", "", 3, {9, 7, 5, 3, 1}},   // the next by name is record 3
+        {1, 10, "KIND = '삭제'", "", "", 9, {1, 3, 5, 7, 9}},  // none after: the last one
+        {1, 5, "KIND = '삭제'", "", "", 5, {1, 3, 5, 7, 9}},   // in view: stays
+        {1, 3, "NUM = 'none'", "", "", 0, {}},                 // an empty range: no record
+        {1, 2, "", "000004", "000006", 4, {4, 5, 6}},
+        {1, 8, "", "000004", "000006", 6, {4, 5, 6}},
+        {1, 8, "", "000011", "000012", 0, {}},
+    };
+    makeTable(10);
+    auto grid = makeGrid();
+    grid->show();
+    const TableGridModel& model = *grid->gridModel();
+    const auto shown = [&] {
+        std::vector<int> records;
+        for (int row = 0; row < model.rowCount(); ++row)
+            records.push_back(int(model.recNoAt(row)));
+        return records;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "order " << c.order << " on " << c.standOn << " " << c.filter << c.from);
+        table.clearFilter();
+        table.clearScope();
+        ASSERT_TRUE(table.setOrder(c.order).ok());
+        ASSERT_TRUE(table.go(std::uint32_t(c.standOn)).ok());
+        settle();
+        const xb::Status set = *c.filter ? table.setFilter(QString::fromUtf8(c.filter))
+                                         : table.setScope(QString::fromLatin1(c.from), QString::fromLatin1(c.to));
+        ASSERT_TRUE(set.ok()) << set.message();
+        EXPECT_EQ(int(table.recNo()), c.then);
+        EXPECT_EQ(table.inView(), c.then != 0);
+        const std::uint32_t current = table.recNo();
+        const xb::Result<int> counted = CountRecords(table);
+        ASSERT_TRUE(counted.ok());
+        EXPECT_EQ(*counted, int(c.rows.size()));
+        EXPECT_EQ(table.recNo(), current);
+        settle();
+        EXPECT_EQ(shown(), c.rows);
+        EXPECT_EQ(model.currentRow() >= 0, c.then != 0);
+
+        // The window's code goes to a record outside by its number: no row lists it,
+        // and going back "into the view" stands on the nearest record in it.
+        ASSERT_TRUE(table.go(std::uint32_t(c.standOn)).ok());
+        grid->gridModel()->refresh();
+        EXPECT_EQ(shown(), c.rows);
+        ASSERT_TRUE(table.goInView(std::uint32_t(c.standOn)).ok());
+        EXPECT_EQ(int(table.recNo()), c.then);
+    }
 }
 
 TEST_F(TableGrid, PaintsTheOrderColumnAndTheHookColoursAndKeepsItsLayout)

@@ -250,7 +250,8 @@ TEST_F(CompanyList, ASelectionLessTwoUnmarkedGivesEightAndSurvivesTheLabelWindow
                   n <= 10 && n != 4 && n != 7)
             << n;
 
-    // The label window prints the marked ones and leaves the table unfiltered.
+    // The label window prints the marked ones inside the selection (as the other bulk
+    // actions take them) and leaves the table unfiltered.
     QStringList labelRequests;
     hooks->printLabels = [&](const LabelRequest& r) {
         labelRequests << r.selectFilter + "|" + r.choiceField + "|" + r.workCompanyField + "|" + r.ceoField + "|" +
@@ -259,7 +260,8 @@ TEST_F(CompanyList, ASelectionLessTwoUnmarkedGivesEightAndSurvivesTheLabelWindow
     };
     ASSERT_TRUE(*w.companies().seek(number(3)));
     click(&w, "우편라벨(D.M)인쇄");
-    EXPECT_EQ(labelRequests, QStringList{"KVM99 = \"" + w.selection().tag + "\"|KVM39|KVM01|KVC08|KVC18|KVC19"});
+    EXPECT_EQ(labelRequests, QStringList{"(KVM99 = \"" + w.selection().tag + "\") .and. (" + w.selection().filterText +
+                                         ")|KVM39|KVM01|KVC08|KVC18|KVC19"});
     EXPECT_EQ(numbersInView(w.companies()), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(control<QLabel>(&w, "LabelRecNo")->text(), "10");
 }

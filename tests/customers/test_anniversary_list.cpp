@@ -475,7 +475,8 @@ TEST_F(AnniversaryList, BulkActionsReachExactlyTheMarkedRows)
     EXPECT_EQ(vendorShown, 2);
     EXPECT_EQ(names(list.table()), (QStringList{"고객1", "고객2"}));   // the list again
 
-    // The report: the marked rows wherever the range is.
+    // The report: the marked rows inside the range (고객3 and 고객4 are marked
+    // outside it), as the group SMS takes them.
     auto reportToExcel = [&] {
         targets = {QStringLiteral("EXC")};
         excelRows.clear();
@@ -489,12 +490,13 @@ TEST_F(AnniversaryList, BulkActionsReachExactlyTheMarkedRows)
             rows << row.first().trimmed();
         return rows;
     };
-    EXPECT_EQ(reportToExcel(), (QStringList{"고객1", "고객3", "고객4"}));
+    EXPECT_EQ(reportToExcel(), QStringList{"고객1"});
     EXPECT_EQ(excelRows.value(0).size(), 7);   // the second form unless the first was chosen
     EXPECT_EQ(IniFile(settingsFile("DMMakePSet.INI")).readString("DMMakePSet", "RFORM", ""), "2");
 
+    // The labels too.
     click(&list, "우편라벨(DM)");
-    EXPECT_EQ(labels.selectFilter, "KVDM99 = \"4242\"");
+    EXPECT_EQ(labels.selectFilter, "(KVDM99 = \"4242\") .and. (" + list.selection().filterText + ")");
     EXPECT_EQ(labels.nameField, "KVMS06");
 
     // A marked row whose mark another seat replaced: none of the marks is left, and

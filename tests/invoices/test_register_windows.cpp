@@ -90,7 +90,7 @@ TEST_F(RegisterWindows, QuickSearchFindsByKeyPartyAndQuotes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        FormKVTaxSeek seek(0, QString());
+        FormKVTaxSeek seek(false, QString());
         test::showActive(&seek);
         seek.setMode(c.kind);
         test::typeInto(&seek, "xEditSearch", QString::fromUtf8(c.text));

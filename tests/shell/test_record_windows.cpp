@@ -50,6 +50,7 @@
 #include "platform/clock.h"
 #include "support/qt_print.h"
 #include "support/seats.h"
+#include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 #include "xbase/lock_wait.h"
@@ -126,11 +127,7 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        for (const TableDef& def : registeredTables()) {
-            const QString path = dataFile(QString::fromStdString(def.file));
-            QDir().mkpath(QFileInfo(path).path());
-            test::createTable(path, test::layoutFor(def));
-        }
+        test::createRegisteredTables(dataDir());
         // The customer whose rows the points are.
         addRows("NQM.DBF", 1, [](int) {
             return Row{{"KVM05", ManagementNumber("7")}, {"KVM01", "홍길동"}, {"NQM02", "90000"}, {"NQM03", "90000"}};

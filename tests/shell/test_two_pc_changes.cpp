@@ -55,6 +55,7 @@ using nq::test::keyTo;
 using nq::test::pressKey;
 using nq::test::showActive;
 using nq::test::typeInto;
+using nq::test::typeLeaving;
 
 namespace {
 
@@ -74,38 +75,6 @@ QString readMemo()
     QStringList lines;
     LoadListFile(lines, memoPath());
     return lines.join('|');
-}
-
-// The planner memo of a day; "-" when the day has no row.
-QString plannerMemo(const QString& date)
-{
-    QtTable t;
-    if (!OpenTableScheduleYear(GetDataFolder(), t, false, false, date.left(4).toInt()).ok() || !t.setOrder("DATE").ok())
-        return "-";
-    const auto hit = t.seek(date);
-    return hit.ok() && *hit && t.trimmed("DATE") == date ? t.memo("MEMO1") : QString("-");
-}
-
-// "time text" of each filled slot of the day, in slot order.
-QStringList slotsOf(const QString& date)
-{
-    QtTable t;
-    EXPECT_TRUE(OpenTableScheduleYear(GetDataFolder(), t, false, false, date.left(4).toInt()).ok());
-    EXPECT_TRUE(t.setOrder("DATE").ok());
-    EXPECT_TRUE(*t.seek(date));
-    QStringList filled;
-    for (int i = 0; i < kPlannerSlots; ++i)
-        if (!t.trimmed(SlotTextField(i)).isEmpty())
-            filled << t.text(SlotTimeField(i)) + " " + t.trimmed(SlotTextField(i));
-    return filled;
-}
-
-// Types into a planner box and leaves it by Enter, as the shop does.
-void typeLeaving(QWidget* planner, const QString& box, const QString& text)
-{
-    typeInto(planner, box, text);
-    keyTo(control<TxEdit>(planner, box), Qt::Key_Return);
-    QCoreApplication::processEvents();
 }
 
 FormKVDays* anniversaries()
@@ -283,9 +252,9 @@ TEST_F(TwoPCChanges, EachPCKeepsWhatItChanged)
              EXPECT_EQ(kvms.trimmed("KVMS04"), "생일잔치");
              EXPECT_EQ(kvms.text("KVDM05"), "2026.12.28");
              // The planner line follows the date as saved, with the text as saved.
-             EXPECT_EQ(plannerMemo("2026.12.28"), "(생일잔치)홍길동");
-             EXPECT_EQ(plannerMemo("2020.05.05"), "-");
-             EXPECT_EQ(plannerMemo("2026.05.05"), "-");
+             EXPECT_EQ(test::plannerMemo("2026.12.28"), "(생일잔치)홍길동");
+             EXPECT_EQ(test::plannerMemo("2020.05.05"), "-");
+             EXPECT_EQ(test::plannerMemo("2026.05.05"), "-");
          }},
         {"documents: this PC a description, the other a new document", "document",
          [](const std::function<void()>& other) {
@@ -323,7 +292,7 @@ TEST_F(TwoPCChanges, EachPCKeepsWhatItChanged)
              QCoreApplication::processEvents();
              planner.reject();
          },
-         [] { EXPECT_EQ(slotsOf("2026.06.01"), (QStringList{"08:00 조회", "10:00 회의실 예약"})); }},
+         [] { EXPECT_EQ(test::plannerSlots("2026.06.01"), (QStringList{"08:00 조회", "10:00 회의실 예약"})); }},
         {"planner time slots: each PC fills the empty slot 3", "slot-same-place",
          [](const std::function<void()>& other) {
              FormYearMain planner;
@@ -336,7 +305,7 @@ TEST_F(TwoPCChanges, EachPCKeepsWhatItChanged)
              planner.reject();
          },
          [] {
-             EXPECT_EQ(slotsOf("2026.06.01"), (QStringList{"08:00 조회", "10:00 회의실 예약", "12:00 점심", "15:00 퇴근"}));
+             EXPECT_EQ(test::plannerSlots("2026.06.01"), (QStringList{"08:00 조회", "10:00 회의실 예약", "12:00 점심", "15:00 퇴근"}));
          }},
     };
     for (const TwoPCCase& c : cases) {

@@ -30,6 +30,7 @@
 #include "common/settings/messages.h"
 #include "common/windows/form_kv_pass21.h"
 #include "support/seats.h"
+#include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
@@ -95,11 +96,7 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        for (const TableDef& def : registeredTables()) {
-            const QString path = dataFile(QString::fromStdString(def.file));
-            QDir().mkpath(QFileInfo(path).path());
-            test::createTable(path, test::layoutFor(def));
-        }
+        test::createRegisteredTables(dataDir());
     }
 
     void fill(const Fill& fields)

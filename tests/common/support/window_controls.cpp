@@ -124,6 +124,13 @@ void typeInto(QWidget* window, const QString& key, const QString& text)
     }
 }
 
+void typeLeaving(QWidget* window, const QString& key, const QString& text)
+{
+    typeInto(window, key, text);
+    keyTo(control<QWidget>(window, key), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 void clickAt(QWidget* widget, Edge where)
 {
     const int y = widget->height() / 2;

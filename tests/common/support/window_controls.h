@@ -70,6 +70,10 @@ void inNextModal(const std::function<void(QWidget* modal)>& act);
 // comes as the input method commits it.
 void typeInto(QWidget* window, const QString& key, const QString& text);
 
+// The same, then Enter in that box, which leaves it as the shop does (what a box does
+// when it is left has run when this returns).
+void typeLeaving(QWidget* window, const QString& key, const QString& text);
+
 // Where a click lands in a box: at its left edge, in its middle, at its right edge.
 enum class Edge { Left, Middle, Right };
 // A left click there, as the user's mouse gives it (the press takes the focus).
