@@ -62,9 +62,11 @@ namespace nq {
 
 class EntryBoxModel;
 
-// The message of a masked field left with a required position empty (UTF-8), and of a
-// date field left with no date (tx_edit_date.h).
+// The message of a masked field left with a required position empty (UTF-8), of a
+// date field left with no date (tx_edit_date.h) and of a time field left with no time.
 inline constexpr const char* kInvalidInputMessage = "입력한 값이 올바르지 않습니다.\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
+inline constexpr const char* kInvalidTimeMessage =
+    "시각이 올바르지 않습니다 (시는 00~23, 분과 초는 00~59).\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
 inline constexpr const char* kInvalidDateMessage =
     "날짜가 올바르지 않습니다 (연도는 네 자리, 달력에 있는 월과 일).\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
 
@@ -189,6 +191,8 @@ public:
 
     // The caret's position in code page 949 bytes (masked mode).
     int caretPosition() const;
+    // What the box holds, its caret and selection, as its model has them (read only).
+    const EntryBoxModel& model() const { return *model_; }
 
 signals:
     void entered();
@@ -221,7 +225,6 @@ private:
     int pressIndex_ = -1;              // the character under the mouse at the press
     bool mouseEntered_ = false;        // the focus came with the mouse press not yet let go
     bool reEnter_ = false;             // a failed check of leaving brings the focus back
-    bool caretFromCursorOnRelease_ = false;   // a key left to the line edit moved its cursor
 };
 
 } // namespace nq
