@@ -142,9 +142,10 @@ void EntryBoxModel::setValue(const QString& value)
     if (isMasked()) {
         mask_.setText(value);
         showsStored_ = !maskShowsValue(mask_, value);
-        // Set by the program, the caret stands behind the text, as after any text put
-        // in; entering the box puts it where typing goes in.
-        caret_ = mask_.mask().size();
+        // Set by the program into a box without the focus, the caret stands behind the
+        // text (entering puts it where typing goes in); with the focus it stays where
+        // it was, off a literal.
+        caret_ = focused_ ? mask_.caretAt(caret_) : mask_.mask().size();
         maskOnEntry_ = mask_;
         storedOnEntry_ = showsStored_;
         storedValueOnEntry_ = stored_;
@@ -344,7 +345,9 @@ void EntryBoxModel::enter(Reach reach, int cursorIndex)
         // first position of a box that is full. Back from another window the caret
         // stays on the character it showed (where it rested past the end, it moves).
         const bool caretShown = focused_ && caret_ < mask_.mask().size();
-        if (!forcedBack && !caretShown && reach != Reach::Click)
+        // The press that brought the focus places the caret from where it stood.
+        enterCaret_ = reach == Reach::Click ? caret_ : -1;
+        if (!forcedBack && !caretShown)
             caret_ = typingPosition(std::min(mask_.caretAt(mask_.positionOf(cursorIndex)), mask_.caretAt(mask_.firstFree())));
         caret_ = mask_.caretAt(caret_);
     }
@@ -357,6 +360,7 @@ void EntryBoxModel::enter(Reach reach, int cursorIndex)
 
 bool EntryBoxModel::leave(Reach reach, int& errorPosition)
 {
+    enterCaret_ = -1;
     phoneTyping_ = false;
     clickedSuggestion_ = false;
     errorPosition = -1;
@@ -396,6 +400,8 @@ void EntryBoxModel::press(int index, bool extend)
     }
     if (showsStored_)
         return;   // the text shown is no mask's
+    if (const int before = std::exchange(enterCaret_, -1); before >= 0 && !extend)
+        caret_ = before;
     int target = settleCaret(index >= int(shown().size()) ? mask_.mask().size() : maskPosition(index));
     // Past the text the caret goes behind what the box holds, where typing goes on: at
     // the end of a full box, on the first position of an empty one.
@@ -518,6 +524,7 @@ int EntryBoxModel::wordStep(int position, bool forward) const
 
 void EntryBoxModel::move(Move move, bool extend)
 {
+    enterCaret_ = -1;
     // Other keys end a phone's typing; moving the caret keeps a suggestion as the value.
     phoneTyping_ = false;
     caretMoved();
@@ -562,6 +569,7 @@ std::optional<QString> EntryBoxModel::takes(const QString& text) const
 
 EntryBoxModel::Said EntryBoxModel::erase(bool backspace)
 {
+    enterCaret_ = -1;
     if (readOnly_)
         return {};
     if (showsStored_ && !phoneTyping_ && isMasked()) {
@@ -691,6 +699,7 @@ void EntryBoxModel::undo()
 
 EntryBoxModel::Said EntryBoxModel::type(const QString& typed)
 {
+    enterCaret_ = -1;
     Said said;
     if (readOnly_)
         return said;
@@ -1016,6 +1025,7 @@ QString EntryBoxModel::cut()
 
 EntryBoxModel::Said EntryBoxModel::paste(const QString& pasted)
 {
+    enterCaret_ = -1;
     if (readOnly_)
         return {true, {}};
     if (isNumber()) {

@@ -257,7 +257,8 @@ private:
     };
     std::vector<Undo> undo_;
     bool undoOpen_ = false;
-    bool pressExtended_ = false;   // the last press extended the selection (Shift)   // the next edit goes on the last run (no caret move between)
+    bool pressExtended_ = false;   // the last press extended the selection (Shift)
+    int enterCaret_ = -1;          // entered by a press still to come: the caret before it   // the next edit goes on the last run (no caret move between)
 
     int freshRun_ = -1;     // the first position of a run a typed separator began
     bool phoneTyping_ = false;

@@ -32,10 +32,15 @@
 //   - a value the program set that the shop did not touch is the value as it was set,
 //     byte for byte, shown as it is where the mask cannot show it, and judged by no
 //     check of leaving or of a save;
-//   - a masked box clicked past its text, or entered full, puts the caret where
-//     typing goes in (behind what it holds, or its first position when it is full),
-//     never past its end where every key would be refused; a paste that finds no room
-//     at the caret, or stands at the first position or the end, replaces the value;
+//   - a masked box edits as the masked edit: the caret is the character it selects;
+//     a click puts it on the place clicked (past the text, behind what the box holds:
+//     behind the last position of a full box, as End); Left, Right, Home, End move it,
+//     with Ctrl by words, with Shift selecting; Backspace blanks the position before
+//     it, Delete the one at it, both a selection's positions; Ctrl+Backspace and
+//     Ctrl+Delete blank to a word's start or end; Ctrl+Z undoes; Esc puts back the
+//     value on entry, untouched again; a time box takes only times; a paste that finds
+//     no room at the caret, or stands at the first position or the end, replaces the
+//     value;
 //   - a phone box takes the rest of a number after its prefix or a whole number in
 //     its place (setPhonePrefix), and is left or saved holding nothing, its bare
 //     prefix or one phone number (routines_phones.h: ReadPhoneNumber), laid out.
@@ -124,8 +129,9 @@ public:
     bool holdsSuggestion() const;
 
     // A phone box's prefix: the mobile prefix "01" (Mobile) or the area code with its
-    // dash (AreaCode, also Mobile for a number that is no mobile). Entering the box
-    // (by Tab, Enter or its first click) selects what follows it, so that the rest of
+    // dash (AreaCode, also Mobile for a number that is no mobile). Tab or Enter into
+    // the box, or the first click into one that holds only its prefix, selects what
+    // follows it, so that the rest of
     // the number is typed after it ("0-1234-5678" after "01" is 010-1234-5678); a
     // whole number typed or pasted there takes the prefix's place instead
     // ("010-1234-5678", "02-123-4567"). Without one (None) the box is entered as any.

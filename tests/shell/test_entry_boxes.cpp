@@ -319,7 +319,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Stored phones: a whole number pasted replaces them, the rest after the area code.
         Case{"customers", true, "KVM12", M, nullptr, "010-1234-5678", "010-1234-5678"},
         Case{"customers", true, "KVM27", R, nullptr, "031-123-4567", "031 -123-4567"},
-        Case{"customers", true, "KVM27", L, "987-6543", nullptr, "02  -987-6543"},
+        Case{"customers", true, "KVM27", L, "987-6543", nullptr, "987 -6543"},
+        // A stored date or phone edited where it was clicked, as the masked edit does:
+        // past the end of a full date Backspace blanks its last digits; a phone's first
+        // click puts the caret on the character clicked.
+        Case{"customers", true, "KVM07", R, "\b\b19", nullptr, "2025.03.19"},
+        Case{"customers", true, "KVM12", M, "\b9", nullptr, "010-9876-5492", "2"},
+        Case{"customers", true, "KVM27", M, "7", nullptr, "02  -557-0101", "5-"},
         Case{"companies", true, "KVM12", R, nullptr, "010-1234-5678", "010-1234-5678"},
         // A click lands on the character under the mouse: between 1 and "," of 1,500.
         Case{"customers", true, "NQM02", M, "2", nullptr, "12500", ","},
@@ -364,6 +370,34 @@ TEST_F(EntryBoxWindows, AStoredValueNobodyTouchedIsSavedAsItWasStored)
     EXPECT_EQ(t.trimmed("KVM01"), "김이상a");
     EXPECT_EQ(t.trimmed("KVM27"), "02-123-4567-8");
     EXPECT_EQ(t.trimmed("KVM12"), "123-4567 내선5");
+}
+
+// Esc puts back the value the box had on entry and leaves it untouched: a stored day
+// that is none (2025.02.30), typed over and given back by Esc, is saved as stored
+// with the name changed beside it, and no save refuses it.
+TEST_F(EntryBoxWindows, EscGivesBackAStoredValueUntouched)
+{
+    test::addRecord("NQM.DBF", {{"KVM05", ManagementNumber("8")}, {"KVM01", "김이상"}, {"KVM07", "2025.02.30"}});
+    std::unique_ptr<QDialog> window(new FormNQPoint);
+    test::showActive(window.get());
+    auto* form = static_cast<FormNQPoint*>(window.get());
+    form->LocateCustomer(window.get(), QString(), ManagementNumber("8"), QString());
+    pressKey(window.get(), Qt::Key_F3);
+    TxEdit* name = control<TxEdit>(window.get(), "xEditKVM01");
+    clickAt(name, Edge::Right);
+    QTest::keyClicks(name, "a");
+    TxEdit* date = control<TxEdit>(window.get(), "xEditKVM07");
+    clickAt(date, Edge::Left);
+    QTest::keyClicks(date, "20260105");
+    QTest::keyClick(date, Qt::Key_Escape);
+    EXPECT_EQ(date->text(), "2025.02.30");
+    pressKey(window.get(), Qt::Key_F12);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
+    QtTable t;
+    ASSERT_TRUE(OpenRegisteredTable(*findTable("NQM.DBF"), dataDir(), t, false, false).ok());
+    ASSERT_TRUE(t.go(2).ok());
+    EXPECT_EQ(t.trimmed("KVM01"), "김이상a");
+    EXPECT_EQ(t.text("KVM07"), "2025.02.30");
 }
 
 // A phone box holding no number refuses the save by its caption, the caret on it,
