@@ -344,11 +344,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"paper lines", false, "LST16", L, "3", nullptr, "3"}));
 
 // A stored phone the box cannot show, or one with words, is saved as it was stored
-// when the shop changes another box; typed over, it is what the shop typed.
+// when the shop changes another box; typed over, it is what the shop typed. A stored
+// day that is none (2025.02.30), typed over and given back by Esc, is untouched again:
+// saved as stored, and no save refuses it.
 TEST_F(EntryBoxWindows, AStoredValueNobodyTouchedIsSavedAsItWasStored)
 {
     test::addRecord("NQM.DBF", {{"KVM05", ManagementNumber("8")}, {"KVM01", "김이상"},
-                                {"KVM27", "02-123-4567-8"}, {"KVM12", "123-4567 내선5"}});
+                                {"KVM27", "02-123-4567-8"}, {"KVM12", "123-4567 내선5"}, {"KVM07", "2025.02.30"}});
     std::unique_ptr<QDialog> window(new FormNQPoint);
     test::showActive(window.get());
     auto* form = static_cast<FormNQPoint*>(window.get());
@@ -360,6 +362,11 @@ TEST_F(EntryBoxWindows, AStoredValueNobodyTouchedIsSavedAsItWasStored)
     QTest::keyClicks(name, "a");
     TxEdit* phone = control<TxEdit>(window.get(), "xEditKVM27");
     EXPECT_EQ(phone->editText().trimmed(), "02-123-4567-8");   // shown as stored
+    TxEdit* date = control<TxEdit>(window.get(), "xEditKVM07");
+    clickAt(date, Edge::Left);
+    QTest::keyClicks(date, "20260105");
+    QTest::keyClick(date, Qt::Key_Escape);
+    EXPECT_EQ(date->text(), "2025.02.30");
     for (const char* box : {"xEditKVM01", "xEditKVM27", "xEditKVM12"})
         QTest::keyClick(control<TxEdit>(window.get(), box), Qt::Key_Tab);
     pressKey(window.get(), Qt::Key_F12);
@@ -370,33 +377,6 @@ TEST_F(EntryBoxWindows, AStoredValueNobodyTouchedIsSavedAsItWasStored)
     EXPECT_EQ(t.trimmed("KVM01"), "김이상a");
     EXPECT_EQ(t.trimmed("KVM27"), "02-123-4567-8");
     EXPECT_EQ(t.trimmed("KVM12"), "123-4567 내선5");
-}
-
-// Esc puts back the value the box had on entry and leaves it untouched: a stored day
-// that is none (2025.02.30), typed over and given back by Esc, is saved as stored
-// with the name changed beside it, and no save refuses it.
-TEST_F(EntryBoxWindows, EscGivesBackAStoredValueUntouched)
-{
-    test::addRecord("NQM.DBF", {{"KVM05", ManagementNumber("8")}, {"KVM01", "김이상"}, {"KVM07", "2025.02.30"}});
-    std::unique_ptr<QDialog> window(new FormNQPoint);
-    test::showActive(window.get());
-    auto* form = static_cast<FormNQPoint*>(window.get());
-    form->LocateCustomer(window.get(), QString(), ManagementNumber("8"), QString());
-    pressKey(window.get(), Qt::Key_F3);
-    TxEdit* name = control<TxEdit>(window.get(), "xEditKVM01");
-    clickAt(name, Edge::Right);
-    QTest::keyClicks(name, "a");
-    TxEdit* date = control<TxEdit>(window.get(), "xEditKVM07");
-    clickAt(date, Edge::Left);
-    QTest::keyClicks(date, "20260105");
-    QTest::keyClick(date, Qt::Key_Escape);
-    EXPECT_EQ(date->text(), "2025.02.30");
-    pressKey(window.get(), Qt::Key_F12);
-    EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
-    QtTable t;
-    ASSERT_TRUE(OpenRegisteredTable(*findTable("NQM.DBF"), dataDir(), t, false, false).ok());
-    ASSERT_TRUE(t.go(2).ok());
-    EXPECT_EQ(t.trimmed("KVM01"), "김이상a");
     EXPECT_EQ(t.text("KVM07"), "2025.02.30");
 }
 
