@@ -142,7 +142,10 @@ void EntryBoxModel::setValue(const QString& value)
     if (isMasked()) {
         mask_.setText(value);
         showsStored_ = !maskShowsValue(mask_, value);
-        caret_ = mask_.caretAt(caret_);
+        // Set by the program into a box without the focus, the caret stands behind the
+        // text (entering puts it where typing goes in); with the focus it stays where
+        // it was, off a literal.
+        caret_ = focused_ ? mask_.caretAt(caret_) : mask_.mask().size();
         maskOnEntry_ = mask_;
         storedOnEntry_ = showsStored_;
         storedValueOnEntry_ = stored_;
@@ -152,6 +155,9 @@ void EntryBoxModel::setValue(const QString& value)
     }
     lineOnEntry_ = line_;
     modified_ = false;
+    touchedOnEntry_ = false;
+    undo_.clear();
+    undoOpen_ = false;
     suggested_ = (suggesting_ || (wasSuggested && this->value() == before)) && !holdsNothing();
     suggestedOnEntry_ = suggested_;
     clickedSuggestion_ = false;
@@ -323,8 +329,11 @@ void EntryBoxModel::enter(Reach reach, int cursorIndex)
         maskOnEntry_ = mask_;
         storedOnEntry_ = showsStored_;
         storedValueOnEntry_ = stored_;
+        touchedOnEntry_ = touched_;
         freshRun_ = -1;
         modified_ = false;
+        undo_.clear();
+        undoOpen_ = false;
         // A number box's zero is no number typed: the first digit takes its place.
         if (isNumber() && isZeroNumber(line_))
             suggested_ = true;
@@ -336,6 +345,8 @@ void EntryBoxModel::enter(Reach reach, int cursorIndex)
         // first position of a box that is full. Back from another window the caret
         // stays on the character it showed (where it rested past the end, it moves).
         const bool caretShown = focused_ && caret_ < mask_.mask().size();
+        // The press that brought the focus places the caret from where it stood.
+        enterCaret_ = reach == Reach::Click ? caret_ : -1;
         if (!forcedBack && !caretShown)
             caret_ = typingPosition(std::min(mask_.caretAt(mask_.positionOf(cursorIndex)), mask_.caretAt(mask_.firstFree())));
         caret_ = mask_.caretAt(caret_);
@@ -349,6 +360,7 @@ void EntryBoxModel::enter(Reach reach, int cursorIndex)
 
 bool EntryBoxModel::leave(Reach reach, int& errorPosition)
 {
+    enterCaret_ = -1;
     phoneTyping_ = false;
     clickedSuggestion_ = false;
     errorPosition = -1;
@@ -372,22 +384,43 @@ bool EntryBoxModel::leave(Reach reach, int& errorPosition)
     return valid;
 }
 
-void EntryBoxModel::press(int index)
+void EntryBoxModel::press(int index, bool extend)
 {
     phoneTyping_ = false;
+    caretMoved();
     // A second click on a suggestion its first click selected puts the caret there.
     if (clickedSuggestion_)
         dropSuggestion();
-    if (!isMasked() && anchor_ < 0)
-        caret_ = std::clamp(index, 0, int(line_.size()));
-    // A number's layout blanks go only now, the caret kept on the character clicked.
-    settleLayout();
+    if (!isMasked()) {
+        if (anchor_ < 0)
+            caret_ = std::clamp(index, 0, int(line_.size()));
+        // A number's layout blanks go only now, the caret kept on the character clicked.
+        settleLayout();
+        return;
+    }
+    if (showsStored_)
+        return;   // the text shown is no mask's
+    if (const int before = std::exchange(enterCaret_, -1); before >= 0 && !extend)
+        caret_ = before;
+    int target = settleCaret(index >= int(shown().size()) ? mask_.mask().size() : maskPosition(index));
+    // Past the text the caret goes behind what the box holds, where typing goes on: at
+    // the end of a full box, on the first position of an empty one.
+    if (!extend && index >= int(shown().size()))
+        target = mask_.caretAt(behindLastFilled(mask_));
+    const int anchor = extend ? (anchor_ >= 0 ? anchor_ : caret_) : -1;
+    caret_ = target;
+    anchor_ = anchor == caret_ ? -1 : anchor;
+    pressExtended_ = extend;
 }
 
 void EntryBoxModel::release(bool entering, int cursorIndex, bool towardsEnd)
 {
     int from = 0, to = 0;
     const bool selected = selection(from, to);
+    if (selected && std::exchange(pressExtended_, false)) {
+        dropSuggestion();   // Shift and a click: selected from where the selection began
+        return;
+    }
     if (selected) {
         dropSuggestion();   // the shop chose what to replace
     } else if (holdsSuggestion() && !clickedSuggestion_) {
@@ -399,27 +432,15 @@ void EntryBoxModel::release(bool entering, int cursorIndex, bool towardsEnd)
         else
             selectAll();
         return;
-    } else if (entering && prefix_ != Prefix::None && phonePrefixEnd() >= 0 && !readOnly_) {
+    } else if (entering && prefix_ != Prefix::None && phonePrefixEnd() >= 0
+               && behindLastFilled(mask_) <= phonePrefixEnd() && !readOnly_) {
+        // A box holding only its prefix (a new entry) takes the rest of the number.
         selectAfterPhonePrefix();
         return;
     }
-    if (!isMasked() || showsStored_)
-        return;
-    if (!selected) {
-        // A phone clicked past its text is taken whole (after its prefix): a number
-        // typed there replaces it, where typed over it, it would leave digits of the
-        // old one behind its end.
-        if (phoneField_ && !holdsNothing() && cursorIndex >= shown().size() && !readOnly_) {
-            if (prefix_ != Prefix::None && phonePrefixEnd() >= 0)
-                selectAfterPhonePrefix();
-            else
-                selectAll();
-            return;
-        }
-        // Clicked past its text (or in an empty box), the caret goes where typing goes in.
-        caret_ = startOfEmptyBox(mask_, typingPosition(mask_.positionOf(cursorIndex)));
-        return;
-    }
+    (void)cursorIndex;
+    if (!isMasked() || showsStored_ || !selected)
+        return;   // the press put the caret
     // After a mouse selection the caret takes the end the mouse moved towards.
     caret_ = mask_.caretAt(towardsEnd ? to : from);
     anchor_ = towardsEnd ? from : to;
@@ -448,40 +469,91 @@ void EntryBoxModel::otherKey(bool movesCaret)
         dropSuggestion();
 }
 
-void EntryBoxModel::left()
+int EntryBoxModel::settleCaret(int position) const
 {
-    const int previous = mask_.mask().previousInput(caret_);
-    if (previous >= 0)
-        caret_ = mask_.characterStart(previous);
-    clearSelection();
+    const EditMask& mask = mask_.mask();
+    position = std::clamp(position, 0, mask.size());
+    if (position == caret_)
+        return position;
+    if (position > caret_)
+        return mask.nextInput(position);
+    while (position >= 0 && !mask.isInput(position))
+        --position;
+    return position < 0 ? 0 : mask_.characterStart(position);
 }
 
-void EntryBoxModel::right()
+// A word step as line edits make it: over a run of word characters, or a run of
+// separators (a point, a dash, a colon), and the blanks behind it (forward) or before
+// it (back). Unfilled positions count as word characters.
+int EntryBoxModel::wordStep(int position, bool forward) const
 {
-    if (caret_ < mask_.mask().size())
-        caret_ = mask_.caretAt(caret_ + mask_.characterWidth(caret_));
-    clearSelection();
+    QString text = mask_.display();
+    for (int pos = 0; pos < mask_.mask().size(); ++pos)
+        if (mask_.mask().isInput(pos) && !mask_.isFilled(pos))
+            text[mask_.indexOf(pos)] = mask_.mask().blank();
+    static const QString separators = QStringLiteral(".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\");
+    const auto separator = [&](int i) { return separators.contains(text[i]); };
+    const auto blank = [&](int i) { return text[i].isSpace(); };
+    const int length = int(text.size());
+    int i = mask_.indexOf(position);
+    if (forward) {
+        if (i >= length)
+            return position;
+        if (separator(i)) {
+            while (i < length && separator(i))
+                ++i;
+        } else {
+            while (i < length && !blank(i) && !separator(i))
+                ++i;
+        }
+        while (i < length && blank(i))
+            ++i;
+    } else {
+        while (i > 0 && blank(i - 1))
+            --i;
+        if (i > 0 && separator(i - 1)) {
+            while (i > 0 && separator(i - 1))
+                --i;
+        } else {
+            while (i > 0 && !blank(i - 1) && !separator(i - 1))
+                --i;
+        }
+    }
+    return i >= length ? mask_.mask().size() : mask_.positionOf(i);
 }
 
-void EntryBoxModel::home()
+void EntryBoxModel::move(Move move, bool extend)
 {
-    caret_ = mask_.caretAt(0);
-    clearSelection();
-}
-
-void EntryBoxModel::shiftHome()
-{
-    if (anchor_ < 0)
-        anchor_ = caret_;
-    caret_ = 0;
-    if (anchor_ == caret_)
+    enterCaret_ = -1;
+    // Other keys end a phone's typing; moving the caret keeps a suggestion as the value.
+    phoneTyping_ = false;
+    caretMoved();
+    if (holdsSuggestion())
+        dropSuggestion();
+    if (!isMasked()) {
+        // A number or plain box: its line edit moves its cursor; the model only follows.
+        const int length = int(line_.size());
+        caret_ = move == Move::Home || move == Move::WordLeft ? 0
+                 : move == Move::End || move == Move::WordRight ? length
+                 : std::clamp(caret_ + (move == Move::Left ? -1 : 1), 0, length);
         clearSelection();
-}
-
-void EntryBoxModel::end()
-{
-    caret_ = mask_.mask().size();
-    clearSelection();
+        return;
+    }
+    if (showsStored_)
+        return;
+    const int size = mask_.mask().size();
+    int target = caret_;
+    switch (move) {
+    case Move::Left: target = std::max(caret_ - 1, 0); break;
+    case Move::Right: target = std::min(caret_ + mask_.characterWidth(std::min(caret_, size - 1)), size); break;
+    case Move::WordLeft: target = wordStep(caret_, false); break;
+    case Move::WordRight: target = wordStep(caret_, true); break;
+    case Move::Home: target = 0; break;
+    case Move::End: target = size; break;
+    }
+    const int anchor = extend ? (anchor_ >= 0 ? anchor_ : caret_) : -1;
+    caret_ = settleCaret(target);
+    anchor_ = anchor == caret_ ? -1 : anchor;
 }
 
 std::optional<QString> EntryBoxModel::takes(const QString& text) const
@@ -497,8 +569,13 @@ std::optional<QString> EntryBoxModel::takes(const QString& text) const
 
 EntryBoxModel::Said EntryBoxModel::erase(bool backspace)
 {
+    enterCaret_ = -1;
     if (readOnly_)
         return {};
+    if (showsStored_ && !phoneTyping_ && isMasked()) {
+        eraseShownAsStored(backspace);
+        return {};
+    }
     if (showsStored_ && !phoneTyping_)
         replaceStoredShowing();
     replaceSuggestion();
@@ -522,26 +599,107 @@ EntryBoxModel::Said EntryBoxModel::erase(bool backspace)
     }
     phoneTyping_ = false;
     int from = 0, to = 0;
-    if (userSelection(from, to)) {
-        caret_ = mask_.caretAt(from);
+    const bool selected = selection(from, to);
+    if (selected) {
+        // The selected input positions blanked, the caret at the selection's start.
     } else if (backspace) {
         const int previous = mask_.mask().previousInput(caret_);
         if (previous < 0)
             return {};
-        from = caret_ = mask_.characterStart(previous);
+        from = mask_.characterStart(previous);
         to = from + mask_.characterWidth(from);
     } else {
+        if (caret_ >= mask_.mask().size())
+            return {};
         from = caret_;
         to = from + mask_.characterWidth(from);
     }
+    // Undone, a Backspace leaves the caret behind the position it blanked.
+    beginEdit(selected ? Edit::Selection : Edit::Paste, selected || !backspace ? -1 : to);
+    const QString before = mask_.display();
     mask_.blank(from, to);
+    caret_ = from;
     clearSelection();
-    markEdited();
+    if (mask_.display() != before)
+        markEdited();
     return {};
+}
+
+EntryBoxModel::Said EntryBoxModel::eraseWord(bool backspace)
+{
+    if (readOnly_ || !isMasked())
+        return {};
+    if (showsStored_ && !phoneTyping_)
+        return erase(backspace);
+    // The selection runs on to the word's start or end and goes; where it ends up
+    // empty, the character at the caret goes.
+    // The selection runs on to the word's start or end and goes; Ctrl+Delete with
+    // nothing left selected takes the character at the caret, Ctrl+Backspace nothing.
+    move(backspace ? Move::WordLeft : Move::WordRight, true);
+    int from = 0, to = 0;
+    return selection(from, to) || !backspace ? erase(backspace) : Said{};
+}
+
+void EntryBoxModel::eraseShownAsStored(bool backspace)
+{
+    // The caret of a text the mask cannot show stands behind it: Backspace takes its
+    // last character off, Delete finds nothing behind the caret. Once what is left is
+    // a value the mask shows, the box holds it in its mask, the caret behind it.
+    if (!backspace || stored_.isEmpty())
+        return;
+    beginEdit(Edit::Key);
+    stored_.chop(1);
+    // What is left goes in as if typed, a phone's groups as its dashes part them.
+    const QString left = stored_.trimmed();
+    MaskedText rest(mask_.mask());
+    int at = rest.caretAt(0);
+    for (QChar ch : left)
+        rest.type(at, ch);
+    touched_ = true;
+    modified_ = true;
+    phoneEntered_.clear();
+    if (!maskShowsValue(rest, left))
+        return;
+    mask_ = rest;
+    showsStored_ = false;
+    stored_.clear();
+    caret_ = mask_.caretAt(behindLastFilled(mask_));
+    clearSelection();
+}
+
+void EntryBoxModel::beginEdit(Edit kind, int caretOnUndo)
+{
+    // Keys typed on without a move of the caret are undone together; a selection
+    // blanked begins a run of its own; a paste, a Backspace or a Delete is one step.
+    if (undoOpen_ && kind == Edit::Key)
+        return;
+    // Undone, the box is back as it was, its caret and selection too.
+    undo_.push_back(Undo{mask_, caretOnUndo >= 0 ? caretOnUndo : caret_, caretOnUndo >= 0 ? -1 : anchor_,
+                         showsStored_, stored_, touched_, modified_});
+    undoOpen_ = kind != Edit::Paste;
+}
+
+void EntryBoxModel::undo()
+{
+    phoneTyping_ = false;
+    caretMoved();
+    if (undo_.empty() || readOnly_ || !isMasked())
+        return;
+    const Undo to = undo_.back();
+    undo_.pop_back();
+    mask_ = to.mask;
+    showsStored_ = to.showsStored;
+    stored_ = to.stored;
+    caret_ = to.caret;
+    anchor_ = to.anchor;
+    touched_ = to.touched;
+    modified_ = to.modified || mask_.display() != maskOnEntry_.display();
+    freshRun_ = -1;
 }
 
 EntryBoxModel::Said EntryBoxModel::type(const QString& typed)
 {
+    enterCaret_ = -1;
     Said said;
     if (readOnly_)
         return said;
@@ -576,11 +734,23 @@ EntryBoxModel::Said EntryBoxModel::type(const QString& typed)
 void EntryBoxModel::typeIntoMask(const QString& typed, Said& said)
 {
     int from = 0, to = 0;
-    if (userSelection(from, to)) {
+    const QString before = mask_.display();
+    const MaskedText was = mask_;
+    const int caretWas = caret_;
+    const int anchorWas = anchor_;
+    // Any selection goes, the overwrite caret's character too (what is typed takes it).
+    const bool selected = selection(from, to);
+    if (selected) {
         mask_.blank(from, to);
-        caret_ = startOfEmptyBox(mask_, mask_.caretAt(from));
+        caret_ = mask_.caretAt(from);
     }
     clearSelection();
+    // A caret left on a literal (by Ctrl+Z) goes on to the input position behind it.
+    if (caret_ < mask_.mask().size() && !mask_.mask().isInput(caret_))
+        caret_ = mask_.mask().nextInput(caret_);
+    const int typedFrom = caret_;
+    bool entered = false;
+    bool lastEntered = false;
     const bool timeField = isTimeMask(mask_.mask());
     for (QChar ch : typed) {
         // A separator typed after one digit of a date's or a time's run pads it; the
@@ -598,10 +768,33 @@ void EntryBoxModel::typeIntoMask(const QString& typed, Said& said)
                 ++end;
             mask_.blank(caret_, end);
         }
-        if (mask_.type(caret_, ch) == MaskedText::Typed::Refused)
-            said.beep = true;
+        const MaskedText::Typed result = mask_.type(caret_, ch);
+        said.beep = said.beep || result == MaskedText::Typed::Refused;
+        entered = entered || result == MaskedText::Typed::Entered;
+        lastEntered = result == MaskedText::Typed::Entered;
     }
-    markEdited();
+    // A key refused changes nothing and leaves the box as untouched as it was.
+    if (mask_.display() == before && !entered && (said.beep || caret_ == typedFrom)) {
+        caret_ = typedFrom;   // a selection typed over is gone all the same
+        return;
+    }
+    {
+        const MaskedText typedInto = mask_;
+        const int caretAfter = caret_;
+        mask_ = was;
+        caret_ = caretWas;
+        anchor_ = anchorWas;
+        beginEdit(selected ? Edit::Selection : Edit::Key);
+        mask_ = typedInto;
+        caret_ = caretAfter;
+        clearSelection();
+    }
+    // A key typed up to a literal or the end begins another run for Ctrl+Z.
+    if (lastEntered && (caret_ >= mask_.mask().size() || !mask_.mask().isInput(caret_ - 1)))
+        caretMoved();
+    // A digit typed over the same digit, or a literal passed over, changes nothing.
+    if (mask_.display() != before)
+        markEdited();
 }
 
 int EntryBoxModel::typingPosition(int caret) const
@@ -638,16 +831,19 @@ void EntryBoxModel::reset()
         mask_ = maskOnEntry_;
         showsStored_ = storedOnEntry_;
         stored_ = storedValueOnEntry_;   // typing or a paste into a phone box held its own text there
-        touched_ = !storedOnEntry_ && touched_;
         caret_ = mask_.caretAt(caret_);
     } else {
         line_ = lineOnEntry_;
     }
+    // What the shop put back it did not change: no check judges it.
+    touched_ = touchedOnEntry_;
     clearSelection();
     freshRun_ = -1;
     modified_ = false;
     phoneTyping_ = false;
     suggested_ = suggestedOnEntry_;
+    undo_.clear();
+    undoOpen_ = false;
 }
 
 // ---------------------------------------------------------------------------------
@@ -721,6 +917,7 @@ EntryBoxModel::Said EntryBoxModel::showPhoneTyping()
         caret = shown.caretAt(int(phoneHead_.size()));
     }
     Said said;
+    beginEdit(Edit::Key);
     for (QChar ch : phoneTyped_)
         said.beep = shown.type(caret, ch) == MaskedText::Typed::Refused;   // the key last typed found no place
     mask_ = shown;
@@ -762,6 +959,7 @@ EntryBoxModel::Said EntryBoxModel::pastePhone(const QString& pasted)
         laidOut = PhoneNumberInField(*number, mask_.mask().size());
     if (!laidOut)
         return {true, refusedPaste(pasted, QStringLiteral("칸에 자리가 모자라 번호의 숫자가 빠지게 됩니다."))};
+    beginEdit(Edit::Paste);
     markEdited();
     holdPhone(mask_, stored_, showsStored_, *laidOut);
     caret_ = mask_.caretAt(behindLastFilled(mask_));
@@ -812,6 +1010,12 @@ QString EntryBoxModel::cut()
     if (!selectedRange(from, to))
         return QString();
     const QString text = copy();
+    MaskedText blanked = mask_;
+    blanked.blank(from, to);
+    int selectedFrom = 0, selectedTo = 0;
+    if (!selection(selectedFrom, selectedTo) && blanked.display() == mask_.display())
+        return text;   // the caret's character, a blank: nothing changes
+    beginEdit(Edit::Selection);
     mask_.blank(from, to);
     caret_ = mask_.caretAt(from);
     clearSelection();
@@ -821,6 +1025,7 @@ QString EntryBoxModel::cut()
 
 EntryBoxModel::Said EntryBoxModel::paste(const QString& pasted)
 {
+    enterCaret_ = -1;
     if (readOnly_)
         return {true, {}};
     if (isNumber()) {
@@ -842,6 +1047,7 @@ EntryBoxModel::Said EntryBoxModel::paste(const QString& pasted)
     if (dateField_) {
         // A whole date goes in as that date, whatever its separators and the caret.
         if (const std::optional<QString> date = pastedDate(mask_.mask(), pasted)) {
+            beginEdit(Edit::Paste);
             mask_.setInputCharacters(*date);
             caret_ = mask_.mask().size();
             clearSelection();
@@ -888,6 +1094,7 @@ EntryBoxModel::Said EntryBoxModel::paste(const QString& pasted)
     // Nothing of it goes in: it would only blank what it was pasted over.
     if (done.caret == caret && !pasted.trimmed().isEmpty())
         return {true, refusedPaste(pasted, QStringLiteral("이 칸에 들어갈 수 있는 글자가 없습니다."))};
+    beginEdit(Edit::Paste);
     mask_ = into;
     caret_ = done.caret;
     clearSelection();
@@ -945,9 +1152,25 @@ bool EntryBoxModel::validate(int& errorPosition) const
             leaving.calendar = DateCalendar::SolarOrLunar;
         errorPosition = checkDate(mask_, leaving).position;
     }
+    if (errorPosition < 0)
+        errorPosition = timeFault();
     if (errorPosition < 0 && !holdsStorablePhone())
         errorPosition = mask_.caretAt(0);
     return errorPosition < 0;
+}
+
+int EntryBoxModel::timeFault() const
+{
+    // A time box takes only times: hours to 23, minutes and seconds to 59.
+    if (!isTimeMask(mask_.mask()))
+        return -1;
+    for (int start = 0; start + 1 < mask_.mask().size(); start += 3) {
+        const int most = start == 0 ? 23 : 59;
+        if (mask_.isFilled(start) && mask_.isFilled(start + 1)
+            && mask_.slice(start, start + 2).toInt() > most)
+            return start;
+    }
+    return -1;
 }
 
 bool EntryBoxModel::holdsStorablePhone() const

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace nq {
 
@@ -112,7 +113,11 @@ public:
     // at the press, and its release with the index where the mouse was let go (a
     // selection the mouse made given by setCursor first: the caret then goes to the
     // end the mouse moved towards). entering: the press brought the focus.
-    void press(int index);
+    // A masked box's caret goes to the place pressed as the masked edit puts it: a
+    // place on a literal moves on the way the caret came from (forward when it lies
+    // ahead of the caret, else back), a place past the text behind the last filled
+    // position; extend (Shift) selects from where the selection began.
+    void press(int index, bool extend = false);
     void release(bool entering, int cursorIndex, bool towardsEnd);
 
     // What a number or plain box takes as its whole text (a mark box's 양력 as 양), or
@@ -124,13 +129,23 @@ public:
     // the typing of a number or plain box to its line edit, which asks takes().)
     Said type(const QString& typed);
     Said erase(bool backspace);
-    void left();
-    void right();
-    void home();
-    void end();
+    // The caret's keys in a masked box: a character (Left, Right, from the caret, a
+    // selection or not), a word (Ctrl), the first position or behind the last (Home,
+    // End); extend (Shift) selects from where the selection began to the caret.
+    enum class Move { Left, Right, WordLeft, WordRight, Home, End };
+    void move(Move move, bool extend = false);
+    void left() { move(Move::Left); }
+    void right() { move(Move::Right); }
+    void home() { move(Move::Home); }
+    void end() { move(Move::End); }
     // Shift+Home: selected from the caret to the first position.
-    void shiftHome();
+    void shiftHome() { move(Move::Home, true); }
     void selectAll();
+    // Ctrl+Backspace, Ctrl+Delete: the word before or after the caret blanked.
+    Said eraseWord(bool backspace);
+    // Ctrl+Z: the edits since the caret last moved undone, the caret where they began;
+    // again, the edits before them.
+    void undo();
     void selectAfterPhonePrefix();
     // A number box drops its layout blanks as the shop's first click or key reaches it.
     void settleLayout();
@@ -144,6 +159,8 @@ public:
     void beginComposition();
     void replaceStoredShowing();
     void endPhoneTyping() { phoneTyping_ = false; }
+    // A run a typed separator began, whose first digit types it afresh.
+    bool typingFreshRun() const { return freshRun_ >= 0; }
     bool phoneTyping() const { return phoneTyping_; }
 
     // The clipboard's text for a copy or a cut of the selection; a cut blanks it.
@@ -154,7 +171,8 @@ public:
     // refusal).
     std::optional<QString> pasteNumber(const QString& pasted, Said& said);
 
-    // Esc: the value on entry back.
+    // Esc: the value on entry back, and the box untouched again when it was on entry:
+    // what the shop put back it did not change.
     void reset();
     // A run a typed separator began, its digits not all typed, padded as the separator
     // pads one ("9:5" is 09:05).
@@ -162,6 +180,9 @@ public:
     // The checks: the first masked position that is not filled or holds no date
     // (leaving's rule), what a save finds in a date box, a phone box's value.
     bool validate(int& errorPosition) const;
+    // A time box holding no time (an hour past 23, minutes or seconds past 59): the
+    // first position of the run at fault, else -1.
+    int timeFault() const;
     DateCheck storableDate() const;
     bool holdsStorablePhone() const;
     int firstInvalid() const { return mask_.firstInvalid(); }
@@ -181,6 +202,16 @@ private:
     // The selection, or else the overwrite caret's character.
     bool selectedRange(int& from, int& to) const;
     void markEdited();
+    // The masked edit's caret rule: a place that is no input position moves to the next
+    // one when the caret moves forward, to the one before when it moves back.
+    int settleCaret(int position) const;
+    int wordStep(int position, bool forward) const;
+    // Undo: what the box held before a run of edits of one kind that follow a move of
+    // the caret (caretOnUndo: where the caret then stands, else where it stood).
+    enum class Edit { Key, Selection, Paste };
+    void beginEdit(Edit kind, int caretOnUndo = -1);
+    void caretMoved() { undoOpen_ = false; }
+    void eraseShownAsStored(bool backspace);
 
     QString format_;
     MaskedText mask_;
@@ -212,6 +243,22 @@ private:
     bool storedOnEntry_ = false;
     QString storedValueOnEntry_;
     bool suggestedOnEntry_ = false;
+    bool touchedOnEntry_ = false;
+
+    // Ctrl+Z: what the box held before the last run of edits.
+    struct Undo {
+        MaskedText mask;
+        int caret = 0;
+        int anchor = -1;
+        bool showsStored = false;
+        QString stored;
+        bool touched = false;
+        bool modified = false;
+    };
+    std::vector<Undo> undo_;
+    bool undoOpen_ = false;
+    bool pressExtended_ = false;   // the last press extended the selection (Shift)
+    int enterCaret_ = -1;          // entered by a press still to come: the caret before it   // the next edit goes on the last run (no caret move between)
 
     int freshRun_ = -1;     // the first position of a run a typed separator began
     bool phoneTyping_ = false;

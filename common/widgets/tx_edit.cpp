@@ -202,6 +202,18 @@ struct TxEditAdapter {
             model.clearSelection();   // the text shown is no mask's
             return;
         }
+        if (model.isMasked()) {
+            // The model holds the caret and the selection; only a selection the line
+            // edit made itself (a drag of the mouse, a double click, selectAll()) is taken.
+            int start = 0, length = 0, cursor = 0;
+            shownSelection(box, start, length, cursor);
+            if (box.hasSelectedText() && (box.selectionStart() != start || box.selectedText().size() != length
+                                          || box.cursorPosition() != cursor)) {
+                const int at = box.cursorPosition();
+                model.setCursor(at, at == box.selectionStart() ? box.selectionEnd() : box.selectionStart());
+            }
+            return;
+        }
         if (box.hasSelectedText()) {
             const int cursor = box.cursorPosition();
             model.setCursor(cursor, cursor == box.selectionStart() ? box.selectionEnd() : box.selectionStart());
@@ -209,6 +221,26 @@ struct TxEditAdapter {
             model.setCursor(box.cursorPosition());
         } else {
             model.clearSelection();   // the overwrite caret stays where the model has it
+        }
+    }
+
+    // What render shows of a masked box's caret and selection: the selection's start,
+    // its length and where the line edit's cursor stands.
+    static void shownSelection(const TxEdit& box, int& start, int& length, int& cursor)
+    {
+        const EntryBoxModel& model = *box.model_;
+        int from = 0, to = 0;
+        if (model.selection(from, to)) {
+            start = shownIndex(box, from);
+            length = shownIndex(box, to) - start;
+            cursor = shownIndex(box, model.caret());
+        } else if (model.caret() < model.masked().mask().size()) {
+            start = model.shownIndex(model.caret());
+            length = 1;
+            cursor = start + 1;
+        } else {
+            start = cursor = int(box.QLineEdit::text().size());
+            length = 0;
         }
     }
 
@@ -231,24 +263,26 @@ struct TxEditAdapter {
         if (!box.hasFocus() || (model.isMasked() && model.showsStored()))
             return;
         int from = 0, to = 0;
-        if (model.selection(from, to) && model.isMasked()) {
-            // A masked box's selection runs forward, as the line edit's own Select All.
-            const int start = shownIndex(box, from);
-            const int end = shownIndex(box, to);
-            if (!box.hasSelectedText() || start != box.selectionStart() || end != box.selectionEnd())
-                box.setSelection(start, end - start);
+        if (model.isMasked()) {
+            // The selection from its anchor to the caret; the overwrite caret as the
+            // character typing replaces, selected.
+            int start = 0, length = 0, cursor = 0;
+            shownSelection(box, start, length, cursor);
+            if (length == 0) {
+                if (box.hasSelectedText() || box.cursorPosition() != cursor)
+                    box.setCursorPosition(cursor);
+            } else if (!box.hasSelectedText() || box.selectionStart() != start || box.selectedText().size() != length
+                       || box.cursorPosition() != cursor) {
+                if (cursor == start)
+                    box.setSelection(start + length, -length);
+                else
+                    box.setSelection(start, length);
+            }
         } else if (model.selection(from, to)) {
             const int anchor = model.caret() == from ? to : from;
             if (!box.hasSelectedText() || box.cursorPosition() != model.caret()
                 || from != box.selectionStart() || to != box.selectionEnd())
                 box.setSelection(anchor, model.caret() - anchor);
-        } else if (model.isMasked()) {
-            // The overwrite caret: the character typing replaces, selected.
-            const int caret = model.caret();
-            if (caret < model.masked().mask().size())
-                box.setSelection(model.shownIndex(caret), 1);
-            else
-                box.setCursorPosition(int(shown.size()));
         } else if (box.hasSelectedText() || box.cursorPosition() != model.caret()) {
             box.setCursorPosition(model.caret());
         }
@@ -524,6 +558,8 @@ void TxEdit::returnIfStillInvalid()
     QApplication::beep();
     if (!holdsStorablePhone())
         ShowMessageOK(PhoneRefusal(*this, false));
+    else if (model_->timeFault() >= 0)
+        ShowMessageOK(QString::fromUtf8(kInvalidTimeMessage));
     else
         ShowMessageOK(QString::fromUtf8(isDateBox() && model_->firstInvalid() < 0 ? kInvalidDateMessage
                                                                                   : kInvalidInputMessage));
@@ -575,6 +611,17 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // A masked box's keys are its model's, every one: the keys it does not take are
+    // the window's (Esc with nothing changed, F-keys, Alt), Enter the form's as well.
+    if (isMasked()) {
+        if (!(e->modifiers() & Qt::AltModifier) && maskedKeyPress(e))
+            return;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            QLineEdit::keyPressEvent(e);
+        else
+            e->ignore();
+        return;
+    }
     // What was typed into a phone box goes on while keys type on; any other key
     // leaves the box as it shows it.
     if (model_->phoneTyping() && !isModifierKey(key) && key != Qt::Key_Backspace
@@ -592,8 +639,6 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
             model_->dropSuggestion();
     }
     TxEditAdapter::render(*this);
-    if (isMasked() && !(e->modifiers() & Qt::AltModifier) && maskedKeyPress(e))
-        return;
     if (isNumberMode() && e->matches(QKeySequence::Paste)) {
         TxEditAdapter::pasteNumber(*this, QApplication::clipboard()->text());
         e->accept();
@@ -602,12 +647,19 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
     QLineEdit::keyPressEvent(e);
 }
 
-// The masked field's own keys; false leaves the key to the line edit.
+// The masked field's keys, each handed to the model; false: the key is not the box's.
 bool TxEdit::maskedKeyPress(QKeyEvent* e)
 {
+    using Move = EntryBoxModel::Move;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const auto show = [this](const EntryBoxModel::Said& said) {
+        TxEditAdapter::render(*this);
+        TxEditAdapter::say(said);
+        return true;
+    };
     if (e->matches(QKeySequence::Copy)) {
+        model_->endPhoneTyping();
         TxEditAdapter::copy(*this);
         return true;
     }
@@ -620,34 +672,28 @@ bool TxEdit::maskedKeyPress(QKeyEvent* e)
         TxEditAdapter::paste(*this);
         return true;
     }
-    if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
+    if (e->matches(QKeySequence::Undo)) {
+        model_->undo();
+        return show({});
+    }
+    if (e->matches(QKeySequence::Redo))
         return true;
+    if (e->matches(QKeySequence::SelectAll)) {
+        model_->endPhoneTyping();
+        model_->selectAll();
+        return show({});
+    }
+    if (e->matches(QKeySequence::DeleteEndOfWord) || e->matches(QKeySequence::DeleteStartOfWord))
+        return show(model_->eraseWord(e->matches(QKeySequence::DeleteStartOfWord)));
     switch (e->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (shift || ((e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) && ctrl)) {
-            caretFromCursorOnRelease_ = true;   // selection and word moves are the line edit's
-            return false;
-        }
-        if (e->key() == Qt::Key_Left)
-            model_->left();
-        else if (e->key() == Qt::Key_Right)
-            model_->right();
-        else if (e->key() == Qt::Key_Home)
-            model_->home();
-        else
-            model_->end();
-        TxEditAdapter::render(*this);
-        return true;
+    case Qt::Key_Left: model_->move(ctrl ? Move::WordLeft : Move::Left, shift); return show({});
+    case Qt::Key_Right: model_->move(ctrl ? Move::WordRight : Move::Right, shift); return show({});
+    case Qt::Key_Home: model_->move(Move::Home, shift); return show({});
+    case Qt::Key_End: model_->move(Move::End, shift); return show({});
     case Qt::Key_Delete:
     case Qt::Key_Backspace: {
-        if (e->key() == Qt::Key_Delete && (shift || ctrl))
-            return false;
-        TxEditAdapter::say(model_->erase(e->key() == Qt::Key_Backspace));
-        TxEditAdapter::render(*this);
-        return true;
+        const bool backspace = e->key() == Qt::Key_Backspace;
+        return show(ctrl ? model_->eraseWord(backspace) : model_->erase(backspace));
     }
     case Qt::Key_Escape:
         if (!model_->modified())
@@ -664,22 +710,12 @@ bool TxEdit::maskedKeyPress(QKeyEvent* e)
     }
     if (ctrl || !isPrintable(e->text()))
         return false;
-    const EntryBoxModel::Said said = model_->type(e->text());
-    TxEditAdapter::render(*this);
-    TxEditAdapter::say(said);
-    return true;
+    return show(model_->type(e->text()));
 }
 
 void TxEdit::keyReleaseEvent(QKeyEvent* e)
 {
     QLineEdit::keyReleaseEvent(e);
-    if (!std::exchange(caretFromCursorOnRelease_, false))
-        return;
-    if (isMasked() && !hasSelectedText()) {
-        model_->setCaret(model_->maskPosition(cursorPosition()));
-        model_->clearSelection();
-        TxEditAdapter::render(*this);
-    }
 }
 
 // Korean input methods send the syllable being composed as pre-edit text and the
@@ -827,10 +863,12 @@ void TxEdit::mousePressEvent(QMouseEvent* e)
     QLineEdit::mousePressEvent(e);
     if (e->button() != Qt::LeftButton)
         return;
-    TxEditAdapter::pull(*this);
-    model_->press(pressIndex_);
+    // A masked box's caret is the model's: the line edit's own move of its cursor is
+    // not taken, and a drag then selects from the caret the model shows.
     if (!isMasked())
-        TxEditAdapter::render(*this);   // a masked box shows its caret as the mouse is let go
+        TxEditAdapter::pull(*this);
+    model_->press(pressIndex_, e->modifiers() & Qt::ShiftModifier);
+    TxEditAdapter::render(*this);
 }
 
 void TxEdit::mouseReleaseEvent(QMouseEvent* e)

@@ -32,10 +32,15 @@
 //   - a value the program set that the shop did not touch is the value as it was set,
 //     byte for byte, shown as it is where the mask cannot show it, and judged by no
 //     check of leaving or of a save;
-//   - a masked box clicked past its text, or entered full, puts the caret where
-//     typing goes in (behind what it holds, or its first position when it is full),
-//     never past its end where every key would be refused; a paste that finds no room
-//     at the caret, or stands at the first position or the end, replaces the value;
+//   - a masked box edits as the masked edit: the caret is the character it selects;
+//     a click puts it on the place clicked (past the text, behind what the box holds:
+//     behind the last position of a full box, as End); Left, Right, Home, End move it,
+//     with Ctrl by words, with Shift selecting; Backspace blanks the position before
+//     it, Delete the one at it, both a selection's positions; Ctrl+Backspace and
+//     Ctrl+Delete blank to a word's start or end; Ctrl+Z undoes; Esc puts back the
+//     value on entry, untouched again; a time box takes only times; a paste that finds
+//     no room at the caret, or stands at the first position or the end, replaces the
+//     value;
 //   - a phone box takes the rest of a number after its prefix or a whole number in
 //     its place (setPhonePrefix), and is left or saved holding nothing, its bare
 //     prefix or one phone number (routines_phones.h: ReadPhoneNumber), laid out.
@@ -62,9 +67,11 @@ namespace nq {
 
 class EntryBoxModel;
 
-// The message of a masked field left with a required position empty (UTF-8), and of a
-// date field left with no date (tx_edit_date.h).
+// The message of a masked field left with a required position empty (UTF-8), of a
+// date field left with no date (tx_edit_date.h) and of a time field left with no time.
 inline constexpr const char* kInvalidInputMessage = "입력한 값이 올바르지 않습니다.\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
+inline constexpr const char* kInvalidTimeMessage =
+    "시각이 올바르지 않습니다 (시는 00~23, 분과 초는 00~59).\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
 inline constexpr const char* kInvalidDateMessage =
     "날짜가 올바르지 않습니다 (연도는 네 자리, 달력에 있는 월과 일).\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
 
@@ -122,8 +129,9 @@ public:
     bool holdsSuggestion() const;
 
     // A phone box's prefix: the mobile prefix "01" (Mobile) or the area code with its
-    // dash (AreaCode, also Mobile for a number that is no mobile). Entering the box
-    // (by Tab, Enter or its first click) selects what follows it, so that the rest of
+    // dash (AreaCode, also Mobile for a number that is no mobile). Tab or Enter into
+    // the box, or the first click into one that holds only its prefix, selects what
+    // follows it, so that the rest of
     // the number is typed after it ("0-1234-5678" after "01" is 010-1234-5678); a
     // whole number typed or pasted there takes the prefix's place instead
     // ("010-1234-5678", "02-123-4567"). Without one (None) the box is entered as any.
@@ -189,6 +197,8 @@ public:
 
     // The caret's position in code page 949 bytes (masked mode).
     int caretPosition() const;
+    // What the box holds, its caret and selection, as its model has them (read only).
+    const EntryBoxModel& model() const { return *model_; }
 
 signals:
     void entered();
@@ -221,7 +231,6 @@ private:
     int pressIndex_ = -1;              // the character under the mouse at the press
     bool mouseEntered_ = false;        // the focus came with the mouse press not yet let go
     bool reEnter_ = false;             // a failed check of leaving brings the focus back
-    bool caretFromCursorOnRelease_ = false;   // a key left to the line edit moved its cursor
 };
 
 } // namespace nq

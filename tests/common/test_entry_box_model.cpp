@@ -166,8 +166,10 @@ TEST(EntryBoxModelTest, EveryBoxKindStoresWhatTheShopEntered)
         {phone, P::AreaCode, "031 -", S, How::Home, 0, nullptr, "1588-1234", "1588-1234     ", nullptr},
         {phone, P::AreaCode, "02  -1234-5678", S, How::Home, 0, "031-123-4567", nullptr, "031 -123-4567 ", nullptr},
         {phone, P::AreaCode, "02  -1234-5678", S, How::Home, 0, "031", nullptr, "031 -1234-5678", nullptr},
-        {phone, P::AreaCode, "02  -1234-5678", S, How::Click, 0, "987-6543", nullptr, "02  -987-6543 ", nullptr},
-        {phone, P::AreaCode, "02  -1234-5678", S, How::Click, kPastEnd, "987-6543", nullptr, "02  -987-6543 ", nullptr},
+        // A stored number clicked: typed from its first position it is the number typed;
+        // clicked past its end (full), the caret stands behind it and keys are refused.
+        {phone, P::AreaCode, "02  -1234-5678", S, How::Click, 0, "987-6543", nullptr, "987 -6543     ", nullptr},
+        {phone, P::AreaCode, "02  -1234-5678", S, How::Click, kPastEnd, "987-6543", nullptr, "02  -1234-5678", ""},
         // Phones without a prefix: the same from the first position.
         {phone, P::None, "02  -1234-5678", S, How::Click, 0, "02-987-6543", nullptr, "02  -987-6543 ", nullptr},
         {phone, P::None, "031 -123-4567", S, How::Click, 0, "032", nullptr, "032 -123-4567 ", nullptr},
@@ -242,6 +244,176 @@ TEST(EntryBoxModelTest, AValueNobodyTouchedStaysAsStored)
     day.type(QStringLiteral("8"));
     EXPECT_EQ(day.value(), QStringLiteral("2025.02.38"));
     EXPECT_NE(day.storableDate().fault, nq::DateFault::None);
+}
+
+// Gestures as the masked edit takes them, each step one token: "click:N" (the character
+// boundary N of the text shown, "click:end" past it; "shift+click:N"), "left", "right",
+// "home", "end" (each with "shift+" or "ctrl+"), "bs", "del", "ctrl+del", "ctrl+bs",
+// "type:..." (keys one by one), "paste:...", "cut", "undo", "esc", "tab" (left and
+// entered again by Tab). The box is entered by its first click. Cases the comparison
+// with the line edit found are among them.
+struct Gestures {
+    const char* format;
+    P prefix;
+    const char* value;
+    const char* steps;
+    const char* shown;     // what the box shows at the end, as its mask shows it
+    int caret;             // where its caret stands (-1: not asked)
+    bool touched;
+};
+
+void playGestures(EntryBoxModel& box, const QString& steps)
+{
+    bool entered = false;
+    for (const QString& token : steps.split(u' ', Qt::SkipEmptyParts)) {
+        const QString what = token.section(u':', 0, 0);
+        const QString arg = token.section(u':', 1);
+        const bool shift = what.startsWith(QLatin1String("shift+"));
+        const bool ctrl = what.startsWith(QLatin1String("ctrl+"));
+        const QString key = what.section(u'+', -1);
+        using M = EntryBoxModel::Move;
+        if (key == QLatin1String("click")) {
+            if (!entered)
+                box.enter(R::Click, int(box.shown().size()));
+            const int at = arg == QLatin1String("end") ? int(box.shown().size()) + 5 : arg.toInt();
+            box.press(at, shift);
+            box.release(!entered, at, true);
+            entered = true;
+        } else if (key == QLatin1String("left")) {
+            box.move(ctrl ? M::WordLeft : M::Left, shift);
+        } else if (key == QLatin1String("right")) {
+            box.move(ctrl ? M::WordRight : M::Right, shift);
+        } else if (key == QLatin1String("home")) {
+            box.move(M::Home, shift);
+        } else if (key == QLatin1String("end")) {
+            box.move(M::End, shift);
+        } else if (key == QLatin1String("bs") || key == QLatin1String("del")) {
+            const bool backspace = key == QLatin1String("bs");
+            ctrl ? box.eraseWord(backspace) : box.erase(backspace);
+        } else if (key == QLatin1String("type")) {
+            for (QChar ch : arg)
+                box.type(QString(ch));
+        } else if (key == QLatin1String("paste")) {
+            box.paste(arg);
+        } else if (key == QLatin1String("cut")) {
+            box.cut();
+        } else if (key == QLatin1String("undo")) {
+            box.undo();
+        } else if (key == QLatin1String("esc")) {
+            box.reset();
+        } else if (key == QLatin1String("tab")) {
+            int error = -1;
+            box.leave(R::Keyboard, error);
+            box.enter(R::Tab, 0);
+        } else {
+            ADD_FAILURE() << "no such step: " << token.toStdString();
+        }
+    }
+}
+
+TEST(EntryBoxModelTest, KeysAndClicksEditAsTheMaskedEdit)
+{
+    const char* date = "9999.99.99";
+    const char* mobile = "###-##########";
+    const char* phone = "####-#########";
+    const Gestures cases[] = {
+        // A click just inside the right end of a full date or time puts the caret behind
+        // the last position: Backspace blanks the one before it.
+        {date, P::None, "2025.03.15", "click:end bs bs type:19", "2025.03.19", 10, true},
+        {date, P::None, "2025.03.15", "click:10 bs bs type:19", "2025.03.19", 10, true},
+        {"99:99", P::None, "12:30", "click:end bs bs type:45", "12:45", 5, true},
+        // Shift with the caret's keys selects; typing replaces the selection.
+        {date, P::None, "2025.03.15", "click:0 end shift+left shift+left type:19", "2025.03.19", 10, true},
+        {date, P::None, "2025.03.15", "click:0 shift+right shift+right bs", "__25.03.15", 0, true},
+        {date, P::None, "2025.03.15", "click:9 shift+home", "2025.03.15", 0, false},
+        {date, P::None, "2025.03.15", "click:2 shift+end del", "20__.__.__", 2, true},
+        {date, P::None, "2025.03.15", "click:2 shift+click:6 type:7", "207_._3.15", 3, true},
+        // Left and Right on a selection step from the caret and drop the selection.
+        {date, P::None, "2025.03.15", "click:2 shift+right shift+right left type:9", "2029.03.15", 5, true},
+        {date, P::None, "2025.03.15", "click:2 shift+right shift+right right type:9", "2025.09.15", 8, true},
+        // Typed over a selection in an empty box, the key goes where the selection began.
+        {date, P::None, "", "click:2 shift+click:10 type:3", "__3_.__.__", 3, true},
+        // Ctrl moves by a word; Ctrl+Delete blanks to the word's end, and what is shown
+        // is what is stored.
+        {date, P::None, "2025.03.15", "click:0 ctrl+right ctrl+right type:2", "2025.03.25", 9, true},
+        {date, P::None, "2025.03.15", "click:5 ctrl+del", "2025.__.15", 5, true},
+        {date, P::None, "2025.03.15", "click:10 ctrl+bs", "2025.03.__", 8, true},
+        // A click on a literal: the caret moves on the way it came.
+        {date, P::None, "2025.03.15", "click:0 click:4 type:1", "2025.13.15", 6, true},
+        {date, P::None, "2025.03.15", "click:9 click:4 type:1", "2021.03.15", 5, true},
+        // Undo takes back the edits since the caret last moved, one run after another.
+        {date, P::None, "2025.03.15", "click:0 type:2026 undo", "2025.03.15", 0, false},
+        {date, P::None, "2025.03.15", "click:0 type:202604 undo", "2026.03.15", 5, true},
+        {date, P::None, "2025.03.15", "click:0 type:202604 undo undo", "2025.03.15", 0, false},
+        {date, P::None, "2025.03.15", "click:5 bs bs undo", "202_.03.15", 3, true},
+        {date, P::None, "2025.03.15", "click:5 bs bs undo undo", "2025.03.15", 4, false},
+        // Found by the comparison with the line edit: Ctrl+Delete with nothing left to
+        // select takes the character at the caret, Ctrl+Backspace at the start nothing;
+        // a selection made of blanks goes all the same; a key typed at a literal the
+        // caret was left on by Ctrl+Z goes behind it.
+        {"9999.99", P::None, "2025.03", "click:5 shift+click:2 ctrl+del", "2025._3", 5, true},
+        {date, P::None, "2025.03", "click:1 left ctrl+bs", "2025.03.__", 0, false},
+        {date, P::None, "", "click:3 shift+end type:a", "____.__.__", 3, false},
+        {"##:##", P::None, "", "click:3 bs undo type:a", "__:__", 3, false},
+        // The first click into a stored phone puts the caret where it lands.
+        {mobile, P::Mobile, "010-1234-5678", "click:12 bs type:9", "010-1234-5698_", 12, true},
+        {mobile, P::Mobile, "010-1234-5678", "click:6 type:7", "010-1274-5678_", 7, true},
+        {phone, P::AreaCode, "02  -1234-5678", "click:13 bs type:9", "02__-1234-5698", 13, true},
+        {phone, P::AreaCode, "02  -1234-5678", "click:7 type:7", "02__-1274-5678", 8, true},
+        // A box holding only its prefix takes the rest of the number after it.
+        {mobile, P::Mobile, "01", "click:1 type:0-1234-5678", "010-1234-5678_", -1, true},
+        // A phone shown as stored loses its last character to Backspace, nothing to Delete.
+        {phone, P::AreaCode, "02-123-4567 내선 5", "click:4 bs", "02-123-4567 내선 ", -1, true},
+        {phone, P::AreaCode, "02-123-4567 내선 5", "click:4 del", "02-123-4567 내선 5", -1, false},
+        {phone, P::AreaCode, "02-123-4567 내선 5", "click:4 bs bs bs bs", "02__-123-4567_", 13, true},
+        // Esc: the value on entry back, untouched again; a refused key touches nothing.
+        {date, P::None, "2025.02.30", "click:0 tab type:20260105 esc", "2025.02.30", -1, false},
+        {date, P::None, "2025.02.30", "click:0 type:a", "2025.02.30", 0, false},
+        {phone, P::AreaCode, "02-123-4567 내선 5", "click:3 type:0 esc", "02-123-4567 내선 5", -1, false},
+    };
+    for (const Gestures& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " \"" + c.value + "\": " + c.steps);
+        EntryBoxModel box;
+        box.setFormat(QString::fromLatin1(c.format));
+        box.setPrefix(c.prefix);
+        box.setValue(QString::fromUtf8(c.value));
+        playGestures(box, QString::fromUtf8(c.steps));
+        QString shown = box.shown();
+        if (!box.showsStored())
+            for (int pos = 0; pos < box.masked().mask().size(); ++pos)
+                if (box.masked().mask().isInput(pos) && !box.masked().isFilled(pos))
+                    shown[box.masked().indexOf(pos)] = u'_';
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        if (c.caret >= 0) {
+            EXPECT_EQ(box.caret(), c.caret);
+        }
+        EXPECT_EQ(box.touched(), c.touched);
+    }
+}
+
+// A time box takes only times: an hour past 23, minutes or seconds past 59 are refused
+// as the box is left.
+TEST(EntryBoxModelTest, ATimeBoxTakesOnlyTimes)
+{
+    const struct {
+        const char* format;
+        const char* typed;
+        int fault;   // the run at fault, or -1
+    } cases[] = {
+        {"99:99", "2359", -1}, {"99:99", "0000", -1}, {"99:99", "9230", 0}, {"99:99", "2400", 0},
+        {"99:99", "1260", 3},  {"##:##", "4530", 0},  {"99:99:99", "235959", -1}, {"99:99:99", "120060", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.typed);
+        EntryBoxModel box;
+        box.setFormat(QString::fromLatin1(c.format));
+        box.setValue(QString());
+        box.enter(R::Tab, 0);
+        box.type(QString::fromLatin1(c.typed));
+        int error = -1;
+        EXPECT_EQ(box.leave(R::Keyboard, error), c.fault < 0);
+        EXPECT_EQ(error, c.fault);
+    }
 }
 
 } // namespace

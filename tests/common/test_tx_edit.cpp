@@ -31,6 +31,8 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -948,6 +950,82 @@ TEST_F(TxEditTest, EscRestoresTheValueOnEntry)
     EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15"));
 }
 
+// Every key of a masked box reaches its model, Shift and Ctrl ones too: what the box
+// shows is what it stores, and Esc makes it untouched again. The keys as a shop
+// pressed them on a stored date, time and phone.
+TEST_F(TxEditTest, ShiftCtrlAndUndoKeysEditTheMaskedValue)
+{
+    nq::MessageRecorder messages;
+    using K = std::vector<std::pair<int, Qt::KeyboardModifiers>>;
+    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    struct Case {
+        const char* format;
+        const char* value;
+        Edge where;        // the click entering the box
+        K keys;            // then these keys
+        const char* typed; // then these characters
+        const char* text;  // text() once left
+    };
+    const Case cases[] = {
+        {"9999.99.99", "2025.03.15", Edge::Right, {{Qt::Key_Backspace, none}, {Qt::Key_Backspace, none}}, "19",
+         "2025.03.19"},
+        {"99:99", "12:30", Edge::Right, {{Qt::Key_Backspace, none}, {Qt::Key_Backspace, none}}, "45", "12:45"},
+        {"9999.99.99", "2025.03.15", Edge::Left, {{Qt::Key_End, none}, {Qt::Key_Left, shift}, {Qt::Key_Left, shift}},
+         "19", "2025.03.19"},
+        {"9999.99.99", "2025.03.15", Edge::Left, {{Qt::Key_Right, ctrl}, {Qt::Key_Delete, ctrl}}, "04", "2025.04.15"},
+        {"9999.99.99", "2025.03.15", Edge::Left, {{Qt::Key_Home, none}}, "2026", "2026.03.15"},
+        {"9999.99.99", "2025.03.15", Edge::Left, {{Qt::Key_Home, none}}, "2026\x1a", "2025.03.15"},   // Ctrl+Z
+        {"###-##########", "010-1234-5678", Edge::Right, {{Qt::Key_Backspace, none}}, "9", "010-1234-5679 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " \"" + c.value + "\" " + c.typed);
+        messages.clear();
+        after->setFocus(Qt::TabFocusReason);
+        edit->setTextFormat(QString::fromLatin1(c.format));
+        edit->setText(QString::fromLatin1(c.value));
+        nq::test::clickAt(edit, c.where);
+        for (const auto& [key, modifiers] : c.keys)
+            QTest::keyClick(edit, Qt::Key(key), modifiers);
+        for (char ch : std::string(c.typed)) {
+            if (ch == '\x1a')
+                QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            else
+                QTest::keyClick(edit, ch);
+        }
+        EXPECT_EQ(edit->text(), edit->editText().replace(u'_', u' '));   // stored as shown
+        after->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
+    }
+
+    // Esc: the value on entry back, and nothing touched, so no save judges a stored
+    // non-day; a time box refuses an hour that is none as it is left.
+    after->setFocus(Qt::TabFocusReason);
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    edit->setText(QStringLiteral("2025.02.30"));
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    type(QStringLiteral("20260105"));
+    EXPECT_TRUE(edit->touched());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), QStringLiteral("2025.02.30"));
+    EXPECT_FALSE(edit->touched());
+    EXPECT_TRUE(edit->holdsStorableValue());
+    type(QStringLiteral("x"));   // refused: still untouched
+    EXPECT_FALSE(edit->touched());
+
+    after->setFocus(Qt::TabFocusReason);
+    edit->setTextFormat(QStringLiteral("99:99"));
+    edit->setText(QStringLiteral("12:30"));
+    nq::test::clickAt(edit, Edge::Left);
+    type(QStringLiteral("92"));
+    after->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(nq::kInvalidTimeMessage));
+}
+
 TEST_F(TxEditTest, InvalidMaskedInputReturnsTheFocus)
 {
     nq::MessageRecorder messages;
@@ -1016,8 +1094,9 @@ TEST_F(TxEditTest, AMaskedBoxTakingTheFocusStartsOnItsFirstFreePosition)
 // A value the program put in ahead (a new entry's "0", "1", today's date and time,
 // the last counsellor) is replaced whole by what is typed or pasted first, wherever
 // the box was clicked; the digits typed into a number box form the number it shows;
-// a masked box clicked past its text types where typing goes in, never past its end;
-// a paste there, or on its first position, is the box's value.
+// a masked box clicked past its text has its caret behind what it holds (behind the
+// last position of a full one, where keys are refused); a paste on its first position
+// is the box's value.
 TEST_F(TxEditTest, WhatIsTypedOrPastedIsTheValueWhereverTheBoxIsClicked)
 {
     nq::MessageRecorder messages;
@@ -1052,7 +1131,8 @@ TEST_F(TxEditTest, WhatIsTypedOrPastedIsTheValueWhereverTheBoxIsClicked)
         {"999,999,999", "0", false, L, "500", nullptr, "        500"},
         {"999,999,999", "7", false, R, "1 2", nullptr, "        712"},   // a blank joins nothing
         {"999999", "0", false, R, "5", nullptr, "05    "},
-        {"9999.99.99", "2025.03.15", false, R, "2026", nullptr, "2026.03.15"},
+        {"9999.99.99", "2025.03.15", false, L, "2026", nullptr, "2026.03.15"},
+        {"9999.99.99", "2025.03.15", false, R, "2026", nullptr, "2025.03.15"},   // behind a full date
         {"9999.99.99", "2025.  .  ", false, R, "0315", nullptr, "2025.03.15"},
         {"99:99:99", "12:30:45", false, R, nullptr, "09:15", "09:15:  "},
         {"99", "15", false, R, nullptr, "07", "07"},
@@ -1145,17 +1225,20 @@ TEST_F(TxEditTest, APhoneBoxTakesTheRestAfterItsPrefixOrAWholeNumber)
         {mobile, P::Mobile, "01", false, M, "02-123-4567", nullptr, "02 -123-4567  "},
         {mobile, P::Mobile, "010-9876-5432", false, T, nullptr, "010-1234-5678", "010-1234-5678 "},
         {mobile, P::Mobile, "010-9876-5432", false, T, "9-8765-4321", nullptr, "019-8765-4321 "},
-        {mobile, P::Mobile, "010-9876-5432", false, R, "010-1111-2222", nullptr, "010-1111-2222 "},
+        {mobile, P::Mobile, "010-9876-5432", false, L, "010-1111-2222", nullptr, "010-1111-2222 "},
         {phone, P::AreaCode, "02  -", false, R, "1234-5678", nullptr, "02  -1234-5678"},
         {phone, P::AreaCode, "02  -", false, M, "031-123-4567", nullptr, "031 -123-4567 "},
         {phone, P::AreaCode, "02  -1234-5678", false, T, nullptr, "02-123-4567", "02  -123-4567 "},
-        {phone, P::AreaCode, "02  -1234-5678", false, L, nullptr, "987-6543", "02  -987-6543 "},
+        {phone, P::AreaCode, "02  -1234-5678", false, L, nullptr, "987-6543", "987 -6543     "},
         {phone, P::AreaCode, "031 -123-4567", false, T, nullptr, "02-765-4321", "02  -765-4321 "},
         {phone, P::None, "", false, M, nullptr, "0212345678", "02  -1234-5678"},
         {phone, P::None, "", false, R, "0212345678", nullptr, "02  -1234-5678"},
-        // Clicked past a stored number, a number typed replaces it whole.
-        {phone, P::None, "02  -1234-5678", false, R, "031-123-4567", nullptr, "031 -123-4567 "},
-        {phone, P::None, "031 -123-4567", false, R, "02-1234-5678", nullptr, "02  -1234-5678"},
+        // Typed from the first digit of a stored number, a number replaces it whole;
+        // clicked past it, the caret stands behind it as End puts it, where a full
+        // number takes no more.
+        {phone, P::None, "02  -1234-5678", false, L, "031-123-4567", nullptr, "031 -123-4567 "},
+        {phone, P::None, "031 -123-4567", false, L, "02-1234-5678", nullptr, "02  -1234-5678"},
+        {phone, P::None, "02  -1234-5678", false, R, "031", nullptr, "02  -1234-5678"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " \"" + c.value + "\" " + (c.typed ? c.typed : c.pasted) + " at "
@@ -1253,7 +1336,7 @@ TEST_F(TxEditTest, EveryBoxKindHoldsWhatTheShopEntered)
         {phone, P::AreaCode, "031 -", S, Reach::Home, 0, nullptr, "1588-1234", "1588-1234     ", nullptr},
         {phone, P::AreaCode, "02  -1234-5678", S, Reach::Home, 0, "031-123-4567", nullptr, "031 -123-4567 ", nullptr},
         {phone, P::AreaCode, "02  -1234-5678", S, Reach::Home, 0, "031", nullptr, "031 -1234-5678", nullptr},
-        {phone, P::AreaCode, "02  -1234-5678", S, Reach::Left, 0, "987-6543", nullptr, "02  -987-6543 ", nullptr},
+        {phone, P::AreaCode, "02  -1234-5678", S, Reach::Left, 0, "987-6543", nullptr, "987 -6543     ", nullptr},
         // Phones without a prefix: the same from the first position.
         {phone, P::None, "02  -1234-5678", S, Reach::Left, 0, "02-987-6543", nullptr, "02  -987-6543 ", nullptr},
         {phone, P::None, "031 -123-4567", S, Reach::Left, 0, "032", nullptr, "032 -123-4567 ", nullptr},

@@ -319,7 +319,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Stored phones: a whole number pasted replaces them, the rest after the area code.
         Case{"customers", true, "KVM12", M, nullptr, "010-1234-5678", "010-1234-5678"},
         Case{"customers", true, "KVM27", R, nullptr, "031-123-4567", "031 -123-4567"},
-        Case{"customers", true, "KVM27", L, "987-6543", nullptr, "02  -987-6543"},
+        Case{"customers", true, "KVM27", L, "987-6543", nullptr, "987 -6543"},
+        // A stored date or phone edited where it was clicked, as the masked edit does:
+        // past the end of a full date Backspace blanks its last digits; a phone's first
+        // click puts the caret on the character clicked.
+        Case{"customers", true, "KVM07", R, "\b\b19", nullptr, "2025.03.19"},
+        Case{"customers", true, "KVM12", M, "\b9", nullptr, "010-9876-5492", "2"},
+        Case{"customers", true, "KVM27", M, "7", nullptr, "02  -557-0101", "5-"},
         Case{"companies", true, "KVM12", R, nullptr, "010-1234-5678", "010-1234-5678"},
         // A click lands on the character under the mouse: between 1 and "," of 1,500.
         Case{"customers", true, "NQM02", M, "2", nullptr, "12500", ","},
@@ -338,11 +344,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"paper lines", false, "LST16", L, "3", nullptr, "3"}));
 
 // A stored phone the box cannot show, or one with words, is saved as it was stored
-// when the shop changes another box; typed over, it is what the shop typed.
+// when the shop changes another box; typed over, it is what the shop typed. A stored
+// day that is none (2025.02.30), typed over and given back by Esc, is untouched again:
+// saved as stored, and no save refuses it.
 TEST_F(EntryBoxWindows, AStoredValueNobodyTouchedIsSavedAsItWasStored)
 {
     test::addRecord("NQM.DBF", {{"KVM05", ManagementNumber("8")}, {"KVM01", "김이상"},
-                                {"KVM27", "02-123-4567-8"}, {"KVM12", "123-4567 내선5"}});
+                                {"KVM27", "02-123-4567-8"}, {"KVM12", "123-4567 내선5"}, {"KVM07", "2025.02.30"}});
     std::unique_ptr<QDialog> window(new FormNQPoint);
     test::showActive(window.get());
     auto* form = static_cast<FormNQPoint*>(window.get());
@@ -354,6 +362,11 @@ TEST_F(EntryBoxWindows, AStoredValueNobodyTouchedIsSavedAsItWasStored)
     QTest::keyClicks(name, "a");
     TxEdit* phone = control<TxEdit>(window.get(), "xEditKVM27");
     EXPECT_EQ(phone->editText().trimmed(), "02-123-4567-8");   // shown as stored
+    TxEdit* date = control<TxEdit>(window.get(), "xEditKVM07");
+    clickAt(date, Edge::Left);
+    QTest::keyClicks(date, "20260105");
+    QTest::keyClick(date, Qt::Key_Escape);
+    EXPECT_EQ(date->text(), "2025.02.30");
     for (const char* box : {"xEditKVM01", "xEditKVM27", "xEditKVM12"})
         QTest::keyClick(control<TxEdit>(window.get(), box), Qt::Key_Tab);
     pressKey(window.get(), Qt::Key_F12);
@@ -364,6 +377,7 @@ TEST_F(EntryBoxWindows, AStoredValueNobodyTouchedIsSavedAsItWasStored)
     EXPECT_EQ(t.trimmed("KVM01"), "김이상a");
     EXPECT_EQ(t.trimmed("KVM27"), "02-123-4567-8");
     EXPECT_EQ(t.trimmed("KVM12"), "123-4567 내선5");
+    EXPECT_EQ(t.text("KVM07"), "2025.02.30");
 }
 
 // A phone box holding no number refuses the save by its caption, the caret on it,
