@@ -11,6 +11,7 @@
 #include "books/form_lent_main.h"
 #include "books/master_pick_window.h"
 #include "companies/form_corp_rep.h"
+#include "customers/form_kv_front.h"
 #include "customers/form_nq_point_rep.h"
 #include "invoices/form_kv_scope45.h"
 #include "invoices/form_kv_tax_main.h"
@@ -144,7 +145,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
         ASSERT_TRUE(WritePassNoUse("Y").ok());
         hooks->sendSms = [this](TxSMS& job) {
-            reached << inView(*job.DataSet, job.KeyField.toLatin1().constData());
+            // A window that names no key field sends by the list's own.
+            reached << inView(*job.DataSet, job.KeyField.isEmpty() ? keyField : job.KeyField.toLatin1().constData());
             return 1;
         };
         hooks->showSmsVendorForm = [] {};
@@ -192,6 +194,7 @@ protected:
         return keys;
     }
 
+    const char* keyField = nullptr;   // of the case under test
     MessageRecorder messages;
     ScopedModuleHooks hooks;
     ScopedRegisterServices services;
@@ -256,6 +259,28 @@ std::vector<ListCase> ListRanges::cases()
           {"a period of some", scope(FormKVScope92::Period, day(2, 1), day(3, 31)),
            {DocumentNumber("2").trimmed(), DocumentNumber("3").trimmed()}}},
          [](QWidget* w) { pressKey(w, Qt::Key_F7); }},
+        {"consultations", "KVFRONT06",
+         [=](int n) {
+             addRecord("KVFRONT.DBF", {{"KVFRONT01", day(n, 1)}, {"KVFRONT02", "10:00"}, {"KVFRONT04", "가나상사"},
+                                       {"KVFRONT06", QString::number(n)}, {"KVFRONT12", "010-1234-0000"}});
+         },
+         [] { return std::unique_ptr<QWidget>(new FormKVFront); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormKVFront*>(w)->table(); },
+         [](QWidget* w) { return w->findChild<TableGridView*>("DBGridKVFront"); }, "LabelRecNo", Qt::Key_F11,
+         [] {
+             const auto days = [](const QString& from, const QString& to) {
+                 return [=](QWidget* d) {
+                     for (QCheckBox* box : d->findChildren<QCheckBox*>())
+                         box->setChecked(box->objectName() == "CheckBoxF01");
+                     typeInto(d, "xEditFF01", from);
+                     typeInto(d, "xEditTF01", to);
+                 };
+             };
+             return std::vector<Range>{{"days without consultations", days(day(9, 1), day(9, 30)), {}},
+                                       {"one day", days(day(3, 1), day(3, 1)), {"3"}},
+                                       {"some days", days(day(1, 1), day(2, 28)), {"1", "2"}}};
+         }(),
+         [](QWidget* w) { action(w, "&4. 단체문자 - 문자메세지(SMS)를 화면상의 전체를 대상으로 전송합니다.")->trigger(); }},
         moneyBook("bank book", "KVBANK.DBF", "KVG.DBF", "KVG01", [] { return std::unique_ptr<QWidget>(new FormBankMain); },
                   Qt::Key_F10,
                   [this](QWidget* w) {
@@ -281,6 +306,7 @@ TEST_F(ListRanges, EveryRowShownAndEveryRecordReachedLiesInsideTheRange)
     for (const ListCase& c : cases()) {
         for (int n = 1; n <= kRecords; ++n)
             c.add(n);
+        keyField = c.keyField;
         for (const Range& range : c.ranges) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << range.name);
             std::unique_ptr<QWidget> w = c.open();
