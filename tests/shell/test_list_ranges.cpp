@@ -116,6 +116,17 @@ std::function<void(QWidget*)> scope(int kind, const QString& from, const QString
     };
 }
 
+// The condition dialog answered: only the row `key` checked, from and to typed.
+std::function<void(QWidget*)> condition(const QString& key, const QString& from, const QString& to)
+{
+    return [=](QWidget* d) {
+        for (QCheckBox* box : d->findChildren<QCheckBox*>())
+            box->setChecked(box->objectName() == "CheckBox" + key);
+        typeInto(d, "xEditF" + key, from);
+        typeInto(d, "xEditT" + key, to);
+    };
+}
+
 // The count a label states: all of it, or what follows "position / ".
 QString countIn(const QString& label)
 {
@@ -232,19 +243,9 @@ std::vector<ListCase> ListRanges::cases()
          },
          [](QWidget* w) -> QtTable& { return static_cast<FormCorpRep*>(w)->companies(); },
          [](QWidget* w) { return static_cast<FormCorpRep*>(w)->grid(); }, "LabelRecNo", Qt::Key_F11,
-         [] {
-             const auto numbers = [](const QString& from, const QString& to) {
-                 return [=](QWidget* d) {
-                     for (QCheckBox* box : d->findChildren<QCheckBox*>())
-                         box->setChecked(box->objectName() == "CheckBoxKVM05");
-                     typeInto(d, "xEditFKVM05", from);
-                     typeInto(d, "xEditTKVM05", to);
-                 };
-             };
-             return std::vector<Range>{{"numbers without companies", numbers("7", "8"), {}},
-                                       {"one number", numbers("2", "2"), {"2"}},
-                                       {"some numbers", numbers("1", "3"), {"1", "2", "3"}}};
-         }(),
+         {{"numbers without companies", condition("KVM05", "7", "8"), {}},
+          {"one number", condition("KVM05", "2", "2"), {"2"}},
+          {"some numbers", condition("KVM05", "1", "3"), {"1", "2", "3"}}},
          [](QWidget* w) { click(w, "문자메시지(S M S)"); }},
         {"tax-invoice register", "KVTAX01",
          [=](int n) {
@@ -267,19 +268,9 @@ std::vector<ListCase> ListRanges::cases()
          [] { return std::unique_ptr<QWidget>(new FormKVFront); },
          [](QWidget* w) -> QtTable& { return static_cast<FormKVFront*>(w)->table(); },
          [](QWidget* w) { return w->findChild<TableGridView*>("DBGridKVFront"); }, "LabelRecNo", Qt::Key_F11,
-         [] {
-             const auto days = [](const QString& from, const QString& to) {
-                 return [=](QWidget* d) {
-                     for (QCheckBox* box : d->findChildren<QCheckBox*>())
-                         box->setChecked(box->objectName() == "CheckBoxF01");
-                     typeInto(d, "xEditFF01", from);
-                     typeInto(d, "xEditTF01", to);
-                 };
-             };
-             return std::vector<Range>{{"days without consultations", days(day(9, 1), day(9, 30)), {}},
-                                       {"one day", days(day(3, 1), day(3, 1)), {"3"}},
-                                       {"some days", days(day(1, 1), day(2, 28)), {"1", "2"}}};
-         }(),
+         {{"days without consultations", condition("F01", day(9, 1), day(9, 30)), {}},
+          {"one day", condition("F01", day(3, 1), day(3, 1)), {"3"}},
+          {"some days", condition("F01", day(1, 1), day(2, 28)), {"1", "2"}}},
          [](QWidget* w) { action(w, "&4. 단체문자 - 문자메세지(SMS)를 화면상의 전체를 대상으로 전송합니다.")->trigger(); }},
         moneyBook("bank book", "KVBANK.DBF", "KVG.DBF", "KVG01", [] { return std::unique_ptr<QWidget>(new FormBankMain); },
                   Qt::Key_F10,
