@@ -11,6 +11,7 @@
 #include "books/form_lent_main.h"
 #include "books/master_pick_window.h"
 #include "companies/form_corp_rep.h"
+#include "customers/form_dm_make.h"
 #include "customers/form_kv_front.h"
 #include "customers/form_nq_point_rep.h"
 #include "invoices/form_kv_scope45.h"
@@ -272,6 +273,27 @@ std::vector<ListCase> ListRanges::cases()
           {"one day", condition("F01", day(3, 1), day(3, 1)), {"3"}},
           {"some days", condition("F01", day(1, 1), day(2, 28)), {"1", "2"}}},
          [](QWidget* w) { action(w, "&4. 단체문자 - 문자메세지(SMS)를 화면상의 전체를 대상으로 전송합니다.")->trigger(); }},
+        {"anniversary list", "KVMS00",
+         [=](int n) {
+             addRecord("KVMS.DBF", {{"KVMS00", number(n)}, {"KVMS01", "M" + number(n)}, {"KVMS02", "1990.03.10"},
+                                    {"KVMS04", "생일"}, {"KVMS05", "Y"}, {"KVMS06", QStringLiteral("고객%1").arg(n)},
+                                    {"KVDM05", day(n, 10)}, {"KVDM11", "010-1234-0000"}, {"KVDM49", "1"}});
+         },
+         [] { return std::unique_ptr<QWidget>(new FormDMMake); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormDMMake*>(w)->table(); },
+         [](QWidget* w) { return static_cast<FormDMMake*>(w)->grid(); }, "LabelCount", Qt::Key_F10,
+         [] {
+             const auto days = [](const QString& from, const QString& to) {
+                 return [=](QWidget* d) {
+                     typeInto(d, "xEditFrom", from);
+                     typeInto(d, "xEditTo", to);
+                 };
+             };
+             return std::vector<Range>{{"days without anniversaries", days(day(9, 1), day(9, 30)), {}},
+                                       {"a month of one", days(day(3, 1), day(3, 31)), {"3"}},
+                                       {"months of some", days(day(1, 1), day(2, 29)), {"1", "2"}}};
+         }(),
+         [](QWidget* w) { click(w, "단체문자"); }},
         moneyBook("bank book", "KVBANK.DBF", "KVG.DBF", "KVG01", [] { return std::unique_ptr<QWidget>(new FormBankMain); },
                   Qt::Key_F10,
                   [this](QWidget* w) {
