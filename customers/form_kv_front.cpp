@@ -453,7 +453,8 @@ void FormKVFront::clockTick()
 
 void FormKVFront::showRecNo()
 {
-    if (baseCount_ != 0)
+    // A condition in force shows its count, also 0: an empty range is not "all".
+    if (!baseFilter_.isEmpty())
         recNo_->setText(QString::number(baseCount_));
     else if (table_.isOpen())
         recNo_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
@@ -672,9 +673,9 @@ void FormKVFront::searchRecords()
         return;
     if (filters_[3]->isChecked())
         applyFilter(Filter::All);
-    QuickSearchDialog dialog(KVFrontSeekSetup(baseCount_, baseFilter_), this);
+    QuickSearchDialog dialog(KVFrontSeekSetup(baseFilter_), this);
     if (dialog.exec() == QDialog::Accepted && dialog.chosenRecord() != 0) {
-        ShowTableError(table_.go(dialog.chosenRecord()));
+        ShowTableError(table_.goInView(dialog.chosenRecord()));
         showRecord();
     }
 }

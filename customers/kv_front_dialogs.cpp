@@ -63,7 +63,7 @@ QString ConsultationSearchFilter(int item, const QString& text)
     }
 }
 
-QuickSearchSetup KVFrontSeekSetup(int baseCount, const QString& baseFilter)
+QuickSearchSetup KVFrontSeekSetup(const QString& baseFilter)
 {
     QuickSearchSetup s;
     s.placeKey = QStringLiteral("KVFrontSeek");
@@ -78,8 +78,9 @@ QuickSearchSetup KVFrontSeekSetup(int baseCount, const QString& baseFilter)
     s.columns = {{"KVFRONT01", "상담일자", 80}, {"KVFRONT02", "시간", 45},     {"KVFRONT03", "상 담 자", 70},
                  {"KVFRONT04", "고객정보", 150}, {"KVFRONT05", "전화번호", 100}, {"KVFRONT12", "휴대폰번호", 100},
                  {"KVFRONT06", "상담제목", 200}, {"KVFRONT77", "구분", 40}};
-    // A base filter that selects nothing counts as none: the search looks at everything.
-    s.baseFilter = baseCount > 0 ? baseFilter : QString();
+    // A base filter that selects nothing is still the list's range: a record found
+    // outside it would be one the list leaves out.
+    s.baseFilter = baseFilter;
     s.open = [](QtTable& t) {
         xb::Status st = OpenTableKVFRONT(GetDataFolder(), t, false, false);
         return st ? t.setOrder(QStringLiteral("KVFRONT01")) : st;

@@ -4,8 +4,8 @@
 // setting, and the row handler of the Excel import. Typed and stored values enter
 // filters only as quoted literals.
 //
-//     QuickSearchDialog seek(KVFrontSeekSetup(baseCount, baseFilter), this);
-//     if (seek.exec() == QDialog::Accepted) table_.go(seek.chosenRecord());
+//     QuickSearchDialog seek(KVFrontSeekSetup(baseFilter), this);
+//     if (seek.exec() == QDialog::Accepted) table_.goInView(seek.chosenRecord());
 #pragma once
 
 #include "common/windows/condition_dialog.h"
@@ -26,7 +26,9 @@ inline constexpr const char* kSeekBlank = "찾을 자료가 공백입니다. 다
 // The search filter of item 0..3 ("1. 고객정보+전화번호+상담제목", "2. 상담일자",
 // "3. 상 담 자", "4. 상담내용") for the typed text; empty when the text is blank.
 QString ConsultationSearchFilter(int item, const QString& text);
-QuickSearchSetup KVFrontSeekSetup(int baseCount, const QString& baseFilter);
+// The search looks only inside the list's base filter while one is in force (empty:
+// none), also when it selects nothing.
+QuickSearchSetup KVFrontSeekSetup(const QString& baseFilter);
 
 QVector<SortItem> KVFrontSortItems();
 

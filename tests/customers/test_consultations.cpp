@@ -267,6 +267,40 @@ TEST_F(Consultations, SearchItemsFindTheirRecordsAndOneHitMovesTheWindow)
     EXPECT_EQ(boxText(w, "KVFRONT04").trimmed(), "다라상사");
 }
 
+// A condition that selects nothing is still the list's range: the search finds
+// nothing outside it, and the window stays on no record.
+TEST_F(Consultations, ASearchLooksOnlyInsideAConditionThatHoldsNothing)
+{
+    add({"2024.03.01", "10:00", "김상담", "가나상사", "문의"});
+    add({"2024.03.02", "11:00", "이상담", "다라상사", "견적"});
+    FormKVFront w;
+    showWindow(w);
+    whenModal([](QWidget* modal) {
+        for (QCheckBox* box : modal->findChildren<QCheckBox*>())
+            box->setChecked(box->objectName() == "CheckBoxF01");
+        control<TxEdit>(modal, "xEditFF01")->setText("2025.01.01");
+        control<TxEdit>(modal, "xEditTF01")->setText("2025.01.31");
+        QTest::keyClick(modal, Qt::Key_F12);
+    });
+    pressKey(&w, Qt::Key_F11);
+    ASSERT_EQ(w.baseCount(), 0);
+    EXPECT_EQ(control<QLabel>(&w, "LabelRecNo")->text(), "0");
+    ASSERT_TRUE(w.table().eof());
+
+    whenModal([](QWidget* modal) {
+        auto* seek = qobject_cast<QuickSearchDialog*>(modal);
+        ASSERT_NE(seek, nullptr);
+        seek->setMode(2);
+        seek->setSearchText("이상담");
+        seek->runSearch();
+        if (seek->isVisible())
+            seek->reject();
+    });
+    pressKey(&w, Qt::Key_F5);
+    EXPECT_TRUE(w.table().eof()) << w.table().recNo();
+    EXPECT_EQ(control<QLabel>(&w, "LabelRecNo")->text(), "0");
+}
+
 TEST_F(Consultations, MultiSelectExpressionFromTheStoredConditions)
 {
     IniFile writer(settingsFile("KVFRONT.INI"));

@@ -11,6 +11,8 @@
 #include "books/form_lent_main.h"
 #include "books/master_pick_window.h"
 #include "companies/form_corp_rep.h"
+#include "customers/form_dm_make.h"
+#include "customers/form_kv_front.h"
 #include "customers/form_nq_point_rep.h"
 #include "invoices/form_kv_scope45.h"
 #include "invoices/form_kv_tax_main.h"
@@ -115,6 +117,17 @@ std::function<void(QWidget*)> scope(int kind, const QString& from, const QString
     };
 }
 
+// The condition dialog answered: only the row `key` checked, from and to typed.
+std::function<void(QWidget*)> condition(const QString& key, const QString& from, const QString& to)
+{
+    return [=](QWidget* d) {
+        for (QCheckBox* box : d->findChildren<QCheckBox*>())
+            box->setChecked(box->objectName() == "CheckBox" + key);
+        typeInto(d, "xEditF" + key, from);
+        typeInto(d, "xEditT" + key, to);
+    };
+}
+
 // The count a label states: all of it, or what follows "position / ".
 QString countIn(const QString& label)
 {
@@ -144,7 +157,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
         ASSERT_TRUE(WritePassNoUse("Y").ok());
         hooks->sendSms = [this](TxSMS& job) {
-            reached << inView(*job.DataSet, job.KeyField.toLatin1().constData());
+            // A window that names no key field sends by the list's own.
+            reached << inView(*job.DataSet, job.KeyField.isEmpty() ? keyField : job.KeyField.toLatin1().constData());
             return 1;
         };
         hooks->showSmsVendorForm = [] {};
@@ -192,6 +206,7 @@ protected:
         return keys;
     }
 
+    const char* keyField = nullptr;   // of the case under test
     MessageRecorder messages;
     ScopedModuleHooks hooks;
     ScopedRegisterServices services;
@@ -229,19 +244,9 @@ std::vector<ListCase> ListRanges::cases()
          },
          [](QWidget* w) -> QtTable& { return static_cast<FormCorpRep*>(w)->companies(); },
          [](QWidget* w) { return static_cast<FormCorpRep*>(w)->grid(); }, "LabelRecNo", Qt::Key_F11,
-         [] {
-             const auto numbers = [](const QString& from, const QString& to) {
-                 return [=](QWidget* d) {
-                     for (QCheckBox* box : d->findChildren<QCheckBox*>())
-                         box->setChecked(box->objectName() == "CheckBoxKVM05");
-                     typeInto(d, "xEditFKVM05", from);
-                     typeInto(d, "xEditTKVM05", to);
-                 };
-             };
-             return std::vector<Range>{{"numbers without companies", numbers("7", "8"), {}},
-                                       {"one number", numbers("2", "2"), {"2"}},
-                                       {"some numbers", numbers("1", "3"), {"1", "2", "3"}}};
-         }(),
+         {{"numbers without companies", condition("KVM05", "7", "8"), {}},
+          {"one number", condition("KVM05", "2", "2"), {"2"}},
+          {"some numbers", condition("KVM05", "1", "3"), {"1", "2", "3"}}},
          [](QWidget* w) { click(w, "문자메시지(S M S)"); }},
         {"tax-invoice register", "KVTAX01",
          [=](int n) {
@@ -256,6 +261,39 @@ std::vector<ListCase> ListRanges::cases()
           {"a period of some", scope(FormKVScope92::Period, day(2, 1), day(3, 31)),
            {DocumentNumber("2").trimmed(), DocumentNumber("3").trimmed()}}},
          [](QWidget* w) { pressKey(w, Qt::Key_F7); }},
+        {"consultations", "KVFRONT06",
+         [=](int n) {
+             addRecord("KVFRONT.DBF", {{"KVFRONT01", day(n, 1)}, {"KVFRONT02", "10:00"}, {"KVFRONT04", "가나상사"},
+                                       {"KVFRONT06", QString::number(n)}, {"KVFRONT12", "010-1234-0000"}});
+         },
+         [] { return std::unique_ptr<QWidget>(new FormKVFront); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormKVFront*>(w)->table(); },
+         [](QWidget* w) { return w->findChild<TableGridView*>("DBGridKVFront"); }, "LabelRecNo", Qt::Key_F11,
+         {{"days without consultations", condition("F01", day(9, 1), day(9, 30)), {}},
+          {"one day", condition("F01", day(3, 1), day(3, 1)), {"3"}},
+          {"some days", condition("F01", day(1, 1), day(2, 28)), {"1", "2"}}},
+         [](QWidget* w) { action(w, "&4. 단체문자 - 문자메세지(SMS)를 화면상의 전체를 대상으로 전송합니다.")->trigger(); }},
+        {"anniversary list", "KVMS00",
+         [=](int n) {
+             addRecord("KVMS.DBF", {{"KVMS00", number(n)}, {"KVMS01", "M" + number(n)}, {"KVMS02", "1990.03.10"},
+                                    {"KVMS04", "생일"}, {"KVMS05", "Y"}, {"KVMS06", QStringLiteral("고객%1").arg(n)},
+                                    {"KVDM05", day(n, 10)}, {"KVDM11", "010-1234-0000"}, {"KVDM49", "1"}});
+         },
+         [] { return std::unique_ptr<QWidget>(new FormDMMake); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormDMMake*>(w)->table(); },
+         [](QWidget* w) { return static_cast<FormDMMake*>(w)->grid(); }, "LabelCount", Qt::Key_F10,
+         [] {
+             const auto days = [](const QString& from, const QString& to) {
+                 return [=](QWidget* d) {
+                     typeInto(d, "xEditFrom", from);
+                     typeInto(d, "xEditTo", to);
+                 };
+             };
+             return std::vector<Range>{{"days without anniversaries", days(day(9, 1), day(9, 30)), {}},
+                                       {"a month of one", days(day(3, 1), day(3, 31)), {"3"}},
+                                       {"months of some", days(day(1, 1), day(2, 29)), {"1", "2"}}};
+         }(),
+         [](QWidget* w) { click(w, "단체문자"); }},
         moneyBook("bank book", "KVBANK.DBF", "KVG.DBF", "KVG01", [] { return std::unique_ptr<QWidget>(new FormBankMain); },
                   Qt::Key_F10,
                   [this](QWidget* w) {
@@ -281,6 +319,7 @@ TEST_F(ListRanges, EveryRowShownAndEveryRecordReachedLiesInsideTheRange)
     for (const ListCase& c : cases()) {
         for (int n = 1; n <= kRecords; ++n)
             c.add(n);
+        keyField = c.keyField;
         for (const Range& range : c.ranges) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << range.name);
             std::unique_ptr<QWidget> w = c.open();
