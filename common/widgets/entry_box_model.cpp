@@ -403,10 +403,13 @@ void EntryBoxModel::press(int index, bool extend)
     if (const int before = std::exchange(enterCaret_, -1); before >= 0 && !extend)
         caret_ = before;
     int target = settleCaret(index >= int(shown().size()) ? mask_.mask().size() : maskPosition(index));
-    // Past the text the caret goes behind what the box holds, where typing goes on: at
-    // the end of a full box, on the first position of an empty one.
-    if (!extend && index >= int(shown().size()))
-        target = mask_.caretAt(behindLastFilled(mask_));
+    // Past what the box holds (its blank tail, or past the text) the caret goes behind
+    // it, where typing goes on: at the end of a full box, on the first position of an
+    // empty one. A date or number typed after a click into an empty box's middle
+    // would otherwise start in its middle and lose its last digits.
+    const int behind = mask_.caretAt(behindLastFilled(mask_));
+    if (!extend && (index >= int(shown().size()) || target > behind))
+        target = behind;
     const int anchor = extend ? (anchor_ >= 0 ? anchor_ : caret_) : -1;
     caret_ = target;
     anchor_ = anchor == caret_ ? -1 : anchor;

@@ -332,7 +332,12 @@ TEST(EntryBoxModelTest, KeysAndClicksEditAsTheMaskedEdit)
         {date, P::None, "2025.03.15", "click:2 shift+right shift+right left type:9", "2029.03.15", 5, true},
         {date, P::None, "2025.03.15", "click:2 shift+right shift+right right type:9", "2025.09.15", 8, true},
         // Typed over a selection in an empty box, the key goes where the selection began.
-        {date, P::None, "", "click:2 shift+click:10 type:3", "__3_.__.__", 3, true},
+        {date, P::None, "", "click:0 right right shift+click:10 type:3", "__3_.__.__", 3, true},
+        // A click into the blank tail of a box puts the caret behind what it holds, so a
+        // date or number typed after a click into an empty box's middle is that value.
+        {date, P::None, "", "click:3 type:20240101", "2024.01.01", 10, true},
+        {date, P::None, "2024", "click:8 type:0101", "2024.01.01", 10, true},
+        {"999-99-99999", P::None, "", "click:5 type:1234567890", "123-45-67890", 12, true},
         // Ctrl moves by a word; Ctrl+Delete blanks to the word's end, and what is shown
         // is what is stored.
         {date, P::None, "2025.03.15", "click:0 ctrl+right ctrl+right type:2", "2025.03.25", 9, true},
@@ -353,8 +358,8 @@ TEST(EntryBoxModelTest, KeysAndClicksEditAsTheMaskedEdit)
         // caret was left on by Ctrl+Z goes behind it.
         {"9999.99", P::None, "2025.03", "click:5 shift+click:2 ctrl+del", "2025._3", 5, true},
         {date, P::None, "2025.03", "click:1 left ctrl+bs", "2025.03.__", 0, false},
-        {date, P::None, "", "click:3 shift+end type:a", "____.__.__", 3, false},
-        {"##:##", P::None, "", "click:3 bs undo type:a", "__:__", 3, false},
+        {date, P::None, "", "click:3 shift+end type:a", "____.__.__", 0, false},
+        {"##:##", P::None, "12:34", "click:3 bs undo type:a", "12:34", 3, false},
         // The first click into a stored phone puts the caret where it lands.
         {mobile, P::Mobile, "010-1234-5678", "click:12 bs type:9", "010-1234-5698_", 12, true},
         {mobile, P::Mobile, "010-1234-5678", "click:6 type:7", "010-1274-5678_", 7, true},

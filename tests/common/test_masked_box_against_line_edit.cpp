@@ -184,6 +184,15 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
+// The index behind the last letter or digit the text shows (0 when it shows none).
+int lastHeldIndex(const QString& shown)
+{
+    for (int i = int(shown.size()) - 1; i >= 0; --i)
+        if (shown[i].isLetterOrNumber())
+            return i + 1;
+    return 0;
+}
+
 std::string print(const Seen& s)
 {
     std::string out = "\"" + s.shown.toStdString() + "\" value \"" + s.value.toStdString() + "\" caret "
@@ -311,10 +320,14 @@ const std::vector<OwnRule>& ownRules()
          "replaces it; Backspace takes its last character off.",
          "It is saved byte for byte when nobody changed it.",
          [](const Step& s) { return s.before.showsStored; }},
-        {"A click past the text of a box that is not full puts the caret behind what it holds.",
-         "At the mask's end every key would be refused; behind what it holds typing goes on.",
+        {"A click past what a box that is not full holds (its blank tail, or past the text) puts the caret "
+         "behind what it holds.",
+         "At the mask's end every key would be refused, and a date typed from the middle of an empty box "
+         "would lose its last digits; behind what it holds typing goes on.",
          [](const Step& s) {
-             return s.gesture.kind == G::Click && s.gesture.index >= int(s.before.seen.shown.size()) && !s.before.full;
+             return s.gesture.kind == G::Click && !s.before.full
+                    && (s.gesture.index >= int(s.before.seen.shown.size())
+                        || s.gesture.index > lastHeldIndex(s.before.seen.shown));
          }},
         {"Home and End with Ctrl held go to the first position and behind the last, as without it.",
          "The masked edit takes Home and End whatever Ctrl says; the line edit ignores Ctrl+Home and Ctrl+End.",
