@@ -3,6 +3,7 @@
 #include "owners/planner_line.h"
 
 #include "common/data/changed_fields.h"
+#include "common/data/list_edits.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/text/lunar.h"
@@ -82,13 +83,8 @@ qsizetype placeOf(const QVector<PlannerSlot>& pairs, int slot, const PlannerSlot
     if (isEmptyPair(was))
         return -1;
     QVector<bool> claimed(pairs.size(), false);
-    const auto find = [&](qsizetype preferred, const auto& matches) -> qsizetype {
-        if (preferred < pairs.size() && !claimed[preferred] && matches(pairs[preferred]))
-            return preferred;
-        for (qsizetype i = 0; i < pairs.size(); ++i)
-            if (!claimed[i] && matches(pairs[i]))
-                return i;
-        return -1;
+    const auto find = [&](qsizetype preferred, const auto& matches) {
+        return FindUnclaimed(pairs, claimed, preferred, matches);
     };
     for (int j = 0; shownDay && j < kPlannerSlots; ++j) {
         const PlannerSlot other = asShown((*shownDay)[std::size_t(j)]);

@@ -18,6 +18,20 @@
 
 namespace nq {
 
+// The place of the first entry of `entries` that `matches` takes and no earlier
+// step claimed: `preferred` first, then in order; -1 when there is none.
+template <class Entry, class Matches>
+qsizetype FindUnclaimed(const QVector<Entry>& entries, const QVector<bool>& claimed, qsizetype preferred,
+                        const Matches& matches)
+{
+    if (preferred >= 0 && preferred < entries.size() && !claimed[preferred] && matches(entries[preferred]))
+        return preferred;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (!claimed[i] && matches(entries[i]))
+            return i;
+    return -1;
+}
+
 // Lays the seat's edits onto `stored`. `shown` is the list as the seat read it when
 // the edit began and `edited` the same places as the seat holds them now (places
 // past the end of either count as blank). A place the seat left as shown is not
@@ -35,13 +49,8 @@ void ApplyListEdits(const QVector<Entry>& shown, const QVector<Entry>& edited, Q
     const Entry none{};
     const qsizetype places = std::max(shown.size(), edited.size());
     QVector<bool> written(stored.size(), false);
-    const auto find = [&](qsizetype preferred, const auto& matches) -> qsizetype {
-        if (preferred < stored.size() && !written[preferred] && matches(stored[preferred]))
-            return preferred;
-        for (qsizetype i = 0; i < stored.size(); ++i)
-            if (!written[i] && matches(stored[i]))
-                return i;
-        return -1;
+    const auto find = [&](qsizetype preferred, const auto& matches) {
+        return FindUnclaimed(stored, written, preferred, matches);
     };
     for (qsizetype i = 0; i < places; ++i) {
         const Entry& was = i < shown.size() ? shown[i] : none;
