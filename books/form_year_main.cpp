@@ -408,6 +408,10 @@ void FormYearMain::timeLeft(int slot)
 {
     if (showing_ || !hasDay())
         return;
+    // The time as leaving the box hands it on, whole: one the box refused (and tells)
+    // is not written.
+    if (times_[std::size_t(slot)]->finish().refused())
+        return;
     const QString left = SlotTime(times_[std::size_t(slot)]->text());
     const QString text = texts_[std::size_t(slot)]->text();
     const PlannerSlot& shown = shownSlots_[std::size_t(slot)];

@@ -279,7 +279,7 @@ PointEntry FormNQBooks::shown() const
 
 void FormNQBooks::save()
 {
-    if (!CustomerTable || !CustomerTable->isOpen() || !group_->checkDates())
+    if (!CustomerTable || !CustomerTable->isOpen() || !group_->checkBoxes())
         return;
     const PointEntry entry = shown();
     const PointSave mode = group_->state() == EntryGroup::State::New ? PointSave::New : PointSave::Change;

@@ -18,7 +18,7 @@ namespace nq {
 
 StockRowDialog::StockRowDialog(const QString& placeKey, int top, int left, const QString& dateCaption,
                                const QString& timeCaption, const QString& quantityCaption, QWidget* parent)
-    : PlacedDialog(placeKey, top, left, parent), dateCaption_(dateCaption), quantityCaption_(quantityCaption)
+    : PlacedDialog(placeKey, top, left, parent), dateCaption_(dateCaption), timeCaption_(timeCaption), quantityCaption_(quantityCaption)
 {
     date_ = new TxEdit(this);
     date_->setObjectName(QStringLiteral("xEditDate"));
@@ -51,8 +51,9 @@ void StockRowDialog::finish()
 
 void StockRowDialog::confirm()
 {
-    // The button and F12 alike: a row dated on no day would count the stock out of order.
-    if (CheckDateBox(*date_, dateCaption_))
+    // The button and F12 alike, with the caret in a box or not: a row dated on no day
+    // or timed at no time would count the stock out of order.
+    if (CheckBox(*date_, dateCaption_) && CheckBox(*time_, timeCaption_) && CheckBox(*quantity_, quantityCaption_))
         accept();
 }
 

@@ -45,6 +45,7 @@ protected:
 private:
     QFormLayout* form_;
     QString dateCaption_;
+    QString timeCaption_;
     QString quantityCaption_;
 };
 

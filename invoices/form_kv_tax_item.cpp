@@ -639,11 +639,11 @@ void FormKVTaxItem::SaveButton()
     if (!HeaderSet || !LineSet)
         return;
     // No date that is no day: the issue date, and the date of every line with an item.
-    if (!CheckBoundDates(FieldBindings::attach(this, kFields)))
+    if (!CheckBoundBoxes(FieldBindings::attach(this, kFields)))
         return;
     for (int row = 0; row < kRegisterLines; ++row)
         if (!IsBlank(rowBox(row, "Item")->text())
-            && !CheckDateBox(*rowBox(row, "Date"), QStringLiteral("%1번째 줄의 거래일자").arg(row + 1)))
+            && !CheckBox(*rowBox(row, "Date"), QStringLiteral("%1번째 줄의 거래일자").arg(row + 1)))
             return;
     // A value beyond a limit was corrected in its box and is not saved: the user looks
     // at the corrected row and saves again.

@@ -14,6 +14,7 @@
 #include "common/text/routines_text.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/placed_dialog.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
 #include "messaging/form_kv_sms_excel.h"
 #include "messaging/form_kv_sms_message.h"
@@ -508,6 +509,11 @@ void SmsVendorWindow::updateCounter()
 void SmsVendorWindow::send()
 {
     if (!componentOrNotice())
+        return;
+    // A booked message goes at the day and time the boxes hand on, whole, or not at
+    // all, with the caret still in a box or not.
+    if (reserve_->isChecked()
+        && !(CheckBox(*date_, QStringLiteral("예약전송 년.월.일")) && CheckBox(*time_, QStringLiteral("예약전송 시:분"))))
         return;
     QPushButton* button = buttonOf(VendorButton::Send);
     const int attempts = engine_.loginAttempts();

@@ -245,7 +245,7 @@ void FormKVDays::cancel()
 
 void FormKVDays::save()
 {
-    if (!group_->editing() || !group_->checkDates())
+    if (!group_->editing() || !group_->checkBoxes())
         return;
     aDMRecord summary;
     if (FillDMRecord && master_.isOpen())

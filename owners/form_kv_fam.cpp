@@ -125,7 +125,7 @@ void FormKVFam::confirm()
         const FamilyMember& now = members[std::size_t(i)];
         if (now.birthday == was.birthday && now.mark == was.mark)
             continue;
-        if (!CheckDateBox(*rows_[std::size_t(i)].birthday, QStringLiteral("%1번째 줄의 생년월일").arg(i + 1)))
+        if (!CheckBox(*rows_[std::size_t(i)].birthday, QStringLiteral("%1번째 줄의 생년월일").arg(i + 1)))
             return;
     }
     QString notes;

@@ -135,6 +135,7 @@ void EntryBoxModel::setValue(const QString& value)
     phoneTyping_ = false;
     stored_ = value;
     touched_ = false;
+    commaTyped_ = false;
     freshRun_ = -1;
     phoneEntered_.clear();
     showsStored_ = false;
@@ -285,6 +286,11 @@ void EntryBoxModel::lineEdited(const QString& shown, bool byShop)
 {
     if (byShop)
         touched_ = true;
+    // A comma more than the box showed is one the shop typed, not the layout's.
+    if (byShop && isNumber() && shown.count(QLatin1Char(',')) > line_.count(QLatin1Char(',')))
+        commaTyped_ = true;
+    if (byShop && !isMasked() && shown != line_)
+        modified_ = true;
     if (!isMasked())
         line_ = shown;
 }
@@ -332,6 +338,7 @@ void EntryBoxModel::enter(Reach reach, int cursorIndex)
         touchedOnEntry_ = touched_;
         freshRun_ = -1;
         modified_ = false;
+        commaTyped_ = false;
         undo_.clear();
         undoOpen_ = false;
         // A number box's zero is no number typed: the first digit takes its place.
@@ -358,30 +365,87 @@ void EntryBoxModel::enter(Reach reach, int cursorIndex)
     focused_ = true;
 }
 
-bool EntryBoxModel::leave(Reach reach, int& errorPosition)
+EntryBoxModel::Finished EntryBoxModel::leave(Reach reach)
 {
     enterCaret_ = -1;
     phoneTyping_ = false;
     clickedSuggestion_ = false;
-    errorPosition = -1;
-    if (reach == Reach::Refocus)
-        return true;   // the window went behind another: the box is not left
-    focused_ = false;
-    bool valid = true;
-    if (isMasked()) {
-        // A run begun by a typed separator is padded first ("9:5" is 09:05); a phone
-        // the shop touched is laid out as the number it is, one nobody touched stays
-        // as it was set.
-        padFreshRun();
-        valid = !modified_ || validate(errorPosition);
-        if (valid && phoneField_ && !readOnly_ && touched_)
-            layOutPhone();
-        caret_ = mask_.caretAt(valid ? caret_ : errorPosition);
-    } else if (isNumber()) {
-        line_ = numberShown(line_, format_, false);
+    if (reach == Reach::Refocus) {
+        Finished stays;   // the window went behind another: the box is not left
+        stays.value = value();
+        return stays;
     }
+    focused_ = false;
+    const Finished finished = finish(Exit::Leave);
+    if (isMasked())
+        caret_ = mask_.caretAt(finished.refused() ? finished.position : caret_);
     clearSelection();
-    return valid;
+    return finished;
+}
+
+EntryBoxModel::Finished EntryBoxModel::finish(Exit exit)
+{
+    using Fault = Finished::Fault;
+    Finished done;
+    // Leaving judges what changed since the box was entered, a save what changed since
+    // the value was set; a value nobody touched is handed on as it was set.
+    const bool judged = !readOnly_ && (exit == Exit::Leave ? modified_ : touched_);
+    const auto refuse = [&done](Fault fault, int position) {
+        if (done.fault == Fault::None) {
+            done.fault = fault;
+            done.position = position;
+        }
+    };
+    if (isMasked()) {
+        padFreshRun();
+        if (judged && !showsStored_) {
+            // Padded only into a time: a refused one stays as the shop typed it.
+            const MaskedText typed = mask_;
+            padTime();
+            if (timeFault() >= 0)
+                mask_ = typed;
+        }
+        if (judged && mask_.firstInvalid() >= 0)
+            refuse(Fault::Input, mask_.firstInvalid());
+        if (dateField_ && !showsStored_) {
+            DateCheck check;
+            if (exit == Exit::Save) {
+                check = storableDate();   // also an untouched box a required date or a mark judges
+            } else if (judged) {
+                // Leaving lets pass what the rest of the entry may still make right: an
+                // empty box, and a day of either calendar where a mark follows.
+                DateRule leaving = rule_;
+                leaving.required = false;
+                if (calendar_)
+                    leaving.calendar = DateCalendar::SolarOrLunar;
+                check = checkDate(mask_, leaving);
+            }
+            if (check.fault != DateFault::None) {
+                refuse(Fault::Date, std::max(check.position, 0));
+                done.date = check;
+            }
+        }
+        if (judged && timeFault() >= 0)
+            refuse(Fault::Time, timeFault());
+        if (judged && !holdsStorablePhone())
+            refuse(Fault::Phone, mask_.caretAt(0));
+        if (done.fault == Fault::None && phoneField_ && touched_ && !readOnly_)
+            layOutPhone();
+    } else if (isNumber()) {
+        if (const std::optional<QString> digits = judged ? misgroupedNumber() : std::nullopt) {
+            refuse(Fault::Number, -1);
+            done.digits = *digits;
+        } else if (exit == Exit::Leave) {
+            line_ = numberShown(line_, format_, false);
+        }
+    }
+    using Kind = Finished::Kind;
+    done.kind = done.fault != Fault::None ? Kind::Refused
+                : !touched_               ? Kind::Untouched
+                : holdsNothing() && !showsStored_ ? Kind::Empty
+                                                  : Kind::Whole;
+    done.value = !done.refused() ? value() : isNumber() ? line_.trimmed() : enteredText();
+    return done;
 }
 
 void EntryBoxModel::press(int index, bool extend)
@@ -724,6 +788,8 @@ EntryBoxModel::Said EntryBoxModel::type(const QString& typed)
         caret_ = std::min(from + int(typed.size()), int(line_.size()));
         clearSelection();
         touched_ = true;
+        modified_ = true;
+        commaTyped_ = commaTyped_ || (isNumber() && typed.contains(QLatin1Char(',')));
         return said;
     }
     if (phoneField_ && (phoneTyping_ || startPhoneTyping())) {
@@ -760,11 +826,15 @@ void EntryBoxModel::typeIntoMask(const QString& typed, Said& said)
         // run behind it is typed afresh: what an earlier value left there goes, so a
         // date typed over another is that date ("2026.1.2" over 2025.03.15 is
         // 2026.01.02, never 2026.01.25).
-        const bool separator = (dateField_ && ch == QLatin1Char('.')) || (timeField && ch == QLatin1Char(':'));
+        // A time takes every separator alike ("9:30", "9.30" with the keypad's point,
+        // "9 30"); none of them goes into a position as a character.
+        const bool separator = (dateField_ && ch == QLatin1Char('.')) || (timeField && isTimeSeparator(ch));
         if (separator && typeDateSeparator(mask_, caret_, QLatin1Char('.'))) {
             freshRun_ = mask_.mask().isInput(caret_) ? caret_ : -1;
             continue;
         }
+        if (separator && timeField)
+            ch = QLatin1Char(':');
         if (freshRun_ >= 0 && caret_ == freshRun_ && ch.isDigit()) {
             int end = caret_;
             while (mask_.mask().isInput(end))
@@ -837,11 +907,13 @@ void EntryBoxModel::reset()
         caret_ = mask_.caretAt(caret_);
     } else {
         line_ = lineOnEntry_;
+        caret_ = std::min(caret_, int(line_.size()));
     }
     // What the shop put back it did not change: no check judges it.
     touched_ = touchedOnEntry_;
     clearSelection();
     freshRun_ = -1;
+    commaTyped_ = false;
     modified_ = false;
     phoneTyping_ = false;
     suggested_ = suggestedOnEntry_;
@@ -975,8 +1047,17 @@ void EntryBoxModel::layOutPhone()
 {
     if (holdsNothing() && !showsStored_)
         return;
-    if (const std::optional<QString> laidOut = PhoneNumberInField(value(), mask_.mask().size()))
+    // Digits typed without a separator are one number, whatever groups the mask put
+    // them in as they were typed ("0212345678" is 02-1234-5678, not 0212-345678).
+    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
+    const bool typedDigits = digitsOnly.match(phoneEntered_.trimmed()).hasMatch()
+                             && DigitsOf(value()) == phoneEntered_.trimmed();
+    const QString number = typedDigits ? phoneEntered_.trimmed() : value();
+    if (const std::optional<QString> laidOut = PhoneNumberInField(number, mask_.mask().size())) {
+        const QString entered = phoneEntered_;
         holdPhone(mask_, stored_, showsStored_, *laidOut);
+        phoneEntered_ = entered;
+    }
 }
 
 // ---------------------------------------------------------------------------------
@@ -1047,6 +1128,15 @@ EntryBoxModel::Said EntryBoxModel::paste(const QString& pasted)
     freshRun_ = -1;
     if (phoneField_)
         return pastePhone(pasted);
+    // A time pasted with its separators is that time, padded as typing pads it.
+    if (const std::optional<QString> time = pastedTime(mask_.mask(), pasted)) {
+        beginEdit(Edit::Paste);
+        mask_.setInputCharacters(*time);
+        caret_ = mask_.caretAt(behindLastFilled(mask_));
+        clearSelection();
+        markEdited();
+        return {};
+    }
     if (dateField_) {
         // A whole date goes in as that date, whatever its separators and the caret.
         if (const std::optional<QString> date = pastedDate(mask_.mask(), pasted)) {
@@ -1164,16 +1254,71 @@ bool EntryBoxModel::validate(int& errorPosition) const
 
 int EntryBoxModel::timeFault() const
 {
-    // A time box takes only times: hours to 23, minutes and seconds to 59.
-    if (!isTimeMask(mask_.mask()))
+    // A time box takes only times: every run whole up to the last that holds digits,
+    // hours to 23, minutes and seconds to 59.
+    const std::vector<std::pair<int, int>> runs = timeRuns(mask_.mask());
+    if (runs.empty() || holdsNothing())
         return -1;
-    for (int start = 0; start + 1 < mask_.mask().size(); start += 3) {
-        const int most = start == 0 ? 23 : 59;
-        if (mask_.isFilled(start) && mask_.isFilled(start + 1)
-            && mask_.slice(start, start + 2).toInt() > most)
+    int last = -1;
+    for (int i = 0; i < int(runs.size()); ++i)
+        for (int pos = runs[i].first; pos < runs[i].first + runs[i].second; ++pos)
+            if (mask_.isFilled(pos))
+                last = i;
+    for (int i = 0; i <= last; ++i) {
+        const auto [start, width] = runs[std::size_t(i)];
+        const QString run = mask_.slice(start, start + width);
+        for (int pos = start; pos < start + width; ++pos)
+            if (!mask_.isFilled(pos) || !run[pos - start].isDigit())
+                return start;
+        const int most = i == 0 ? 23 : i < 3 ? 59 : 999;
+        if (run.toInt() > most)
             return start;
     }
     return -1;
+}
+
+void EntryBoxModel::padTime()
+{
+    const std::vector<std::pair<int, int>> runs = timeRuns(mask_.mask());
+    if (runs.empty() || holdsNothing())
+        return;
+    QStringList digits;
+    int last = -1;
+    for (const auto& [start, width] : runs) {
+        QString held;
+        for (int pos = start; pos < start + width; ++pos) {
+            if (!mask_.isFilled(pos))
+                continue;
+            const QChar ch = mask_.slice(pos, pos + 1).front();
+            if (!ch.isDigit())
+                return;   // no time: the check says so
+            held += ch;
+        }
+        if (!held.isEmpty())
+            last = int(digits.size());
+        digits << held;
+    }
+    // A run left empty before one that holds digits is no time to guess.
+    for (int i = 0; i <= last; ++i)
+        if (digits[i].isEmpty())
+            return;
+    QString characters;
+    for (int i = 0; i < int(runs.size()); ++i)
+        characters += digits[i].rightJustified(runs[std::size_t(i)].second, QLatin1Char('0'));
+    mask_.setInputCharacters(characters);
+}
+
+std::optional<QString> EntryBoxModel::misgroupedNumber() const
+{
+    if (!isNumber() || !commaTyped_ || !touched_)
+        return std::nullopt;
+    const QString text = line_.trimmed();
+    if (DigitsOf(text).isEmpty() || pastedNumber(text))
+        return std::nullopt;
+    QString digits = DigitsOf(text);
+    if (text.startsWith(QLatin1Char('-')))
+        digits.prepend(QLatin1Char('-'));
+    return formatNumberText(digits, format_).trimmed();
 }
 
 bool EntryBoxModel::holdsStorablePhone() const
@@ -1222,17 +1367,65 @@ bool typedPastFirstGroup(const EditMask& mask, const QString& typed)
     return false;
 }
 
+std::vector<std::pair<int, int>> timeRuns(const EditMask& mask)
+{
+    std::vector<std::pair<int, int>> runs;
+    int start = 0;
+    for (int pos = 0; pos <= mask.size(); ++pos) {
+        if (pos < mask.size() && mask.isInput(pos)) {
+            if (!mask.accepts(pos, QLatin1Char('0')) || mask.accepts(pos, QLatin1Char('A')))
+                return {};
+            continue;
+        }
+        if (pos == start)
+            return {};
+        runs.emplace_back(start, pos - start);
+        if (pos < mask.size() && (mask.at(pos).literal != QLatin1Char(':') || mask.at(pos).literalTrail))
+            return {};
+        start = pos + 1;
+    }
+    if (runs.size() < 2 || runs.size() > 4)
+        return {};
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (runs[i].second != (i == 3 ? 3 : 2))
+            return {};
+    return runs;
+}
+
 bool isTimeMask(const EditMask& mask)
 {
-    if (mask.size() < 5)
-        return false;
-    for (int pos = 0; pos < mask.size(); ++pos) {
-        const bool literal = pos % 3 == 2;
-        if (literal ? mask.isInput(pos) || mask.at(pos).literal != QLatin1Char(':')
-                    : !mask.isInput(pos) || !mask.accepts(pos, QLatin1Char('0')) || mask.accepts(pos, QLatin1Char('A')))
-            return false;
+    return !timeRuns(mask).empty();
+}
+
+bool isTimeSeparator(QChar ch)
+{
+    return !ch.isNull() && !ch.isLetterOrNumber();
+}
+
+std::optional<QString> pastedTime(const EditMask& mask, const QString& text)
+{
+    const std::vector<std::pair<int, int>> runs = timeRuns(mask);
+    const QString time = text.trimmed();
+    if (runs.empty() || time.isEmpty() || !time.front().isDigit() || !time.back().isDigit())
+        return std::nullopt;
+    if (std::any_of(time.cbegin(), time.cend(), [](QChar ch) { return ch.isLetter(); }))
+        return std::nullopt;
+    static const QRegularExpression separators(QStringLiteral("[^0-9]+"));
+    const QStringList parts = time.split(separators);
+    if (parts.size() < 2 || parts.size() > qsizetype(runs.size()))
+        return std::nullopt;
+    QString characters;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const int width = runs[i].second;
+        if (qsizetype(i) >= parts.size()) {
+            characters += QString(width, QLatin1Char(' '));
+            continue;
+        }
+        if (parts[qsizetype(i)].size() > width)
+            return std::nullopt;
+        characters += parts[qsizetype(i)].rightJustified(width, QLatin1Char('0'));
     }
-    return mask.size() % 3 == 2;
+    return characters;
 }
 
 std::optional<QString> solarLunarMark(const QString& text)

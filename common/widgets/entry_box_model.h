@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace nq {
@@ -102,13 +103,40 @@ public:
     // The overwrite caret's character in a masked box, which is no selection.
     int caretWidth() const;
 
+    // What the box hands on when it is left or saved: one routine for every way out
+    // (Tab, a click elsewhere, Enter, a save key with the caret still inside, a
+    // message box, closing the window).
+    enum class Exit { Leave, Save };
+    struct Finished {
+        enum class Kind { Untouched, Whole, Empty, Refused };
+        enum class Fault { None, Input, Date, Time, Phone, Number };
+        Kind kind = Kind::Untouched;
+        QString value;       // what a save stores; refused: what the box holds
+        Fault fault = Fault::None;
+        int position = -1;   // refused: the masked position at fault
+        DateCheck date;      // a date refused: why
+        QString digits;      // a number refused: what its digits alone would make
+        bool refused() const { return kind == Kind::Refused; }
+    };
+    // Finishes the value: a run a typed separator began or a time run left half filled
+    // is padded with 0 in front ("9:5" is 09:05, "12:3" is 12:03, time runs left empty
+    // behind the last typed are 00), a touched phone laid out by the phone routine,
+    // a number laid out; then judged: the untouched value as it was set; a whole
+    // value of the box's kind (a real day, a time of hours 00-23 and minutes and
+    // seconds 00-59, one phone number, a number whose typed commas part it in threes);
+    // nothing (only literals); or refused, with what is at fault, and the box keeps
+    // what the shop typed. Leaving judges what changed since the box was entered and
+    // lets pass an empty date and, where the calendar follows a mark, a day of either
+    // calendar; a save judges what changed since the value was set, by the date's
+    // whole rule.
+    Finished finish(Exit exit);
+
     // Focus. enter() begins the entry (unless Refocus or ForcedBack), with the index
     // in shown() where the widget's cursor stands; a phone box with a prefix entered
-    // by the keyboard selects what follows the prefix. leave() ends it: a run a typed
-    // separator began is padded, a touched phone laid out once it checks; true when
-    // the box holds a value it may be left with (else errorPosition).
+    // by the keyboard selects what follows the prefix. leave() ends it through
+    // finish(Leave) (nothing for Refocus: the box was not left).
     void enter(Reach reach, int cursorIndex);
-    bool leave(Reach reach, int& errorPosition);
+    Finished leave(Reach reach);
     // The mouse: the press with the index of the character under it in the text shown
     // at the press, and its release with the index where the mouse was let go (a
     // selection the mouse made given by setCursor first: the caret then goes to the
@@ -174,17 +202,18 @@ public:
     // Esc: the value on entry back, and the box untouched again when it was on entry:
     // what the shop put back it did not change.
     void reset();
-    // A run a typed separator began, its digits not all typed, padded as the separator
-    // pads one ("9:5" is 09:05).
-    void padFreshRun();
-    // The checks: the first masked position that is not filled or holds no date
-    // (leaving's rule), what a save finds in a date box, a phone box's value.
+    // The checks finish() asks: the first masked position that is not filled or holds
+    // no date (leaving's rule), what a save finds in a date box, a phone box's value.
     bool validate(int& errorPosition) const;
-    // A time box holding no time (an hour past 23, minutes or seconds past 59): the
-    // first position of the run at fault, else -1.
+    // A time box holding no time (a run half filled or left empty before one that
+    // holds digits, an hour past 23, minutes or seconds past 59): the first position of
+    // the run at fault, else -1. An empty box holds no fault.
     int timeFault() const;
     DateCheck storableDate() const;
     bool holdsStorablePhone() const;
+    // A number box whose commas the shop typed do not part it in threes ("1,5"): the
+    // number its digits alone would make, else nothing.
+    std::optional<QString> misgroupedNumber() const;
     int firstInvalid() const { return mask_.firstInvalid(); }
     // Puts the caret on a masked position (a refusal's).
     void setCaret(int position) { caret_ = mask_.caretAt(position); }
@@ -212,6 +241,12 @@ private:
     void beginEdit(Edit kind, int caretOnUndo = -1);
     void caretMoved() { undoOpen_ = false; }
     void eraseShownAsStored(bool backspace);
+    // A run a typed separator began, its digits not all typed, padded as the separator
+    // pads one ("9:5" is 09:05).
+    void padFreshRun();
+    // Every run of a time box that holds digits padded with 0 in front, the runs left
+    // empty behind the last of them 00: only where that makes a time of every run.
+    void padTime();
 
     QString format_;
     MaskedText mask_;
@@ -260,6 +295,7 @@ private:
     bool pressExtended_ = false;   // the last press extended the selection (Shift)
     int enterCaret_ = -1;          // entered by a press still to come: the caret before it   // the next edit goes on the last run (no caret move between)
 
+    bool commaTyped_ = false;   // a number box: the shop typed a comma since it was set
     int freshRun_ = -1;     // the first position of a run a typed separator began
     bool phoneTyping_ = false;
     bool phoneOverwrite_ = false;   // typing over a number from its first position
@@ -282,8 +318,19 @@ int numberIndexWithoutLayout(const QString& shown, int index);
 // number held, as a new area code or a digit changed.
 bool typedPastFirstGroup(const EditMask& mask, const QString& typed);
 
-// A time mask: runs of two digits joined by ':' ("99:99", "99:99:99").
+// A time mask: runs of two digits joined by ':' ("99:99", "99:99:99"), the fourth of
+// three (milliseconds: "99:99:99:999").
 bool isTimeMask(const EditMask& mask);
+// The first position and width of each run of a time mask (none for another mask).
+std::vector<std::pair<int, int>> timeRuns(const EditMask& mask);
+// The separators a time is typed or pasted with ("9:30", "9.30" with the keypad's
+// point, "9 30"): every character that is no letter or digit.
+bool isTimeSeparator(QChar ch);
+// A pasted text read as a time for the mask: two or more runs of digits, each no
+// wider than its run, parted by separators ("9:30", "9.5", "12 30 45"): the input
+// characters (each run padded with '0' in front, runs not given left blank), else
+// nothing.
+std::optional<QString> pastedTime(const EditMask& mask, const QString& text);
 
 // What a solar/lunar mark box takes from a text: "양" or "음" (also written 양력,
 // 음력), or "" for blank (모름); nothing when the text is none of them ("19").

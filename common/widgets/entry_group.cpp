@@ -305,16 +305,22 @@ bool EntryGroup::saveWith(QtTable& table, const FieldWriter& write, const EventR
 
 bool CheckBoundDates(const FieldBindings& bindings)
 {
-    const FieldBindings::DateBox fault = bindings.firstUnstorableDate();
-    return !fault.box || CheckDateBox(*fault.box, fault.caption);
+    for (const FieldBindings::DateBox& bound : bindings.boxes())
+        if (bound.box->isDateBox() && !CheckBox(*bound.box, bound.caption))
+            return false;
+    return true;
 }
 
 bool CheckBoundBoxes(const FieldBindings& bindings)
 {
+    // Every box hands on what leaving it would: the dates first, as ever, then the rest
+    // in the window's order.
     if (!CheckBoundDates(bindings))
         return false;
-    const FieldBindings::DateBox fault = bindings.firstUnstorablePhone();
-    return !fault.box || CheckPhoneBox(*fault.box, fault.caption);
+    for (const FieldBindings::DateBox& bound : bindings.boxes())
+        if (!bound.box->isDateBox() && !CheckBox(*bound.box, bound.caption))
+            return false;
+    return true;
 }
 
 bool EntryGroup::checkDates() const

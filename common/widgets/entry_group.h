@@ -193,16 +193,17 @@ public:
     void setCheck(Check check) { check_ = std::move(check); }
 
     // No save stores a date that is no day: true when every bound date box is empty
-    // or holds a whole date (masked_value.h); otherwise the first that does not is
+    // or holds a whole date (masked_value.h: CheckBox); otherwise the first that does not is
     // named by its caption in a message, the caret goes on it, and false. Every save
     // runs it before anything else; a window that asks its questions before the save
     // (a new number, a deleted customer's records) or saves on a path of its own runs
     // it first itself.
     bool checkDates() const;
-    // What every save checks before anything else: checkDates, then every bound phone
-    // box holds nothing, its bare prefix or one phone number (masked_value.h:
-    // CheckPhoneBox; a phone refused by its caption, the caret on it, false). A window
-    // that asks its questions before its save runs it first itself.
+    // What every save checks before anything else: checkDates, then every other bound
+    // box hands on a value by the routine that leaving it asks, also with the caret
+    // still in it (masked_value.h: CheckBox: a time padded and judged, a phone laid
+    // out, a number's typed commas; a refusal by caption, the caret on it, false). A
+    // window that asks its questions before its save runs it first itself.
     bool checkBoxes() const;
 
     // Saves the record as described above through the bindings, then `more` for

@@ -371,28 +371,19 @@ QString FieldBindings::valueOf(const Bound& b) const
     return {};
 }
 
-FieldBindings::DateBox FieldBindings::firstUnstorableDate() const
+std::vector<FieldBindings::DateBox> FieldBindings::boxes() const
 {
-    return firstUnstorable([](const TxEdit& tx) { return tx.isDateBox() && !tx.holdsStorableValue(); });
-}
-
-FieldBindings::DateBox FieldBindings::firstUnstorablePhone() const
-{
-    return firstUnstorable([](const TxEdit& tx) { return !tx.holdsStorablePhone(); });
-}
-
-FieldBindings::DateBox FieldBindings::firstUnstorable(const std::function<bool(const TxEdit&)>& refused) const
-{
+    std::vector<DateBox> found;
     for (const Bound& b : bound_) {
         auto* tx = qobject_cast<TxEdit*>(b.widget);
-        if (!tx || !refused(*tx))
+        if (!tx)
             continue;
         // Named as the window shows it: its caption beside it (the label of the field,
         // or the one the box is the buddy of), else the declared one.
         const QString caption = BoxCaption(*tx, b.def.field, b.def.look.caption);
-        return {tx, caption.isEmpty() ? b.def.field : caption};
+        found.push_back({tx, caption.isEmpty() ? b.def.field : caption});
     }
-    return {};
+    return found;
 }
 
 xb::Status FieldBindings::writeOne(QtTable& table, const Bound& b) const

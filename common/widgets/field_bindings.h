@@ -156,18 +156,13 @@ public:
     // appended). Nothing is written when the open table lacks a bound field.
     xb::Status write(QtTable& table) const;
 
-    // The first bound date box (a TxEdit with a date mask) that holds no value to
-    // store (masked_value.h: neither empty nor a whole date), with its caption as
-    // the window shows it (the field's name when it has none); a null box when
-    // every date box holds one.
+    // Every bound box (a TxEdit), with its caption as the window shows it (the field's
+    // name when it has none), in the bindings' order: what a save asks to finish.
     struct DateBox {
         TxEdit* box = nullptr;
         QString caption;
     };
-    DateBox firstUnstorableDate() const;
-    // The same for the first bound phone box that holds no value to store (masked_value.h:
-    // neither empty, its bare prefix nor one phone number).
-    DateBox firstUnstorablePhone() const;
+    std::vector<DateBox> boxes() const;
 
     // What every widget holds now, as write() would store it (one value a binding,
     // in the bindings' order): the ground against which a later change is told.
@@ -193,7 +188,6 @@ private:
     QString valueOf(const Bound& bound) const;
     xb::Status writeOne(QtTable& table, const Bound& bound) const;
     xb::Status writeMergedMemo(QtTable& table, const Bound& bound, const QString& since) const;
-    DateBox firstUnstorable(const std::function<bool(const TxEdit&)>& refused) const;
 
     QString table_;
     std::vector<Bound> bound_;

@@ -197,29 +197,55 @@ QString PhoneRefusal(const TxEdit& box, bool saving, const QString& caption)
         .arg(name, box.enteredText(), what, QString::fromUtf8(kPhoneNumberRule), mend);
 }
 
-bool CheckPhoneBox(TxEdit& box, const QString& caption)
+QString FinishedRefusal(const TxEdit& box, const EntryBoxModel::Finished& finished, bool saving, const QString& caption)
 {
-    if (box.holdsStorablePhone())
-        return true;
-    QApplication::beep();
-    box.showRefusedValue(0);
-    ShowMessageOK(PhoneRefusal(box, true, caption));
-    return false;
+    using Fault = EntryBoxModel::Finished::Fault;
+    const auto named = [&](const char* fallback) {
+        return caption.isEmpty() ? BoxCaption(box, {}, QString::fromUtf8(fallback)) : caption;
+    };
+    const QString mendOrEsc = QStringLiteral("고쳐 입력하거나 Esc 키로 입력을 취소하십시오.");
+    switch (finished.fault) {
+    case Fault::None: return {};
+    case Fault::Phone: return PhoneRefusal(box, saving, caption);
+    case Fault::Date:
+        if (saving)
+            return dateRefusal(named("날짜"), finished.value, finished.date, EditMask(box.TextFormat()), box.dateRule());
+        return QStringLiteral("%1 \"%2\": ").arg(named("날짜"), finished.value) + QString::fromUtf8(kInvalidDateMessage);
+    case Fault::Time: {
+        const QString rule = EditMask(box.TextFormat()).size() > 8
+                                 ? QStringLiteral("시는 00~23, 분과 초는 00~59, 천분의 일 초는 000~999")
+                                 : QStringLiteral("시는 00~23, 분과 초는 00~59");
+        if (saving)
+            return QStringLiteral("%1 \"%2\"은(는) 시각이 아니어서 저장하지 않았습니다.\r%3로 입력하거나 비워 두십시오.")
+                .arg(named("시각"), finished.value.trimmed(), rule);
+        return QStringLiteral("%1 \"%2\": ").arg(named("시각"), finished.value.trimmed())
+               + QString::fromUtf8(kInvalidTimeMessage);
+    }
+    case Fault::Number: {
+        const QString why = QStringLiteral("숫자만 남기면 값이 달라집니다 (%1)").arg(finished.digits);
+        const QString how = QStringLiteral("쉼표는 세 자리마다 찍거나 빼고 숫자만 입력하십시오.");
+        if (saving)
+            return QStringLiteral("%1 \"%2\"은(는) 저장하지 않았습니다: %3.\r%4").arg(named("숫자"), finished.value, why, how);
+        return QStringLiteral("%1 \"%2\": %3.\r%4 Esc 키로 입력을 취소할 수 있습니다.").arg(named("숫자"), finished.value, why, how);
+    }
+    case Fault::Input: break;
+    }
+    return QStringLiteral("%1 \"%2\": ").arg(named("입력"), finished.value.trimmed()) + QString::fromUtf8(kInvalidInputMessage);
 }
 
-bool CheckDateBox(TxEdit& box, const QString& caption)
+bool CheckBox(TxEdit& box, const QString& caption)
 {
-    box.padFreshRun();   // as leaving the box would
-    const DateCheck check = box.storableDate();
-    if (check.fault == DateFault::None)
+    const EntryBoxModel::Finished finished = box.finish();
+    if (!finished.refused())
         return true;
     QApplication::beep();
     // A day of one calendar under a blank mark is mended in the mark.
-    if (TxEdit* mark = check.fault == DateFault::MarkNeeded ? dateMarkBox(box) : nullptr)
+    TxEdit* mark = finished.date.fault == DateFault::MarkNeeded ? dateMarkBox(box) : nullptr;
+    if (mark)
         mark->showRefusedValue();
     else
-        box.showRefusedValue(check.position);
-    ShowMessageOK(dateRefusal(caption, box.text(), check, EditMask(box.TextFormat()), box.dateRule()));
+        box.showRefusedValue(std::max(finished.position, 0));
+    ShowMessageOK(FinishedRefusal(box, finished, true, caption));
     return false;
 }
 

@@ -14,12 +14,14 @@
 //
 // A date box holds a value to store only when it is empty (where no date is
 // required) or holds a whole date of its calendar (tx_edit_date.h: checkDate);
-// CheckDateBox is the check of a save, and its refusal the one message every save
-// gives for a date.
+// CheckBox is the check of a save, and its refusal the one message every save gives
+// for a box.
 //
 //     const QString value = MaskedBoxValue(*box);
-//     if (!CheckDateBox(*date, QStringLiteral("등록일자"))) return;   // told, caret on it
+//     if (!CheckBox(*date, QStringLiteral("등록일자"))) return;   // told, caret on it
 #pragma once
+
+#include "common/widgets/entry_box_model.h"
 
 #include <QString>
 
@@ -59,10 +61,11 @@ QString BoxCaption(const TxEdit& box, const QString& field = {}, const QString& 
 // leaving the box (mend it or press Esc).
 QString PhoneRefusal(const TxEdit& box, bool saving, const QString& caption = {});
 
-// The check of a save before it writes a phone box: true when the box holds nothing,
-// its bare prefix or one phone number (ReadPhoneNumber); otherwise the refusal above,
-// the caret on the box, and false.
-bool CheckPhoneBox(TxEdit& box, const QString& caption);
+// The message of a box's refusal (EntryBoxModel::finish), naming the box by caption
+// (else BoxCaption) and the value it holds: of a save (nothing was saved: what to
+// enter instead) or of leaving the box (mend it or press Esc).
+QString FinishedRefusal(const TxEdit& box, const EntryBoxModel::Finished& finished, bool saving,
+                        const QString& caption = {});
 
 // Shows a post code in a post-code box: an empty or six-digit code ("123-456",
 // "123456") through lotMask, any other (a five-digit code) as it is stored, the box
@@ -70,12 +73,12 @@ bool CheckPhoneBox(TxEdit& box, const QString& caption);
 // code unmasked.
 void ShowPostCode(TxEdit& box, const QString& code, const QString& lotMask);
 
-// The check of a save before it writes a date box: true when the box holds a value
-// to store. Otherwise a message names the box by its caption and the text it holds,
-// says that nothing was saved, that the date is needed where it is required, and
-// what a date of the box's calendar looks like; the caret goes on the first position
-// that is no date; false.
-bool CheckDateBox(TxEdit& box, const QString& caption);
+// The check of a save before it writes a box, with the caret still in it or not:
+// true when the box hands on a value (TxEdit::finish: as stored, whole of its kind
+// (padded, laid out) or empty). Otherwise its refusal above, the caret on the
+// position at fault (a day of one calendar under a blank mark: on the mark box),
+// the box keeping what the shop typed; false.
+bool CheckBox(TxEdit& box, const QString& caption);
 
 // A date box whose days are of the calendar its solar/lunar mark box names, as the
 // mark stands at each check: "음" lunar, "양" solar, a blank mark ("모름") a day of

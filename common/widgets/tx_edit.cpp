@@ -489,10 +489,12 @@ bool TxEdit::holdsSuggestion() const
     return model_->suggested() && !isReadOnly();
 }
 
-void TxEdit::padFreshRun()
+EntryBoxModel::Finished TxEdit::finish()
 {
-    model_->padFreshRun();
+    TxEditAdapter::pull(*this);
+    const EntryBoxModel::Finished finished = model_->finish(EntryBoxModel::Exit::Save);
     TxEditAdapter::render(*this);
+    return finished;
 }
 
 QColor TxEdit::color() const
@@ -536,33 +538,37 @@ void TxEdit::showRefusedValue(int position)
 
 bool TxEdit::ValidateEdit()
 {
-    int errorPosition = -1;
-    if (!isMasked() || !model_->modified() || Validate(errorPosition))
+    TxEditAdapter::pull(*this);
+    const EntryBoxModel::Finished finished = model_->finish(EntryBoxModel::Exit::Leave);
+    TxEditAdapter::render(*this);
+    if (!finished.refused())
         return true;
-    model_->setCaret(errorPosition);
+    if (isMasked())
+        model_->setCaret(finished.position);
     TxEditAdapter::returnLater(*this);
     return false;
 }
 
 void TxEdit::returnIfStillInvalid()
 {
-    int stillInvalid = -1;
-    if (!reEnter_ || !model_->modified() || !isVisible() || Validate(stillInvalid)) {
+    if (!reEnter_ || !isVisible()) {
         reEnter_ = false;
         return;
     }
-    model_->setCaret(stillInvalid);
+    // Asked again: the box may have been mended or set meanwhile.
+    const EntryBoxModel::Finished finished = model_->finish(EntryBoxModel::Exit::Leave);
+    if (!finished.refused()) {
+        reEnter_ = false;
+        TxEditAdapter::render(*this);
+        return;
+    }
+    if (isMasked())
+        model_->setCaret(finished.position);
     setFocus(Qt::OtherFocusReason);
     model_->clearSelection();
     TxEditAdapter::render(*this);
     QApplication::beep();
-    if (!holdsStorablePhone())
-        ShowMessageOK(PhoneRefusal(*this, false));
-    else if (model_->timeFault() >= 0)
-        ShowMessageOK(QString::fromUtf8(kInvalidTimeMessage));
-    else
-        ShowMessageOK(QString::fromUtf8(isDateBox() && model_->firstInvalid() < 0 ? kInvalidDateMessage
-                                                                                  : kInvalidInputMessage));
+    ShowMessageOK(FinishedRefusal(*this, finished, false));
 }
 
 // ---------------------------------------------------------------------------------
@@ -570,8 +576,9 @@ void TxEdit::returnIfStillInvalid()
 
 bool TxEdit::event(QEvent* e)
 {
-    // A changed masked field takes Esc for itself, so the dialog does not close.
-    if (e->type() == QEvent::ShortcutOverride && isMasked() && model_->modified()
+    // A changed masked field takes Esc for itself, so the dialog does not close; so
+    // does a number refused for its typed commas, which Esc gives back.
+    if (e->type() == QEvent::ShortcutOverride && ((isMasked() && model_->modified()) || model_->misgroupedNumber())
         && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
         e->accept();
         return true;
@@ -620,6 +627,12 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
             QLineEdit::keyPressEvent(e);
         else
             e->ignore();
+        return;
+    }
+    if (key == Qt::Key_Escape && model_->misgroupedNumber()) {
+        TxEditAdapter::pull(*this);
+        Reset();
+        e->accept();
         return;
     }
     // What was typed into a phone box goes on while keys type on; any other key
@@ -827,11 +840,11 @@ void TxEdit::focusOutEvent(QFocusEvent* e)
     // Only leaving the box is checked; the window going behind another (a message
     // box) or a pop-up menu leaves the focus where it was, and a number what it shows
     // and its caret: digits typed on at its left edge go in where they are typed.
-    int errorPosition = -1;
     const bool left = !windowOnly(e->reason());
-    const bool valid = model_->leave(left ? EntryBoxModel::Reach::Keyboard : EntryBoxModel::Reach::Refocus, errorPosition);
+    const EntryBoxModel::Finished finished =
+        model_->leave(left ? EntryBoxModel::Reach::Keyboard : EntryBoxModel::Reach::Refocus);
     if (left) {
-        if (!valid)
+        if (finished.refused())
             TxEditAdapter::returnLater(*this);
         const QString shown = model_->shown();
         if (QLineEdit::text() != shown)
@@ -853,6 +866,8 @@ void TxEdit::dropEvent(QDropEvent* e)
 
 void TxEdit::mousePressEvent(QMouseEvent* e)
 {
+    if (maskedOtherButton(e, true))
+        return;
     // The model takes the click as the character under the mouse in the text the box
     // shows at the press (a number's layout blanks go only then, the caret kept on
     // that character); the line edit's own press (a drag, a double click) follows.
@@ -873,6 +888,8 @@ void TxEdit::mousePressEvent(QMouseEvent* e)
 
 void TxEdit::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (maskedOtherButton(e, false))
+        return;
     QLineEdit::mouseReleaseEvent(e);
     const bool entering = std::exchange(mouseEntered_, false);
     if (e->button() != Qt::LeftButton)
@@ -880,6 +897,38 @@ void TxEdit::mouseReleaseEvent(QMouseEvent* e)
     TxEditAdapter::pull(*this);
     model_->release(entering, cursorPosition(), e->position().x() >= mouseDownX_);
     TxEditAdapter::render(*this);
+}
+
+bool TxEdit::maskedOtherButton(QMouseEvent* e, bool press)
+{
+    // The line edit would move its own cursor under a middle press and paste the
+    // selection as it is let go, behind the model's back: in a masked box the model
+    // takes the press as a click (the right button leaves the caret where it is, for
+    // the menu), and the middle button's paste goes through the model as every paste.
+    if (!isMasked() || e->button() == Qt::LeftButton)
+        return false;
+    e->accept();
+    if (e->button() != Qt::MiddleButton)
+        return true;
+    const bool entering = mouseEntered_;
+    if (press) {
+        mouseDownX_ = int(e->position().x());
+        model_->press(cursorPositionAt(e->position().toPoint()), e->modifiers() & Qt::ShiftModifier);
+        TxEditAdapter::render(*this);
+        return true;
+    }
+    mouseEntered_ = false;
+    model_->release(entering, cursorPosition(), e->position().x() >= mouseDownX_);
+    TxEditAdapter::render(*this);
+    const QString selection = QApplication::clipboard()->supportsSelection()
+                                  ? QApplication::clipboard()->text(QClipboard::Selection)
+                                  : QString();
+    if (!selection.isEmpty() && !isReadOnly()) {
+        const EntryBoxModel::Said said = model_->paste(selection);
+        TxEditAdapter::render(*this);
+        TxEditAdapter::say(said);
+    }
+    return true;
 }
 
 } // namespace nq

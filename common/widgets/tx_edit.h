@@ -56,6 +56,7 @@
 // through TxEdit, not QLineEdit.
 #pragma once
 
+#include "common/widgets/entry_box_model.h"
 #include "common/widgets/tx_edit_date.h"
 #include "common/widgets/tx_edit_mask.h"
 
@@ -68,7 +69,8 @@ namespace nq {
 class EntryBoxModel;
 
 // The message of a masked field left with a required position empty (UTF-8), of a
-// date field left with no date (tx_edit_date.h) and of a time field left with no time.
+// date field left with no date (tx_edit_date.h) and of a time field left with no time;
+// the refusal of leaving names the box and its value before it (masked_value.h).
 inline constexpr const char* kInvalidInputMessage = "입력한 값이 올바르지 않습니다.\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
 inline constexpr const char* kInvalidTimeMessage =
     "시각이 올바르지 않습니다 (시는 00~23, 분과 초는 00~59).\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.";
@@ -190,10 +192,11 @@ public:
     // the first), and a message of the box's own validation still due is dropped:
     // the caller tells.
     void showRefusedValue(int position = -1);
-    // What leaving the box finishes, for a save made with the focus still in it: a run
-    // a typed separator began, its digits not all typed, is padded as the separator
-    // pads one ("9:5" is 09:05, "2026.1.2" is 2026.01.02).
-    void padFreshRun();
+    // What the box hands to a save (entry_box_model.h: finish), by the same routine as
+    // leaving it, also with the focus still in it: padded and laid out as leaving
+    // does it ("9:5" is 09:05, "2026.1.2" is 2026.01.02, 01012345678 is
+    // 010-1234-5678), or refused. masked_value.h: CheckBox tells a refusal.
+    EntryBoxModel::Finished finish();
 
     // The caret's position in code page 949 bytes (masked mode).
     int caretPosition() const;
@@ -224,6 +227,8 @@ private:
     // The check of leaving, due once the focus has moved: the focus comes back with
     // the message, unless the box was mended or set meanwhile.
     void returnIfStillInvalid();
+    // A mouse button other than the left one, in a masked box: the model's alone.
+    bool maskedOtherButton(QMouseEvent* e, bool press);
 
     std::unique_ptr<EntryBoxModel> model_;
     std::function<void(int&, Qt::KeyboardModifiers)> onKeyDown_;

@@ -55,8 +55,8 @@ bool typeDateSeparator(MaskedText& text, int& caret, QChar ch)
     int end = caret;
     while (text.mask().isInput(end))
         ++end;
-    if (end - start != 2)
-        return false;
+    if (end - start < 2 || end - start > 3)
+        return false;   // a year's run is typed whole; a time's milliseconds take three
     // The point ends the run: a digit an earlier date left behind the caret goes.
     MaskedText padded = text;
     padded.blank(caret, end);

@@ -27,7 +27,7 @@ bool isDateMask(const EditMask& mask);
 std::vector<int> dateRuns(const EditMask& mask);
 
 // What typing ch at the caret does beyond the mask: a point after one digit of a run
-// of two pads the run (a digit an earlier date left behind it goes) and moves the
+// of two (or three: a time's milliseconds) pads the run (a digit an earlier date left behind it goes) and moves the
 // caret behind the point. False when it does not apply (the mask then types ch as ever).
 bool typeDateSeparator(MaskedText& text, int& caret, QChar ch);
 

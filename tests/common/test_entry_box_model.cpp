@@ -91,8 +91,7 @@ Played play(EntryBoxModel& box, const Case& c)
         break;
     case How::AfterMessage: {
         enterByClick(0);
-        int unused = -1;
-        box.leave(R::Refocus, unused);
+        box.leave(R::Refocus);
         box.enter(R::Refocus, 0);
         break;
     }
@@ -104,8 +103,7 @@ Played play(EntryBoxModel& box, const Case& c)
     } else {
         hear(played, box.paste(QString::fromUtf8(c.pasted)));
     }
-    int errorPosition = -1;
-    played.leftValid = box.leave(R::Keyboard, errorPosition);
+    played.leftValid = !box.leave(R::Keyboard).refused();
     return played;
 }
 
@@ -221,8 +219,7 @@ TEST(EntryBoxModelTest, AValueNobodyTouchedStaysAsStored)
     EXPECT_TRUE(box.showsStored());
     EXPECT_EQ(box.shown(), QStringLiteral("02-123-4567 내선 5"));
     box.enter(R::Tab, 0);
-    int error = -1;
-    EXPECT_TRUE(box.leave(R::Keyboard, error));
+    EXPECT_FALSE(box.leave(R::Keyboard).refused());
     EXPECT_FALSE(box.touched());
     EXPECT_TRUE(box.holdsStorablePhone());
     EXPECT_EQ(box.value(), QStringLiteral("02-123-4567 내선 5"));
@@ -249,7 +246,7 @@ TEST(EntryBoxModelTest, AValueNobodyTouchedStaysAsStored)
 // Gestures as the masked edit takes them, each step one token: "click:N" (the character
 // boundary N of the text shown, "click:end" past it; "shift+click:N"), "left", "right",
 // "home", "end" (each with "shift+" or "ctrl+"), "bs", "del", "ctrl+del", "ctrl+bs",
-// "type:..." (keys one by one), "paste:...", "cut", "undo", "esc", "tab" (left and
+// "type:..." (keys one by one), "space", "paste:...", "cut", "undo", "esc", "tab" (left and
 // entered again by Tab). The box is entered by its first click. Cases the comparison
 // with the line edit found are among them.
 struct Gestures {
@@ -293,6 +290,8 @@ void playGestures(EntryBoxModel& box, const QString& steps)
         } else if (key == QLatin1String("type")) {
             for (QChar ch : arg)
                 box.type(QString(ch));
+        } else if (key == QLatin1String("space")) {
+            box.type(QStringLiteral(" "));
         } else if (key == QLatin1String("paste")) {
             box.paste(arg);
         } else if (key == QLatin1String("cut")) {
@@ -302,8 +301,7 @@ void playGestures(EntryBoxModel& box, const QString& steps)
         } else if (key == QLatin1String("esc")) {
             box.reset();
         } else if (key == QLatin1String("tab")) {
-            int error = -1;
-            box.leave(R::Keyboard, error);
+            box.leave(R::Keyboard);
             box.enter(R::Tab, 0);
         } else {
             ADD_FAILURE() << "no such step: " << token.toStdString();
@@ -396,28 +394,97 @@ TEST(EntryBoxModelTest, KeysAndClicksEditAsTheMaskedEdit)
     }
 }
 
-// A time box takes only times: an hour past 23, minutes or seconds past 59 are refused
-// as the box is left.
-TEST(EntryBoxModelTest, ATimeBoxTakesOnlyTimes)
+// What a box hands on is one routine's, the same whether it is left (Tab, a click
+// elsewhere, Enter) or saved with the caret still in it: the value untouched, a whole
+// value of its kind, nothing, or refused at a position. Times are padded the same
+// typed or pasted, with any separator, in every time mask; a run is judged also with
+// one digit typed; a typed comma out of place in a number is refused as its paste is;
+// a phone is laid out by the phone routine.
+TEST(EntryBoxModelTest, EveryWayOutHandsOnTheSameFinishedValue)
 {
+    using K = EntryBoxModel::Finished::Kind;
+    using F = EntryBoxModel::Finished::Fault;
     const struct {
         const char* format;
-        const char* typed;
-        int fault;   // the run at fault, or -1
+        P prefix;
+        const char* value;   // set by the program
+        const char* steps;   // playGestures' steps after entering by Tab
+        K kind;
+        const char* handed;  // what is handed on (refused: what the box holds)
+        F fault;
+        int position;        // refused: the position at fault
     } cases[] = {
-        {"99:99", "2359", -1}, {"99:99", "0000", -1}, {"99:99", "9230", 0}, {"99:99", "2400", 0},
-        {"99:99", "1260", 3},  {"##:##", "4530", 0},  {"99:99:99", "235959", -1}, {"99:99:99", "120060", 6},
+        // Times: a run cut short by a separator or left half filled is padded.
+        {"99:99", P::None, "15:45", "type:9.30", K::Whole, "09:30", F::None, -1},
+        {"99:99", P::None, "15:45", "type:9 space type:30", K::Whole, "09:30", F::None, -1},
+        {"99:99", P::None, "15:45", "type:9:30", K::Whole, "09:30", F::None, -1},
+        {"99:99", P::None, "15:45", "paste:9:30", K::Whole, "09:30", F::None, -1},
+        {"99:99", P::None, "15:45", "paste:9.30", K::Whole, "09:30", F::None, -1},
+        {"99:99", P::None, "15:45", "type:123", K::Whole, "12:03", F::None, -1},
+        {"99:99", P::None, "12:30", "home type:9:5", K::Whole, "09:05", F::None, -1},
+        {"99:99", P::None, "12:30", "home type:9", K::Refused, "92:30", F::Time, 0},
+        {"99:99", P::None, "", "type:2359", K::Whole, "23:59", F::None, -1},
+        {"99:99", P::None, "", "type:2575", K::Refused, "25:75", F::Time, 0},
+        {"99:99", P::None, "12:30", "home type:2400", K::Refused, "24:00", F::Time, 0},
+        {"99:99", P::None, "12:30", "home type:2600", K::Refused, "26:00", F::Time, 0},
+        {"99:99", P::None, "12:30", "home type:1260", K::Refused, "12:60", F::Time, 3},
+        {"99:99", P::None, "", "paste:25:00", K::Refused, "25:00", F::Time, 0},
+        {"99:99", P::None, "12:30", "home del right del", K::Refused, ":30", F::Time, 0},
+        {"99:99", P::None, "12:30", "click:end bs bs type:7", K::Whole, "12:07", F::None, -1},
+        {"##:##", P::None, "", "type:2575", K::Refused, "25:75", F::Time, 0},
+        {"##:##", P::None, "", "type:9 space type:5", K::Whole, "09:05", F::None, -1},
+        {"99:99:99", P::None, "", "type:9:30", K::Whole, "09:30:00", F::None, -1},
+        {"99:99:99", P::None, "", "type:120060", K::Refused, "12:00:60", F::Time, 6},
+        {"99:99:99:999", P::None, "12:00:00:000", "type:9:30", K::Whole, "09:30:00:000", F::None, -1},
+        {"99:99:99:999", P::None, "12:00:00:000", "type:9.30", K::Whole, "09:30:00:000", F::None, -1},
+        {"99:99:99:999", P::None, "12:00:00:000", "paste:9:30", K::Whole, "09:30:00:000", F::None, -1},
+        {"99:99:99:999", P::None, "12:00:00:000", "type:12:30:45:5", K::Whole, "12:30:45:005", F::None, -1},
+        {"99:99:99:999", P::None, "12:00:00:000", "type:9", K::Whole, "09:00:00:000", F::None, -1},
+        {"99:99:99:999", P::None, "", "type:2400", K::Refused, "24:00:  :", F::Time, 0},
+        // Untouched, also a time the mask shows half filled; emptied.
+        {"99:99", P::None, "9 :30", "", K::Untouched, "9 :30", F::None, -1},
+        {"99:99", P::None, "12:30", "del", K::Empty, "  :  ", F::None, -1},
+        // Numbers: a typed comma that does not part the number in threes is refused.
+        {"999,999,999", P::None, "1,500", "type:1,5", K::Refused, "1,5", F::Number, -1},
+        {"999,999,999", P::None, "1,500", "type:1,500", K::Whole, "      1,500", F::None, -1},
+        {"999,999,999", P::None, "1,500", "type:15", K::Whole, "         15", F::None, -1},
+        {"999,999,999", P::None, "1,500", "click:9 bs", K::Whole, "        100", F::None, -1},
+        // Phones laid out by the phone routine; a short number it keeps stays so.
+        {"###-##########", P::Mobile, "", "type:01012345678", K::Whole, "010-1234-5678 ", F::None, -1},
+        {"####-#########", P::AreaCode, "", "type:0212345678", K::Whole, "02  -1234-5678", F::None, -1},
+        {"####-#########", P::AreaCode, "", "type:1234567", K::Whole, "1234-567      ", F::None, -1},
+        {"####-#########", P::None, "", "type:02-12-34-56", K::Refused, "02-12-34-56", F::Phone, 0},
+        // Dates: a run a point cut short is padded; no day is refused.
+        {"9999.99.99", P::None, "2025.03.15", "type:2026.1.2", K::Whole, "2026.01.02", F::None, -1},
+        {"9999.99.99", P::None, "2025.03.15", "type:20250230", K::Refused, "2025.02.30", F::Date, 8},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.format) + " " + c.typed);
-        EntryBoxModel box;
-        box.setFormat(QString::fromLatin1(c.format));
-        box.setValue(QString());
-        box.enter(R::Tab, 0);
-        box.type(QString::fromLatin1(c.typed));
-        int error = -1;
-        EXPECT_EQ(box.leave(R::Keyboard, error), c.fault < 0);
-        EXPECT_EQ(error, c.fault);
+        for (const EntryBoxModel::Exit exit : {EntryBoxModel::Exit::Leave, EntryBoxModel::Exit::Save}) {
+            SCOPED_TRACE(std::string(c.format) + " \"" + c.value + "\" " + c.steps
+                         + (exit == EntryBoxModel::Exit::Leave ? ", left" : ", saved"));
+            EntryBoxModel box;
+            box.setFormat(QString::fromLatin1(c.format));
+            box.setPrefix(c.prefix);
+            box.setValue(QString::fromUtf8(c.value));
+            if (!QByteArray(c.steps).startsWith("click"))
+                box.enter(R::Tab, int(box.shown().size()));
+            playGestures(box, QString::fromUtf8(c.steps));
+            const EntryBoxModel::Finished finished =
+                exit == EntryBoxModel::Exit::Leave ? box.leave(R::Keyboard) : box.finish(exit);
+            EXPECT_EQ(int(finished.kind), int(c.kind));
+            // Refused, the box holds what the shop typed (its blanks aside).
+            EXPECT_EQ(finished.refused() ? finished.value.trimmed() : finished.value, QString::fromUtf8(c.handed));
+            EXPECT_EQ(int(finished.fault), int(c.fault));
+            if (c.position >= 0) {
+                EXPECT_EQ(finished.position, c.position);
+            }
+            if (finished.refused()) {
+                EXPECT_EQ(box.finish(EntryBoxModel::Exit::Save).value, finished.value);   // the box keeps it
+            }
+            if (c.fault == F::Number) {
+                EXPECT_EQ(finished.digits, QStringLiteral("15"));
+            }
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "common/settings/messages.h"
 #include "common/widgets/entry_box_model.h"
 #include "common/widgets/tx_edit.h"
+#include "support/window_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -476,24 +477,9 @@ private:
         touchedOnEntry_ = box_->touched();
     }
 
-    // The x of a character boundary in a line edit (the middle of the places that
-    // the edit reads as that boundary), or the far right of the text.
     static QPoint placeOf(QLineEdit* e, int index)
     {
-        const int y = e->height() / 2;
-        if (index != kPastEnd) {
-            int first = -1, last = -1;
-            for (int x = 0; x < e->width(); ++x) {
-                if (e->cursorPositionAt(QPoint(x, y)) == index) {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                }
-            }
-            if (first >= 0)
-                return QPoint((first + last) / 2, y);
-        }
-        return QPoint(e->width() - 4, y);
+        return index == kPastEnd ? QPoint(e->width() - 4, e->height() / 2) : nq::test::boundaryPoint(e, index);
     }
 
     void act(const Gesture& g, QLineEdit* e, bool isBox)

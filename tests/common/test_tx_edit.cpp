@@ -339,7 +339,7 @@ TEST_F(TxEditTest, APasteComesInWholeOrNotAtAll)
         {"####-#########", nullptr, "02-1234-56789", "02  -123456789", nullptr},
         {"####-#########", "031 -123-4567", "(02) 1234-5678", "02  -1234-5678", nullptr},   // over the whole box
         {"###-##########", nullptr, "(010) 1234-5678", "010-1234-5678 ", nullptr},
-        {"99:99", nullptr, "9:30", "9 :30", nullptr},
+        {"99:99", nullptr, "9:30", "09:30", nullptr},   // a time padded as typing pads it
         {"99:99", nullptr, "123:45", "  :  ", "5"},
         {"9999", nullptr, "1,234", "1234", nullptr},
         {"9999", "12", "12345", "12  ", "5"},
@@ -632,7 +632,8 @@ TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
             continue;
         }
         EXPECT_TRUE(edit->hasFocus());
-        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(nq::kInvalidDateMessage)});
+        EXPECT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.lastText().endsWith(QString::fromUtf8(nq::kInvalidDateMessage))) << messages.lastText().toStdString();
         QTest::keyClick(edit, Qt::Key_Escape);   // abandons the change; then the field may be left
         after->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
@@ -779,7 +780,8 @@ TEST_F(TxEditTest, ACancelClickNeverChecksWhatItThrowsAway)
             EXPECT_FALSE(edit->hasFocus());
             continue;
         }
-        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(nq::kInvalidDateMessage)});
+        EXPECT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.lastText().endsWith(QString::fromUtf8(nq::kInvalidDateMessage))) << messages.lastText().toStdString();
         EXPECT_TRUE(edit->hasFocus());
         EXPECT_EQ(edit->text(), QStringLiteral("2026.02.30"));
     }
@@ -818,7 +820,8 @@ TEST_F(TxEditTest, AMessageBoxOverTheWindowDoesNotCheckTheBox)
     after->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     EXPECT_TRUE(edit->hasFocus());
-    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(nq::kInvalidDateMessage)});
+    EXPECT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.lastText().endsWith(QString::fromUtf8(nq::kInvalidDateMessage))) << messages.lastText().toStdString();
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15"));
 }
@@ -953,6 +956,69 @@ TEST_F(TxEditTest, EscRestoresTheValueOnEntry)
 // Every key of a masked box reaches its model, Shift and Ctrl ones too: what the box
 // shows is what it stores, and Esc makes it untouched again. The keys as a shop
 // pressed them on a stored date, time and phone.
+// Every mouse button goes to the box's model: a middle click (with nothing to paste)
+// puts the caret where a left click puts it, entering the box or in it, with Shift
+// too; a right click leaves the caret for the menu. No caret of the line edit's own
+// runs behind the model (a middle click between 1 and 5 of a date, then 9, was
+// 9025.03.15; in a phone, then 7, a twelfth digit).
+TEST_F(TxEditTest, EveryMouseButtonPlacesTheCaretThroughTheModel)
+{
+    QApplication::clipboard()->clear(QClipboard::Selection);
+    const struct {
+        const char* format;
+        const char* value;
+        int index;            // the boundary clicked
+        const char* typed;
+        const char* stored;   // text() once typed (blanks around dropped)
+    } cases[] = {
+        {"9999.99.99", "2025.03.15", 9, "9", "2025.03.19"},
+        {"###-##########", "010-1234-5678", 6, "7", "010-1274-5678"},
+        {"99:99", "12:30", 1, "5", "15:30"},
+        {"999999-9999999", "801231-1234567", 8, "9", "801231-1934567"},
+    };
+    for (const auto& c : cases) {
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton}) {
+            for (const bool entering : {true, false}) {
+                SCOPED_TRACE(std::string(c.format) + (button == Qt::LeftButton ? " left" : " middle")
+                             + (entering ? " entering" : " inside"));
+                after->setFocus(Qt::TabFocusReason);
+                edit->setTextFormat(QString::fromLatin1(c.format));
+                edit->setText(QString::fromLatin1(c.value));
+                if (!entering) {
+                    QTest::mouseClick(edit, Qt::LeftButton, {}, nq::test::boundaryPoint(edit, 0));
+                    QTest::keyClick(edit, Qt::Key_End);
+                }
+                QTest::mouseClick(edit, button, {}, nq::test::boundaryPoint(edit, c.index));
+                ASSERT_TRUE(edit->hasFocus());
+                EXPECT_EQ(edit->caretPosition(), c.index);
+                type(QString::fromLatin1(c.typed));
+                EXPECT_EQ(edit->text().trimmed(), QString::fromLatin1(c.stored));
+            }
+        }
+    }
+
+    // Shift with the middle button selects from the caret, as with the left one.
+    edit->setTextFormat(QStringLiteral("9999.99.99"));
+    edit->setText(QStringLiteral("2025.03.15"));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, nq::test::boundaryPoint(edit, 5));
+    QTest::mouseClick(edit, Qt::MiddleButton, Qt::ShiftModifier, nq::test::boundaryPoint(edit, 10));
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->editText(), QStringLiteral("2025.__.__"));
+
+    // A right click leaves the caret where it stood; the menu it opens is closed.
+    edit->setText(QStringLiteral("2025.03.15"));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, nq::test::boundaryPoint(edit, 2));
+    QTimer::singleShot(0, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QTest::mouseClick(edit, Qt::RightButton, {}, nq::test::boundaryPoint(edit, 8));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->caretPosition(), 2);
+    type(QStringLiteral("3"));
+    EXPECT_EQ(edit->text(), QStringLiteral("2035.03.15"));
+}
+
 TEST_F(TxEditTest, ShiftCtrlAndUndoKeysEditTheMaskedValue)
 {
     nq::MessageRecorder messages;
@@ -1023,7 +1089,9 @@ TEST_F(TxEditTest, ShiftCtrlAndUndoKeysEditTheMaskedValue)
     after->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     EXPECT_TRUE(edit->hasFocus());
-    EXPECT_EQ(messages.lastText(), QString::fromUtf8(nq::kInvalidTimeMessage));
+    // Named with what the box holds.
+    EXPECT_TRUE(messages.lastText().endsWith(QString::fromUtf8(nq::kInvalidTimeMessage)));
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("\"92:30\""))) << messages.lastText().toStdString();
 }
 
 TEST_F(TxEditTest, InvalidMaskedInputReturnsTheFocus)
@@ -1035,7 +1103,7 @@ TEST_F(TxEditTest, InvalidMaskedInputReturnsTheFocus)
     QCoreApplication::processEvents();
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->caretPosition(), 2);
-    EXPECT_EQ(messages.lastText(), QString::fromUtf8(nq::kInvalidInputMessage));
+    EXPECT_TRUE(messages.lastText().endsWith(QString::fromUtf8(nq::kInvalidInputMessage)));
 
     QTest::keyClick(edit, Qt::Key_Escape);   // abandons the change
     after->setFocus(Qt::TabFocusReason);
@@ -1134,7 +1202,7 @@ TEST_F(TxEditTest, WhatIsTypedOrPastedIsTheValueWhereverTheBoxIsClicked)
         {"9999.99.99", "2025.03.15", false, L, "2026", nullptr, "2026.03.15"},
         {"9999.99.99", "2025.03.15", false, R, "2026", nullptr, "2025.03.15"},   // behind a full date
         {"9999.99.99", "2025.  .  ", false, R, "0315", nullptr, "2025.03.15"},
-        {"99:99:99", "12:30:45", false, R, nullptr, "09:15", "09:15:  "},
+        {"99:99:99", "12:30:45", false, R, nullptr, "09:15", "09:15:00"},   // a whole time: its seconds 00
         {"99", "15", false, R, nullptr, "07", "07"},
     };
     for (const Case& c : cases) {

@@ -355,7 +355,8 @@ TEST_F(CustomerWindow, ADateThatIsNoDayIsNeverSaved)
         if (c.leftByMouse && !c.stored) {
             QTest::mouseClick(edit(&w, "KVM01"), Qt::LeftButton);
             QCoreApplication::processEvents();
-            told << QString::fromUtf8(kInvalidDateMessage);
+            told << QStringLiteral("%1 \"%2\": ").arg(QString::fromUtf8(c.caption), QString::fromLatin1(c.shown))
+                        + QString::fromUtf8(kInvalidDateMessage);
             EXPECT_TRUE(box->hasFocus());
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);

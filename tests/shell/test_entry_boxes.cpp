@@ -245,16 +245,7 @@ TEST_P(EntryBoxes, WhatIsTypedOrPastedIsStoredWhereverTheBoxIsClicked)
         // Before a character as the box shows it at the press.
         const int at = int(box->editText().indexOf(QString::fromUtf8(c.before)));
         ASSERT_GE(at, 0) << box->editText().toStdString();
-        const int y = box->height() / 2;
-        int first = -1, last = -1;
-        for (int x = 0; x < box->width(); ++x)
-            if (box->cursorPositionAt(QPoint(x, y)) == at) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        ASSERT_GE(first, 0);
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint((first + last) / 2, y));
+        QTest::mouseClick(box, Qt::LeftButton, {}, test::boundaryPoint(box, at));
     } else {
         clickAt(box, c.where);
     }

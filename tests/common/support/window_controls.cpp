@@ -138,4 +138,18 @@ void clickAt(QWidget* widget, Edge where)
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(x, y));
 }
 
+QPoint boundaryPoint(QLineEdit* box, int index)
+{
+    const int y = box->height() / 2;
+    int first = -1, last = -1;
+    for (int x = 0; x < box->width(); ++x) {
+        if (box->cursorPositionAt(QPoint(x, y)) == index) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    return first < 0 ? QPoint(box->width() - 4, y) : QPoint((first + last) / 2, y);
+}
+
 } // namespace nq::test

@@ -15,6 +15,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -78,5 +80,8 @@ void typeLeaving(QWidget* window, const QString& key, const QString& text);
 enum class Edge { Left, Middle, Right };
 // A left click there, as the user's mouse gives it (the press takes the focus).
 void clickAt(QWidget* widget, Edge where);
+// The point of a character boundary in a line edit (the middle of the places that the
+// edit reads as that boundary), or its right edge when no place reads so.
+QPoint boundaryPoint(QLineEdit* box, int index);
 
 } // namespace nq::test
