@@ -257,7 +257,8 @@ std::vector<SeatCase> TwoSeatFields::cases()
           {"KVFAM.DBF", 1, "KVFAM04", "2000.05.05"}, {"KVFAM.DBF", 1, "KVFAM05", "양"},
           {"KVFAM.DBF", 1, "KVFAM06", "메모"}, {"KVFAM.DBF", 2, "KVFAM01", family.key()},
           {"KVFAM.DBF", 2, "KVFAM02", "2"}, {"KVFAM.DBF", 2, "KVFAM07", "홍할배"},
-          {"KVFAM.DBF", 2, "KVFAM03", "조부"}, {"KVFAM.DBF", 2, "KVFAM04", "1955.01.31"}},
+          {"KVFAM.DBF", 2, "KVFAM03", "조부"}, {"KVFAM.DBF", 2, "KVFAM04", "1955.01.31"},
+          {"NQM.DBF", 1, "KVM05", family.paddedNumber()}},
          [=] {
              auto* w = new FormKVFam;
              w->OwnerKey = family;
