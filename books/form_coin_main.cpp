@@ -43,6 +43,21 @@ const WindowFields& kFields = declareFields({"FormCoinMain", "DBYYYYMM.DBF", {
     {"xEditKVB04", "KVB04", FieldShape::Trimmed, {"기타사항", "", 26}},
     {"Memo09", "KVB09", FieldShape::Memo}}});
 
+using VatInputs = FormCoinMain::VatInputs;
+
+// The VAT part of the row's amount (the expense, or the income when there is none)
+// when the amount includes VAT, else 0.
+long long VatOf(const VatInputs& in)
+{
+    return in.included ? VatOfGross(in.expense <= 0 ? in.income : in.expense) : 0;
+}
+
+VatInputs storedVatInputs(const QtTable& t)
+{
+    return {t.integer(QStringLiteral("KVB12")), t.integer(QStringLiteral("KVB11")),
+            t.trimmed(QStringLiteral("KVB05")) == QLatin1String("VAT")};
+}
+
 BookLook coinLook()
 {
     BookLook look;
@@ -302,22 +317,36 @@ void FormCoinMain::pickSummary()
     next->selectAll();
 }
 
+VatInputs FormCoinMain::shownVatInputs() const
+{
+    return {ValInt(box(QStringLiteral("xEditKVB12"))->text()), ValInt(box(QStringLiteral("xEditKVB11"))->text()),
+            checkBox(QStringLiteral("CheckBoxKVB05"))->isChecked()};
+}
+
 void FormCoinMain::applyVat()
 {
-    TxEdit* vat = box(QStringLiteral("xEditKVB14"));
-    if (!checkBox(QStringLiteral("CheckBoxKVB05"))->isChecked()) {
-        vat->setText(QStringLiteral("0"));
-        return;
-    }
-    const long long expense = ValInt(box(QStringLiteral("xEditKVB12"))->text());
-    const long long income = ValInt(box(QStringLiteral("xEditKVB11"))->text());
-    vat->setText(QString::number(VatOfGross(expense <= 0 ? income : expense)));
+    box(QStringLiteral("xEditKVB14"))->setText(QString::number(VatOf(shownVatInputs())));
+}
+
+xb::Status FormCoinMain::writeWorkedOut(QtTable& table)
+{
+    // Only the inputs changed here were written: where another PC changed another
+    // input meanwhile, the VAT shown here belongs to neither row and is worked out
+    // again from the row as stored now. A VAT typed without an input changed here
+    // stays as typed.
+    const VatInputs mine = shownVatInputs();
+    const VatInputs merged = storedVatInputs(table);
+    if (group()->state() != EntryGroup::State::Change || startInputs_ == mine || merged == mine)
+        return {};
+    return table.setInteger(QStringLiteral("KVB14"), VatOf(merged));
 }
 
 void FormCoinMain::stateChangedHook()
 {
     for (QPushButton* b : monthButtons_)
         b->setEnabled(!group()->editing());
+    if (group()->state() == EntryGroup::State::Change)
+        startInputs_ = shownVatInputs();
 }
 
 void FormCoinMain::recordShown()

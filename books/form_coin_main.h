@@ -29,6 +29,14 @@ public:
     // The days of the shown month.
     int daysInMonth() const;
 
+    // The inputs of a row's VAT: the expense, the income and the "VAT" tick.
+    struct VatInputs {
+        long long expense = 0;
+        long long income = 0;
+        bool included = false;
+        bool operator==(const VatInputs&) const = default;
+    };
+
 protected:
     xb::Status openTable() override;
     void clearEntry() override;
@@ -39,11 +47,13 @@ protected:
     void captionClicked(const QString& control) override;
     void stateChangedHook() override;
     void recordShown() override;
+    xb::Status writeWorkedOut(QtTable& table) override;
 
 private:
     void printReport(const QString& report);
     void pickSummary();
     void applyVat();
+    VatInputs shownVatInputs() const;
     void padDay();
     void copyFromBefore();
     void recalcMonth();
@@ -56,6 +66,7 @@ private:
     QLabel* monthLabel_;
     TxEdit* kind_;
     QVector<QPushButton*> monthButtons_;
+    VatInputs startInputs_;   // as a change began: what tells an input changed here
 };
 
 } // namespace nq

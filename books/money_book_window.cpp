@@ -328,7 +328,7 @@ void MoneyBookWindow::save()
     if (!checkEntry())
         return;
     const RowKey before = group_->state() == EntryGroup::State::New ? RowKey{} : rowKey();
-    if (!group_->saveBound(table_))
+    if (!group_->saveBound(table_, nullptr, [this](QtTable& t) { return writeWorkedOut(t); }))
         return;
     afterWrite(before, rowKey());
     ShowTableError(FollowView(table_, shown_));

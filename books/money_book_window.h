@@ -136,6 +136,9 @@ protected:
         QString master;       // as stored
     };
     virtual void afterWrite(const RowKey& before, const RowKey& after) { (void)before; (void)after; }
+    // Under the save's lock, after the bound fields: what the book works out of them
+    // in the row as it is stored now (the cash book's VAT). By default nothing.
+    virtual xb::Status writeWorkedOut(QtTable& table) { (void)table; return {}; }
     virtual QString deleteQuestion() const;
     // Enter in a value box; true when the book acted on it (the key is then used up).
     // By default: the calendar in the empty date box, the pick in the empty master box.

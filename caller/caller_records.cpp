@@ -7,6 +7,8 @@
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/routines_files.h"
+#include "common/text/routines_text.h"
+#include "owners/side_records.h"
 #include "platform/path_resolver.h"
 #include "platform/shell_service.h"
 
@@ -147,9 +149,16 @@ void LoadCallerMemo(QPlainTextEdit& memo, const QString& seri, const QString& mo
     LoadMemoFile(memo, joinPath(GetDataFolder(), MemoFile(kindOf(mode), seri)));
 }
 
-void SaveCallerMemo(QPlainTextEdit& memo, const QString& seri, const QString& mode)
+bool SaveCallerMemo(QPlainTextEdit& memo, const MemoAsRead& read, const QString& seri, const QString& mode)
 {
-    ShowTableError(SaveMemoFile(memo, joinPath(GetDataFolder(), MemoFile(kindOf(mode), seri))));
+    const Owner owner{kindOf(mode), seri};
+    const QString path = joinPath(GetDataFolder(), owner.memoFile());
+    QStringList typed = MemoLines(memo);
+    if (!ShowTableError(
+            WriteForOwner(owner, [&] { return SaveMergedMemo(path, read, typed, QStringLiteral("메모")); })))
+        return false;
+    memo.setPlainText(typed.join(u'\n'));
+    return true;
 }
 
 } // namespace nq

@@ -8,6 +8,7 @@
 
 #include "caller/caller_lookup.h"
 #include "common/data/caller_link.h"
+#include "common/settings/routines_files.h"
 
 #include <QString>
 
@@ -32,6 +33,12 @@ bool NewConsultationFromCall(const QString& seri, const QString& name, const QSt
 bool CallerRecordExists(QtTable& customers, QtTable& companies, const QString& seri, const QString& mode);
 
 void LoadCallerMemo(QPlainTextEdit& memo, const QString& seri, const QString& mode);
-void SaveCallerMemo(QPlainTextEdit& memo, const QString& seri, const QString& mode);
+// Saves the memo changed in the box (read into it as `read`) onto the memo file as
+// another PC may have saved it meanwhile, under the owner's record lock, as the memo
+// window does (common/settings/routines_files.h: SaveMergedMemo). Saved, the box
+// shows the memo as stored and true comes back; refused (the same lines changed
+// elsewhere, the owner deleted), a message says why, the box keeps what was typed,
+// and false.
+bool SaveCallerMemo(QPlainTextEdit& memo, const MemoAsRead& read, const QString& seri, const QString& mode);
 
 } // namespace nq

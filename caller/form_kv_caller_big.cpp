@@ -7,6 +7,7 @@
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "common/text/routines_phones.h"
+#include "common/text/routines_text.h"
 #include "common/widgets/form_font_change.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/window_parts.h"
@@ -427,6 +428,7 @@ void FormKVCallerBig::LoadBigMemo()
         OnLoadMemo(*memoCall_, Seri, Mode);
     else
         memoCall_->clear();
+    memoRead_ = {MemoLines(*memoCall_), OpenedLine::None};
     endMemoEdit();
 }
 
@@ -448,6 +450,8 @@ void FormKVCallerBig::startMemoEdit()
     memoSave_->setEnabled(true);
     memoCancel_->setEnabled(true);
     OpenMemoLine(*memoCall_, MemoOnTop);
+    if (MemoLines(*memoCall_).size() > memoRead_.lines.size())
+        memoRead_.opened = MemoOnTop ? OpenedLine::First : OpenedLine::Last;
 }
 
 void FormKVCallerBig::saveMemo()
@@ -455,8 +459,10 @@ void FormKVCallerBig::saveMemo()
     if (!memoEditing_)
         return;
     const QString seri = Seri.trimmed().rightJustified(10, QLatin1Char(' '));
-    if (OnSaveMemo)
-        OnSaveMemo(*memoCall_, seri, Mode);
+    // Refused (another PC changed the same lines), what was typed stays open.
+    if (OnSaveMemo && !OnSaveMemo(*memoCall_, memoRead_, seri, Mode))
+        return;
+    memoRead_ = {MemoLines(*memoCall_), OpenedLine::None};
     endMemoEdit();
     if (onMemoSaved)
         onMemoSaved(seri, Mode);

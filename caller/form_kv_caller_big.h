@@ -75,7 +75,10 @@ public:
         OnOpenRecord;
     std::function<bool(const QString& phone, const QString& line, const QString& callKey)> OnNewRecord;
     std::function<void(QPlainTextEdit& memo, const QString& seri, const QString& mode)> OnLoadMemo;
-    std::function<void(QPlainTextEdit& memo, const QString& seri, const QString& mode)> OnSaveMemo;
+    // Saves the memo typed in the box, read into it as `read`; false when refused
+    // (the box keeps what was typed and stays open for typing).
+    std::function<bool(QPlainTextEdit& memo, const MemoAsRead& read, const QString& seri, const QString& mode)>
+        OnSaveMemo;
     // After a memo save: the call window shows the same caller's memo again.
     std::function<void(const QString& seri, const QString& mode)> onMemoSaved;
 
@@ -120,6 +123,7 @@ private:
     QString head_, number_, infoLine_, pictureKey_, pictureFile_;
     QImage picture_;
     bool memoEditing_ = false;
+    MemoAsRead memoRead_;   // the memo file as read into the memo box
     ImageEditor* editor_;
     KeyMap* keys_;
     QTimer* clock_;

@@ -11,6 +11,7 @@
 #include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_phones.h"
+#include "common/text/routines_text.h"
 #include "platform/clock.h"
 
 #include <QApplication>
@@ -665,17 +666,19 @@ void FormKVCallerMain::rowChanged(int row)
     memoName_->setText(r.name.trimmed());
     pages_->setCurrentWidget(tabSheet2_);
     selecting_ = true;
-    hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
+    loadMemo();
     QTextCursor cursor(memoCall_->document());
     if (settings_.on(QStringLiteral("MEMGO"))) {
         if (!memoCall_->document()->firstBlock().text().trimmed().isEmpty() || memoCall_->document()->isEmpty()) {
             cursor.movePosition(QTextCursor::Start);
             cursor.insertText(QStringLiteral("\n"));
+            memoRead_.opened = OpenedLine::First;
         }
         cursor.movePosition(QTextCursor::Start);
     } else {
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(QStringLiteral("\n"));
+        memoRead_.opened = OpenedLine::Last;
     }
     memoCall_->setTextCursor(cursor);
     selecting_ = false;
@@ -741,8 +744,10 @@ void FormKVCallerMain::testDevices()
 
 void FormKVCallerMain::saveMemo()
 {
-    if (hooks.OnSaveMemo && !memoSeri_.isEmpty())
-        hooks.OnSaveMemo(*memoCall_, memoSeri_, memoMode_);
+    // Refused (another PC changed the same lines), what was typed stays open.
+    if (hooks.OnSaveMemo && !memoSeri_.isEmpty() && !hooks.OnSaveMemo(*memoCall_, memoRead_, memoSeri_, memoMode_))
+        return;
+    memoRead_ = {MemoLines(*memoCall_), OpenedLine::None};
     memoSave_->setEnabled(false);
     memoCancel_->setEnabled(false);
     memoCall_->setStyleSheet(QStringLiteral("background: %1").arg(GetFormColor().name()));
@@ -755,7 +760,7 @@ void FormKVCallerMain::cancelMemo()
     memoCall_->setStyleSheet(QStringLiteral("background: %1").arg(GetFormColor().name()));
     if (hooks.OnLoadMemo && !memoSeri_.isEmpty()) {
         selecting_ = true;
-        hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
+        loadMemo();
         selecting_ = false;
     }
 }
@@ -766,8 +771,14 @@ void FormKVCallerMain::reloadMemoOf(const QString& seri, const QString& mode)
         memoSave_->isEnabled() || !hooks.OnLoadMemo)
         return;
     selecting_ = true;
-    hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
+    loadMemo();
     selecting_ = false;
+}
+
+void FormKVCallerMain::loadMemo()
+{
+    hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
+    memoRead_ = {MemoLines(*memoCall_), OpenedLine::None};
 }
 
 void FormKVCallerMain::showLogProblem(const xb::Status& status)

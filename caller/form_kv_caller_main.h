@@ -26,6 +26,7 @@
 #include "caller/call_source.h"
 #include "caller/caller_lookup.h"
 #include "caller/caller_settings.h"
+#include "common/settings/routines_files.h"
 
 #include <QWidget>
 
@@ -58,7 +59,10 @@ struct CallerHooks {
         OnConsultation;
     std::function<bool(const QString& seri, const QString& mode)> OnRecordExists;
     std::function<void(QPlainTextEdit& memo, const QString& seri, const QString& mode)> OnLoadMemo;
-    std::function<void(QPlainTextEdit& memo, const QString& seri, const QString& mode)> OnSaveMemo;
+    // Saves the memo typed in the box, read into it as `read`; false when refused
+    // (the box keeps what was typed and stays open for typing).
+    std::function<bool(QPlainTextEdit& memo, const MemoAsRead& read, const QString& seri, const QString& mode)>
+        OnSaveMemo;
     std::function<void(int, const QString& date, const QString& time, const QString& phone, const QString& seri)>
         OnPrintLabel;
 };
@@ -159,6 +163,7 @@ private:
     bool selecting_ = false;
     bool gridLoaded_ = false;   // the grid holds the open log's calls (its last load succeeded)
     QString memoSeri_, memoMode_;
+    MemoAsRead memoRead_;   // the memo file as read into the memo page
     QString logProblem_;
 
     CallInfo infoOfRow(int row) const;
@@ -172,6 +177,8 @@ private:
     void retryWrite();
     void saveMemo();
     void cancelMemo();
+    // The memo of memoSeri_ into the memo page, and memoRead_ from it.
+    void loadMemo();
     // A line of a call source (a device waiting, a noise count, a test's answer).
     void showStatusLine(const QString& line);
     bool memoPending() const;

@@ -200,15 +200,20 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
                         if (adding)
                             if (xb::Status s = t.setText(person::Number, number); !s)
                                 return s;
-                        // The memo changed here laid onto the memo another PC may
-                        // have saved meanwhile; the same lines changed there refuse it.
-                        if (memoChanged)
-                            if (xb::Status s = MergeMemoLines(
-                                    joinPath(GetDataFolder(), Owner{OwnerKind::Company, number}.memoFile()),
-                                    entry.since->memo, entry.memo, QStringLiteral("메모"));
-                                !s)
-                                return s;
-                        return WriteCompanyFields(t, entry);
+                        if (xb::Status s = WriteCompanyFields(t, entry); !s)
+                            return s;
+                        // The memo file last, while the company's lock is held: a memo
+                        // changed here is laid onto the memo another PC may have saved
+                        // meanwhile (the same lines changed there refuse the save), and
+                        // no other PC's save comes between. A change writes it only when
+                        // it was changed here: another seat's memo stays.
+                        const QString path = joinPath(GetDataFolder(), Owner{OwnerKind::Company, number}.memoFile());
+                        if (!entry.since)
+                            return SaveMemoFile(entry.memo, path);
+                        if (!memoChanged)
+                            return xb::Status();
+                        return SaveMergedMemo(path, {entry.since->memo, OpenedLine::None}, entry.memo,
+                                              QStringLiteral("메모"));
                     },
                     &audit);
             }
@@ -229,9 +234,6 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
     const Owner owner{OwnerKind::Company, number};
     const QString address = entry.value("KVM22").trimmed() + QLatin1Char(' ') + entry.value("KVM23").trimmed();
     ShowTableError(AssignCallToOwner(entry.callKey, owner, entry.value("KVM01"), address));
-    // A change writes the memo only when it was changed here: another seat's memo stays.
-    if (!entry.since || memoChanged)
-        ShowTableError(SaveMemoFile(entry.memo, joinPath(GetDataFolder(), owner.memoFile())));
     // Only the proposal for the next new company: a failed write costs nothing more.
     std::ignore = WriteFoundChoice(kEventCompany, int(ValInt(MailingChoice(entry.siteMail, entry.officeMail))));
     return true;

@@ -100,8 +100,10 @@ xb::Status WriteCompanyKeys(QtTable& companies);
 // (a taken number: the duplicate question, on yes the next proposal goes into
 // entry.fields["KVM05"]; a number with side records: their question); then the
 // save through the group with the number tested again under the append lock.
-// Change: the record must still be there with its number. After the save: the
-// call's row (AssignCallToOwner), the memo file, the remembered mailing choice.
+// Change: the record must still be there with its number. The memo file is written
+// in the save, while the record is held (a change: only a memo changed here, laid
+// onto the memo as stored then, refused by name where both changed the same lines).
+// After the save: the call's row (AssignCallToOwner), the remembered mailing choice.
 // False when nothing was saved (declined, or after the message): the group then
 // stays in its state.
 bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, CompanyEntry& entry);

@@ -1,4 +1,5 @@
 #include "customers/form_nq_books.h"
+#include "customers/products.h"
 
 #include "customers/form_nq_goods_menu.h"
 #include "customers/point_entries.h"
@@ -244,6 +245,7 @@ void FormNQBooks::stateChanged()
 void FormNQBooks::startNew()
 {
     group_->setState(EntryGroup::State::New);
+    pickedRecord_ = 0;
     const QDateTime now = currentDateTime();
     date_->setText(now.date().toString(QStringLiteral("yyyy.MM.dd")));
     time_->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
@@ -261,6 +263,7 @@ void FormNQBooks::startChange()
         return;
     showRow();
     group_->setState(EntryGroup::State::Change);
+    pickedRecord_ = 0;
     start_ = shown();
     kind_->setFocus();
 }
@@ -274,6 +277,9 @@ PointEntry FormNQBooks::shown() const
     entry.points = ValInt(points_->text());
     entry.product = product_->text().trimmed();
     entry.quantity = ValInt(quantity_->text());
+    // Picked and not typed over since: the product is followed by its record.
+    if (pickedRecord_ != 0 && entry.product == pickedName_)
+        entry.productRecord = pickedRecord_;
     return entry;
 }
 
@@ -325,6 +331,10 @@ void FormNQBooks::pickProduct(const QString& filter)
     if (!onPickProduct(kind_->currentText().trimmed(), filter, name, perUnit))
         return;
     product_->setText(name.trimmed());
+    QtTable products;
+    const xb::Result<bool> found = FindProduct(products, name);
+    pickedName_ = name.trimmed();
+    pickedRecord_ = found && *found ? products.recNo() : 0;
     const xb::Result<std::int64_t> points = PriceEntry(ValInt(quantity_->text()), perUnit.value_or(0));
     if (!points) {
         ShowMessageOK(messageOf(points.status()));

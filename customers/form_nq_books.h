@@ -74,6 +74,8 @@ private:
     PointEntry shown() const;   // the row as the boxes show it
 
     PointEntry start_;          // the row as shown when the change began
+    QString pickedName_;        // the product last picked, and its record (0: none)
+    std::uint32_t pickedRecord_ = 0;
     QtTable ledger_;
     TableGridView* grid_;
     EntryGroup* group_;

@@ -584,22 +584,17 @@ xb::Status FormNQPoint::writeSearchKeys()
     return table_.setText(person::AddressSearchKey, CustomerKVM66(values, true));
 }
 
-xb::Status FormNQPoint::mergeMemo(const QString& number)
+xb::Status FormNQPoint::saveMergedMemo(const QString& number)
 {
-    memoToWrite_ = MemoLines(*memo_);
+    QStringList typed = MemoLines(*memo_);
     const QStringList shown = baseMemo_.isEmpty() ? QStringList() : baseMemo_.split(u'\n');
-    return MergeMemoLines(joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number)), shown, memoToWrite_,
-                          QStringLiteral("메모"));
+    return SaveMergedMemo(joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number)), {shown, OpenedLine::None},
+                          typed, QStringLiteral("메모"));
 }
 
-void FormNQPoint::writeMemo(const QString& number, bool added)
+void FormNQPoint::writeNewMemo(const QString& number)
 {
     const QString path = joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number));
-    if (!added) {
-        // An emptied box empties the memo: the old file must not bring its text back.
-        ShowTableError(SaveMemoFile(memoToWrite_, path));
-        return;
-    }
     // A new customer's memo file exists only when the user chose to take over what
     // a deleted customer left under the number: an empty box leaves it, and typed
     // lines go on top of it.
@@ -695,7 +690,7 @@ bool FormNQPoint::saveNew()
             return false;
         numberBox->setText(next->number);
     }
-    writeMemo(table_.text(person::Number), true);
+    writeNewMemo(table_.text(person::Number));
     assignCall();
     showRecord();
     return true;
@@ -723,11 +718,13 @@ bool FormNQPoint::saveChange()
         // meanwhile; where both changed the same lines nothing is saved (told, the
         // text stays on screen).
         const bool memoChanged = memo_->toPlainText() != baseMemo_;
+        // The memo file is written last, while the customer's lock it was merged
+        // under is held: no other PC's memo save comes between; one that fails
+        // leaves the record unsaved too.
         saved = group_->saveBound(table_, &audit, [this, memoChanged](QtTable& t) {
-            if (memoChanged)
-                if (xb::Status s = mergeMemo(t.text(person::Number)); !s)
-                    return s;
-            return writeSearchKeys();
+            if (xb::Status s = writeSearchKeys(); !s)
+                return s;
+            return memoChanged ? saveMergedMemo(t.text(person::Number)) : xb::Status();
         });
     }
     if (!saved) {
@@ -739,8 +736,6 @@ bool FormNQPoint::saveChange()
         }
         return false;
     }
-    if (memo_->toPlainText() != baseMemo_)
-        writeMemo(table_.text(person::Number), false);
     assignCall();
     showRecord();
     return true;

@@ -142,11 +142,11 @@ private:
     // The group's check on the appended or locked record (entry_group.h).
     xb::Status checkBeforeWrite(QtTable& table);
     xb::Status writeSearchKeys();
-    // The memo box into the memo file; `added`: the customer was just added.
-    void writeMemo(const QString& number, bool added);
+    // The memo box of a customer just added into its memo file.
+    void writeNewMemo(const QString& number);
     // Under the customer's lock: the memo box laid onto the memo file as stored now
-    // (memoToWrite_), or refused where another PC changed the same lines meanwhile.
-    xb::Status mergeMemo(const QString& number);
+    // and written, or refused where another PC changed the same lines meanwhile.
+    xb::Status saveMergedMemo(const QString& number);
     QString shownNumber() const;
     Owner owner() const { return {OwnerKind::Customer, shownNumber()}; }
     SideOwner sideOwner() const;
@@ -185,7 +185,6 @@ private:
 
     // The memo box as last shown: the memo file is written only when it was changed.
     QString baseMemo_;
-    QStringList memoToWrite_;   // a change's memo lines, merged with another PC's
     bool numberTaken_ = false;   // the last save found the new number taken
     QString callerText_;
     void assignCall();

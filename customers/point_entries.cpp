@@ -1,5 +1,6 @@
 #include "customers/point_entries.h"
 
+#include "customers/products.h"
 #include "customers/stock_ledger.h"
 
 #include "common/data/changed_fields.h"
@@ -101,6 +102,31 @@ xb::Status busy(const xb::Status& why)
                                    + why.message() + ")");
 }
 
+// The product chosen here as it is now: the record it was picked from (typed: the
+// product of that name) locked in the unit and read again. A picked product deleted
+// meanwhile is refused by the name shown; a typed name no product has stays as typed.
+xb::Result<QString> holdProduct(WriteUnit& unit, QtTable& products, const PointEntry& typed)
+{
+    const xb::Result<bool> named = FindProduct(products, typed.product);
+    if (!named)
+        return named.status();
+    const xb::Status refused =
+        xb::Status::failure(xb::ErrorKind::NotFound, ProductDeletedMessage(typed.product, "포인트 내역을").toStdString());
+    if (typed.productRecord != 0) {
+        if (typed.productRecord > products.recordCount())
+            return refused;
+        if (xb::Status s = products.go(typed.productRecord); !s)
+            return s;
+    } else if (!*named) {
+        return typed.product.trimmed();
+    }
+    if (xb::Status locked = unit.lock(products); !locked)
+        return locked;
+    if (products.eof() || products.deleted())
+        return refused;
+    return products.trimmed(QStringLiteral("NQG01"));
+}
+
 } // namespace
 
 PointTotals ApplyPointEntry(PointTotals t, const QString& kind, std::int64_t points, int sign)
@@ -130,6 +156,7 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
     PointEntry entry = typed;
     if (xb::Status s = checkEntry(entry); !s)
         return s;
+    QtTable products;
     WriteUnit unit;
     // The totals are read under the customer's lock: another seat's booking that
     // committed before it is counted, one that comes after waits for it.
@@ -155,6 +182,18 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
     }
     PointTotals totals = totalsOf(customers);
 
+    // A product chosen here is held before the row: a rename locks the product first too.
+    const bool productChosen =
+        !typed.product.trimmed().isEmpty() && (mode == PointSave::New || !start || start->product != typed.product);
+    PointEntry chosen = typed;
+    if (productChosen) {
+        const xb::Result<QString> now = holdProduct(unit, products, typed);
+        if (!now)
+            return unit.undo(now.status());
+        chosen.product = *now;
+        entry.product = *now;
+    }
+
     PointEntry old;
     if (mode == PointSave::Change) {
         if (ledger.eof())
@@ -172,7 +211,7 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
         if (start)
             entry = {MergedValue(start->date, typed.date, old.date), MergedValue(start->time, typed.time, old.time),
                      MergedValue(start->kind, typed.kind, old.kind), MergedValue(start->points, typed.points, old.points),
-                     MergedValue(start->product, typed.product, old.product),
+                     productChosen ? chosen.product : MergedValue(start->product, typed.product, old.product),
                      MergedValue(start->quantity, typed.quantity, old.quantity)};
     }
     totals = ApplyPointEntry(totals, entry.kind, entry.points, +1);

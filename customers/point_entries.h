@@ -31,6 +31,9 @@ struct PointEntry {
     std::int64_t points = 0;  // NQS05
     QString product;          // NQS06, blank when none
     std::int64_t quantity = 0; // NQS11
+    // The product's record in NQG.DBF where it was picked from the product table (0:
+    // typed, found by its name): followed through a rename another seat saved since.
+    std::uint32_t productRecord = 0;
 };
 
 struct PointTotals {
@@ -64,6 +67,11 @@ struct PointBooking {
 // change, the one it named before) is recalculated. A change given `start` (the row
 // as this seat read it when the change began) takes of `entry` only what differs from
 // it; the rest stays as the row now holds it, and the totals follow the row so merged.
+// A product chosen here (a new row's, or one changed here) is named as it is when the
+// row is written: its record is locked with the customer's and read again, so a rename
+// another seat saved meanwhile is the name booked (and one saved later waits and takes
+// the row along); one picked here and deleted meanwhile is refused by the name shown
+// (NotFound, nothing written). A typed name no product has is booked as typed.
 xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, const QString& number,
                                         const PointEntry& entry, PointSave mode, const PointEntry* start = nullptr);
 

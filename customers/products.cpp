@@ -17,17 +17,24 @@ constexpr int kProductWidth = 20;   // NQG01 and NQS06
 
 } // namespace
 
-xb::Result<bool> ProductNameTaken(const QString& name, std::uint32_t ownRecord)
+xb::Result<bool> FindProduct(QtTable& products, const QString& name)
 {
-    const QString wanted = name.trimmed();
-    QtTable products;
     if (xb::Status s = OpenTableNQG(QString(), products, false, false); !s)
         return s;
     if (xb::Status s = products.setOrder(QStringLiteral("NQG01")); !s)
         return s;
-    const xb::Result<bool> hit = products.seek(PadRight(wanted, kProductWidth));
+    const xb::Result<bool> hit = products.seek(PadRight(name.trimmed(), kProductWidth));
     if (!hit)
         return hit.status();
+    return !products.eof() && products.trimmed(QStringLiteral("NQG01")) == name.trimmed();
+}
+
+xb::Result<bool> ProductNameTaken(const QString& name, std::uint32_t ownRecord)
+{
+    const QString wanted = name.trimmed();
+    QtTable products;
+    if (const xb::Result<bool> found = FindProduct(products, wanted); !found)
+        return found.status();
     xb::Status s;
     for (; s && !products.eof() && products.trimmed(QStringLiteral("NQG01")) == wanted; s = products.skip())
         if (products.recNo() != ownRecord)

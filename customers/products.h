@@ -23,6 +23,10 @@ class QtTable;
 inline constexpr const char* kProductNameTaken =
     "같은 제품명이 이미 등록되어 있습니다.\r\r다른 제품명을 입력하십시오.";
 
+// Opens `products` (the product table, shared) in name order standing on the product
+// of this name (trimmed): true when one has it.
+xb::Result<bool> FindProduct(QtTable& products, const QString& name);
+
 // Whether a product other than record `ownRecord` (0: none, for a new product) has
 // this name (trimmed, compared as stored).
 xb::Result<bool> ProductNameTaken(const QString& name, std::uint32_t ownRecord);

@@ -199,9 +199,9 @@ xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& 
     return unit.commit();
 }
 
-QString ProductDeletedMessage(const QString& shownName)
+QString ProductDeletedMessage(const QString& shownName, const QString& notSaved)
 {
-    return QStringLiteral("'%1' 제품은 다른 곳에서 삭제되었습니다.\r\r입출고를 저장하지 않았습니다.").arg(shownName.trimmed());
+    return QStringLiteral("'%1' 제품은 다른 곳에서 삭제되었습니다.\r\r%2 저장하지 않았습니다.").arg(shownName.trimmed(), notSaved);
 }
 
 xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shownName, const StockRow& row,

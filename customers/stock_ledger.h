@@ -83,8 +83,9 @@ xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& 
 xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shownName, const StockRow& row,
                         QString* booked = nullptr);
 
-// The refusal of a booking for a product deleted elsewhere, by its name.
-QString ProductDeletedMessage(const QString& shownName);
+// The refusal of a booking for a product deleted elsewhere, by its name; `notSaved`
+// says what was not saved ("입출고를").
+QString ProductDeletedMessage(const QString& shownName, const QString& notSaved = QStringLiteral("입출고를"));
 
 // Cancels the row the ledger stands on (any row of the product, point rows too; a
 // customer's totals are not touched): deletes it and marks the row before it, or

@@ -181,6 +181,13 @@ xb::Status moveLinesIn(WriteUnit& unit, QtTable& lines, const QString& from, con
 
 } // namespace
 
+QString LineDeletedMessage(int row, const QString& item)
+{
+    return QStringLiteral("%1번째 줄의 품목 '%2'은(는) 다른 곳에서 삭제되었습니다.\r\r저장하지 않았습니다.")
+        .arg(row)
+        .arg(item.trimmed());
+}
+
 bool SameLine(const RegisterLine& a, const RegisterLine& b)
 {
     return valuesChanged(a, b) == 0;
@@ -372,7 +379,9 @@ SaveOutcome SaveInvoice(QtTable& headers, QtTable& lines, const SaveRequest& req
             }
             if (!mine)
                 continue;   // emptied here, deleted there
-            // Changed here, deleted there: this seat's later save keeps the line.
+            // Changed here, deleted there: written back it would be a line the other
+            // seat removed, so nothing is saved and the editor keeps what was typed.
+            return fail(xb::Status::failure(xb::ErrorKind::NotFound, LineDeletedMessage(row + 1, was->item).toStdString()));
         }
         if (xb::Status s = unit.append(lines); !s) {
             outcome.status = s;

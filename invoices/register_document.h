@@ -78,6 +78,10 @@ struct RegisterLine {
     std::uint32_t record = 0;  // the record it was read from; 0: not stored
 };
 
+// The refusal of a change to row `row` (from 1) whose line, read with `item`, another
+// seat deleted meanwhile.
+QString LineDeletedMessage(int row, const QString& item);
+
 // The same values (the record aside).
 bool SameLine(const RegisterLine& a, const RegisterLine& b);
 
@@ -138,7 +142,8 @@ struct SaveOutcome {
 // changed values onto that line (locked and read again), and where its price,
 // quantity or VAT mark then mix with another seat's, the supply and VAT are worked
 // out again (a limit passed is refused by its message); an emptied row deletes the
-// line; a new row, or one whose line another seat deleted meanwhile, is appended.
+// line; a new row is appended. A row changed here whose line another seat deleted
+// meanwhile is refused by its row and item (LineDeletedMessage), nothing written.
 // Every live line of the document (another seat's new ones too) then takes the
 // number and its packed slot, in slot order with the appended ones last (more than
 // 20: kTooManyLines, nothing written), and a change that wrote a line works the

@@ -1,6 +1,7 @@
 #include "owners/form_kv_fam.h"
 
 #include "owners/form_kv_stat_yang.h"
+#include "owners/side_records.h"
 
 #include "common/data/anniversary_tables.h"
 #include "common/data/qt_table.h"
@@ -132,7 +133,10 @@ void FormKVFam::confirm()
     xb::Status s;
     {
         WaitCursor wait;
-        s = SaveFamily(OwnerKey, OwnerName, loaded_, members, &notes);
+        // Under the owner's record lock, as every side window's save: the rows as
+        // stored, the free slots and the merged members are read and written with
+        // no other PC's family save between.
+        s = WriteForOwner(OwnerKey, [&] { return SaveFamily(OwnerKey, OwnerName, loaded_, members, &notes); });
     }
     if (!ShowTableError(s))
         return;

@@ -121,18 +121,10 @@ void FormKVMemo::confirm()
     // Another PC may have saved the memo since it was shown here: the lines changed
     // here are laid onto it, and where both changed the same lines nothing is
     // written and the text typed here stays on screen.
-    const auto write = [this]() -> xb::Status {
-        QStringList typed = MemoLines(*memo_);
-        QStringList stored;
-        LoadListFile(stored, FileName);
-        // The line opened for typing, left empty, is no line added here.
-        if (stored != readLines_ && openedLine_ && !typed.isEmpty() &&
-            (NewLineOnTop ? typed.first() : typed.last()).trimmed().isEmpty())
-            NewLineOnTop ? typed.removeFirst() : typed.removeLast();
-        if (xb::Status s = MergeMemoLines(FileName, readLines_, typed, QStringLiteral("메모")); !s)
-            return s;
-        return SaveMemoFile(typed, FileName);
-    };
+    QStringList typed = MemoLines(*memo_);
+    const MemoAsRead read{readLines_, openedLine_ ? (NewLineOnTop ? OpenedLine::First : OpenedLine::Last)
+                                                  : OpenedLine::None};
+    const auto write = [&] { return SaveMergedMemo(FileName, read, typed, QStringLiteral("메모")); };
     const xb::Status saved = RecordOwner.number.trimmed().isEmpty() ? write() : WriteForOwner(RecordOwner, write);
     if (!ShowTableError(saved))
         return;

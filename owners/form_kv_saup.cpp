@@ -197,9 +197,11 @@ void FormKVSaup::confirm()
     if (!ShowTableError(found.status()))
         return;
     group_->setState(*found ? EntryGroup::State::Change : EntryGroup::State::New);
-    const auto text = [this](const char* name) { return findChild<TxEdit*>(QString::fromLatin1(name))->text(); };
-    const QString key = searchKey(text("xEditJHDOC12"), text("xEditJHDOC04"), text("xEditJHDOC03"), text("xEditJHDOC32"));
-    const bool saved = group_->saveBound(table_, nullptr, [this, key](QtTable& t) -> xb::Status {
+    const bool saved = group_->saveBound(table_, nullptr, [this](QtTable& t) -> xb::Status {
+        // The search key from the record as written: a name another PC changed
+        // meanwhile, which this save left as stored, is in it.
+        const QString key = searchKey(t.text(QStringLiteral("JHDOC12")), t.text(QStringLiteral("JHDOC04")),
+                                      t.text(QStringLiteral("JHDOC03")), t.text(QStringLiteral("JHDOC32")));
         for (const auto& [field, value] : {std::pair{QStringLiteral("JHDOC01"), Number},
                                            std::pair{QStringLiteral("JHDOC35"), Kind},
                                            std::pair{QStringLiteral("JHDOC65"), key}})

@@ -97,6 +97,19 @@ xb::Status MergeMemoLines(const QString& path, const QStringList& shown, QString
     return {};
 }
 
+xb::Status SaveMergedMemo(const QString& path, const MemoAsRead& read, QStringList& typed, const QString& what)
+{
+    QStringList stored;
+    LoadListFile(stored, path);
+    const bool onTop = read.opened == OpenedLine::First;
+    if (stored != read.lines && read.opened != OpenedLine::None && !typed.isEmpty() &&
+        (onTop ? typed.first() : typed.last()).trimmed().isEmpty())
+        onTop ? typed.removeFirst() : typed.removeLast();
+    if (xb::Status s = MergeMemoLines(path, read.lines, typed, what); !s)
+        return s;
+    return SaveMemoFile(typed, path);
+}
+
 bool LoadMemoFile(QPlainTextEdit& memo, const QString& path)
 {
     memo.setPlainText(readTextLines(path).value_or(QStringList()).join(u'\n'));

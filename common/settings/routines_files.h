@@ -43,6 +43,23 @@ void ListDirectory(const QString& maskWithPath, aDirectory& entries);
 [[nodiscard]] xb::Status MergeMemoLines(const QString& path, const QStringList& shown, QStringList& lines,
                                         const QString& what);
 
+// A memo file as this PC read it into a box: its lines, and the empty line the box
+// opened for typing (OpenMemoLine), if any, first or last.
+enum class OpenedLine { None, First, Last };
+struct MemoAsRead {
+    QStringList lines;
+    OpenedLine opened = OpenedLine::None;
+};
+
+// Saves the memo lines typed here (`typed`, made from `read`) onto the file as it is
+// stored now: MergeMemoLines, then SaveMemoFile of the merged lines, which `typed`
+// becomes. Where another PC changed the file, the line opened for typing and left
+// empty is no line added here. Refused as MergeMemoLines refuses, nothing written.
+// The caller holds the owner's record lock around it (owners/side_records.h:
+// WriteForOwner), so no other save of the memo comes between the read and the write.
+[[nodiscard]] xb::Status SaveMergedMemo(const QString& path, const MemoAsRead& read, QStringList& typed,
+                                        const QString& what);
+
 // Loads the file into the memo, or empties the memo when there is no file. Always true.
 bool LoadMemoFile(QPlainTextEdit& memo, const QString& path);
 

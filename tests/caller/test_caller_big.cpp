@@ -286,9 +286,10 @@ TEST_F(BigPopup, MemoSavedOrLoadedAgain)
     QString stored = "첫줄";
     QStringList saved;
     big.OnLoadMemo = [&](QPlainTextEdit& memo, const QString&, const QString&) { memo.setPlainText(stored); };
-    big.OnSaveMemo = [&](QPlainTextEdit& memo, const QString& seri, const QString& mode) {
+    big.OnSaveMemo = [&](QPlainTextEdit& memo, const MemoAsRead&, const QString& seri, const QString& mode) {
         stored = memo.toPlainText();
         saved << seri + "|" + mode;
+        return true;
     };
     QString told;
     big.onMemoSaved = [&](const QString& seri, const QString&) { told = seri; };

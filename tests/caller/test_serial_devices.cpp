@@ -278,9 +278,10 @@ TEST_F(SerialDevices, TheCheckOffersToSaveAMemoBeingEdited)
     open();
     int saved = 0;
     window->hooks.OnLoadMemo = [](QPlainTextEdit& memo, const QString&, const QString&) { memo.setPlainText("memo"); };
-    window->hooks.OnSaveMemo = [&](QPlainTextEdit&, const QString& seri, const QString&) {
+    window->hooks.OnSaveMemo = [&](QPlainTextEdit&, const MemoAsRead&, const QString& seri, const QString&) {
         EXPECT_EQ(seri, "        12");
         ++saved;
+        return true;
     };
     window->log().setLookup([](const QString&) {
         CallerData found;

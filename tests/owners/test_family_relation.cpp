@@ -34,6 +34,7 @@ protected:
         DataFolderTest::SetUp();
         createInstalledTables(dataDir());
         addRecord("KVWITH.DBF", {{"QT032", "배우자"}});
+        addRecord("NQM.DBF", {{"KVM05", kOwner.paddedNumber()}, {"KVM01", "홍길동"}});   // the members' customer
     }
 
     // The family table as a data folder made before the relation's width.

@@ -1,13 +1,14 @@
 // Two PCs on one record whose values hang together: a product and the stock rows
 // booked on it, a tax-invoice document and its lines and totals, a paper invoice
 // line's price, quantity, supply and VAT, a company ledger row's amounts and
-// receivable, a customer's point row and totals. This PC opens its window and begins,
-// the other PC (a second process, through its own window) saves meanwhile, then this
+// receivable, a customer's point row and totals and the product it names, a cash
+// book row's amount, VAT tick and VAT. This PC opens its window and begins, the other PC (a second process, through its own window) saves meanwhile, then this
 // PC saves; the tables are read back from the files. One table of cases over the
 // save paths, each with the other PC changing another value, both adding, one adding
 // while the other deletes, and both changing the same value: nothing is lost without
 // a word, and what is worked out from the record (a stock, totals, a supply, a
 // balance) follows the record as stored, never one PC's older copy.
+#include "books/form_coin_main.h"
 #include "companies/form_kv_lst_main.h"
 #include "companies/ledger_rules.h"
 #include "customers/form_nq_books.h"
@@ -21,6 +22,7 @@
 #include "common/data/invoice_tables.h"
 #include "common/data/ledger_tables.h"
 #include "common/data/locked_write.h"
+#include "common/data/period_tables.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
@@ -36,6 +38,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QProcess>
 
 #include <functional>
@@ -44,6 +47,7 @@
 #include <vector>
 
 using namespace nq;
+using nq::test::click;
 using nq::test::control;
 using nq::test::inNextModal;
 using nq::test::keyTo;
@@ -157,6 +161,13 @@ struct Products {
     FormNQGoods goods;
 };
 
+// The cash book, at this month, on its last row.
+struct CashBook {
+    CashBook() { showActive(&cash); }
+    QWidget* window() { return &cash; }
+    FormCoinMain cash;
+};
+
 // ---- what is read back ----
 
 using Opener = xb::Status (*)(const QString&, QtTable&, bool, bool);
@@ -249,6 +260,32 @@ QString pointTotals()
     return rows.value(0);
 }
 
+// This month's cash book.
+xb::Status openCashBook(const QString& folder, QtTable& t, bool fullCommit, bool rebuild)
+{
+    return OpenTableCoinMonth(folder, t, fullCommit, rebuild, QStringLiteral("202606"));
+}
+
+// The cash rows: "summary expense income VAT-tick VAT".
+QStringList cashRows()
+{
+    QStringList rows;
+    for (const QString& row : rowsOf(openCashBook, {"KVB02", "KVB12", "KVB11", "KVB05", "KVB14"}))
+        rows << row.simplified();
+    return rows;
+}
+
+// The rows that name a product, stock and point rows alike: "product kind quantity
+// running-stock", and the products "name stock".
+QStringList productRows()
+{
+    QStringList rows;
+    for (const QString& row : rowsOf(OpenTableNQS, {"NQS06", "NQS08", "NQS04", "NQS11", "NQS07"}))
+        if (!row.startsWith(' '))
+            rows << row.simplified();
+    return products() + rows;
+}
+
 // ---- what each PC does: the window opened, the change begun, the other PC's save
 // (`other`; nothing on the other PC itself), this PC's save ----
 
@@ -322,6 +359,54 @@ Play addNew(const Typed& typed)
     };
 }
 
+// The cash book: F3 on its row, the VAT tick clicked, F12.
+Play tickCashVat()
+{
+    return [](const std::function<void()>& other) {
+        CashBook w;
+        pressKey(w.window(), Qt::Key_F3);
+        ASSERT_TRUE(click(w.window(), "CheckBoxKVB05"));
+        other();
+        pressKey(w.window(), Qt::Key_F12);
+    };
+}
+
+// The point window: F2, the product picked from the product table (Enter in its box),
+// F12. The picker gives the product as its table showed it, at 10 points a unit.
+Play pointsForProduct()
+{
+    return [](const std::function<void()>& other) {
+        PointRows w;
+        w.points.onPickProduct = [](const QString&, const QString&, QString& name, std::optional<std::int64_t>& perUnit) {
+            name = kProduct;
+            perUnit = 10;
+            return true;
+        };
+        pressKey(w.window(), Qt::Key_F2);
+        keyTo(control<TxEdit>(w.window(), "xEditNQS06"), Qt::Key_Return);
+        other();
+        pressKey(w.window(), Qt::Key_F12);
+    };
+}
+
+// The register editor: boxes typed, then F12, which is refused: the editor stays open
+// with what was typed (`kept`: box and text) and is closed without a save.
+Play inRegisterRefused(const Typed& typed, const Typed& kept)
+{
+    return [=](const std::function<void()>& other) {
+        inRegisterEditor([&](QWidget* editor) {
+            for (const auto& [box, text] : typed)
+                typeInto(editor, QString::fromLatin1(box), QString::fromUtf8(text));
+            other();
+            pressKey(editor, Qt::Key_F12);
+            EXPECT_TRUE(editor->isVisible());
+            for (const auto& [box, text] : kept)
+                EXPECT_EQ(control<TxEdit>(editor, QString::fromLatin1(box))->text().trimmed(), QString::fromUtf8(text));
+            qobject_cast<QDialog*>(editor)->reject();
+        });
+    };
+}
+
 // F4 in a record window on the record it shows, "yes" to its question.
 template <class Window>
 void deleteShown(MessageRecorder& messages)
@@ -389,6 +474,21 @@ void registerDocument(const std::vector<std::pair<const char*, int>>& lines, int
                                   {"KVTAX15", QString::number(supply + vat)}, {"KVTAX16", QString::number(previous)},
                                   {"KVTAX18", QString::number(previous ? supply + vat + previous : 0)},
                                   {"KVTAX22", "C"}});
+}
+
+// This month's cash row: 식대, an expense of 11,000, with its VAT when `vat`.
+void cashRow(bool vat)
+{
+    QtTable t;
+    ASSERT_TRUE(openCashBook(GetDataFolder(), t, false, false).ok());
+    ASSERT_TRUE(t.append().ok());
+    for (const auto& [field, value] : {std::pair{"KVB01", "01"}, {"KVB02", "식대"}, {"KVB05", vat ? "VAT" : ""}})
+        ASSERT_TRUE(t.setText(QString::fromLatin1(field), QString::fromUtf8(value)).ok());
+    ASSERT_TRUE(t.setInteger("KVB12", 11000).ok());
+    ASSERT_TRUE(t.setInteger("KVB11", 0).ok());
+    ASSERT_TRUE(t.setInteger("KVB14", vat ? 1000 : 0).ok());
+    ASSERT_TRUE(t.unlockRecord().ok());
+    ASSERT_TRUE(t.commit().ok());
 }
 
 // A second stock row, a goods out of 10 the product's stock counts.
@@ -471,6 +571,36 @@ std::vector<AmountCase> amountCases()
          {"적립 70 1", "1070 1070"}},
         {"PointsOnBothPCs", "point-points", {}, changeBox<PointRows>("xEditNQS05", "300"), pointState,
          {"적립 300 1", "1200 1200"}},   // the other's 500 taken out, this PC's 300 in
+
+        // The cash book: the VAT is worked out again from the row as merged, where an
+        // amount here meets a VAT tick there (22,000 including VAT holds 2,000).
+        {"CashAmountHereVatTickThere", "cash-vat", [] { cashRow(false); }, changeBox<CashBook>("xEditKVB12", "22000"),
+         cashRows, {"식대 22000 0 VAT 2000"}},
+        {"CashVatTickHereAmountThere", "cash-amount", [] { cashRow(false); }, tickCashVat(), cashRows,
+         {"식대 33000 0 VAT 3000"}},
+        {"CashRowAddedOnBothPCs", "cash-add", [] { cashRow(true); },
+         addNew<CashBook>({{"xEditKVB02", "문구"}, {"xEditKVB12", "3300"}}), cashRows,
+         {"식대 11000 0 VAT 1000", "교통비 5000 0 VAT 454", "문구 3300 0 VAT 300"}},   // the tick stays for F2
+        {"CashRowAddedHereDeletedThere", "cash-delete", [] { cashRow(true); },
+         addNew<CashBook>({{"xEditKVB02", "문구"}, {"xEditKVB12", "3300"}}), cashRows, {"문구 3300 0 VAT 300"}},
+        {"CashAmountOnBothPCs", "cash-amount", [] { cashRow(true); }, changeBox<CashBook>("xEditKVB12", "22000"),
+         cashRows, {"식대 22000 0 VAT 2000"}},   // the later amount, and its own VAT
+
+        // The point window's product: named as it is when the row is written.
+        {"PointProductPickedWhileItIsRenamed", "rename", {}, pointsForProduct(), productRows,
+         {"아메리카노B 99", "아메리카노B 입고 100 100", "아메리카노B 적립 1 99"}},
+        {"PointProductPickedWhileStockIsBooked", "stock-in", {}, pointsForProduct(), productRows,
+         {"아메리카노 109", "아메리카노 입고 100 100", "아메리카노 입고 10 110", "아메리카노 적립 1 109"}},
+        {"PointProductPickedAfterItWasDeleted", "product-delete", {}, pointsForProduct(), pointState,
+         {"적립 100 1", "1000 1000"},
+         "'아메리카노' 제품은 다른 곳에서 삭제되었습니다.\r\r포인트 내역을 저장하지 않았습니다."},
+
+        // The register editor: a change to a line another PC deleted is refused by it.
+        {"RegisterLineChangedHereDeletedThere", "register-empty-1",
+         [] { registerDocument({{"볼펜", 1000}, {"공책", 2000}}); },
+         inRegisterRefused({{"xEditQty1", "5"}}, {{"xEditQty1", "5"}}), registerState,
+         {"1 공책 2000 1 2000 200", "2000 200 2200 0 0 0"},
+         "1번째 줄의 품목 '볼펜'은(는) 다른 곳에서 삭제되었습니다.\r\r저장하지 않았습니다."},
     };
 }
 
@@ -561,6 +691,10 @@ TEST(TwoPCAmountSeat, Does)
         {"point-points", alone(changeBox<PointRows>("xEditNQS05", "500"))},
         {"point-add", alone(addNew<PointRows>({{"xEditNQS05", "50"}}))},
         {"point-delete", [&] { deleteShown<PointRows>(messages); }},
+        {"cash-vat", alone(tickCashVat())},
+        {"cash-amount", alone(changeBox<CashBook>("xEditKVB12", "33000"))},
+        {"cash-add", alone(addNew<CashBook>({{"xEditKVB02", "교통비"}, {"xEditKVB12", "5000"}}))},
+        {"cash-delete", [&] { deleteShown<CashBook>(messages); }},
     };
     const auto step = steps.find(qEnvironmentVariable("NQ_2PA_HOW"));
     ASSERT_NE(step, steps.end()) << qEnvironmentVariable("NQ_2PA_HOW").toStdString();

@@ -1,6 +1,6 @@
 // Two PCs add to or change one list or one text at once: the family rows, the login
-// users and the users window's switches, a memo (the memo window, the customer
-// window's pane, a bound memo field, a saved e-mail letter) and the planner's time
+// users and the users window's switches, a memo (the memo window, the customer and
+// company windows' panes, a bound memo field, a saved e-mail letter) and the planner's time
 // slots. This PC begins its change, the other PC (a second process, through its own
 // window, with keys) does its part and saves, then this PC saves. Read back from the
 // files, both are kept, or this later save is refused with a message naming what
@@ -8,6 +8,7 @@
 // both adding, one adding while the other removes, and the same part.
 #include "books/form_year_main.h"
 #include "books/planner_days.h"
+#include "companies/form_corp_main.h"
 #include "customers/form_nq_point.h"
 #include "invoices/form_sg_main.h"
 #include "invoices/invoice_parties.h"
@@ -50,11 +51,15 @@
 #include <vector>
 
 using namespace nq;
+using nq::test::addLastLine;
+using nq::test::appendToLine;
 using nq::test::click;
+using nq::test::commitText;
 using nq::test::control;
 using nq::test::inNextModal;
 using nq::test::keyTo;
 using nq::test::pressKey;
+using nq::test::removeLine;
 using nq::test::showActive;
 using nq::test::typeInto;
 using nq::test::typeLeaving;
@@ -64,52 +69,11 @@ namespace {
 const QDateTime kNow(QDate(2026, 6, 1), QTime(9, 0));
 const QString kToday = QStringLiteral("2026.06.01");
 const Owner kOwner{OwnerKind::Customer, ManagementNumber("7")};
+const Owner kCompany{OwnerKind::Company, ManagementNumber("7")};
 const QString kName = QStringLiteral("홍길동");
 const char* const kRefusedMemo = "다른 PC에서 이 메모의 같은 줄을 고쳐 저장했습니다";
 
 // ---- what both PCs do, through their windows -------------------------------------
-
-// Text committed into a box where its caret is, as the input method commits Hangul.
-void commitText(QWidget* box, const QString& text)
-{
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QApplication::sendEvent(box, &typed);
-}
-
-// The caret at the end of line `line` (from 1) of a memo box, moved by keys.
-void toLineEnd(QPlainTextEdit* box, int line)
-{
-    box->setFocus();
-    keyTo(box, Qt::Key_Home, Qt::ControlModifier);
-    for (int i = 1; i < line; ++i)
-        keyTo(box, Qt::Key_Down);
-    keyTo(box, Qt::Key_End);
-}
-
-void appendToLine(QPlainTextEdit* box, int line, const QString& text)
-{
-    toLineEnd(box, line);
-    commitText(box, text);
-}
-
-// A line taken out: selected from its end to its start, deleted, and its line break.
-void removeLine(QPlainTextEdit* box, int line)
-{
-    toLineEnd(box, line);
-    keyTo(box, Qt::Key_Home, Qt::ShiftModifier);
-    keyTo(box, Qt::Key_Delete);
-    keyTo(box, Qt::Key_Delete);
-}
-
-// A new last line typed.
-void addLastLine(QPlainTextEdit* box, const QString& text)
-{
-    box->setFocus();
-    keyTo(box, Qt::Key_End, Qt::ControlModifier);
-    keyTo(box, Qt::Key_Return);
-    commitText(box, text);
-}
 
 // The family window of the customer: `type` fills its boxes, F12 saves (the other
 // PC's save comes between when `other` is given).
@@ -151,19 +115,19 @@ void typeUser(QWidget* users, int slot, const char* name, const char* id)
     typeInto(users, "xEditUserID" + n, QString::fromUtf8(id));
 }
 
-QString memoPath()
+QString memoPath(const Owner& owner = kOwner)
 {
-    return joinPath(GetDataFolder(), kOwner.memoFile());
+    return joinPath(GetDataFolder(), owner.memoFile());
 }
 
-// The memo window of the customer: `edit` changes its box, F12 saves. Refused, the
-// window stays open with the text typed here, which `refused` gets to see.
+// The memo window of the customer (or `owner`): `edit` changes its box, F12 saves.
+// Refused, the window stays open with the text typed here, which `refused` gets to see.
 void inMemo(const std::function<void(QPlainTextEdit*)>& edit, const std::function<void()>& other = {},
-            const std::function<void(QWidget*, QPlainTextEdit*)>& refused = {})
+            const std::function<void(QWidget*, QPlainTextEdit*)>& refused = {}, const Owner& owner = kOwner)
 {
     FormKVMemo memo;
-    memo.RecordOwner = kOwner;
-    memo.FileName = memoPath();
+    memo.RecordOwner = owner;
+    memo.FileName = memoPath(owner);
     showActive(&memo);
     auto* box = memo.findChild<QPlainTextEdit*>();
     edit(box);
@@ -176,34 +140,46 @@ void inMemo(const std::function<void(QPlainTextEdit*)>& edit, const std::functio
         EXPECT_FALSE(memo.isVisible());
 }
 
-// The customer window, F3, its memo pane changed, F12.
+// A record window (the customer's, the company's, the invoice party's), F3, its memo
+// changed, F12.
+template <class Window>
+void inPane(const char* paneName, const std::function<void(QPlainTextEdit*)>& edit, const std::function<void()>& other,
+            const std::function<void(Window&, QPlainTextEdit*)>& after)
+{
+    Window window;
+    showActive(&window);
+    pressKey(&window, Qt::Key_F3);
+    auto* pane = control<QPlainTextEdit>(&window, paneName);
+    edit(pane);
+    if (other)
+        other();
+    pressKey(&window, Qt::Key_F12);
+    if (after)
+        after(window, pane);
+}
+
 void inCustomerPane(const std::function<void(QPlainTextEdit*)>& edit, const std::function<void()>& other,
                     const std::function<void(FormNQPoint&, QPlainTextEdit*)>& after)
 {
-    FormNQPoint customer;
-    showActive(&customer);
-    pressKey(&customer, Qt::Key_F3);
-    auto* pane = control<QPlainTextEdit>(&customer, "MemoNQM");
-    edit(pane);
-    other();
-    pressKey(&customer, Qt::Key_F12);
-    after(customer, pane);
+    inPane<FormNQPoint>("MemoNQM", edit, other, after);
 }
 
-// The invoice party window, F3, its memo changed, F12.
+void inCompanyPane(const std::function<void(QPlainTextEdit*)>& edit, const std::function<void()>& other,
+                   const std::function<void(FormCorpMain&, QPlainTextEdit*)>& after)
+{
+    inPane<FormCorpMain>("MemoKVC", edit, other, after);
+}
+
+// The company's memo window.
+void inCompanyMemo(const std::function<void(QPlainTextEdit*)>& edit)
+{
+    inMemo(edit, {}, {}, kCompany);
+}
+
 void inParty(const std::function<void(QPlainTextEdit*)>& edit, const std::function<void()>& other = {},
              const std::function<void(FormSGMain&, QPlainTextEdit*)>& after = {})
 {
-    FormSGMain parties;
-    showActive(&parties);
-    pressKey(&parties, Qt::Key_F3);
-    auto* memo = control<QPlainTextEdit>(&parties, "Memo88");
-    edit(memo);
-    if (other)
-        other();
-    pressKey(&parties, Qt::Key_F12);
-    if (after)
-        after(parties, memo);
+    inPane<FormSGMain>("Memo88", edit, other, after);
 }
 
 // The saved e-mail letters, F3 on the first, its text changed in the editor, F12.
@@ -276,11 +252,16 @@ QStringList users()
     return filled;
 }
 
-QString memoFile()
+QString memoFile(const Owner& owner = kOwner)
 {
     QStringList lines;
-    LoadListFile(lines, memoPath());
+    LoadListFile(lines, memoPath(owner));
     return lines.join('|');
+}
+
+QString companyMemoFile()
+{
+    return memoFile(kCompany);
 }
 
 // A memo field of the first record, "|" between lines.
@@ -325,6 +306,11 @@ void storeUsers(bool withoutAdministrator = false)
 void storeMemo()
 {
     ASSERT_TRUE(SaveMemoFile(QStringList{"첫째 줄", "둘째 줄", "셋째 줄"}, memoPath()).ok());
+}
+
+void storeCompanyMemo()
+{
+    ASSERT_TRUE(SaveMemoFile(QStringList{"첫째 줄", "둘째 줄", "셋째 줄"}, memoPath(kCompany)).ok());
 }
 
 void storeParty()
@@ -505,6 +491,53 @@ std::vector<ListCase> listCases()
                             });
          },
          [] { EXPECT_EQ(memoFile(), "첫째 줄 다른 PC|둘째 줄|셋째 줄|"); }, kRefusedMemo},
+        {"customer pane: both add a line", storeMemo, [] { inMemo([](auto* box) { commitText(box, "다른 PC 줄"); }); },
+         [](const auto& other) {
+             inCustomerPane([](auto* pane) { addLastLine(pane, "이 PC 줄"); }, other,
+                            [](FormNQPoint& w, QPlainTextEdit*) { EXPECT_EQ(w.group().caption(), "조회"); });
+         },
+         [] { EXPECT_EQ(memoFile(), "첫째 줄|둘째 줄|셋째 줄|다른 PC 줄|이 PC 줄"); }},
+        {"customer pane: one adds a line while the other removes one", storeMemo,
+         [] { inMemo([](auto* box) { removeLine(box, 2); }); },
+         [](const auto& other) {
+             inCustomerPane([](auto* pane) { addLastLine(pane, "이 PC 줄"); }, other,
+                            [](FormNQPoint& w, QPlainTextEdit*) { EXPECT_EQ(w.group().caption(), "조회"); });
+         },
+         [] { EXPECT_EQ(memoFile(), "첫째 줄|셋째 줄||이 PC 줄"); }},
+
+        // The company window's memo pane (the other PC uses the company's memo window).
+        {"company pane: different lines", storeCompanyMemo,
+         [] { inCompanyMemo([](auto* box) { appendToLine(box, 3, " 다른 PC"); }); },
+         [](const auto& other) {
+             inCompanyPane([](auto* pane) { appendToLine(pane, 1, " 이 PC"); }, other,
+                           [](FormCorpMain& w, QPlainTextEdit* pane) {
+                               EXPECT_EQ(w.group().caption(), "조회");
+                               EXPECT_EQ(pane->toPlainText(), "첫째 줄 이 PC\n둘째 줄\n셋째 줄 다른 PC\n");
+                           });
+         },
+         [] { EXPECT_EQ(companyMemoFile(), "첫째 줄 이 PC|둘째 줄|셋째 줄 다른 PC|"); }},
+        {"company pane: both add a line", storeCompanyMemo,
+         [] { inCompanyMemo([](auto* box) { commitText(box, "다른 PC 줄"); }); },
+         [](const auto& other) {
+             inCompanyPane([](auto* pane) { addLastLine(pane, "이 PC 줄"); }, other, [](FormCorpMain&, QPlainTextEdit*) {});
+         },
+         [] { EXPECT_EQ(companyMemoFile(), "첫째 줄|둘째 줄|셋째 줄|다른 PC 줄|이 PC 줄"); }},
+        {"company pane: one adds a line while the other removes one", storeCompanyMemo,
+         [] { inCompanyMemo([](auto* box) { removeLine(box, 2); }); },
+         [](const auto& other) {
+             inCompanyPane([](auto* pane) { addLastLine(pane, "이 PC 줄"); }, other, [](FormCorpMain&, QPlainTextEdit*) {});
+         },
+         [] { EXPECT_EQ(companyMemoFile(), "첫째 줄|셋째 줄||이 PC 줄"); }},
+        {"company pane: both change one line: refused, the change stays open", storeCompanyMemo,
+         [] { inCompanyMemo([](auto* box) { appendToLine(box, 1, " 다른 PC"); }); },
+         [](const auto& other) {
+             inCompanyPane([](auto* pane) { appendToLine(pane, 1, " 이 PC"); }, other,
+                           [](FormCorpMain& w, QPlainTextEdit* pane) {
+                               EXPECT_EQ(w.group().caption(), "수정");
+                               EXPECT_EQ(pane->toPlainText(), "첫째 줄 이 PC\n둘째 줄\n셋째 줄");
+                           });
+         },
+         [] { EXPECT_EQ(companyMemoFile(), "첫째 줄 다른 PC|둘째 줄|셋째 줄|"); }, kRefusedMemo},
 
         // A memo field bound in a record window: the invoice party's memo.
         {"invoice party memo: different lines", storeParty,
@@ -583,6 +616,7 @@ protected:
         test::createRegisteredTables(dataDir());
         ASSERT_TRUE(WritePassNoUse("Y").ok());   // every right granted
         test::addRecord("NQM.DBF", {{"KVM05", kOwner.number}, {"KVM01", kName}});
+        test::addRecord("KVC.DBF", {{"KVM05", kCompany.number}, {"KVM01", QStringLiteral("가나상사")}});
     }
 
     // The other PC does its part of the case (TwoPCListsSeat below) and has
@@ -616,16 +650,7 @@ TEST_P(TwoPCLists, BothAreKeptOrTheLaterSaveIsRefusedByName)
 
 INSTANTIATE_TEST_SUITE_P(SavePaths, TwoPCLists, ::testing::Range<std::size_t>(0, listCases().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             // The case's name in letters, digits and "_".
-                             std::string name;
-                             for (const char ch : std::string(listCases()[info.param].name))
-                                 if (std::isalnum(static_cast<unsigned char>(ch)))
-                                     name += ch;
-                                 else if (!name.empty() && name.back() != '_')
-                                     name += '_';
-                             while (!name.empty() && name.back() == '_')
-                                 name.pop_back();
-                             return name;
+                             return test::caseTestName(std::string(listCases()[info.param].name));
                          });
 
 // The other PC of the test above, through its own window.

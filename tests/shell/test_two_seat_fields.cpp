@@ -15,6 +15,7 @@
 #include "messaging/form_kv_sms_message.h"
 #include "messaging/form_kv_sms_msg_get.h"
 #include "owners/form_kv_fam.h"
+#include "owners/form_kv_saup.h"
 
 #include "common/data/customer_tables.h"
 #include "common/data/equipment_tables.h"
@@ -212,6 +213,20 @@ std::vector<SeatCase> TwoSeatFields::cases()
          [=] { return make(new FormSGMain); }, changeBox("xEditJHDOC04", "새대표"),
          {"JHDOC.DBF", 1, "JHDOC88", "새 메모", true},
          {{"JHDOC.DBF", 1, "JHDOC04", "새대표"}, {"JHDOC.DBF", 1, "JHDOC88", "새 메모", true}}},
+        // The search key holds the trade name another PC changed and this PC left.
+        {"business details: the search key",
+         {{"JHDOC.DBF", 1, "JHDOC01", company}, {"JHDOC.DBF", 1, "JHDOC35", "C"}, {"JHDOC.DBF", 1, "JHDOC03", "가나상사"},
+          {"JHDOC.DBF", 1, "JHDOC04", "대표"}, {"JHDOC.DBF", 1, "JHDOC12", "602-81-53049"},
+          {"JHDOC.DBF", 1, "JHDOC65", "6028153049,대표,가나상사,"}},
+         [=] {
+             auto* w = new FormKVSaup;
+             w->Number = company;
+             w->Kind = QStringLiteral("C");
+             return make(w);
+         },
+         typeOnSheet("xEditJHDOC04", "새대표"), {"JHDOC.DBF", 1, "JHDOC03", "새상사"},
+         {{"JHDOC.DBF", 1, "JHDOC04", "새대표"}, {"JHDOC.DBF", 1, "JHDOC03", "새상사"},
+          {"JHDOC.DBF", 1, "JHDOC65", "6028153049,새대표,새상사,"}}},
         {"equipment parts",
          {{"KVCOM.DBF", 1, equipment::OwnerKey, company + "C"}, {"KVCOM.DBF", 1, part1, "486"},
           {"KVCOM.DBF", 1, part2, "4MB"}},
@@ -257,7 +272,8 @@ std::vector<SeatCase> TwoSeatFields::cases()
           {"KVFAM.DBF", 1, "KVFAM04", "2000.05.05"}, {"KVFAM.DBF", 1, "KVFAM05", "양"},
           {"KVFAM.DBF", 1, "KVFAM06", "메모"}, {"KVFAM.DBF", 2, "KVFAM01", family.key()},
           {"KVFAM.DBF", 2, "KVFAM02", "2"}, {"KVFAM.DBF", 2, "KVFAM07", "홍할배"},
-          {"KVFAM.DBF", 2, "KVFAM03", "조부"}, {"KVFAM.DBF", 2, "KVFAM04", "1955.01.31"}},
+          {"KVFAM.DBF", 2, "KVFAM03", "조부"}, {"KVFAM.DBF", 2, "KVFAM04", "1955.01.31"},
+          {"NQM.DBF", 1, "KVM05", family.paddedNumber()}},
          [=] {
              auto* w = new FormKVFam;
              w->OwnerKey = family;

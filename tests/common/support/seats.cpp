@@ -8,6 +8,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace nq::test {
 
 std::unique_ptr<QProcess> startSeat(const QString& gtestFilter, const std::map<QString, QString>& environment)
@@ -57,6 +59,19 @@ bool TouchWhenWaiting::waiting(const xb::LockWaitState&)
         touchFile(marker_);
     told_ = true;
     return true;
+}
+
+std::string caseTestName(const std::string& caseName)
+{
+    std::string name;
+    for (const char ch : caseName)
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            name += ch;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
 }
 
 } // namespace nq::test

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 namespace nq::test {
 
@@ -22,6 +23,10 @@ bool waitForFile(const QString& path, int ms);
 
 // Creates an empty marker file.
 void touchFile(const QString& path);
+
+// A table case's name as a test's name: its letters and digits, each run of anything
+// else one "_" ("memo: both add a line" is memo_both_add_a_line).
+std::string caseTestName(const std::string& caseName);
 
 // While it lives, the first wait of this process for another seat's lock creates the
 // marker file: the other seat, waiting for it, then goes on while this one waits.

@@ -131,6 +131,44 @@ void typeLeaving(QWidget* window, const QString& key, const QString& text)
     QCoreApplication::processEvents();
 }
 
+void commitText(QWidget* box, const QString& text)
+{
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(box, &typed);
+}
+
+void toLineEnd(QPlainTextEdit* box, int line)
+{
+    box->setFocus();
+    keyTo(box, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 1; i < line; ++i)
+        keyTo(box, Qt::Key_Down);
+    keyTo(box, Qt::Key_End);
+}
+
+void appendToLine(QPlainTextEdit* box, int line, const QString& text)
+{
+    toLineEnd(box, line);
+    commitText(box, text);
+}
+
+void removeLine(QPlainTextEdit* box, int line)
+{
+    toLineEnd(box, line);
+    keyTo(box, Qt::Key_Home, Qt::ShiftModifier);
+    keyTo(box, Qt::Key_Delete);
+    keyTo(box, Qt::Key_Delete);
+}
+
+void addLastLine(QPlainTextEdit* box, const QString& text)
+{
+    box->setFocus();
+    keyTo(box, Qt::Key_End, Qt::ControlModifier);
+    keyTo(box, Qt::Key_Return);
+    commitText(box, text);
+}
+
 void clickAt(QWidget* widget, Edge where)
 {
     const int y = widget->height() / 2;

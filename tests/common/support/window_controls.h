@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPoint>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
 
@@ -75,6 +76,18 @@ void typeInto(QWidget* window, const QString& key, const QString& text);
 // The same, then Enter in that box, which leaves it as the shop does (what a box does
 // when it is left has run when this returns).
 void typeLeaving(QWidget* window, const QString& key, const QString& text);
+
+// ---- a memo box, by keys ----
+// Text committed into a box where its caret is, as the input method commits Hangul.
+void commitText(QWidget* box, const QString& text);
+// The caret at the end of line `line` (from 1) of a memo box, moved by keys.
+void toLineEnd(QPlainTextEdit* box, int line);
+// Text typed at the end of line `line`.
+void appendToLine(QPlainTextEdit* box, int line, const QString& text);
+// A line taken out: selected from its end to its start, deleted, and its line break.
+void removeLine(QPlainTextEdit* box, int line);
+// A new last line typed.
+void addLastLine(QPlainTextEdit* box, const QString& text);
 
 // Where a click lands in a box: at its left edge, in its middle, at its right edge.
 enum class Edge { Left, Middle, Right };
