@@ -673,6 +673,22 @@ TEST_F(TwoPCLists, AMemoFileThatCannotBeWrittenLeavesTheRecordUnsaved)
     ASSERT_EQ(messages.count(), 2) << messages.texts().join(" | ").toStdString();
     for (const QString& said : messages.texts())
         EXPECT_TRUE(said.contains("메모파일을 저장하지 못했습니다")) << said.toStdString();
+
+    // A new customer's memo is written in its save too: a character the file cannot
+    // hold adds no customer without it.
+    messages.clear();
+    FormNQPoint customer;
+    showActive(&customer);
+    pressKey(&customer, Qt::Key_F2);
+    typeInto(&customer, "xEditKVM01", "새고객");
+    auto* pane = control<QPlainTextEdit>(&customer, "MemoNQM");
+    pane->setFocus();
+    commitText(pane, "웃음 \U0001F600");
+    pressKey(&customer, Qt::Key_F12);
+    EXPECT_EQ(customer.group().caption(), "입력");
+    EXPECT_EQ(test::liveRows("NQM.DBF"), 1);
+    ASSERT_EQ(messages.count(), 1) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kMemoNotStorable));
 }
 
 INSTANTIATE_TEST_SUITE_P(SavePaths, TwoPCLists, ::testing::Range<std::size_t>(0, listCases().size()),
