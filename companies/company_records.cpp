@@ -232,8 +232,10 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
     }
     const QString number = entry.fields.value(numberField);
     const Owner owner{OwnerKind::Company, number};
-    const QString address = entry.value("KVM22").trimmed() + QLatin1Char(' ') + entry.value("KVM23").trimmed();
-    ShowTableError(AssignCallToOwner(entry.callKey, owner, entry.value("KVM01"), address));
+    // The call's row names the company as stored: a name another PC saved meanwhile,
+    // which this save left, is the one it shows.
+    const QString address = companies.trimmed("KVM22") + QLatin1Char(' ') + companies.trimmed("KVM23");
+    ShowTableError(AssignCallToOwner(entry.callKey, owner, companies.trimmed("KVM01"), address));
     // Only the proposal for the next new company: a failed write costs nothing more.
     std::ignore = WriteFoundChoice(kEventCompany, int(ValInt(MailingChoice(entry.siteMail, entry.officeMail))));
     return true;

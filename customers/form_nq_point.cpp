@@ -592,7 +592,7 @@ xb::Status FormNQPoint::saveMergedMemo(const QString& number)
                           typed, QStringLiteral("메모"));
 }
 
-void FormNQPoint::writeNewMemo(const QString& number)
+xb::Status FormNQPoint::writeNewMemo(const QString& number)
 {
     const QString path = joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number));
     // A new customer's memo file exists only when the user chose to take over what
@@ -600,10 +600,10 @@ void FormNQPoint::writeNewMemo(const QString& number)
     // lines go on top of it.
     const QStringList lines = MemoLines(*memo_);
     if (lines.isEmpty())
-        return;
+        return {};
     QStringList kept;
     LoadListFile(kept, path);
-    ShowTableError(SaveMemoFile(lines + kept, path));
+    return SaveMemoFile(lines + kept, path);
 }
 
 namespace {
@@ -674,7 +674,13 @@ bool FormNQPoint::saveNew()
             bool saved = false;
             {
                 WaitCursor hourglass;
-                saved = group_->saveBound(table_, &audit, [this](QtTable&) { return writeSearchKeys(); });
+                // The memo file within the save: one it cannot write leaves no customer
+                // without the memo typed for it.
+                saved = group_->saveBound(table_, &audit, [this](QtTable& t) {
+                    if (xb::Status s = writeSearchKeys(); !s)
+                        return s;
+                    return writeNewMemo(t.text(person::Number));
+                });
             }
             if (saved)
                 break;
@@ -690,7 +696,6 @@ bool FormNQPoint::saveNew()
             return false;
         numberBox->setText(next->number);
     }
-    writeNewMemo(table_.text(person::Number));
     assignCall();
     showRecord();
     return true;

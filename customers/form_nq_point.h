@@ -142,8 +142,8 @@ private:
     // The group's check on the appended or locked record (entry_group.h).
     xb::Status checkBeforeWrite(QtTable& table);
     xb::Status writeSearchKeys();
-    // The memo box of a customer just added into its memo file.
-    void writeNewMemo(const QString& number);
+    // Under the append's hold: the memo box of the customer being added into its memo file.
+    xb::Status writeNewMemo(const QString& number);
     // Under the customer's lock: the memo box laid onto the memo file as stored now
     // and written, or refused where another PC changed the same lines meanwhile.
     xb::Status saveMergedMemo(const QString& number);

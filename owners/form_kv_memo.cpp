@@ -109,8 +109,7 @@ void FormKVMemo::applyLayout()
 void FormKVMemo::confirm()
 {
     if (!FitsCodePage949(memo_->toPlainText())) {
-        ShowMessageOK(QStringLiteral("메모에 저장할 수 없는 문자가 있습니다.\r\r해당 문자를 지우거나 바꾼 후 다시 "
-                                     "저장하십시오."));
+        ShowMessageOK(QString::fromUtf8(kMemoNotStorable));
         return;
     }
     // Unchanged here: nothing to write, and another seat's memo saved meanwhile stays.

@@ -2,6 +2,7 @@
 
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/text/code_page.h"
 #include "common/text/line_merge.h"
 #include "common/text/routines_text.h"
 #include "platform/path_resolver.h"
@@ -61,6 +62,9 @@ void ListDirectory(const QString& maskWithPath, aDirectory& entries)
 
 xb::Status SaveMemoFile(const QStringList& lines, const QString& path)
 {
+    for (const QString& line : lines)
+        if (!FitsCodePage949(line))
+            return xb::Status::failure(xb::ErrorKind::BadInput, kMemoNotStorable);
     const QString target = resolvePath(path);
     if (lines.isEmpty()) {
         // A cleared memo must not come back from its old file.

@@ -31,7 +31,11 @@ void ListDirectory(const QString& maskWithPath, aDirectory& entries);
 // Writes the memo's lines as a code page 949 text file (CR LF after each line),
 // creating the file's folder when it is missing. An empty memo writes nothing but
 // removes an older file, so a memo that was cleared stays cleared. A failing write
-// leaves the old file as it was and says which file and why.
+// leaves the old file as it was and says which file and why. A line holding a
+// character code page 949 has no counterpart for (it would come back as '?') is
+// refused (BadInput, kMemoNotStorable) and nothing is written.
+inline constexpr const char* kMemoNotStorable =
+    "메모에 저장할 수 없는 문자가 있습니다.\r\r해당 문자를 지우거나 바꾼 후 다시 저장하십시오.";
 [[nodiscard]] xb::Status SaveMemoFile(const QStringList& lines, const QString& path);
 [[nodiscard]] xb::Status SaveMemoFile(const QPlainTextEdit& memo, const QString& path);
 

@@ -217,6 +217,16 @@ TEST_P(TwoPCCallerMemo, BothAreKeptOrTheLaterSaveIsRefusedByName)
     }
 }
 
+// A character the memo file's code page cannot hold would come back as '?': the save
+// is refused by its reason, nothing written, and the text stays open for typing.
+TEST_F(TwoPCCallerMemo, ACharacterTheMemoFileCannotHoldIsRefusedWithTheTextKept)
+{
+    inPopUp([](auto* memo) { commitText(memo, "웃음 \U0001F600"); }, [] {}, keptOpen("첫째 줄\n둘째 줄\n셋째 줄\n웃음 \U0001F600"));
+    EXPECT_EQ(memoFile(), "첫째 줄|둘째 줄|셋째 줄");
+    ASSERT_EQ(messages.count(), 1) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kMemoNotStorable));
+}
+
 INSTANTIATE_TEST_SUITE_P(SavePaths, TwoPCCallerMemo, ::testing::Range<std::size_t>(0, memoCases().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                              return test::caseTestName(memoCases()[info.param].name);

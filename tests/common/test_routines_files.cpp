@@ -33,6 +33,12 @@ TEST(RoutinesFiles, MemoFilesRoundTripInCodePage949WhateverTheCaseOfTheirPath)
     EXPECT_TRUE(SaveMemoFile(QStringList{"x"}, root.path() + "IMAGE/note.txt").ok());
     EXPECT_EQ(root.readFile("IMAGE/note.txt"), "x\r\n");
 
+    // A character code page 949 cannot hold is refused, the old file kept whole.
+    const xb::Status emoji = SaveMemoFile(QStringList{"새 줄", "웃음 \U0001F600"}, root.path() + "IMAGE/note.txt");
+    EXPECT_EQ(emoji.kind(), xb::ErrorKind::BadInput);
+    EXPECT_EQ(QString::fromStdString(emoji.message()), QString::fromUtf8(kMemoNotStorable));
+    EXPECT_EQ(root.readFile("IMAGE/note.txt"), "x\r\n");
+
     // A memo that cannot be written, and a cleared one whose old text cannot be
     // taken away (it would come back), say which file and why.
     QDir(root.path()).mkpath("memo/M0002.TXT/x");   // folders where the files would go

@@ -17,6 +17,7 @@
 #include "owners/form_kv_fam.h"
 #include "owners/form_kv_memo.h"
 
+#include "common/data/customer_tables.h"
 #include "common/data/login_users.h"
 #include "common/data/mail_tables.h"
 #include "common/data/period_tables.h"
@@ -42,7 +43,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 
 #include <cctype>
@@ -646,6 +646,49 @@ TEST_P(TwoPCLists, BothAreKeptOrTheLaterSaveIsRefusedByName)
         ASSERT_EQ(messages.count(), 1) << messages.texts().join(" | ").toStdString();
         EXPECT_TRUE(messages.lastText().contains(QString::fromUtf8(c.refusal))) << messages.lastText().toStdString();
     }
+}
+
+// A record window's memo file is written within the record's save, while the lock it
+// was merged under is held, so no other PC's memo save comes between: a memo file that
+// cannot be written refuses the whole save, the name typed beside it is not stored
+// either, and the change stays open with what was typed.
+TEST_F(TwoPCLists, AMemoFileThatCannotBeWrittenLeavesTheRecordUnsaved)
+{
+    const auto storedName = [](xb::Status (*open)(const QString&, QtTable&, bool, bool)) {
+        QtTable t;
+        EXPECT_TRUE(open(GetDataFolder(), t, false, false).ok());
+        EXPECT_TRUE(t.goTop().ok());
+        return t.trimmed("KVM01");
+    };
+    for (const Owner& owner : {kOwner, kCompany})
+        ASSERT_TRUE(QDir().mkpath(memoPath(owner)));   // the memo file's place taken by a folder
+    const auto nameAndMemo = [](QPlainTextEdit* pane) {
+        typeInto(pane->window(), "xEditKVM01", "새이름");
+        addLastLine(pane, "이 PC 줄");
+    };
+    inCustomerPane(nameAndMemo, {}, [](FormNQPoint& w, QPlainTextEdit*) { EXPECT_EQ(w.group().caption(), "수정"); });
+    EXPECT_EQ(storedName(OpenTableNQM), kName);
+    inCompanyPane(nameAndMemo, {}, [](FormCorpMain& w, QPlainTextEdit*) { EXPECT_EQ(w.group().caption(), "수정"); });
+    EXPECT_EQ(storedName(OpenTableKVC), "가나상사");
+    ASSERT_EQ(messages.count(), 2) << messages.texts().join(" | ").toStdString();
+    for (const QString& said : messages.texts())
+        EXPECT_TRUE(said.contains("메모파일을 저장하지 못했습니다")) << said.toStdString();
+
+    // A new customer's memo is written in its save too: a character the file cannot
+    // hold adds no customer without it.
+    messages.clear();
+    FormNQPoint customer;
+    showActive(&customer);
+    pressKey(&customer, Qt::Key_F2);
+    typeInto(&customer, "xEditKVM01", "새고객");
+    auto* pane = control<QPlainTextEdit>(&customer, "MemoNQM");
+    pane->setFocus();
+    commitText(pane, "웃음 \U0001F600");
+    pressKey(&customer, Qt::Key_F12);
+    EXPECT_EQ(customer.group().caption(), "입력");
+    EXPECT_EQ(test::liveRows("NQM.DBF"), 1);
+    ASSERT_EQ(messages.count(), 1) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(messages.lastText(), QString::fromUtf8(kMemoNotStorable));
 }
 
 INSTANTIATE_TEST_SUITE_P(SavePaths, TwoPCLists, ::testing::Range<std::size_t>(0, listCases().size()),
