@@ -11,6 +11,7 @@
 #include "common/data/ledger_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
@@ -382,6 +383,65 @@ TEST_F(LedgerStatement, TheWindowsStatementPrintsTheChosenMonthAndGetsItsRowsBac
     EXPECT_FALSE(all.contains("배 "));
     EXPECT_EQ(window.table().filter(), window.BaseFilter());
     EXPECT_EQ(window.table().recNo(), row);
+}
+
+// The statement of a month printed "from the current row" while the window stands on
+// a row of a later month (it opens on its last row): the month is printed from its
+// first row, with its whole total, and "현재위치" prints nothing and says why; from a
+// row inside the month it prints from there, and that row alone.
+TEST_F(LedgerStatement, AMonthPrintedFromARowOutsideItIsPrintedFromItsFirstRow)
+{
+    settings(0, false);
+    add("2024.02.01", "사과", "", 1, 10000, 0);
+    add("2024.02.03", "배", "", 1, 33000, 0);
+    add("2024.03.05", "감", "", 1, 7000, 0);
+    table.close();
+    struct Case {
+        const char* range;
+        const char* standOn;            // the row's date the window stands on
+        QStringList printed;            // contents of the rows printed, in order
+        bool told;                      // a message says nothing was printed
+    };
+    const Case cases[] = {
+        {"현재이하", "2024.03.05", {"사과", "배"}, false},
+        {"현재위치", "2024.03.05", {}, true},
+        {"처음부터", "2024.03.05", {"사과", "배"}, false},
+        {"현재이하", "2024.02.03", {"배"}, false},
+        {"현재위치", "2024.02.03", {"배"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.range) + " from " + c.standOn);
+        FormKVLstMain window;
+        openLedger(window);
+        TableWalk find(window.table(), AfterWalk::StayThere);
+        ASSERT_TRUE(find.end(find.forEach([&](QtTable& r) { return r.trimmed("KVLST02") != c.standOn; })).ok());
+        QApplication::processEvents();
+        const std::uint32_t row = window.table().recNo();
+        RecordingPrinters printers({"프린터"});
+        ScopedPrinters use(printers);
+        test::PrintAnswer answer("PRT", c.range);
+        answerMonth("2024.02");
+        messages.clear();
+        pressKey(&window, Qt::Key_F9);
+        QStringList contents;
+        QString all;
+        if (!printers.canvases.empty())
+            for (const DrawnText& t : printers.canvases[0]->texts) {
+                all += t.text + '\n';
+                for (const char* fruit : {"사과", "배", "감"})
+                    if (t.text.contains(QStringLiteral(" %1 ").arg(QString::fromUtf8(fruit))))
+                        contents << QString::fromUtf8(fruit);
+            }
+        EXPECT_EQ(contents, c.printed) << all.toStdString();
+        EXPECT_EQ(printers.canvases.empty(), c.printed.isEmpty());
+        if (contents == QStringList{"사과", "배"}) {
+            EXPECT_TRUE(all.contains("월별:2024.02")) << all.toStdString();
+            EXPECT_TRUE(all.contains("43,000")) << all.toStdString();
+        }
+        EXPECT_EQ(messages.count() == 1 && messages.lastText().contains("인쇄하지 않았습니다"), c.told)
+            << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(window.table().recNo(), row);
+    }
 }
 
 } // namespace
