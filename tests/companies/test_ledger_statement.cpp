@@ -30,12 +30,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace nq {
 namespace {
@@ -441,6 +443,93 @@ TEST_F(LedgerStatement, AMonthPrintedFromARowOutsideItIsPrintedFromItsFirstRow)
         EXPECT_EQ(messages.count() == 1 && messages.lastText().contains("인쇄하지 않았습니다"), c.told)
             << messages.texts().join('\n').toStdString();
         EXPECT_EQ(window.table().recNo(), row);
+    }
+}
+
+// Seeded statements: rows on distinct days of four months, the window standing on
+// any row, a month and a range chosen; what is printed is the month's rows as a
+// plain list of them says (from the row stood on when it lies in the month, else from
+// the first), with their total on the closing line. NQ_STATEMENT_SEEDS=500 plays more by hand.
+TEST_F(LedgerStatement, SeededStatementsPrintWhatTheMonthHoldsFromTheRowStoodOn)
+{
+    settings(0, false);
+    table.close();
+    const int seeds = qEnvironmentVariableIsSet("NQ_STATEMENT_SEEDS") ? qEnvironmentVariableIntValue("NQ_STATEMENT_SEEDS") : 6;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        QRandomGenerator random{quint32(seed)};
+        struct Row {
+            QString date, content;
+            std::int64_t amount;
+        };
+        std::vector<Row> rows;
+        std::set<QString> days;
+        const int count = 3 + random.bounded(5);
+        while (int(rows.size()) < count) {
+            const QString date = QStringLiteral("2024.%1.%2").arg(1 + random.bounded(4), 2, 10, QLatin1Char('0'))
+                                     .arg(1 + random.bounded(28), 2, 10, QLatin1Char('0'));
+            if (days.insert(date).second)
+                rows.push_back({date, QStringLiteral("품목%1").arg(rows.size() + 1), 1000 * (1 + random.bounded(50))});
+        }
+        ASSERT_TRUE(OpenTableKVLST(dataDir(), table, false, false).ok());
+        for (xb::Status s = table.goTop(); s && !table.eof(); s = table.skip()) {
+            ASSERT_TRUE(table.lockRecord().ok() && table.deleteRecord().ok() && table.unlockRecord().ok());
+        }
+        for (const Row& r : rows)
+            add(r.date, r.content, "", 1, r.amount, 0);
+        table.close();
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.date < b.date; });
+        const Row& standOn = rows[std::size_t(random.bounded(int(rows.size())))];
+        const QString month = QStringLiteral("2024.%1").arg(1 + random.bounded(4), 2, 10, QLatin1Char('0'));
+        static const char* const kRanges[] = {"처음부터", "현재위치", "현재이하"};
+        const QString range = QString::fromUtf8(kRanges[random.bounded(3)]);
+        const QString played = QStringLiteral("seed %1: %2 rows, on %3, %4 %5").arg(seed).arg(rows.size())
+                                   .arg(standOn.date, month, range);
+        SCOPED_TRACE(played.toStdString());
+
+        // The plain answer.
+        QStringList expected;
+        std::int64_t total = 0;
+        const bool inside = standOn.date.startsWith(month);
+        bool reached = range != "현재이하" || !inside;
+        for (const Row& r : rows) {
+            reached = reached || &r == &standOn;
+            const bool wanted = range == "현재위치" ? inside && &r == &standOn : reached;
+            if (r.date.startsWith(month) && wanted) {
+                expected << r.content;
+                total += r.amount;
+            }
+        }
+
+        FormKVLstMain window;
+        openLedger(window);
+        TableWalk find(window.table(), AfterWalk::StayThere);
+        ASSERT_TRUE(find.end(find.forEach([&](QtTable& r) { return r.trimmed("KVLST02") != standOn.date; })).ok());
+        QApplication::processEvents();
+        RecordingPrinters printers({"프린터"});
+        ScopedPrinters use(printers);
+        test::PrintAnswer answer("PRT", range);
+        answerMonth(month);
+        messages.clear();
+        pressKey(&window, Qt::Key_F9);
+        QStringList printed;
+        QString all;
+        static const QRegularExpression item(QStringLiteral(" (품목\\d+) "));
+        for (const auto& canvas : printers.canvases)
+            for (const DrawnText& t : canvas->texts) {
+                all += t.text + '\n';
+                if (const auto m = item.match(t.text); m.hasMatch())
+                    printed << m.captured(1);
+            }
+        EXPECT_EQ(printed, expected) << all.toStdString();
+        if (!expected.isEmpty()) {
+            QString grouped = QString::number(total);
+            for (int at = int(grouped.size()) - 3; at > 0; at -= 3)
+                grouped.insert(at, QLatin1Char(','));
+            EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("누\\s+계[^\\n]*\\s") + grouped + QStringLiteral("\\s"))))
+                << grouped.toStdString() << "\n" << all.toStdString();
+        }
+        EXPECT_EQ(messages.count(), range == "현재위치" && !inside ? 1 : 0) << messages.texts().join('\n').toStdString();
+        window.close();
     }
 }
 
