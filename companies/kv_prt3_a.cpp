@@ -42,6 +42,7 @@ void KVPrt3A::Print(const QString& title)
     report.ReportId = QStringLiteral("KVPRT#A0");
     report.FooterLines = 6;
     report.RangeSelectable = RangeSelectable;
+    report.CurrentOutsideRange = CurrentOutsideRange;
     report.Landscape = true;
 
     const QString centredTitle = CenterText(title, TextLength(lines.value(3)));
@@ -139,11 +140,13 @@ void PrintDealerShipments(QtTable& shipments, const QString& dealerNo, const QSt
         return;
     // The window's rows stand still meanwhile and come back as they were.
     TableWalk walk(shipments);
-    xb::Status filtered = shipments.setFilter(DealerReportFilter(dealerNo, kind, from, to));
+    bool outside = false;
+    xb::Status filtered = SetReportRange(shipments, DealerReportFilter(dealerNo, kind, from, to), outside);
     if (filtered) {
         KVPrt3A report;
         report.DataSet = &shipments;
         report.RangeSelectable = true;
+        report.CurrentOutsideRange = outside;
         report.Print(DealerReportTitle(dealerName, kind, from, to));
     }
     ShowTableError(walk.end(filtered));

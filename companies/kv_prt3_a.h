@@ -25,6 +25,8 @@ class KVPrt3A {
 public:
     QtTable* DataSet = nullptr;
     bool RangeSelectable = false;
+    // The window stood outside the range set for this print (SetReportRange).
+    bool CurrentOutsideRange = false;
 
     void Print(const QString& title);
 };

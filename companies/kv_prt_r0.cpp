@@ -55,6 +55,7 @@ void KVPrtR0::PrintStatement(const QString& title)
     report.ReportId = StatementFormName(settings.form);
     report.FooterLines = 8;
     report.RangeSelectable = RangeSelectable;
+    report.CurrentOutsideRange = CurrentOutsideRange;
 
     QtTable& t = *DataSet;
     const auto text = [&](const char* f) { return t.text(QString::fromLatin1(f)); };

@@ -15,6 +15,7 @@
 #include "platform/path_resolver.h"
 #include "platform/shell_service.h"
 #include "print/print_form.h"
+#include "print/report_base.h"
 #include "xbase/expr.h"
 
 #include <QApplication>
@@ -127,11 +128,13 @@ void PrintLedgerStatement(FormKVLstMain& window)
         return;
     // The window's rows stand still meanwhile; its filter and row come back.
     TableWalk walk(ledger);
-    xb::Status filtered = ledger.setFilter(StatementFilter(window.OwnerKey(), scope));
+    bool outside = false;
+    xb::Status filtered = SetReportRange(ledger, StatementFilter(window.OwnerKey(), scope), outside);
     if (filtered) {
         KVPrtR0 statement;
         statement.DataSet = &ledger;
         statement.RangeSelectable = true;
+        statement.CurrentOutsideRange = outside;
         statement.PrintStatement(StatementTitle(window.Name, scope));
     }
     ShowTableError(walk.end(filtered));

@@ -136,6 +136,11 @@ FormDMMake::FormDMMake(QWidget* parent) : PlacedDialog(kWindowKey, 120, 2, paren
     connect(groupSms_, &QPushButton::clicked, this, &FormDMMake::sendGroupSms);
     connect(singleSms, &QPushButton::clicked, this, &FormDMMake::sendSingleSms);
     connect(grid_, &TableGridView::recordChanged, this, &FormDMMake::updateJump);
+    // The count follows the rows the grid read again (after a change in 기념관리).
+    connect(grid_->gridModel(), &TableGridModel::currentRowChanged, this, [this] {
+        count_->setText(QString::number(CountInRange(table_, selection_.filteredCount)));
+        updateJump();
+    });
     connect(grid_, &QAbstractItemView::doubleClicked, jump_, &QPushButton::click);
 
     menu_ = new QMenu(this);
@@ -255,7 +260,7 @@ void FormDMMake::applyRange(const AnniversaryRange& range)
 
 void FormDMMake::showRecNo()
 {
-    count_->setText(QString::number(selection_.filteredCount));
+    count_->setText(QString::number(CountInRange(table_, selection_.filteredCount)));
     updateJump();
     grid_->setFocus();
 }

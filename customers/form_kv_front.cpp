@@ -3,6 +3,7 @@
 #include "common/data/consultation_tables.h"
 #include "common/data/locked_write.h"
 #include "common/data/person_keys.h"
+#include "common/data/selection_marks.h"
 #include "common/data/table_open.h"
 #include "common/data/table_walk.h"
 #include "common/data/tx_sms.h"
@@ -281,6 +282,9 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
         if (!group_->editing())
             showRecord();
     });
+    // The count follows the rows the grid read again (after a save that moved a
+    // consultation out of the condition, an add, a delete).
+    connect(grid_->gridModel(), &TableGridModel::currentRowChanged, this, &FormKVFront::showRecNo);
     connect(navigator, &TableNavigator::moved, this, [this] {
         if (!group_->editing())
             showRecord();
@@ -455,7 +459,7 @@ void FormKVFront::showRecNo()
 {
     // A condition in force shows its count, also 0: an empty range is not "all".
     if (!baseFilter_.isEmpty())
-        recNo_->setText(QString::number(baseCount_));
+        recNo_->setText(QString::number(CountInRange(table_, baseCount_)));
     else if (table_.isOpen())
         recNo_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
     else

@@ -107,6 +107,8 @@ FormKVTaxMain::FormKVTaxMain(QWidget* parent) : PlacedDialog(QStringLiteral("KVT
         return selected ? QColor(128, 255, 255) : QColor(Qt::blue);
     });
     connect(grid_, &TableGridView::recordChanged, this, &FormKVTaxMain::ShowPosition);
+    // The label follows the rows the grid read again (after an add, a change or a delete).
+    connect(grid_->gridModel(), &TableGridModel::currentRowChanged, this, &FormKVTaxMain::ShowPosition);
 
     auto* hint = new QLabel(QStringLiteral("마우스 우측버튼을 클릭하면 숨어있는 기능이 보입니다"), this);
     position_ = new QLabel(this);
@@ -289,7 +291,7 @@ void FormKVTaxMain::ShowPosition()
     if (!selection_.filterInForce)
         showPosition(position_, headers_);
     else
-        position_->setText(QString::number(selection_.filteredCount));
+        position_->setText(QString::number(CountInRange(headers_, selection_.filteredCount)));
 }
 
 bool FormKVTaxMain::applyFilter(const QString& filter)

@@ -141,6 +141,33 @@ void ReportDriverBase::closeStatus()
     QApplication::processEvents();
 }
 
+std::optional<std::uint32_t> ReportDriverBase::fromCurrent(std::uint32_t remembered) const
+{
+    if (remembered == 0 || CurrentOutsideRange)
+        return std::nullopt;
+    return remembered;
+}
+
+bool ReportDriverBase::currentToPrint(std::uint32_t remembered) const
+{
+    if (remembered != 0 && !CurrentOutsideRange)
+        return true;
+    ShowMessageOK(remembered == 0
+                      ? QStringLiteral("현재위치에 자료가 없어 인쇄하지 않았습니다.\r\r"
+                                       "인쇄할 자료로 이동한 후 다시 하십시오.")
+                      : QStringLiteral("현재위치의 자료가 인쇄할 범위 밖에 있어 인쇄하지 않았습니다.\r\r"
+                                       "\"처음부터\"를 고르거나 범위 안의 자료로 이동한 후 다시 하십시오."));
+    return false;
+}
+
+xb::Status SetReportRange(QtTable& table, const QString& filter, bool& currentOutside)
+{
+    const std::uint32_t stoodOn = table.eof() ? 0 : table.recNo();
+    const xb::Status set = table.setFilter(filter);
+    currentOutside = set && (stoodOn == 0 || table.eof() || table.recNo() != stoodOn);
+    return set;
+}
+
 void ReportDriverBase::tellStopped(const xb::Status& status) const
 {
     if (status)

@@ -13,14 +13,18 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace xb {
 class Table;
 }
 
 namespace nq {
+
+class QtTable;
 
 // Where an Excel run's row file goes: the Excel export window, given the report id
 // as its form key and the row file as its source. Tests install a runner of their
@@ -49,6 +53,10 @@ public:
     int TopMargin = 0;
     int BottomMargin = 0;
     bool AutoStart = false;
+    // The record the window stood on lies outside the records given (a range of the
+    // print's own, set just before it: SetReportRange): "현재이하" prints them from
+    // the first, and "현재위치" prints nothing and says why, as on no record.
+    bool CurrentOutsideRange = false;
     QString WorkFile;                       // this run's work file, set by RunReport
     std::unique_ptr<TxPrtOn> Job;           // lives for RunReport
     std::unique_ptr<FormPrtStat> StatusWindow;
@@ -76,6 +84,12 @@ protected:
     void closeStatus();
     // Tells why a run stopped before the end of its records (what was printed stays).
     void tellStopped(const xb::Status& status) const;
+    // Where a run "from the current record" starts: the remembered record, or the
+    // first (empty) when the window stood on none or outside the records given.
+    std::optional<std::uint32_t> fromCurrent(std::uint32_t remembered) const;
+    // "현재위치": true when there is a current record among those given; otherwise
+    // tells the user that nothing was printed, and why.
+    bool currentToPrint(std::uint32_t remembered) const;
 
     int copies() const { return std::max(Job->Copies, 1); }
 
@@ -85,5 +99,15 @@ private:
     std::unique_ptr<RunWorkFile> runFile_;
     std::unique_ptr<TableCursor> tableCursor_;
 };
+
+// A print's own range (a month of a ledger, a dealer's shipments of a period) set
+// as the filter of the window's data set just before the report: the data set
+// moves off a record it leaves out (QtTable::setFilter), and currentOutside says
+// whether the record it stood on was left out, for CurrentOutsideRange.
+//     TableWalk walk(ledger);       // the window's filter and row come back after
+//     bool outside = false;
+//     xb::Status set = SetReportRange(ledger, filter, outside);
+//     if (set) { report.CurrentOutsideRange = outside; report.Print(title); }
+xb::Status SetReportRange(QtTable& table, const QString& filter, bool& currentOutside);
 
 } // namespace nq

@@ -22,18 +22,20 @@ void TxDBReport::RunReport()
         if (Job->Range == QStringLiteral("처음부터"))
             runRecords(std::nullopt);
         else if (Job->Range == QStringLiteral("현재이하"))
-            runRecords(remembered);
+            runRecords(fromCurrent(remembered));
+        else if (Job->Range == QStringLiteral("현재위치") && currentToPrint(remembered))
+            runRecords(remembered, true);
     });
 }
 
-void TxDBReport::runRecords(std::optional<std::uint32_t> start)
+void TxDBReport::runRecords(std::optional<std::uint32_t> start, bool onlyStart)
 {
     if (!openTarget())
         return;
     showStatus();
     xb::Status s;
     for (int copy = 1; s && copy <= copies() && !cancelled(); ++copy) {
-        s = runCopy(start);
+        s = runCopy(start, onlyStart);
         if (s && copies() > 1 && copy < copies() && !cancelled())
             Job->NewPage();
     }
@@ -42,7 +44,7 @@ void TxDBReport::runRecords(std::optional<std::uint32_t> start)
     closeTarget();
 }
 
-xb::Status TxDBReport::runCopy(std::optional<std::uint32_t> start)
+xb::Status TxDBReport::runCopy(std::optional<std::uint32_t> start, bool onlyStart)
 {
     xb::Status s = start ? records_->goTo(*start) : records_->goTop();
     call(OnStart);
@@ -56,6 +58,11 @@ xb::Status TxDBReport::runCopy(std::optional<std::uint32_t> start)
             }
             setStatusPage();
             call(OnDetail);
+            if (onlyStart) {
+                // The current record alone, on a page of the report with its footer.
+                call(OnPageFooter);
+                return s;
+            }
         }
         if (!s || cancelled())
             return s;

@@ -1,7 +1,8 @@
 // TxDBReport: a list report over the records of one table. It shows the print job
 // dialog, opens the chosen target, walks the records from the chosen start and
 // calls the report's hooks for the page header, each record and the page footer,
-// breaking pages when a page is full.
+// breaking pages when a page is full. "현재위치" prints the current record alone
+// (with the page header and footer); on none it prints nothing and says so.
 #pragma once
 
 #include "print/report_base.h"
@@ -29,10 +30,11 @@ public:
     void RunReport();
 
 private:
-    // From the first record when start is empty. A record that cannot be read ends
-    // the run there: the target shows what was printed and the user is told why.
-    void runRecords(std::optional<std::uint32_t> start);
-    xb::Status runCopy(std::optional<std::uint32_t> start);
+    // From the first record when start is empty (onlyStart: that record alone, with
+    // the page header and footer). A record that cannot be read ends the run there:
+    // the target shows what was printed and the user is told why.
+    void runRecords(std::optional<std::uint32_t> start, bool onlyStart = false);
+    xb::Status runCopy(std::optional<std::uint32_t> start, bool onlyStart);
 };
 
 } // namespace nq

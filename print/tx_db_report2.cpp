@@ -16,12 +16,15 @@ void TxDBReport2::RunReport()
         const bool currentOnly = Job->Range == QStringLiteral("현재위치");
         if (!fromTop && !currentOnly && Job->Range != QStringLiteral("현재이하"))
             return;
+        if (currentOnly && !currentToPrint(remembered))
+            return;
+        const std::optional<std::uint32_t> from = fromTop ? std::nullopt : fromCurrent(remembered);
         // Nothing is printed from a record the cursor could not go to.
-        if (const xb::Status placed = fromTop ? records_->goTop() : records_->goTo(remembered); !placed) {
+        if (const xb::Status placed = from ? records_->goTo(*from) : records_->goTop(); !placed) {
             tellStopped(placed);
             return;
         }
-        const std::uint32_t start = fromTop ? records_->recNo() : remembered;
+        const std::uint32_t start = from ? *from : records_->recNo();
         if (OnRange) {
             if (!OnRange(currentOnly))
                 return;

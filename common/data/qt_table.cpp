@@ -306,30 +306,49 @@ std::uint32_t QtTable::liveRecNo()
     return table_->recNo() - static_cast<std::uint32_t>(before);
 }
 
+void QtTable::walkPlaces()
+{
+    const std::uint32_t records = recordCount();
+    const bool current = places_ && places_->records == records;
+    if (current || table_->recordLocked() || table_->changePending())
+        return;
+    // Walked on the engine, where no view hears of it, and back to the record (or to
+    // no record, as it stood).
+    const bool atEnd = table_->eof();
+    const std::uint32_t here = table_->recNo();
+    OrderPlaces walked{records, std::vector<std::uint32_t>(std::size_t(records) + 1, 0)};
+    std::uint32_t place = 0;
+    xb::Status s = table_->goTop();
+    for (; s && !table_->eof(); s = table_->skip(1))
+        if (table_->recNo() <= records)
+            walked.place[table_->recNo()] = ++place;
+    walked.shown = place;
+    const xb::Status back = table_->go(atEnd ? 0 : here);
+    if (s && back)
+        places_ = std::move(walked);
+    else
+        places_.reset();
+}
+
 std::uint32_t QtTable::liveOrderNo()
 {
     if (!table_ || table_->eof() || table_->recNo() == 0 || table_->deleted())
         return 0;
     const std::uint32_t here = table_->recNo();
-    const std::uint32_t records = recordCount();
-    const bool current = places_ && places_->records == records;
-    if (!current && !table_->recordLocked() && !table_->changePending()) {
-        // Walked on the engine, where no view hears of it, and back to the record.
-        OrderPlaces walked{records, std::vector<std::uint32_t>(std::size_t(records) + 1, 0)};
-        std::uint32_t place = 0;
-        xb::Status s = table_->goTop();
-        for (; s && !table_->eof(); s = table_->skip(1))
-            if (table_->recNo() <= records)
-                walked.place[table_->recNo()] = ++place;
-        const xb::Status back = table_->go(here);
-        if (s && back)
-            places_ = std::move(walked);
-        else
-            places_.reset();
-    }
+    walkPlaces();
     if (!places_ || here >= places_->place.size())
         return 0;
     return places_->place[here];
+}
+
+std::optional<std::uint32_t> QtTable::shownCount()
+{
+    if (!table_)
+        return std::nullopt;
+    walkPlaces();
+    if (!places_)
+        return std::nullopt;
+    return places_->shown;
 }
 
 xb::Result<bool> QtTable::seek(const QString& key)

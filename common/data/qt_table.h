@@ -95,6 +95,12 @@ public:
     // look-up; a walk cannot leave a record this data set has locked or changed, so
     // meanwhile the place found before stands (0 when none was).
     std::uint32_t liveOrderNo();
+    // How many records the data set shows in its current filter and scope (what the
+    // grid lists), found by the same walk as liveOrderNo and as often: a window's
+    // count label stays the rows shown after an add, a change or a delete moved
+    // records into or out of the range. Empty when it cannot be walked now (a record
+    // locked or changed and no earlier walk) or the table is closed.
+    std::optional<std::uint32_t> shownCount();
     xb::Result<bool> seek(const QString& key);
     xb::Result<bool> seek(double number);
     bool found() const;
@@ -197,10 +203,13 @@ private:
     struct OrderPlaces {
         std::uint32_t records = 0;
         std::vector<std::uint32_t> place;
+        std::uint32_t shown = 0;
     };
     std::optional<OrderPlaces> places_;
 
     const xb::Table::DeletedRecords& deletedRecords();
+    // Walks the shown records again unless the last walk still holds.
+    void walkPlaces();
 
     xb::Status keepInView();
     void tell(Change change);

@@ -60,6 +60,12 @@ QString MarkedCondition(const QString& markField, const SelectionState& selectio
     return QLatin1Char('(') + marks + QStringLiteral(") .and. (") + selection.filterText + QLatin1Char(')');
 }
 
+int CountInRange(QtTable& table, int countWhenSet)
+{
+    const std::optional<std::uint32_t> shown = table.isOpen() ? table.shownCount() : std::nullopt;
+    return shown ? int(*shown) : countWhenSet;
+}
+
 QString DrawSelectionTag()
 {
     const int number = tagSource() ? tagSource()() : QRandomGenerator::global()->bounded(kTagBound);

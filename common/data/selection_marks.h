@@ -38,6 +38,11 @@ struct SelectionState {
     bool filterInForce = false;
 };
 
+// The count label of a range in force: the records it holds now, as the grid lists
+// them (after an add, a change or a delete here, or a change another window made
+// that was read again), or the count when it was set while they cannot be counted.
+int CountInRange(QtTable& table, int countWhenSet);
+
 // A new tag: a random number 0 to 9998 as four digits with leading zeros.
 QString DrawSelectionTag();
 

@@ -54,7 +54,7 @@ void MarkedList::showCount()
     // The record's number among those not deleted, not its place in the order:
     // counting the place would walk the table at every move.
     if (selection_.filterInForce)
-        counter_->setText(QString::number(selection_.filteredCount));
+        counter_->setText(QString::number(CountInRange(table_, selection_.filteredCount)));
     else
         counter_->setText(QStringLiteral("%1 / %2").arg(table_.liveRecNo()).arg(table_.liveRecordCount()));
     grid_->setFocus();

@@ -388,7 +388,40 @@ void TableGridModel::schedule(Pending pending)
     if (scheduled_)
         return;
     scheduled_ = true;
-    QMetaObject::invokeMethod(this, &TableGridModel::syncNow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TableGridModel::settle, Qt::QueuedConnection);
+}
+
+void TableGridModel::readAgain()
+{
+    if (!table_ || !table_->isOpen() || !canMoveTable() || table_->held() || table_->changePending())
+        return;
+    // Told as a write: the rows, the counts and the range follow from the event loop.
+    failed(table_->refresh());
+    tellFailure();
+}
+
+void TableGridModel::settle()
+{
+    syncNow();
+    leaveHidden();
+}
+
+void TableGridModel::leaveHidden()
+{
+    // Once the window's code is done (a save that changed the record out of the range,
+    // a record added outside it, a delete, a change another window made that a reread
+    // brought in, a jump by number), the table stands on the nearest record the view
+    // holds, or on none: what the window shows, counts and acts on is its range. Never
+    // while a record is entered, changed or locked: that record is the window's.
+    if (!table_ || !table_->isOpen() || !canMoveTable() || table_->held() || table_->eof() || table_->inView())
+        return;
+    reading_ = true;
+    const xb::Status moved = table_->goNearest();
+    reading_ = false;
+    failed(moved);
+    follow();
+    emit recordChanged();
+    tellFailure();
 }
 
 void TableGridModel::syncNow()

@@ -101,6 +101,11 @@ public:
     void refresh();
     // Runs the follow-up of the table's last changes now instead of from the event loop.
     void syncNow();
+    // The shop came back to the window (another window may have changed its records
+    // meanwhile): the current record and the rows are read again, and a record that
+    // left the range is left as after a save here. Nothing while a record is entered,
+    // changed or locked, or a long loop has the controls.
+    void readAgain();
 
     // The name of the current index tag (empty in record order): the column of the
     // field of that name is painted yellow, the others white.
@@ -165,6 +170,9 @@ private:
     int rowOf(std::uint32_t recNo) const;
     void updateOrderTag();
     void follow();
+    // From the event loop: the follow-ups owed, then off a record the view leaves out.
+    void settle();
+    void leaveHidden();
 
     QtTable* table_;
     int listenerId_ = 0;

@@ -4,9 +4,11 @@
 #include "common/data/qt_table.h"
 #include "common/settings/messages.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyledItemDelegate>
 
 namespace nq {
@@ -75,6 +77,25 @@ TableGridView::TableGridView(QtTable& table, QVector<GridColumnDef> columns, QWi
             topUp();
     });
     showTableRow(model_->currentRow());
+}
+
+bool TableGridView::event(QEvent* event)
+{
+    // The window's children hear when it stops and starts being the active window:
+    // coming back to it (not its first showing) reads the rows again.
+    if (event->type() == QEvent::WindowDeactivate) {
+        // A dialog the window's own code opened (an editor, a print dialog, a message)
+        // is no leaving: that code goes on with the record when the dialog closes.
+        const QWidget* modal = QApplication::activeModalWidget();
+        away_ = away_ || !modal || modal == window();
+    } else if (event->type() == QEvent::WindowActivate && away_ && isVisible()) {
+        away_ = false;
+        // Once the window's code is done: a dialog of its own that just closed (an
+        // editor) gives the activation back while that code still runs, inside the
+        // dialog's last turn of events; a timer fires only on a later turn.
+        QTimer::singleShot(0, model_, &TableGridModel::readAgain);
+    }
+    return QTableView::event(event);
 }
 
 void TableGridView::setCellColor(TableGridModel::CellColor hook)

@@ -11,6 +11,10 @@
 // neither reads nor moves the table, and reads it again when they come back. While
 // the data set is held (a record being entered or changed, QtTable::hold) the grid
 // is off: a click never carries an entry onto another record.
+// Each time its window becomes the active one again (after another window was) it
+// reads its record and rows
+// again: what another window (the customer window opened from a list) or another
+// seat changed shows, and a record that left the range is left.
 // Ctrl+Home and Ctrl+End go to the first and last record of the table. Taking the
 // focus never moves the table: the grid stands on its record's row (Qt would make the
 // first row current in a grid read again, and with it the first record).
@@ -71,6 +75,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void showTableRow(int row);
@@ -82,6 +87,7 @@ private:
     int fontSize_ = 9;
     bool following_ = false;   // the selection follows the table: do not move it back
     bool resetting_ = false;
+    bool away_ = false;        // another window was the active one since
     int offsetBeforeReset_ = 0;
 };
 

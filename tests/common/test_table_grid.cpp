@@ -168,12 +168,14 @@ TEST_F(TableGrid, FollowsTheTableAndMovesItWhenARowIsChosen)
     settle();
     EXPECT_EQ(grid->gridModel()->cellText(grid->currentIndex().row() + 1, 1), "이동하며 저장");
 
-    // A record deleted and not yet left is no row of the list any more.
+    // A record deleted and not yet left is no row of the list any more, and once the
+    // window's code is done the table stands on the nearest record.
     ASSERT_TRUE(table.deleteRecord().ok());
     ASSERT_TRUE(table.commit().ok());
     settle();
     const TableGridModel& model = *grid->gridModel();
-    EXPECT_EQ(model.currentRow(), -1);
+    EXPECT_FALSE(table.deleted());
+    EXPECT_EQ(model.cellText(model.currentRow(), 1), table.trimmed("NAME"));
     for (int row = 0; row < model.rowCount(); ++row)
         ASSERT_NE(model.cellText(row, 1), "바뀐 이름") << row;
 }

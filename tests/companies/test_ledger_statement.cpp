@@ -11,6 +11,7 @@
 #include "common/data/ledger_tables.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
+#include "common/data/table_walk.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
@@ -29,12 +30,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace nq {
 namespace {
@@ -382,6 +385,152 @@ TEST_F(LedgerStatement, TheWindowsStatementPrintsTheChosenMonthAndGetsItsRowsBac
     EXPECT_FALSE(all.contains("배 "));
     EXPECT_EQ(window.table().filter(), window.BaseFilter());
     EXPECT_EQ(window.table().recNo(), row);
+}
+
+// The statement of a month printed "from the current row" while the window stands on
+// a row of a later month (it opens on its last row): the month is printed from its
+// first row, with its whole total, and "현재위치" prints nothing and says why; from a
+// row inside the month it prints from there, and that row alone.
+TEST_F(LedgerStatement, AMonthPrintedFromARowOutsideItIsPrintedFromItsFirstRow)
+{
+    settings(0, false);
+    add("2024.02.01", "사과", "", 1, 10000, 0);
+    add("2024.02.03", "배", "", 1, 33000, 0);
+    add("2024.03.05", "감", "", 1, 7000, 0);
+    table.close();
+    struct Case {
+        const char* range;
+        const char* standOn;            // the row's date the window stands on
+        QStringList printed;            // contents of the rows printed, in order
+        bool told;                      // a message says nothing was printed
+    };
+    const Case cases[] = {
+        {"현재이하", "2024.03.05", {"사과", "배"}, false},
+        {"현재위치", "2024.03.05", {}, true},
+        {"처음부터", "2024.03.05", {"사과", "배"}, false},
+        {"현재이하", "2024.02.03", {"배"}, false},
+        {"현재위치", "2024.02.03", {"배"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.range) + " from " + c.standOn);
+        FormKVLstMain window;
+        openLedger(window);
+        TableWalk find(window.table(), AfterWalk::StayThere);
+        ASSERT_TRUE(find.end(find.forEach([&](QtTable& r) { return r.trimmed("KVLST02") != c.standOn; })).ok());
+        QApplication::processEvents();
+        const std::uint32_t row = window.table().recNo();
+        RecordingPrinters printers({"프린터"});
+        ScopedPrinters use(printers);
+        test::PrintAnswer answer("PRT", c.range);
+        answerMonth("2024.02");
+        messages.clear();
+        pressKey(&window, Qt::Key_F9);
+        QStringList contents;
+        QString all;
+        if (!printers.canvases.empty())
+            for (const DrawnText& t : printers.canvases[0]->texts) {
+                all += t.text + '\n';
+                for (const char* fruit : {"사과", "배", "감"})
+                    if (t.text.contains(QStringLiteral(" %1 ").arg(QString::fromUtf8(fruit))))
+                        contents << QString::fromUtf8(fruit);
+            }
+        EXPECT_EQ(contents, c.printed) << all.toStdString();
+        EXPECT_EQ(printers.canvases.empty(), c.printed.isEmpty());
+        if (contents == QStringList{"사과", "배"}) {
+            EXPECT_TRUE(all.contains("월별:2024.02")) << all.toStdString();
+            EXPECT_TRUE(all.contains("43,000")) << all.toStdString();
+        }
+        EXPECT_EQ(messages.count() == 1 && messages.lastText().contains("인쇄하지 않았습니다"), c.told)
+            << messages.texts().join('\n').toStdString();
+        EXPECT_EQ(window.table().recNo(), row);
+    }
+}
+
+// Seeded statements: rows on distinct days of four months, the window standing on
+// any row, a month and a range chosen; what is printed is the month's rows as a
+// plain list of them says (from the row stood on when it lies in the month, else from
+// the first), with their total on the closing line. NQ_STATEMENT_SEEDS=500 plays more by hand.
+TEST_F(LedgerStatement, SeededStatementsPrintWhatTheMonthHoldsFromTheRowStoodOn)
+{
+    settings(0, false);
+    table.close();
+    const int seeds = qEnvironmentVariableIsSet("NQ_STATEMENT_SEEDS") ? qEnvironmentVariableIntValue("NQ_STATEMENT_SEEDS") : 6;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        QRandomGenerator random{quint32(seed)};
+        struct Row {
+            QString date, content;
+            std::int64_t amount;
+        };
+        std::vector<Row> rows;
+        std::set<QString> days;
+        const int count = 3 + random.bounded(5);
+        while (int(rows.size()) < count) {
+            const QString date = QStringLiteral("2024.%1.%2").arg(1 + random.bounded(4), 2, 10, QLatin1Char('0'))
+                                     .arg(1 + random.bounded(28), 2, 10, QLatin1Char('0'));
+            if (days.insert(date).second)
+                rows.push_back({date, QStringLiteral("품목%1").arg(rows.size() + 1), 1000 * (1 + random.bounded(50))});
+        }
+        ASSERT_TRUE(OpenTableKVLST(dataDir(), table, false, false).ok());
+        for (xb::Status s = table.goTop(); s && !table.eof(); s = table.skip()) {
+            ASSERT_TRUE(table.lockRecord().ok() && table.deleteRecord().ok() && table.unlockRecord().ok());
+        }
+        for (const Row& r : rows)
+            add(r.date, r.content, "", 1, r.amount, 0);
+        table.close();
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.date < b.date; });
+        const Row& standOn = rows[std::size_t(random.bounded(int(rows.size())))];
+        const QString month = QStringLiteral("2024.%1").arg(1 + random.bounded(4), 2, 10, QLatin1Char('0'));
+        static const char* const kRanges[] = {"처음부터", "현재위치", "현재이하"};
+        const QString range = QString::fromUtf8(kRanges[random.bounded(3)]);
+        const QString played = QStringLiteral("seed %1: %2 rows, on %3, %4 %5").arg(seed).arg(rows.size())
+                                   .arg(standOn.date, month, range);
+        SCOPED_TRACE(played.toStdString());
+
+        // The plain answer.
+        QStringList expected;
+        std::int64_t total = 0;
+        const bool inside = standOn.date.startsWith(month);
+        bool reached = range != "현재이하" || !inside;
+        for (const Row& r : rows) {
+            reached = reached || &r == &standOn;
+            const bool wanted = range == "현재위치" ? inside && &r == &standOn : reached;
+            if (r.date.startsWith(month) && wanted) {
+                expected << r.content;
+                total += r.amount;
+            }
+        }
+
+        FormKVLstMain window;
+        openLedger(window);
+        TableWalk find(window.table(), AfterWalk::StayThere);
+        ASSERT_TRUE(find.end(find.forEach([&](QtTable& r) { return r.trimmed("KVLST02") != standOn.date; })).ok());
+        QApplication::processEvents();
+        RecordingPrinters printers({"프린터"});
+        ScopedPrinters use(printers);
+        test::PrintAnswer answer("PRT", range);
+        answerMonth(month);
+        messages.clear();
+        pressKey(&window, Qt::Key_F9);
+        QStringList printed;
+        QString all;
+        static const QRegularExpression item(QStringLiteral(" (품목\\d+) "));
+        for (const auto& canvas : printers.canvases)
+            for (const DrawnText& t : canvas->texts) {
+                all += t.text + '\n';
+                if (const auto m = item.match(t.text); m.hasMatch())
+                    printed << m.captured(1);
+            }
+        EXPECT_EQ(printed, expected) << all.toStdString();
+        if (!expected.isEmpty()) {
+            QString grouped = QString::number(total);
+            for (int at = int(grouped.size()) - 3; at > 0; at -= 3)
+                grouped.insert(at, QLatin1Char(','));
+            EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("누\\s+계[^\\n]*\\s") + grouped + QStringLiteral("\\s"))))
+                << grouped.toStdString() << "\n" << all.toStdString();
+        }
+        EXPECT_EQ(messages.count(), range == "현재위치" && !inside ? 1 : 0) << messages.texts().join('\n').toStdString();
+        window.close();
+    }
 }
 
 } // namespace

@@ -37,7 +37,7 @@ protected:
     }
 
     // The preview's pages of a run over the given range.
-    QList<QStringList> print(const QString& range)
+    QList<QStringList> print(const QString& range, bool currentOutside = false)
     {
         QList<QStringList> pages;
         ScopedPreviewRunner preview([&](const QString& file, int count) {
@@ -48,6 +48,7 @@ protected:
         TxDBReport report;
         report.UseTable(*table);
         report.ReportId = QStringLiteral("KVPRT#T3");
+        report.CurrentOutsideRange = currentOutside;
         report.OnDetail = [&] {
             report.Job->PrintText(report.Job->GetLine() + 1, 1,
                                   QString::fromStdString(table->getString("NAME")).trimmed());
@@ -72,6 +73,42 @@ TEST_F(TableReport, WalksTheTableFromTheCurrentRecord)
     EXPECT_EQ(pages[0], (QStringList{QStringLiteral("차카타"), QStringLiteral("파하")}));
     EXPECT_TRUE(table->eof());
     EXPECT_EQ(messages.count(), 0);
+}
+
+// "현재위치" prints the current record alone; on no record, or on one outside the
+// range set for the print, nothing is printed and a message says why, and "현재이하"
+// from there prints every record from the first.
+TEST_F(TableReport, TheCurrentRecordAloneOrFromTheFirstWhenThereIsNoneInTheRange)
+{
+    const QStringList all{"가나다", "라마바", "사아자", "차카타", "파하"};
+    struct Case {
+        const char* name;
+        std::uint32_t standOn;   // 0: no record
+        bool outside;
+        const char* range;
+        QStringList printed;     // one page; none when empty
+        const char* told;        // the start of the message, or none
+    };
+    const Case cases[] = {
+        {"on a record", 3, false, "현재위치", {"사아자"}, nullptr},
+        {"on no record", 0, false, "현재위치", {}, "현재위치에 자료가 없어 인쇄하지 않았습니다."},
+        {"outside the range", 3, true, "현재위치", {}, "현재위치의 자료가 인쇄할 범위 밖에 있어"},
+        {"below, outside the range", 4, true, "현재이하", all, nullptr},
+        {"below, on no record", 0, false, "현재이하", all, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        ASSERT_TRUE(table->go(c.standOn));
+        const QList<QStringList> pages = print(QString::fromUtf8(c.range), c.outside);
+        EXPECT_EQ(pages, c.printed.isEmpty() ? QList<QStringList>{} : QList<QStringList>{c.printed});
+        if (c.told) {
+            ASSERT_EQ(messages.count(), 1);
+            EXPECT_TRUE(messages.lastText().startsWith(QString::fromUtf8(c.told))) << messages.lastText().toStdString();
+        } else {
+            EXPECT_EQ(messages.count(), 0);
+        }
+    }
 }
 
 TEST_F(TableReport, ARecordThatCannotBeReadEndsTheReportWithWhatItHad)

@@ -33,6 +33,10 @@
 #include "common/widgets/tx_edit.h"
 #include "common/windows/form_dbf2_excel.h"
 #include "common/windows/form_kv_scope92.h"
+#include "common/data/table_open.h"
+#include "common/data/table_registry.h"
+#include "print/print_canvas.h"
+#include "support/print_answer.h"
 #include "support/qt_print.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -45,8 +49,13 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace nq;
@@ -373,6 +382,364 @@ TEST_F(ListRanges, EveryRowShownAndEveryRecordReachedLiesInsideTheRange)
             if (c.bulk) {
                 EXPECT_EQ(reached, (QList<QStringList>{range.inside, range.inside}));
             }
+            messages.clear();
+        }
+    }
+}
+
+namespace {
+
+// What the sequences play beyond the table above, by the window's name: its table
+// file, the field its range is on and what each range of the table holds of it, a
+// value no range holds, and which actions it has.
+struct Play {
+    const char* name;
+    const char* file;
+    const char* rangeField;                      // the key itself: records are not moved
+    std::vector<std::pair<QString, QString>> holds;   // per range: from and to, inclusive
+    QString outside;
+    bool adds = false;                           // the case's add works past its five records
+    bool marks = false;                          // Space marks; the bulk action takes the marks
+    bool rangeMarks = false;                     // setting the range marks what it holds (a fresh tag)
+    bool report = false;                         // F9 prints the customer list report by name
+    bool labels = false;                         // the labels button hands its data set over
+};
+
+// From and to compared as numbers where both are, else as text.
+bool within(const QString& value, const std::pair<QString, QString>& range)
+{
+    bool a = false, b = false, c = false;
+    const int v = value.toInt(&a), from = range.first.toInt(&b), to = range.second.toInt(&c);
+    if (a && b && c)
+        return v >= from && v <= to;
+    return value >= range.first && value <= range.second;
+}
+
+const std::vector<Play>& plays()
+{
+    const auto d = [](int m, int dd) { return day(m, dd); };
+    static const std::vector<Play> all = {
+        {"customer list", "NQM.DBF", "KVM07",
+         {{d(9, 9), d(9, 9)}, {"2024.03.01", "2024.03.31"}, {d(1, 1), d(2, 29)}}, "2023.12.31", true, true, false, true, true},
+        {"company list", "KVC.DBF", "KVM05", {{"7", "8"}, {"2", "2"}, {"1", "3"}}, {}, true, true, true, false, true},
+        {"tax-invoice register", "KVTAX.DBF", "KVTAX02",
+         {{"2025.01.01", "2025.01.31"}, {"2024.01.01", "2024.01.31"}, {d(2, 1), d(3, 31)}}, "2023.12.31", true},
+        {"consultations", "KVFRONT.DBF", "KVFRONT01", {{d(9, 1), d(9, 30)}, {d(3, 1), d(3, 1)}, {d(1, 1), d(2, 28)}},
+         "2023.12.31", true},
+        {"anniversary list", "KVMS.DBF", "KVDM05", {{d(9, 1), d(9, 30)}, {d(3, 1), d(3, 31)}, {d(1, 1), d(2, 29)}},
+         "2023.12.31", true},
+        {"bank book", "KVBANK.DBF", "KVB03", {{"하나", "하나"}, {"우리", "우리"}, {"신한", "신한"}}, "농협"},
+    };
+    return all;
+}
+
+// The records of a table file as stored (deleted ones left out): key and range value.
+std::map<QString, QString> stored(const char* file, const char* key, const char* field)
+{
+    std::map<QString, QString> rows;
+    QtTable t;
+    EXPECT_TRUE(OpenRegisteredTable(*findTable(file), GetDataFolder(), t, false, false).ok());
+    xb::Status s;
+    for (s = t.goTop(); s && !t.eof(); s = t.skip())
+        rows[t.trimmed(QString::fromLatin1(key))] = t.trimmed(QString::fromLatin1(field));
+    EXPECT_TRUE(s.ok());
+    return rows;
+}
+
+// What another window does to a record, through a data set of its own: its range field
+// changed, or the record deleted. False when the key is not there.
+bool elsewhere(const char* file, const char* key, const QString& which, const std::function<xb::Status(QtTable&)>& act)
+{
+    QtTable t;
+    EXPECT_TRUE(OpenRegisteredTable(*findTable(file), GetDataFolder(), t, true, false).ok());
+    for (xb::Status s = t.goTop(); s && !t.eof(); s = t.skip()) {
+        if (t.trimmed(QString::fromLatin1(key)) != which)
+            continue;
+        EXPECT_TRUE(t.lockRecord().ok());
+        EXPECT_TRUE(act(t).ok());
+        EXPECT_TRUE(t.unlockRecord().ok());
+        EXPECT_TRUE(t.commit().ok());
+        return true;
+    }
+    return false;
+}
+
+// Every record of a table file deleted: a fresh start for the next sequence.
+void emptyTable(const char* file)
+{
+    QtTable t;
+    ASSERT_TRUE(OpenRegisteredTable(*findTable(file), GetDataFolder(), t, true, false).ok());
+    for (xb::Status s = t.goTop(); s && !t.eof(); s = t.skip()) {
+        ASSERT_TRUE(t.lockRecord().ok());
+        ASSERT_TRUE(t.deleteRecord().ok());
+        ASSERT_TRUE(t.unlockRecord().ok());
+        ASSERT_TRUE(t.commit().ok());
+    }
+}
+
+QList<int> seedsToPlay()
+{
+    // NQ_RANGE_SEEDS=200 plays seeds 1 to 200 by hand; the suite plays three.
+    const int count = qEnvironmentVariableIsSet("NQ_RANGE_SEEDS") ? qEnvironmentVariableIntValue("NQ_RANGE_SEEDS") : 3;
+    QList<int> seeds;
+    for (int seed = 1; seed <= std::max(count, 1); ++seed)
+        seeds << seed;
+    return seeds;
+}
+
+int stepsToPlay()
+{
+    return qEnvironmentVariableIsSet("NQ_RANGE_STEPS") ? qEnvironmentVariableIntValue("NQ_RANGE_STEPS") : 14;
+}
+
+QStringList sorted(QStringList keys)
+{
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+} // namespace
+
+TEST_F(ListRanges, SeededSequencesKeepEveryWindowAndEveryActionInsideTheRange)
+{
+    ASSERT_TRUE(QDir().mkpath(dataFile("sys")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NQ_SOURCE_DIR "/setup/templates/NQPRT#02.txt"), dataFile("sys/NQPRT#02.txt")));
+    QList<QStringList> labelled;
+    hooks->printLabels = [&](const LabelRequest& r) {
+        // "현재위치 밑으로 인쇄[F8]": the rows from the current one to the end of the data set as filtered.
+        QStringList keys;
+        QtTable& t = *r.dataSet;
+        const std::uint32_t at = t.eof() ? 0 : t.recNo();
+        for (xb::Status s = xb::Status(); s && !t.eof(); s = t.skip())
+            keys << keyOf(t, keyField);
+        EXPECT_TRUE(t.go(at).ok());
+        labelled << keys;
+    };
+    const std::vector<ListCase> table = cases();
+    for (const Play& play : plays()) {
+        const auto c = std::find_if(table.begin(), table.end(), [&](const ListCase& l) { return QString::fromUtf8(l.name) == play.name; });
+        ASSERT_NE(c, table.end()) << play.name;
+        keyField = c->keyField;
+        const bool moves = QString::fromLatin1(play.rangeField) != QString::fromLatin1(c->keyField);
+        for (const int seed : seedsToPlay()) {
+            QRandomGenerator random{quint32(seed)};
+            QStringList played;   // the sequence so far, printed with a failure
+            SCOPED_TRACE(testing::Message() << play.name << ", seed " << seed);
+            emptyTable(play.file);
+            for (int n = 1; n <= kRecords; ++n)
+                c->add(n);
+            int next = kRecords + 1;
+            std::unique_ptr<QWidget> w = c->open();
+            showActive(w.get());
+            QtTable& t = c->data(w.get());
+            TableGridView* grid = c->grid(w.get());
+            const int keyColumn = grid->gridModel()->columnOf(QString::fromLatin1(c->keyField));
+            const int valueColumn = grid->gridModel()->columnOf(QString::fromLatin1(play.rangeField));
+            int range = -1;   // none set yet
+            std::set<QString> marked;
+            const auto inside = [&] {
+                QStringList keys;
+                for (const auto& [key, value] : stored(play.file, c->keyField, play.rangeField))
+                    if (range < 0 || within(value, play.holds[std::size_t(range)]))
+                        keys << key;
+                return keys;
+            };
+            const auto comeBack = [&] {
+                // The list as the shop left it, the other window the active one, and
+                // the shop back on the list.
+                showActive(w.get());
+                QApplication::processEvents();
+                QWidget other;
+                other.resize(200, 100);
+                showActive(&other);
+                QApplication::processEvents();
+                other.close();
+                showActive(w.get());
+                QApplication::processEvents();
+            };
+            const auto check = [&](const char* after) -> bool {
+                QApplication::processEvents();
+                const QStringList expected = sorted(inside());
+                const std::map<QString, QString> values = stored(play.file, c->keyField, play.rangeField);
+                const QStringList rows = rowsShown(grid, keyColumn);
+                bool good = true;
+                const auto expect = [&](bool holds, const std::string& what) {
+                    EXPECT_TRUE(holds) << what << " after " << after << "\nsequence: " << played.join(", ").toStdString();
+                    good = good && holds;
+                };
+                expect(sorted(rows) == expected, "rows " + rows.join(' ').toStdString() + " for " + expected.join(' ').toStdString());
+                if (range >= 0)
+                    expect(countIn(control<QLabel>(w.get(), c->label)->text()) == QString::number(expected.size()),
+                           "label " + control<QLabel>(w.get(), c->label)->text().toStdString());
+                expect(t.eof() ? expected.isEmpty() || grid->gridModel()->currentRow() == -1
+                               : expected.contains(keyOf(t, c->keyField)),
+                       "current " + (t.eof() ? std::string("none") : keyOf(t, c->keyField).toStdString()));
+                for (int row = 0; valueColumn >= 0 && row < rows.size(); ++row) {
+                    const auto it = values.find(rows[row]);
+                    expect(it != values.end() && grid->gridModel()->cellText(row, valueColumn).trimmed() == it->second,
+                           "row " + rows[row].toStdString() + " shows " +
+                               grid->gridModel()->cellText(row, valueColumn).toStdString());
+                }
+                return good;
+            };
+            for (int step = 0; step < stepsToPlay() && !HasFailure(); ++step) {
+                const int action = random.bounded(10);
+                const QStringList keys = [&] {
+                    QStringList all;
+                    for (const auto& [key, value] : stored(play.file, c->keyField, play.rangeField))
+                        all << key;
+                    return all;
+                }();
+                const QString some = keys.isEmpty() ? QString() : keys[random.bounded(int(keys.size()))];
+                const QString value = random.bounded(2) == 0 || range < 0 ? play.outside
+                                                                         : play.holds[std::size_t(range)].first;
+                messages.clear();
+                if (action == 0 || range < 0) {
+                    range = random.bounded(3);
+                    played << QStringLiteral("range %1").arg(QString::fromUtf8(c->ranges[std::size_t(range)].name));
+                    QTimer::singleShot(0, [&] {
+                        QWidget* d = QApplication::activeModalWidget();
+                        ASSERT_NE(d, nullptr);
+                        activate(d);
+                        c->ranges[std::size_t(range)].fill(d);
+                        pressKey(d, Qt::Key_F12);
+                    });
+                    pressKey(w.get(), c->rangeKey);
+                    if (play.rangeMarks) {
+                        marked.clear();
+                        for (const QString& key : inside())
+                            marked.insert(key);
+                    }
+                } else if (action == 1 && !some.isEmpty()) {
+                    // Stand on a record by number, inside or outside (a jump, a search).
+                    played << "stand on " + some;
+                    QtTable other;
+                    ASSERT_TRUE(OpenRegisteredTable(*findTable(play.file), GetDataFolder(), other, false, false).ok());
+                    for (xb::Status s = other.goTop(); s && !other.eof(); s = other.skip()) {
+                        if (keyOf(other, c->keyField) == some) {
+                            ASSERT_TRUE(t.go(other.recNo()).ok());
+                        }
+                    }
+                } else if (action == 2 && moves && !t.eof()) {
+                    // F3 in the list's own window: the current record saved with another value.
+                    played << "change " + keyOf(t, c->keyField) + " here to " + value;
+                    ASSERT_TRUE(t.lockRecord().ok());
+                    ASSERT_TRUE(t.setText(QString::fromLatin1(play.rangeField), value).ok());
+                    ASSERT_TRUE(t.unlockRecord().ok());
+                    ASSERT_TRUE(t.commit().ok());
+                } else if (action == 3 && moves && !some.isEmpty()) {
+                    // F7 into the record's own window, changed there, and back.
+                    played << "change " + some + " elsewhere to " + value;
+                    ASSERT_TRUE(elsewhere(play.file, c->keyField, some, [&](QtTable& r) {
+                        return r.setText(QString::fromLatin1(play.rangeField), value);
+                    }));
+                    comeBack();
+                } else if (action == 4 && play.adds && next <= 9) {
+                    // Added in another window, where it lands or moved to a value.
+                    c->add(next++);
+                    QString key;
+                    for (const auto& [k, v] : stored(play.file, c->keyField, play.rangeField))
+                        if (!keys.contains(k))
+                            key = k;
+                    ASSERT_FALSE(key.isEmpty());
+                    played << "add " + key;
+                    if (moves && random.bounded(2) == 0) {
+                        played.last() += " at " + value;
+                        ASSERT_TRUE(elsewhere(play.file, c->keyField, key, [&](QtTable& r) {
+                            return r.setText(QString::fromLatin1(play.rangeField), value);
+                        }));
+                    }
+                    comeBack();
+                } else if (action == 5 && !t.eof() && !marked.count(keyOf(t, c->keyField))) {
+                    // F4 on the current record (its side records are the window's own business).
+                    played << "delete " + keyOf(t, c->keyField) + " here";
+                    ASSERT_TRUE(t.lockRecord().ok());
+                    ASSERT_TRUE(t.deleteRecord().ok());
+                    ASSERT_TRUE(t.unlockRecord().ok());
+                    ASSERT_TRUE(t.commit().ok());
+                } else if (action == 6 && !some.isEmpty() && !marked.count(some)) {
+                    played << "delete " + some + " elsewhere";
+                    ASSERT_TRUE(elsewhere(play.file, c->keyField, some, [](QtTable& r) { return r.deleteRecord(); }));
+                    comeBack();
+                } else if (action == 7 && play.marks && !t.eof()) {
+                    played << "mark " + keyOf(t, c->keyField);
+                    const QString key = keyOf(t, c->keyField);
+                    if (!marked.erase(key))
+                        marked.insert(key);
+                    keyTo(grid, Qt::Key_Space);
+                } else if (action == 8 && c->bulk) {
+                    played << "bulk action";
+                    const QStringList now = inside();
+                    QStringList expected;
+                    bool anyMarked = false;
+                    for (const QString& key : marked)
+                        anyMarked = anyMarked || stored(play.file, c->keyField, c->keyField).count(key);
+                    for (const QString& key : now)
+                        if (!anyMarked || marked.count(key))
+                            expected << key;
+                    reached.clear();
+                    c->bulk(w.get());
+                    QApplication::processEvents();
+                    // Marks none of which the range holds: refused, nothing sent.
+                    const QList<QStringList> wanted =
+                        anyMarked && expected.isEmpty() ? QList<QStringList>{} : QList<QStringList>{sorted(expected)};
+                    QList<QStringList> got;
+                    for (const QStringList& keys : reached)
+                        got << sorted(keys);
+                    EXPECT_EQ(got, wanted) << played.join(", ").toStdString();
+                } else if (action == 9 && (play.report || play.labels)) {
+                    const QStringList rows = rowsShown(grid, keyColumn);
+                    const QString here = t.eof() ? QString() : keyOf(t, c->keyField);
+                    const int from = here.isEmpty() ? 0 : int(rows.indexOf(here));
+                    if (play.labels && random.bounded(2) == 0) {
+                        played << "labels from " + (here.isEmpty() ? QStringLiteral("none") : here);
+                        labelled.clear();
+                        click(w.get(), "우편라벨(D.M)인쇄");
+                        ASSERT_EQ(labelled.size(), 1);
+                        EXPECT_EQ(labelled[0], here.isEmpty() ? QStringList() : rows.mid(from))
+                            << played.join(", ").toStdString();
+                    } else if (play.report) {
+                        bool anyMarked = false;
+                        for (const QString& key : marked)
+                            anyMarked = anyMarked || stored(play.file, c->keyField, c->keyField).count(key);
+                        // Marks fix the range to the first record, as the dialog does.
+                        static const char* const kRanges[] = {"처음부터", "현재위치", "현재이하"};
+                        const QString chosen = QString::fromUtf8(kRanges[anyMarked ? 0 : random.bounded(3)]);
+                        played << "report " + chosen + " from " + (here.isEmpty() ? QStringLiteral("none") : here);
+                        QStringList expected;
+                        if (anyMarked) {
+                            for (const QString& key : rows)
+                                if (marked.count(key))
+                                    expected << key;
+                        } else if (chosen == "처음부터") {
+                            expected = rows;
+                        } else if (chosen == "현재위치") {
+                            expected = here.isEmpty() ? QStringList() : QStringList{here};
+                        } else {
+                            expected = here.isEmpty() ? rows : rows.mid(from);
+                        }
+                        RecordingPrinters printers({"프린터"});
+                        ScopedPrinters use(printers);
+                        test::PrintAnswer answer("PRT", chosen);
+                        pressKey(w.get(), Qt::Key_F9);
+                        QStringList printed;
+                        static const QRegularExpression name(QStringLiteral("고객(\\d+)"));
+                        for (const auto& canvas : printers.canvases)
+                            for (const DrawnText& text : canvas->texts)
+                                for (auto m = name.globalMatch(text.text); m.hasNext();)
+                                    printed << m.next().captured(1);
+                        EXPECT_EQ(printed, expected) << played.join(", ").toStdString();
+                        if (!anyMarked && expected.isEmpty() && chosen == "현재위치") {
+                            EXPECT_EQ(messages.count(), 1) << played.join(", ").toStdString();
+                        }
+                    }
+                } else {
+                    continue;
+                }
+                if (!check(played.last().toUtf8().constData()))
+                    ADD_FAILURE() << play.name << " seed " << seed << ": " << played.join(", ").toStdString();
+            }
+            // An answer left unused by a refused action must not reach the next window.
             messages.clear();
         }
     }
