@@ -69,8 +69,9 @@ struct MaskCase {
 };
 
 // Every mask a box of the program is given: the formats of the window declarations
-// ({"caption", "9999.99.99"...}) and of the boxes set up in code (setTextFormat,
-// valueBox), read from the sources, so that a new mask joins the comparison by itself.
+// ({"caption", "9999.99.99"...}), of the boxes set up in code (setTextFormat,
+// valueBox, a mask constant) and of the condition dialogs, read from the sources, so
+// that a new mask joins the comparison by itself.
 // A mask is digits ('9', '0', '#') in runs joined by a point, a colon or a dash.
 std::vector<QString> programMasks()
 {
@@ -86,8 +87,10 @@ std::vector<QString> programMasks()
                 continue;
             const QString source = QString::fromUtf8(file.readAll());
             for (const QString& line : source.split(u'\n')) {
-                if (!line.contains(QLatin1String("setTextFormat")) && !line.contains(QLatin1String("valueBox"))
-                    && !line.contains(QLatin1String("FieldShape")))
+                static const QStringList places = {QStringLiteral("setTextFormat"), QStringLiteral("valueBox"),
+                                                   QStringLiteral("FieldShape"), QStringLiteral("ConditionTest"),
+                                                   QStringLiteral("mask"), QStringLiteral("Mask")};
+                if (std::none_of(places.cbegin(), places.cend(), [&](const QString& p) { return line.contains(p); }))
                     continue;
                 auto matches = literal.globalMatch(line);
                 while (matches.hasNext()) {
@@ -843,8 +846,8 @@ TEST(MaskedBoxAgainstLineEdit, GeneratedGesturesAgreeButForTheProgramsOwnRules)
     const std::vector<MaskCase> kinds = boxKinds();
     // The masks of the windows the program is known to have, among them the stock
     // dialog's time and both phone boxes: read from the sources, not listed here.
-    for (const char* known : {"9999.99.99", "99:99", "##:##", "99:99:99", "99:99:99:999", "####-#########",
-                              "###-##########", "999-99-99999", "999999-9999999"}) {
+    for (const char* known : {"9999.99.99", "####.##.##", "99:99", "##:##", "99:99:99", "99:99:99:999",
+                              "####-#########", "###-##########", "999-99-99999", "999999-9999999", "###-###"}) {
         EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [&](const MaskCase& k) { return k.format == QLatin1String(known); }))
             << known;
     }
