@@ -241,6 +241,9 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
         group_->addListButtons({b});
     group_->addEntryButtons({save_});
     group_->setBindings(FieldBindings::attach(this, kFields));
+    // The time boxes stand beside their date, under its caption: named for a refusal.
+    findChild<TxEdit*>(QStringLiteral("xEditKVFRONT02"))->setAccessibleName(QStringLiteral("상담시간"));
+    findChild<TxEdit*>(QStringLiteral("xEditKVFRONT08"))->setAccessibleName(QStringLiteral("처리시간"));
     connect(group_, &EntryGroup::moved, this, &FormKVFront::showRecord);
 
     menu_ = new QMenu(this);

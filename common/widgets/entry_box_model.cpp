@@ -396,14 +396,17 @@ EntryBoxModel::Finished EntryBoxModel::finish(Exit exit)
             done.position = position;
         }
     };
+    // Refused, the box keeps what the shop typed: nothing of the finishing stays.
+    const MaskedText typed = mask_;
+    const int freshRun = freshRun_;
     if (isMasked()) {
         padFreshRun();
         if (judged && !showsStored_) {
             // Padded only into a time: a refused one stays as the shop typed it.
-            const MaskedText typed = mask_;
+            const MaskedText unpadded = mask_;
             padTime();
             if (timeFault() >= 0)
-                mask_ = typed;
+                mask_ = unpadded;
         }
         if (judged && mask_.firstInvalid() >= 0)
             refuse(Fault::Input, mask_.firstInvalid());
@@ -439,11 +442,15 @@ EntryBoxModel::Finished EntryBoxModel::finish(Exit exit)
             line_ = numberShown(line_, format_, false);
         }
     }
+    if (done.fault != Fault::None && isMasked()) {
+        mask_ = typed;
+        freshRun_ = freshRun;
+    }
     using Kind = Finished::Kind;
     done.kind = done.fault != Fault::None ? Kind::Refused
                 : !touched_               ? Kind::Untouched
-                : holdsNothing() && !showsStored_ ? Kind::Empty
-                                                  : Kind::Whole;
+                : (isNumber() ? DigitsOf(line_).isEmpty() : holdsNothing() && !showsStored_) ? Kind::Empty
+                                                                                             : Kind::Whole;
     done.value = !done.refused() ? value() : isNumber() ? line_.trimmed() : enteredText();
     return done;
 }
@@ -1101,7 +1108,9 @@ QString EntryBoxModel::cut()
         return text;   // the caret's character, a blank: nothing changes
     beginEdit(Edit::Selection);
     mask_.blank(from, to);
-    caret_ = mask_.caretAt(from);
+    // The caret at the selection's start, as a Backspace or Delete of it leaves it
+    // (also on a literal Ctrl+Z left it on: typing goes on behind it).
+    caret_ = from;
     clearSelection();
     markEdited();
     return text;

@@ -212,13 +212,16 @@ QString FinishedRefusal(const TxEdit& box, const EntryBoxModel::Finished& finish
             return dateRefusal(named("날짜"), finished.value, finished.date, EditMask(box.TextFormat()), box.dateRule());
         return QStringLiteral("%1 \"%2\": ").arg(named("날짜"), finished.value) + QString::fromUtf8(kInvalidDateMessage);
     case Fault::Time: {
+        // The time as typed, without the separators of runs left empty behind it.
+        static const QRegularExpression emptyRuns(QStringLiteral("[\\s:]+$"));
+        const QString typed = QString(finished.value).remove(emptyRuns);
         const QString rule = EditMask(box.TextFormat()).size() > 8
                                  ? QStringLiteral("시는 00~23, 분과 초는 00~59, 천분의 일 초는 000~999")
                                  : QStringLiteral("시는 00~23, 분과 초는 00~59");
         if (saving)
             return QStringLiteral("%1 \"%2\"은(는) 시각이 아니어서 저장하지 않았습니다.\r%3로 입력하거나 비워 두십시오.")
-                .arg(named("시각"), finished.value.trimmed(), rule);
-        return QStringLiteral("%1 \"%2\": ").arg(named("시각"), finished.value.trimmed())
+                .arg(named("시각"), typed, rule);
+        return QStringLiteral("%1 \"%2\": ").arg(named("시각"), typed)
                + QString::fromUtf8(kInvalidTimeMessage);
     }
     case Fault::Number: {

@@ -904,7 +904,9 @@ bool TxEdit::maskedOtherButton(QMouseEvent* e, bool press)
     // The line edit would move its own cursor under a middle press and paste the
     // selection as it is let go, behind the model's back: in a masked box the model
     // takes the press as a click (the right button leaves the caret where it is, for
-    // the menu), and the middle button's paste goes through the model as every paste.
+    // the menu), and nothing is pasted: on X11 the selection the middle button pastes
+    // is mostly the overwrite caret's one character of the box last clicked ("_",
+    // "7"), which would go in unasked; Ctrl+V and the menu paste.
     if (!isMasked() || e->button() == Qt::LeftButton)
         return false;
     e->accept();
@@ -920,14 +922,6 @@ bool TxEdit::maskedOtherButton(QMouseEvent* e, bool press)
     mouseEntered_ = false;
     model_->release(entering, cursorPosition(), e->position().x() >= mouseDownX_);
     TxEditAdapter::render(*this);
-    const QString selection = QApplication::clipboard()->supportsSelection()
-                                  ? QApplication::clipboard()->text(QClipboard::Selection)
-                                  : QString();
-    if (!selection.isEmpty() && !isReadOnly()) {
-        const EntryBoxModel::Said said = model_->paste(selection);
-        TxEditAdapter::render(*this);
-        TxEditAdapter::say(said);
-    }
     return true;
 }
 

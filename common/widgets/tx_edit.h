@@ -33,6 +33,8 @@
 //     byte for byte, shown as it is where the mask cannot show it, and judged by no
 //     check of leaving or of a save;
 //   - a masked box edits as the masked edit: the caret is the character it selects;
+//     every mouse button goes to its model (the middle one places the caret as the
+//     left one does and pastes nothing, the right one leaves it for the menu);
 //     a click puts it on the place clicked (past the text, behind what the box holds:
 //     behind the last position of a full box, as End); Left, Right, Home, End move it,
 //     with Ctrl by words, with Shift selecting; Backspace blanks the position before

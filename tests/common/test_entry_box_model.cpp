@@ -358,6 +358,11 @@ TEST(EntryBoxModelTest, KeysAndClicksEditAsTheMaskedEdit)
         {date, P::None, "2025.03", "click:1 left ctrl+bs", "2025.03.__", 0, false},
         {date, P::None, "", "click:3 shift+end type:a", "____.__.__", 0, false},
         {"##:##", P::None, "12:34", "click:3 bs undo type:a", "12:34", 3, false},
+        // A cut leaves the caret at the selection's start, also on the literal Ctrl+Z
+        // left it on (seeds 777, 17 and 43 of the comparison).
+        {"999999-9999999", P::None, "801231", "click:13 bs undo shift+end cut", "801231-_______", 6, true},
+        {"9999.99", P::None, "20", "click:3 ctrl+right bs undo shift+click:5 cut", "20__.__", 4, true},
+        {"9999.99", P::None, "", "click:2 paste:9876 bs undo shift+click:6 cut", "9876.__", 4, true},
         // The first click into a stored phone puts the caret where it lands.
         {mobile, P::Mobile, "010-1234-5678", "click:12 bs type:9", "010-1234-5698_", 12, true},
         {mobile, P::Mobile, "010-1234-5678", "click:6 type:7", "010-1274-5678_", 7, true},

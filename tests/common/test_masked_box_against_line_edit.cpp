@@ -1,24 +1,42 @@
 // A masked TxEdit played side by side with Qt's own masked line edit (the same mask in
-// Qt's characters): seeded, reproducible sequences of real key, mouse and clipboard
-// events on every mask the windows use, from an empty box, a full and a partly filled
-// value, a value put in ahead and a value the mask cannot show. After every step both
-// are compared: what each shows, what each would store (the line edit's text read as
-// the box reads its own: blanks as spaces, literals kept), the caret and the selection,
-// and what a copy put on the clipboard. They agree except where a row of kOwnRules says
-// why this program does otherwise; a disagreement no row explains fails the test with
-// the shortest sequence that still shows it.
+// Qt's characters): seeded, reproducible sequences of real key, mouse (every button,
+// double clicks, Shift) and clipboard events on every mask the program's boxes use
+// (read from its sources: the window declarations and every mask set in code), from
+// an empty box, a full and a partly filled value, a value put in ahead and a value the
+// mask cannot show. After every step both are compared: what each shows, what each
+// would store (the line edit's text read as the box reads its own: blanks as spaces,
+// literals kept), the caret and the selection, and what a copy put on the clipboard.
+// They agree except where a row of ownRules() says why this program does otherwise;
+// a row excuses only what it names (the caret and selection, or the value too). A
+// disagreement no row explains fails the test with its seed and the shortest
+// sequence that still shows it.
 //
-// NQ_MASK_SEQUENCES sets the number of sequences per mask and start (a larger run by
-// hand), NQ_MASK_SEED the seed; both are fixed otherwise.
+// After each sequence every way out of the box (Tab, a click elsewhere, Enter, the
+// form's F12) hands on the same: the value untouched, a whole value of the box's kind,
+// nothing, or a refusal that leaves the box as it was; one way out, in turn, is played
+// with real events and must do what the model says. Number boxes, which have no mask
+// to compare, get the same property over generated typing.
+//
+// Several seeds run in the suite; NQ_MASK_SEED runs one seed only, NQ_MASK_SEQUENCES
+// sets the number of sequences per mask, start and seed (a larger run by hand).
 #include "common/settings/messages.h"
+#include "common/text/routines_phones.h"
+#include "common/text/routines_text.h"
 #include "common/widgets/entry_box_model.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
+#include "common/widgets/tx_edit_number.h"
 #include "support/window_controls.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -29,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,33 +61,84 @@ using Prefix = TxEdit::PhonePrefix;
 // Masks and starts
 
 struct MaskCase {
-    const char* format;
+    QString format;
     Prefix prefix;
-    const char* full;
-    const char* partial;
-    const char* unshowable;   // a stored value the mask cannot show, or nullptr
+    QString full;
+    QString partial;
+    QString unshowable;   // a stored value the mask cannot show, or empty
 };
 
-const MaskCase kMasks[] = {
-    {"9999.99.99", Prefix::None, "2025.03.15", "2025.03", nullptr},
-    {"####.##.##", Prefix::None, "2025.03.15", "2025.0", nullptr},
-    {"9999.99", Prefix::None, "2025.03", "20", nullptr},
-    {"99.99", Prefix::None, "03.15", "1", nullptr},
-    {"##:##", Prefix::None, "12:30", "1", nullptr},
-    {"99:99", Prefix::None, "12:30", "12", nullptr},
-    {"99:99:99", Prefix::None, "12:30:45", "12:3", nullptr},
-    {"99:99:99:999", Prefix::None, "12:30:45:123", "12", nullptr},
-    {"999-99-99999", Prefix::None, "123-45-67890", "123-4", nullptr},
-    {"999999-9999999", Prefix::None, "801231-1234567", "801231", nullptr},
-    {"999-999", Prefix::None, "123-456", "12", nullptr},
-    {"###-###", Prefix::None, "123-456", "1", nullptr},
-    {"####-#########", Prefix::None, "0212-3456789", "02", "02-123-4567 내선 5"},
-    {"###-##########", Prefix::None, "010-12345678", "010", "02-123-4567-8"},
-    {"####-#########", Prefix::AreaCode, "02  -1234-5678", "02  -", "02-123-4567 내선 5"},
-    {"###-##########", Prefix::Mobile, "010-1234-5678", "01", nullptr},
-    {"99", Prefix::None, "15", "1", nullptr},
-    {"9999", Prefix::None, "2025", "20", nullptr},
-};
+// Every mask a box of the program is given: the formats of the window declarations
+// ({"caption", "9999.99.99"...}), of the boxes set up in code (setTextFormat,
+// valueBox, a mask constant) and of the condition dialogs, read from the sources, so
+// that a new mask joins the comparison by itself.
+// A mask is digits ('9', '0', '#') in runs joined by a point, a colon or a dash.
+std::vector<QString> programMasks()
+{
+    static const QRegularExpression literal(QStringLiteral("\"([90#]*[9#][90#]*(?:[.:-][90#]+)*)\""));
+    std::set<QString> found;
+    for (const char* folder : {"books", "caller", "common", "companies", "customers", "invoices", "messaging", "owners",
+                               "print", "shell", "setup"}) {
+        QDirIterator files(QStringLiteral(NQ_SOURCE_DIR "/") + QLatin1String(folder), {QStringLiteral("*.cpp")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString source = QString::fromUtf8(file.readAll());
+            for (const QString& line : source.split(u'\n')) {
+                static const QStringList places = {QStringLiteral("setTextFormat"), QStringLiteral("valueBox"),
+                                                   QStringLiteral("FieldShape"), QStringLiteral("ConditionTest"),
+                                                   QStringLiteral("mask"), QStringLiteral("Mask")};
+                if (std::none_of(places.cbegin(), places.cend(), [&](const QString& p) { return line.contains(p); }))
+                    continue;
+                auto matches = literal.globalMatch(line);
+                while (matches.hasNext()) {
+                    const QString mask = matches.next().captured(1);
+                    if (mask.size() >= 2)
+                        found.insert(mask);
+                }
+            }
+        }
+    }
+    return {found.begin(), found.end()};
+}
+
+// A value of the box's kind filling its mask (full), its first runs (partial), and for
+// a phone a stored text the mask cannot show.
+std::vector<MaskCase> boxKinds()
+{
+    std::vector<MaskCase> kinds;
+    for (const QString& format : programMasks()) {
+        const nq::EditMask mask(format);
+        if (nq::isPhoneMask(mask)) {
+            // As the windows give them: a mobile's box with "01" or none, another phone's
+            // with its area code or none.
+            const bool mobile = !mask.isInput(3);
+            kinds.push_back({format, Prefix::None, mobile ? "010-12345678" : "0212-3456789", mobile ? "010" : "02",
+                             mobile ? "02-123-4567-8" : "02-123-4567 내선 5"});
+            if (mobile)
+                kinds.push_back({format, Prefix::Mobile, "010-1234-5678", "01", {}});
+            else
+                kinds.push_back({format, Prefix::AreaCode, "02  -1234-5678", "02  -", "02-123-4567 내선 5"});
+            continue;
+        }
+        // Digits of a real day and time, run after run; other runs count on.
+        const QString day = QStringLiteral("20250315");
+        const QString time = QStringLiteral("123045123");
+        const bool date = nq::isDateMask(mask);
+        const bool clock = nq::isTimeMask(mask);
+        QString digits = date ? (mask.size() == 5 ? QStringLiteral("0315") : day) : clock ? time : QStringLiteral("12345678901234567890");
+        nq::MaskedText full(mask), partial(mask);
+        int inputs = 0;
+        for (int pos = 0; pos < mask.size(); ++pos)
+            inputs += mask.isInput(pos) ? 1 : 0;
+        full.setInputCharacters(digits.left(inputs));
+        partial.setInputCharacters(digits.left(std::max(1, inputs / 2)));
+        kinds.push_back({format, Prefix::None, full.text(), partial.text().trimmed(), {}});
+    }
+    return kinds;
+}
 
 enum class Start { Empty, Full, Partial, Suggested, Unshowable };
 const char* kStartNames[] = {"empty", "full", "partial", "suggested", "unshowable"};
@@ -86,7 +156,7 @@ QString qtMask(const QString& format)
 // ---------------------------------------------------------------------------------
 // Gestures
 
-enum class G { Click, ShiftClick, Key, Type, Paste, Cut, Copy, Undo, Esc, TabAround };
+enum class G { Click, ShiftClick, MiddleClick, RightClick, DoubleClick, Key, Type, Paste, Cut, Copy, Undo, Esc, TabAround };
 
 struct Gesture {
     G kind = G::Click;
@@ -111,6 +181,11 @@ std::string describe(const Gesture& g)
     case G::Click:
     case G::ShiftClick:
         return std::string(g.kind == G::ShiftClick ? "Shift+" : "") + "click "
+               + (g.index == kPastEnd ? std::string("past the end") : "at " + std::to_string(g.index));
+    case G::MiddleClick:
+    case G::RightClick:
+    case G::DoubleClick:
+        return mods() + (g.kind == G::MiddleClick ? "middle click " : g.kind == G::RightClick ? "right click " : "double click ")
                + (g.index == kPastEnd ? std::string("past the end") : "at " + std::to_string(g.index));
     case G::Key: return mods() + QKeySequence(g.key).toString().toStdString();
     case G::Type: return "type '" + g.text.toStdString() + "'";
@@ -139,8 +214,13 @@ std::vector<Gesture> generate(std::mt19937& random, int length, const QString& f
     for (int i = 0; i < count; ++i) {
         const int roll = pick(100);
         Gesture g;
-        if (roll < 12) {
+        if (roll < 9) {
             g = {G::Click, pick(5) == 0 ? kPastEnd : pick(length + 1), 0, {}, {}};
+        } else if (roll < 12) {
+            // The other buttons, with Shift now and then.
+            const G other[] = {G::MiddleClick, G::RightClick};
+            g = {other[pick(2)], pick(6) == 0 ? kPastEnd : pick(length + 1), 0,
+                 pick(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier, {}};
         } else if (roll < 16) {
             g = {G::ShiftClick, pick(length + 1), 0, {}, {}};
         } else if (roll < 40) {
@@ -272,11 +352,21 @@ struct Step {
     bool said;   // the box told something (a refused paste, a check of leaving)
 };
 
+// What a row excuses: where the caret goes and what is selected only, or the value too.
+enum class Excuses { Caret, Value };
+
 struct OwnRule {
     const char* rule;
     const char* reason;
+    Excuses excuses;
     std::function<bool(const Step&)> applies;
 };
+
+// A press that places the caret (Shift aside): the left or the middle button.
+bool placesCaret(const Gesture& g)
+{
+    return (g.kind == G::Click || g.kind == G::MiddleClick) && !(g.modifiers & Qt::ShiftModifier);
+}
 
 bool edits(const Gesture& g)
 {
@@ -290,48 +380,57 @@ const std::vector<OwnRule>& ownRules()
         {"A value put in ahead (a suggestion) is selected whole by the click that reaches it and replaced "
          "whole by the first key or paste.",
          "The shop keeps it or types its own value; digits typed into it would make a third value.",
+         Excuses::Value,
          [](const Step& s) {
              return s.before.suggested
-                    && (edits(s.gesture) || s.gesture.kind == G::Click || s.gesture.kind == G::ShiftClick);
+                    && (edits(s.gesture) || s.gesture.kind == G::Click || s.gesture.kind == G::ShiftClick
+                        || s.gesture.kind == G::MiddleClick || s.gesture.kind == G::DoubleClick);
          }},
         {"A phone box holding only its prefix selects what follows the prefix when it is entered, and the "
          "number typed there follows the prefix.",
          "A new entry's area code or mobile prefix is put in ahead; the rest of the number is typed after it.",
+         Excuses::Value,
          [](const Step& s) { return s.before.onlyPrefix; }},
         {"A phone typed from the first position (or after a bare prefix) is that number: its groups follow "
          "the separators typed, and Backspace takes back the last key typed; a pasted phone number is "
          "taken as its groups.",
          "02-987-6543 typed over 02-1234-5678 is 02-987-6543, not a mix of both.",
+         Excuses::Value,
          [](const Step& s) {
              return s.before.phone && (s.before.phoneTyping || s.box.model().phoneTyping() || s.gesture.kind == G::Paste);
          }},
         {"A separator (no letter or digit) typed in a run of digits ends the run: a date's or time's run is "
          "padded with 0 and the run behind it typed afresh, another run is blanked behind the caret.",
          "2026.1.2 typed over 2025.03.15 is 2026.01.02 and 9:5 over 12:30 is 09:05, as the shop typed them.",
+         Excuses::Value,
          [](const Step& s) {
              const bool separator = s.gesture.kind == G::Type && !s.gesture.text[0].isLetterOrNumber();
              return separator || (s.before.freshRun && s.gesture.kind == G::Type);
          }},
-        {"A date pasted whole (2026.01.05, 2026/1/5, 20260105) is that date wherever the caret stands; a "
-         "paste on the first position or past the end replaces the value; a paste that would not fit whole "
-         "is refused with a message, never cut.",
+        {"A date or time pasted whole (2026.01.05, 2026/1/5, 20260105, 9:30) is that value wherever the caret "
+         "stands, its runs padded as typing pads them; a paste on the first position or past the end replaces "
+         "the value; a paste that would not fit whole is refused with a message, never cut.",
          "A cut or shifted paste would store another value without a word.",
+         Excuses::Value,
          [](const Step& s) { return s.gesture.kind == G::Paste; }},
         {"A stored value the mask cannot show (02-123-4567 내선 5) is shown and kept as stored until the shop "
          "replaces it; Backspace takes its last character off.",
          "It is saved byte for byte when nobody changed it.",
+         Excuses::Value,
          [](const Step& s) { return s.before.showsStored; }},
         {"A click past what a box that is not full holds (its blank tail, or past the text) puts the caret "
          "behind what it holds.",
          "At the mask's end every key would be refused, and a date typed from the middle of an empty box "
          "would lose its last digits; behind what it holds typing goes on.",
+         Excuses::Caret,
          [](const Step& s) {
-             return s.gesture.kind == G::Click && !s.before.full
+             return placesCaret(s.gesture) && !s.before.full
                     && (s.gesture.index >= int(s.before.seen.shown.size())
                         || s.gesture.index > lastHeldIndex(s.before.seen.shown));
          }},
         {"Home and End with Ctrl held go to the first position and behind the last, as without it.",
          "The masked edit takes Home and End whatever Ctrl says; the line edit ignores Ctrl+Home and Ctrl+End.",
+         Excuses::Caret,
          [](const Step& s) {
              return s.gesture.kind == G::Key && (s.gesture.modifiers & Qt::ControlModifier)
                     && (s.gesture.key == Qt::Key_Home || s.gesture.key == Qt::Key_End);
@@ -340,19 +439,24 @@ const std::vector<OwnRule>& ownRules()
          "Delete, cut or paste, and puts the caret where it stood before them.",
          "The masked edit leaves undo to the edit; the line edit groups its own record of commands otherwise "
          "(a Backspace now alone, now with the keys typed before it) and puts its caret by that record.",
+         Excuses::Value,
          [](const Step& s) { return s.gesture.kind == G::Undo; }},
         {"Cut and Copy take the caret's character when nothing else is selected.",
          "The caret is shown as a selection of the character at it, which typing overwrites.",
+         Excuses::Value,
          [](const Step& s) { return (s.gesture.kind == G::Cut || s.gesture.kind == G::Copy) && !s.before.userSelection; }},
         {"Esc puts back the value on entry, and the box is untouched again when it was untouched on entry.",
          "What the shop put back it did not change, so no check judges it.",
+         Excuses::Value,
          [](const Step& s) {
              return s.gesture.kind == G::Esc && s.box.text() == s.before.valueOnEntry
                     && s.box.touched() == s.before.touchedOnEntry;
          }},
-        {"Entered by Tab the box selects what it holds (auto-select); leaving pads a run a separator began "
-         "and lays out a phone, and a box left holding no date or time is refused with a message.",
+        {"Entered by Tab the box selects what it holds (auto-select); leaving hands on the finished value "
+         "(a run a separator began or a time's run left half filled padded, a phone laid out), and a box "
+         "left holding no date or time is refused with a message.",
          "The masked edit's own entry and exit.",
+         Excuses::Value,
          [](const Step& s) { return s.gesture.kind == G::TabAround; }},
     };
     return rules;
@@ -376,9 +480,63 @@ public:
             e->setFixedWidth(360);
             layout->addWidget(e);
         }
+        // The form's save: the box asked as every save asks it.
+        auto* save = new QShortcut(QKeySequence(Qt::Key_F12), window_.get());
+        save->setContext(Qt::WindowShortcut);
+        QObject::connect(save, &QShortcut::activated, window_.get(), [this] { saved_ = nq::CheckBox(*box_, QStringLiteral("칸")); });
         window_->show();
         window_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    TxEdit* box() const { return box_; }
+
+    // After a sequence: what every way out hands on, from copies of the box's model
+    // (leaving: Tab, a click elsewhere, Enter; saving: F12), is the same and of the
+    // box's kind; then the way out `way` (0 Tab, 1 a click elsewhere, 2 Enter, 3 F12)
+    // is played with real events and does what the model says. False with why.
+    bool waysOut(int way, std::string& why, std::map<std::string, int>& handedOn)
+    {
+        EntryBoxModel leaving = box_->model();
+        const EntryBoxModel::Finished left = leaving.leave(EntryBoxModel::Reach::Keyboard);
+        EntryBoxModel saving = box_->model();
+        const EntryBoxModel::Finished saved = saving.finish(EntryBoxModel::Exit::Save);
+        static const char* kinds[] = {"untouched", "whole", "empty", "refused"};
+        const auto said = [&](const EntryBoxModel::Finished& f) {
+            return std::string(kinds[int(f.kind)]) + " \"" + f.value.toStdString() + "\"";
+        };
+        if (left.kind != saved.kind || left.value != saved.value) {
+            why = "leaving hands on " + said(left) + ", F12 " + said(saved);
+            return false;
+        }
+        ++handedOn[kinds[int(saved.kind)]];
+        if (const std::string fault = ofItsKind(saving, saved); !fault.empty()) {
+            why = said(saved) + ": " + fault;
+            return false;
+        }
+        if (!box_->hasFocus())
+            return true;   // nothing to leave for real
+        const QString before = box_->text();
+        const int told = messages_.count();
+        saved_ = true;
+        switch (way) {
+        case 0: QTest::keyClick(box_, Qt::Key_Tab); break;
+        case 1: QTest::mouseClick(other_, Qt::LeftButton); break;
+        case 2: QTest::keyClick(box_, Qt::Key_Return); break;
+        default: QTest::keyClick(box_, Qt::Key_F12); break;
+        }
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const bool refused = way == 3 ? !saved_ : messages_.count() > told && box_->hasFocus();
+        const EntryBoxModel::Finished& expected = way == 3 ? saved : left;
+        const char* ways[] = {"Tab", "a click elsewhere", "Enter", "F12"};
+        if (refused != expected.refused() || (!refused && box_->text() != expected.value)
+            || (refused && box_->text() != before)) {
+            why = std::string(ways[way]) + " played: " + (refused ? "refused" : "took") + " \""
+                  + box_->text().toStdString() + "\", the model said " + said(expected);
+            return false;
+        }
+        return true;
     }
 
     // The box and the line edit with this mask and start; the box not yet entered.
@@ -390,19 +548,20 @@ public:
             QApplication::processEvents();
         }
         box_->setSuggesting(false);
-        box_->setTextFormat(QString::fromLatin1(m.format));
+        box_->setTextFormat(m.format);
         box_->setPhonePrefix(m.prefix);
-        const QString value = QString::fromUtf8(start == Start::Full || start == Start::Suggested ? m.full
-                                                : start == Start::Partial                        ? m.partial
-                                                : start == Start::Unshowable                     ? m.unshowable
-                                                                                                  : "");
+        const QString value = start == Start::Full || start == Start::Suggested ? m.full
+                              : start == Start::Partial                        ? m.partial
+                              : start == Start::Unshowable                     ? m.unshowable
+                                                                               : QString();
         if (start == Start::Suggested)
             box_->suggest(value);
         else
             box_->setText(value);
-        mask_ = nq::EditMask(QString::fromLatin1(m.format));
-        edit_->setInputMask(qtMask(QString::fromLatin1(m.format)));
+        mask_ = nq::EditMask(m.format);
+        edit_->setInputMask(qtMask(m.format));
         edit_->setText(blanksAsQt(*box_));
+        setValue_ = box_->text();
         undoComparable_ = true;
         messages_.clear();
     }
@@ -429,9 +588,11 @@ public:
         if (box == edit && clipboardAgrees)
             return true;
         const Step step{g, before, *box_, messages_.count() > said};
+        // A row that names only the caret and the selection leaves the value compared.
+        const bool valueAgrees = box.shown == edit.shown && box.value == edit.value && clipboardAgrees;
         const auto& rules = ownRules();
         for (std::size_t i = 0; i < rules.size(); ++i) {
-            if (rules[i].applies(step)) {
+            if (rules[i].applies(step) && (valueAgrees || rules[i].excuses == Excuses::Value)) {
                 ++rowsUsed[int(i)];
                 resync();
                 return true;
@@ -494,6 +655,27 @@ private:
                 noteEntry();
             break;
         }
+        case G::MiddleClick:
+        case G::RightClick:
+        case G::DoubleClick: {
+            const bool entering = isBox && !box_->hasFocus();
+            if (g.kind == G::RightClick) {
+                // The menu the right button opens is closed unused.
+                QTimer::singleShot(0, [] {
+                    if (QWidget* menu = QApplication::activePopupWidget())
+                        menu->close();
+                });
+            }
+            if (g.kind == G::DoubleClick)
+                QTest::mouseDClick(e, Qt::LeftButton, g.modifiers, placeOf(e, g.index));
+            else
+                QTest::mouseClick(e, g.kind == G::MiddleClick ? Qt::MiddleButton : Qt::RightButton, g.modifiers,
+                                  placeOf(e, g.index));
+            QApplication::processEvents();
+            if (entering && box_->hasFocus())
+                noteEntry();
+            break;
+        }
         case G::Key: QTest::keyClick(e, Qt::Key(g.key), g.modifiers); break;
         case G::Type: QTest::keyClick(e, g.text[0].toLatin1()); break;
         case G::Paste:
@@ -533,7 +715,57 @@ private:
         undoComparable_ = false;
     }
 
+    // What a finished value must be: untouched, the value as it was set; empty, only
+    // literals; whole, a value of the box's kind (a real day, a time of hours 00-23 and
+    // minutes and seconds 00-59, one phone number laid out, a value the mask shows as
+    // it is); refused, said with a message and the box left as the shop typed it.
+    std::string ofItsKind(const EntryBoxModel& after, const EntryBoxModel::Finished& f) const
+    {
+        using Kind = EntryBoxModel::Finished::Kind;
+        const nq::EditMask& mask = after.masked().mask();
+        switch (f.kind) {
+        case Kind::Untouched:
+            return f.value == setValue_ ? "" : "untouched, but set as \"" + setValue_.toStdString() + "\"";
+        case Kind::Empty: return after.holdsNothing() && !after.showsStored() ? "" : "holds more than its literals";
+        case Kind::Refused:
+            if (nq::FinishedRefusal(*box_, f, true).isEmpty())
+                return "refused without a word";
+            return after.value() == box_->text() ? "" : "the refusal changed the box to \"" + after.value().toStdString() + "\"";
+        case Kind::Whole: break;
+        }
+        if (nq::isDateMask(mask)) {
+            nq::DateRule rule;
+            rule.required = false;
+            return nq::checkDate(after.masked(), rule).fault == nq::DateFault::None ? "" : "no day";
+        }
+        if (nq::isTimeMask(mask)) {
+            const QStringList runs = f.value.split(u':');
+            const auto widths = nq::timeRuns(mask);
+            for (int i = 0; i < int(runs.size()); ++i) {
+                static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+                const int most = i == 0 ? 23 : i < 3 ? 59 : 999;
+                if (runs[i].size() != widths[std::size_t(i)].second || !digits.match(runs[i]).hasMatch()
+                    || runs[i].toInt() > most)
+                    return "no time";
+            }
+            return "";
+        }
+        if (nq::isPhoneMask(mask)) {
+            const std::optional<QString> laidOut = nq::PhoneNumberInField(f.value, mask.size());
+            if (!laidOut)
+                return "no phone number";
+            nq::MaskedText shown(mask);
+            shown.setText(*laidOut);
+            return shown.text() == f.value || f.value.trimmed() == *laidOut ? "" : "not laid out by the phone routine";
+        }
+        nq::MaskedText shown(mask);
+        shown.setText(f.value);
+        return shown.text() == f.value ? "" : "not a value its mask shows";
+    }
+
     std::unique_ptr<QWidget> window_;
+    QString setValue_;   // the box's value as the sequence began
+    bool saved_ = true;  // what the last F12 said
     TxEdit* box_ = nullptr;
     TxEdit* other_ = nullptr;
     QLineEdit* edit_ = nullptr;
@@ -556,32 +788,39 @@ struct Failure {
 };
 
 Failure runSequence(Bench& bench, const MaskCase& m, Start start, const std::vector<Gesture>& steps,
-                    std::map<int, int>& rowsUsed)
+                    std::map<int, int>& rowsUsed, int way, std::map<std::string, int>& handedOn)
 {
     bench.begin(m, start);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        std::string why;
+    std::string why;
+    for (std::size_t i = 0; i < steps.size(); ++i)
         if (!bench.play(steps[i], why, rowsUsed))
             return {int(i), why};
-    }
+    if (!bench.waysOut(way, why, handedOn))
+        return {int(steps.size()), "ways out: " + why};
     return {};
 }
 
 // The shortest sequence that still shows a disagreement: steps dropped (the first
 // click, which enters the box, kept) while one remains.
-std::vector<Gesture> shrink(Bench& bench, const MaskCase& m, Start start, std::vector<Gesture> steps, Failure& failure)
+std::vector<Gesture> shrink(Bench& bench, const MaskCase& m, Start start, std::vector<Gesture> steps, int way,
+                            Failure& failure)
 {
     std::map<int, int> ignored;
-    steps.resize(std::size_t(failure.step) + 1);
+    std::map<std::string, int> alsoIgnored;
+    const auto cut = [](std::vector<Gesture>& sequence, const Failure& f) {
+        if (f.step < int(sequence.size()))
+            sequence.resize(std::size_t(f.step) + 1);
+    };
+    cut(steps, failure);
     bool dropped = true;
     while (dropped) {
         dropped = false;
         for (std::size_t i = 1; i < steps.size(); ++i) {
             std::vector<Gesture> shorter = steps;
             shorter.erase(shorter.begin() + std::ptrdiff_t(i));
-            const Failure f = runSequence(bench, m, start, shorter, ignored);
+            const Failure f = runSequence(bench, m, start, shorter, ignored, way, alsoIgnored);
             if (f.step >= 0) {
-                shorter.resize(std::size_t(f.step) + 1);
+                cut(shorter, f);
                 steps = shorter;
                 failure = f;
                 dropped = true;
@@ -592,41 +831,162 @@ std::vector<Gesture> shrink(Bench& bench, const MaskCase& m, Start start, std::v
     return steps;
 }
 
+// The seeds of the suite; NQ_MASK_SEED runs one alone.
+std::vector<unsigned> seeds()
+{
+    const QByteArray one = qgetenv("NQ_MASK_SEED");
+    if (!one.isEmpty())
+        return {unsigned(one.toUInt())};
+    return {20261216u, 777u, 17u, 43u, 47u};
+}
+
 TEST(MaskedBoxAgainstLineEdit, GeneratedGesturesAgreeButForTheProgramsOwnRules)
 {
     Bench bench;
-    const int perStart = fromEnvironment("NQ_MASK_SEQUENCES", 60);
-    std::mt19937 random(unsigned(fromEnvironment("NQ_MASK_SEED", 20261216)));
+    const std::vector<MaskCase> kinds = boxKinds();
+    // The masks of the windows the program is known to have, among them the stock
+    // dialog's time and both phone boxes: read from the sources, not listed here.
+    for (const char* known : {"9999.99.99", "####.##.##", "99:99", "##:##", "99:99:99", "99:99:99:999",
+                              "####-#########", "###-##########", "999-99-99999", "999999-9999999", "###-###"}) {
+        EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [&](const MaskCase& k) { return k.format == QLatin1String(known); }))
+            << known;
+    }
+    const int perStart = fromEnvironment("NQ_MASK_SEQUENCES", 12);
     std::map<int, int> rowsUsed;
-    int sequences = 0, steps = 0, masks = 0, failures = 0;
-    for (const MaskCase& m : kMasks) {
-        ++masks;
-        for (Start start : {Start::Empty, Start::Full, Start::Partial, Start::Suggested, Start::Unshowable}) {
-            if (start == Start::Unshowable && !m.unshowable)
-                continue;
-            for (int n = 0; n < perStart; ++n) {
-                const std::vector<Gesture> sequence =
-                    generate(random, int(QString::fromUtf8(m.full).size()), QString::fromUtf8(m.full));
-                ++sequences;
-                steps += int(sequence.size());
-                Failure failure = runSequence(bench, m, start, sequence, rowsUsed);
-                if (failure.step < 0)
+    std::map<std::string, int> handedOn;
+    int sequences = 0, steps = 0, failures = 0;
+    for (const unsigned seed : seeds()) {
+        std::mt19937 random(seed);
+        for (const MaskCase& m : kinds) {
+            for (Start start : {Start::Empty, Start::Full, Start::Partial, Start::Suggested, Start::Unshowable}) {
+                if (start == Start::Unshowable && m.unshowable.isEmpty())
                     continue;
-                const std::vector<Gesture> shortest = shrink(bench, m, start, sequence, failure);
-                std::string shown;
-                for (const Gesture& g : shortest)
-                    shown += "\n    " + describe(g);
-                ADD_FAILURE() << m.format << " (prefix " << int(m.prefix) << "), " << kStartNames[int(start)]
-                              << ":" << shown << "\n  then " << failure.why;
-                if (++failures >= 12)
-                    return;
+                for (int n = 0; n < perStart; ++n) {
+                    const std::vector<Gesture> sequence = generate(random, int(m.full.size()), m.full);
+                    const int way = sequences % 4;
+                    ++sequences;
+                    steps += int(sequence.size());
+                    Failure failure = runSequence(bench, m, start, sequence, rowsUsed, way, handedOn);
+                    if (failure.step < 0)
+                        continue;
+                    const std::vector<Gesture> shortest = shrink(bench, m, start, sequence, way, failure);
+                    std::string shown;
+                    for (const Gesture& g : shortest)
+                        shown += "\n    " + describe(g);
+                    ADD_FAILURE() << "seed " << seed << ", " << m.format.toStdString() << " (prefix " << int(m.prefix)
+                                  << "), " << kStartNames[int(start)] << ":" << shown << "\n  then " << failure.why;
+                    if (++failures >= 12)
+                        return;
+                }
             }
         }
     }
     std::string used;
     for (const auto& [row, count] : rowsUsed)
         used += "\n  " + std::to_string(count) + "x " + ownRules()[std::size_t(row)].rule;
-    std::printf("%d sequences (%d steps) on %d masks; own rules applied:%s\n", sequences, steps, masks, used.c_str());
+    std::string out;
+    for (const auto& [kind, count] : handedOn)
+        out += " " + std::to_string(count) + " " + kind;
+    std::printf("%d sequences (%d steps) on %d box kinds, %d seeds; ways out handed on:%s; own rules applied:%s\n",
+                sequences, steps, int(kinds.size()), int(seeds().size()), out.c_str(), used.c_str());
+}
+
+// Number boxes have no mask to compare: over generated typing (digits, commas, a
+// minus, Backspace, Delete, the caret's keys, Ctrl+A, pastes) every way out hands on
+// the same, and that is the number as the box shows it, laid out, no digit lost or
+// added; or, where a comma the shop typed does not part the number in threes ("1,5"),
+// a refusal that names the number its digits alone would make, the box keeping "1,5".
+TEST(MaskedBoxAgainstLineEdit, NumberBoxesHandOnTheNumberTheyShowOnEveryWayOut)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new TxEdit(&window);
+    auto* other = new TxEdit(&window);
+    layout->addWidget(box);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    nq::MessageRecorder messages;
+    const int perSeed = fromEnvironment("NQ_MASK_SEQUENCES", 12) * 10;
+    const QString keys = QStringLiteral("0123456789,,-");
+    const QStringList pastes = {QStringLiteral("1,234"), QStringLiteral("12.5"), QStringLiteral("1,5"), QStringLiteral("700")};
+    int sequences = 0, refused = 0;
+    for (const unsigned seed : seeds()) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+        for (int n = 0; n < perSeed; ++n) {
+            const QString format = pick(2) ? QStringLiteral("999,999,999") : QStringLiteral("9,999,999");
+            other->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            box->setTextFormat(format);
+            box->setText(pick(2) ? QStringLiteral("1500") : QString());
+            nq::test::clickAt(box, pick(2) ? nq::test::Edge::Right : nq::test::Edge::Middle);
+            std::string played;
+            for (int step = 0, count = 2 + pick(8); step < count; ++step) {
+                const int roll = pick(10);
+                if (roll < 6) {
+                    const QChar key = keys[pick(int(keys.size()))];
+                    QTest::keyClick(box, key.toLatin1());
+                    played += std::string(" '") + key.toLatin1() + "'";
+                } else if (roll < 8) {
+                    const int moves[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
+                    const int key = moves[pick(6)];
+                    QTest::keyClick(box, Qt::Key(key));
+                    played += " " + QKeySequence(key).toString().toStdString();
+                } else if (roll < 9) {
+                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                    played += " Ctrl+A";
+                } else {
+                    const QString pasted = pastes[pick(int(pastes.size()))];
+                    QApplication::clipboard()->setText(pasted);
+                    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                    played += " paste \"" + pasted.toStdString() + "\"";
+                }
+            }
+            ++sequences;
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + format.toStdString() + ":" + played);
+            const QString shown = box->editText().trimmed();
+            EntryBoxModel leaving = box->model();
+            const EntryBoxModel::Finished left = leaving.leave(EntryBoxModel::Reach::Keyboard);
+            EntryBoxModel saving = box->model();
+            const EntryBoxModel::Finished saved = saving.finish(EntryBoxModel::Exit::Save);
+            ASSERT_EQ(int(left.kind), int(saved.kind));
+            ASSERT_EQ(left.value, saved.value);
+            // Grouped otherwise than in threes only by a comma the shop typed.
+            const bool misgrouped = shown.contains(u',') && !nq::pastedNumber(shown);
+            if (saved.refused()) {
+                ++refused;
+                ASSERT_TRUE(misgrouped) << shown.toStdString();
+                QString digits = nq::DigitsOf(shown);
+                if (shown.startsWith(u'-'))
+                    digits.prepend(u'-');
+                EXPECT_EQ(saved.digits, nq::formatNumberText(digits, format).trimmed());
+                EXPECT_EQ(saved.value, shown);
+            } else {
+                EXPECT_EQ(saved.value, nq::formatNumberText(saved.value, format));   // laid out
+                EXPECT_EQ(nq::DigitsOf(saved.value), nq::DigitsOf(shown));          // no digit lost or added
+            }
+            // One way out played for real does the same.
+            const int told = messages.count();
+            if (n % 2 == 0)
+                QTest::keyClick(box, Qt::Key_Tab);
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(messages.count() > told && box->hasFocus(), saved.refused());
+            if (saved.refused()) {
+                EXPECT_TRUE(messages.lastText().contains(QStringLiteral("숫자만 남기면 값이 달라집니다 (") + saved.digits + u')'))
+                    << messages.lastText().toStdString();
+                EXPECT_EQ(box->editText().trimmed(), shown);
+                QTest::keyClick(box, Qt::Key_Escape);   // gives back the value on entry
+            } else {
+                EXPECT_EQ(box->text(), saved.value);
+            }
+        }
+    }
+    std::printf("%d number sequences, %d refused for a comma out of place\n", sequences, refused);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -380,4 +381,63 @@ TEST(FormKVSmsNamooCall, CounterSenderKeptAndDuplicateBoxFollowTheWindowsOwnRule
     window.close();
     EXPECT_EQ(ReadStringSetting(QStringLiteral("Namoo"), QStringLiteral("SENDFROM"), QString()), "02-111-2222");
     EXPECT_EQ(ReadStringSetting(QStringLiteral("Namoo"), QStringLiteral("UserDupe"), QString()), "Y");
+}
+
+// A booked message goes at a whole time or not at all: the reservation's 시:분 typed
+// with the keypad's point (9 . 30) or pasted (9:30) is 09:30 wherever the send is
+// pressed from, also with the caret still in the box; 2575 is refused by the box's
+// name and nothing is sent.
+TEST(SmsVendorWindows, AReservationGoesAtAWholeTimeOrNotAtAll)
+{
+    const struct {
+        const char* name;
+        std::function<void(TxEdit*)> enter;
+        const char* reservation;   // nullptr: refused, nothing sent
+    } cases[] = {
+        {"keypad point",
+         [](TxEdit* time) {
+             QTest::keyClick(time, '9');
+             QTest::keyClick(time, Qt::Key_Period, Qt::KeypadModifier);
+             QTest::keyClicks(time, "30");
+         },
+         "0930"},
+        {"pasted",
+         [](TxEdit* time) {
+             QApplication::clipboard()->setText(QStringLiteral("9:30"));
+             QTest::keyClick(time, Qt::Key_V, Qt::ControlModifier);
+         },
+         "0930"},
+        {"no time", [](TxEdit* time) { QTest::keyClicks(time, "2575"); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempProgramFolder root;
+        root.writeFile("LOG/KVUSER.INI", "[SMS]\r\nUserNID=me\r\nUserNPass=pw\r\n");
+        ScopedFixedClock clock(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        MessageRecorder messages;
+        auto api = std::make_unique<test::FakeNamoo>();
+        test::FakeNamoo* seen = api.get();
+        FormKVSmsNamooCall window(nullptr, std::make_unique<NamooBackend>(std::move(api), "000", "KEY", "www.example.com"));
+        window.show();
+        control<TxEdit>(&window, "xEditTo")->setText("011-234-5678");
+        control<TxEdit>(&window, "xEditFrom")->setText("02-555-0000");
+        control<QPlainTextEdit>(&window, "MemoMessage")->setPlainText("hello");
+        test::typeInto(&window, "xEditDate", "20261218");
+        ASSERT_TRUE(click(&window, "예약전송"));
+        TxEdit* time = control<TxEdit>(&window, "xEditTime");
+        nq::test::clickAt(time, nq::test::Edge::Middle);
+        QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+        c.enter(time);
+        messages.clear();
+        ASSERT_TRUE(click(&window, "SpeedButtonSendOK"));
+        if (!c.reservation) {
+            EXPECT_TRUE(seen->sends.isEmpty());
+            ASSERT_EQ(messages.count(), 1);
+            EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("예약전송 시:분 \"25:75\"은(는) 시각이 아니어서")))
+                << messages.lastText().toStdString();
+            continue;
+        }
+        ASSERT_EQ(seen->sends.size(), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(seen->sends[0].reservation, QStringLiteral("20261218") + QLatin1String(c.reservation));
+    }
 }
