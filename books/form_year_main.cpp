@@ -15,6 +15,7 @@
 #include "common/text/routines_text.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/key_map.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/record_loop.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/table_navigator.h"
@@ -256,6 +257,8 @@ void FormYearMain::done(int result)
 {
     if (memoEditing_)
         return;   // the memo is saved or left first
+    if (!leaveSlotTyped())
+        return;   // a time the box refuses stays typed, the window open
     if (year_.isOpen())
         grid_->saveLayout(kWindowKey);
     events_.close();
@@ -448,6 +451,26 @@ void FormYearMain::textLeft(int slot)
         shownSlots_ = expected;
     else
         ShowDay();
+}
+
+bool FormYearMain::leaveSlotTyped()
+{
+    // Closing never runs the slot's leaving, so the slot the caret is still in is
+    // written here as leaving it writes it: what was typed is not lost without a word.
+    const QWidget* focus = QApplication::focusWidget();
+    for (int i = 0; i < kPlannerSlots; ++i) {
+        if (focus == texts_[std::size_t(i)]) {
+            textLeft(i);
+            return true;
+        }
+        if (focus != times_[std::size_t(i)])
+            continue;
+        if (!showing_ && hasDay() && !CheckBox(*times_[std::size_t(i)], QStringLiteral("%1번 시각").arg(i + 1)))
+            return false;
+        timeLeft(i);
+        return true;
+    }
+    return true;
 }
 
 void FormYearMain::moveYear(int year, const QString& date)

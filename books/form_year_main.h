@@ -77,6 +77,7 @@ private:
     void recomputeLunar();
     void timeLeft(int slot);
     void textLeft(int slot);
+    bool leaveSlotTyped();
     void updatePosition();
     bool hasDay() const;
 

@@ -152,6 +152,25 @@ protected:
         };
     }
 
+    // A planner day of 2025.03.04 with its slots empty.
+    void addPlannerDay()
+    {
+        QtTable year;
+        ASSERT_TRUE(OpenTableScheduleYear(dataDir(), year, false, false, 2025).ok());
+        ASSERT_TRUE(year.setOrder("DATE").ok());
+        ASSERT_TRUE(AddPlannerDay(year, "2025.03.04").ok());
+    }
+
+    // A field of that day as its table holds it.
+    QString plannerField(const char* field)
+    {
+        QtTable t;
+        EXPECT_TRUE(OpenTableScheduleYear(dataDir(), t, false, false, 2025).ok());
+        EXPECT_TRUE(t.setOrder("DATE").ok());
+        EXPECT_TRUE(*t.seek("2025.03.04"));
+        return t.text(field);
+    }
+
     MessageRecorder messages;
 };
 
@@ -182,19 +201,8 @@ TEST_F(TimeBoxes, ATimeTypedIntoAnyWindowReachesItsTableWholeOrNotAtAll)
 TEST_F(TimeBoxes, APlannerSlotTimeIsWrittenWholeOrNotAtAll)
 {
     ScopedFixedClock clock{QDateTime(QDate(2025, 3, 4), QTime(9, 0))};
-    {
-        QtTable year;
-        ASSERT_TRUE(OpenTableScheduleYear(dataDir(), year, false, false, 2025).ok());
-        ASSERT_TRUE(year.setOrder("DATE").ok());
-        ASSERT_TRUE(AddPlannerDay(year, "2025.03.04").ok());
-    }
-    const auto slotTime = [this] {
-        QtTable t;
-        EXPECT_TRUE(OpenTableScheduleYear(dataDir(), t, false, false, 2025).ok());
-        EXPECT_TRUE(t.setOrder("DATE").ok());
-        EXPECT_TRUE(*t.seek("2025.03.04"));
-        return t.text("H01");
-    };
+    addPlannerDay();
+    const auto slotTime = [this] { return plannerField("H01"); };
     const struct {
         Entry entry;
         const char* stored;   // nullptr: refused, nothing written
@@ -220,6 +228,52 @@ TEST_F(TimeBoxes, APlannerSlotTimeIsWrittenWholeOrNotAtAll)
         }
         EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
         EXPECT_EQ(slotTime(), QString::fromLatin1(c.stored));
+    }
+}
+
+// Closing the planner by its title bar's ✕ with the caret still in a slot writes the
+// slot as leaving it would (the slot keeps nothing typed only on screen); a time the box
+// refuses is named and keeps the window open with what was typed, until Esc gives it up.
+TEST_F(TimeBoxes, ClosingThePlannerWritesTheSlotStillTypedOrKeepsTheWindow)
+{
+    ScopedFixedClock clock{QDateTime(QDate(2025, 3, 4), QTime(9, 0))};
+    addPlannerDay();
+    const auto slot = [this](const char* field) { return plannerField(field).trimmed(); };
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* field;
+        const char* stored;   // nullptr: refused, the window stays
+    } cases[] = {{"xEditH01", "2575", "H01", nullptr},
+                 {"xEditH01", "1030", "H01", "10:30"},
+                 {"xEditT01", "call back", "T01", "call back"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FormYearMain w;
+        test::showActive(&w);
+        const QString before = slot(c.field);
+        messages.clear();
+        TxEdit* box = control<TxEdit>(&w, c.box);
+        clickAt(box, Edge::Middle);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        w.close();
+        if (!c.stored) {
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(slot(c.field), before);
+            ASSERT_EQ(messages.count(), 1);
+            EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("1번 시각 \"25:75\"")))
+                << messages.lastText().toStdString();
+            EXPECT_EQ(box->text(), QStringLiteral("25:75"));
+            QTest::keyClick(box, Qt::Key_Escape);
+            w.close();
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(slot(c.field), before);
+            continue;
+        }
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(slot(c.field), QString::fromLatin1(c.stored));
     }
 }
 
