@@ -42,7 +42,9 @@ FormCorpScope::FormCorpScope(QWidget* parent) : ConditionDialog(CorpScopeSetup()
         if (pick.PickValue(QStringLiteral("KVM04"), this))
             category->setText(pick.Value);
     });
+    // The first box opens selected, so what the shop types first replaces it.
     fromEdit(0)->setFocus();
+    fromEdit(0)->selectAll();
 }
 
 void FormCorpScope::done(int result)

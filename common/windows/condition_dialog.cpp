@@ -129,8 +129,15 @@ QString ConditionDialog::settingsPath() const
 
 void ConditionDialog::unpadNumbers(int row)
 {
-    for (TxEdit* edit : {rows_[row].from, rows_[row].to})
+    // A box entered with its whole text selected (by Tab, or the first box as the
+    // dialog opens) stays so: the number typed replaces it, the first-use "_" too,
+    // instead of being added behind it.
+    for (TxEdit* edit : {rows_[row].from, rows_[row].to}) {
+        const bool whole = edit->hasSelectedText() && edit->selectedText() == edit->text();
         edit->setText(edit->text().trimmed());
+        if (whole)
+            edit->selectAll();
+    }
 }
 
 void ConditionDialog::padNumbers(int row)

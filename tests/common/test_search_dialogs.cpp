@@ -334,4 +334,35 @@ TEST_F(ConditionDialogTest, StoredOnEveryCloseAndReadBackPadded)
     EXPECT_TRUE(customers.eof());
 }
 
+// The number range typed with real keys, the box reached by Tab and Shift+Tab: what is
+// typed replaces what the box showed (the first-use "_", or a number kept from the
+// last showing) instead of being added behind it.
+TEST_F(ConditionDialogTest, ANumberTypedIntoTheRangeReplacesWhatTheBoxShowed)
+{
+    for (int showing = 0; showing < 2; ++showing) {   // first use, then the kept 7 ~ 8
+        ConditionDialog d(setup());
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.checkBox(0)->setFocus();
+        d.checkBox(0)->setChecked(true);
+        QTest::keyClick(d.checkBox(0), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), d.fromEdit(0));
+        QTest::keyClicks(d.fromEdit(0), showing == 0 ? "7" : "1");
+        QTest::keyClick(d.fromEdit(0), Qt::Key_Tab);
+        QTest::keyClicks(d.toEdit(0), showing == 0 ? "8" : "2");
+        QTest::keyClick(d.toEdit(0), Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), d.fromEdit(0));
+        EXPECT_EQ(d.fromEdit(0)->text(), showing == 0 ? "7" : "1");
+        if (showing == 1) {   // back again and typed over once more
+            QTest::keyClicks(d.fromEdit(0), "3");
+            QTest::keyClick(d.fromEdit(0), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        ASSERT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.expression(), showing == 0 ? " ( KVM05 >= \"         7\" ) .and. ( KVM05 <= \"         8\")"
+                                               : " ( KVM05 >= \"         3\" ) .and. ( KVM05 <= \"         2\")");
+    }
+}
+
 } // namespace

@@ -23,11 +23,13 @@
 #include "support/window_controls.h"
 #include "xbase/expr.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace nq;
 using namespace nq::test;
@@ -121,6 +123,23 @@ TEST_F(CompanyListChoices, TheDialogStartsUnsetAndACancelStillKeepsTheConditions
     EXPECT_TRUE(again.checkBox(1)->isChecked());
     pressKey(&again, Qt::Key_F12);
     EXPECT_EQ(again.FilterExpression, " ( \"한빛\" $ KVM01 )");
+}
+
+// The dialog opens in the first management-number box: the number typed there at once
+// (real keys, nothing clicked) is the condition, not "_" followed by it.
+TEST_F(CompanyListChoices, TheNumberTypedAsTheDialogOpensIsTheCondition)
+{
+    FormCorpScope dialog;
+    showActive(&dialog);
+    dialog.checkBox(0)->setChecked(true);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.fromEdit(0));
+    QTest::keyClicks(dialog.fromEdit(0), "1");
+    QTest::keyClick(dialog.fromEdit(0), Qt::Key_Tab);
+    QTest::keyClicks(dialog.toEdit(0), "2");
+    EXPECT_EQ(dialog.fromEdit(0)->text(), ManagementNumber("1"));
+    QTest::keyClick(dialog.toEdit(0), Qt::Key_F12);
+    EXPECT_EQ(dialog.FilterExpression,
+              " ( KVM05 >= \"" + ManagementNumber("1") + "\" ) .and. ( KVM05 <= \"" + ManagementNumber("2") + "\")");
 }
 
 TEST_F(CompanyListChoices, TheLayoutIsTheTrimmedFormAndAnUnknownOneIsTold)
