@@ -83,6 +83,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& dbfPath, ShareMode
     if (!dbf)
         return dbf.status();
     impl->dbf = std::move(*dbf);
+    impl->fieldNames.index(impl->layout().fields);
     if (auto c = impl->refreshCount(); !c)
         return c.status();
     if (impl->layout().hasMemo()) {
@@ -139,20 +140,7 @@ const FieldList& Table::fields() const { return d->layout().fields; }
 int Table::fieldCount() const { return static_cast<int>(d->layout().fields.size()); }
 const FieldDef& Table::field(int index) const { return d->layout().fields.at(static_cast<std::size_t>(index)); }
 
-int Table::fieldIndex(std::string_view name) const
-{
-    // Names are kept in capitals (see upper()); the name asked for is compared as
-    // upper() would have made it, without making it (a call per field put or read).
-    const auto capital = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    const FieldList& f = d->layout().fields;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        const std::string& have = f[i].name;
-        if (have.size() == name.size()
-            && std::equal(name.begin(), name.end(), have.begin(), [&](char a, char b) { return capital(a) == b; }))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
+int Table::fieldIndex(std::string_view name) const { return d->fieldNames.find(d->layout().fields, name); }
 
 // ---- field values -------------------------------------------------------------------
 

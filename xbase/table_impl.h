@@ -83,6 +83,51 @@ inline std::string keyOf(const Tag& tag, std::string_view record, std::uint32_t 
     return key;
 }
 
+// The fields of a table by name, without regard to case: a hash of the name's
+// capitals finds its number in one probe or two (every put and read by name comes
+// here). Names are kept in capitals (see upper()); of two fields of one name (a
+// table made elsewhere) the first is found.
+class FieldNames {
+public:
+    void index(const FieldList& fields)
+    {
+        std::size_t size = 16;
+        while (size < fields.size() * 2)
+            size *= 2;
+        slots_.assign(size, -1);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (find(fields, fields[i].name) < 0)
+                slots_[probe(fields, fields[i].name)] = static_cast<std::int32_t>(i);
+    }
+    int find(const FieldList& fields, std::string_view name) const
+    {
+        if (slots_.empty())
+            return -1;
+        return slots_[probe(fields, name)];
+    }
+
+private:
+    static char capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+    // The slot holding the name, or the empty one where it would go.
+    std::size_t probe(const FieldList& fields, std::string_view name) const
+    {
+        std::uint32_t h = 2166136261u;
+        for (char c : name)
+            h = (h ^ static_cast<unsigned char>(capital(c))) * 16777619u;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+            const std::int32_t i = slots_[at];
+            if (i < 0)
+                return at;
+            const std::string& have = fields[static_cast<std::size_t>(i)].name;
+            if (have.size() == name.size()
+                && std::equal(name.begin(), name.end(), have.begin(), [](char a, char b) { return capital(a) == b; }))
+                return at;
+        }
+    }
+    std::vector<std::int32_t> slots_;
+};
+
 // Compares the start of a key with a prefix: <0, 0 or >0.
 inline int comparePrefix(const std::string& key, const std::string& prefix)
 {
@@ -111,6 +156,7 @@ struct Table::Impl {
     std::string path;
     ShareMode mode = ShareMode::Shared;
     DbfFile dbf;
+    table_detail::FieldNames fieldNames;   // of dbf's layout
     std::optional<SmtFile> smt;
     Status smtProblem;              // why the memo file could not be opened
     std::unique_ptr<NsxFile> nsx;

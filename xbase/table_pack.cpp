@@ -212,6 +212,7 @@ Status Table::pack()
     if (!reopened)
         return reopened.status();
     d->dbf = std::move(*reopened);
+    d->fieldNames.index(d->layout().fields);
     d->knownCount = kept;
     d->memoRooms.clear();
     if (d->smt) {
