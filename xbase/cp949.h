@@ -1,5 +1,7 @@
-// Code page 949 text: conversion to and from UTF-8/UTF-16 (through ICU), and byte
-// widths, cuts and pads that never split a double-byte character.
+// Code page 949 text: conversion to and from UTF-8/UTF-16, and byte
+// widths, cuts and pads that never split a double-byte character. ICU's converter
+// decides every conversion; what it says for each double-byte character is asked
+// once and kept in a table, so common text converts without it.
 //
 // A double-byte character starts with a lead byte 0x81-0xFE; the byte after it is
 // its trail byte, whatever its value (extended syllables such as 0x8C 0x63 have ASCII
@@ -38,6 +40,7 @@ bool isBoundary(std::string_view s, std::size_t pos);
 // Conversions. Bytes or characters that have no counterpart become '?'.
 std::string toUtf8(std::string_view cp949);
 std::string fromUtf8(std::string_view utf8);
+void fromUtf8(std::string_view utf8, std::string& out);   // into out, its buffer reused
 std::u16string toUtf16(std::string_view cp949);
 std::string fromUtf16(std::u16string_view utf16);
 

@@ -2,6 +2,7 @@
 
 #include "xbase/cp949.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,14 @@ std::string_view raw(std::string_view record, const Slot& slot)
     if (slot.offset + static_cast<std::size_t>(slot.field.width) > record.size())
         return {};
     return record.substr(slot.offset, static_cast<std::size_t>(slot.field.width));
+}
+
+bool isAscii(std::string_view s)
+{
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
 }
 
 std::string_view trimmed(std::string_view s)
@@ -35,7 +44,11 @@ Status storeRightAligned(std::string& record, const Slot& slot, std::string_view
     if (digits.size() > static_cast<std::size_t>(slot.field.width))
         return Status::failure(ErrorKind::BadInput, "숫자 " + std::string(digits) + " 이(가) 필드 " + slot.field.name + " 의 폭("
                                + std::to_string(slot.field.width) + ")을 넘습니다");
-    store(record, slot, cp949::padLeft(digits, static_cast<std::size_t>(slot.field.width)));
+    // Digits are single bytes: right-aligned in place, blanks before them.
+    const auto width = static_cast<std::size_t>(slot.field.width);
+    char* to = record.data() + slot.offset;
+    std::memset(to, ' ', width - digits.size());
+    std::memcpy(to + width - digits.size(), digits.data(), digits.size());
     return {};
 }
 
@@ -94,12 +107,15 @@ Status putInt64(std::string& record, const Slot& slot, std::int64_t value)
 {
     if (slot.field.type != FieldType::Numeric)
         return putText(record, slot, std::to_string(value));
-    std::string digits = std::to_string(value);
+    char buffer[300];
+    char* end = std::to_chars(buffer, buffer + 24, value).ptr;
     if (slot.field.decimals > 0) {
-        digits.push_back('.');
-        digits.append(static_cast<std::size_t>(slot.field.decimals), '0');
+        *end++ = '.';
+        const auto zeros = std::min<std::size_t>(static_cast<std::size_t>(slot.field.decimals), 255);
+        std::memset(end, '0', zeros);
+        end += zeros;
     }
-    return storeRightAligned(record, slot, digits);
+    return storeRightAligned(record, slot, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 Status putLogical(std::string& record, const Slot& slot, bool value)
@@ -139,14 +155,27 @@ Status putText(std::string& record, const Slot& slot, std::string_view utf8)
         return Status::failure(ErrorKind::BadInput, "메모 필드 " + slot.field.name + " 는 메모로 저장해야 합니다");
     case FieldType::Character:
     case FieldType::Date: {
-        const std::string bytes = cp949::padRight(cp949::fromUtf8(utf8), width);
+        // Converted into a buffer of the thread's, cut and padded into the record
+        // in place: a put allocates nothing once the buffer has grown.
+        thread_local std::string converted;
+        cp949::fromUtf8(utf8, converted);
+        const std::size_t used = cp949::cutPoint(converted, width);
+        const std::string_view now = raw(record, slot);
+        // The converted text cut and padded to the width is `field`.
+        const auto isPadded = [&](std::string_view field) {
+            return field.size() == width && field.substr(0, used) == std::string_view(converted).substr(0, used)
+                && field.find_first_not_of(' ', used) == std::string_view::npos;
+        };
         // Text that reads as what the field holds keeps the field's bytes: a value
         // read and written back stays byte for byte, also where reading could not
         // show every byte (a lead byte left alone where another program cut a text).
-        if (slot.field.type == FieldType::Character && bytes != raw(record, slot)
-            && bytes == cp949::padRight(cp949::fromUtf8(cp949::toUtf8(raw(record, slot))), width))
+        // Bytes below 0x80 read as themselves, so only a field holding others can.
+        if (slot.field.type == FieldType::Character && !isPadded(now) && !isAscii(now)
+            && isPadded(cp949::padRight(cp949::fromUtf8(cp949::toUtf8(now)), width)))
             return {};
-        store(record, slot, bytes);
+        char* to = record.data() + slot.offset;
+        std::memcpy(to, converted.data(), used);
+        std::memset(to + used, ' ', width - used);
         return {};
     }
     }
