@@ -11,11 +11,22 @@ namespace xb {
 
 // Record order: the first visible record from `from` on in direction dir
 // (+1/-1). Reads ahead in growing blocks, so a filter scan costs few reads and
-// a single step reads one record. Result: found or not.
+// a single step reads one record. A filter that reads a few fields sees only
+// them: of each record its deletion flag and those fields are copied, and the
+// record it finds is read whole again (and must still pass). Result: found or not.
 Result<bool> Table::Impl::scanRecords(std::uint32_t from, int dir)
 {
     const std::uint32_t recLen = layout().recordLength;
     const std::uint32_t maxBlock = std::max<std::uint32_t>(1, 65536 / recLen);
+    std::size_t readFrom = 0, readTo = recLen;
+    if (filter) {
+        const auto [first, last] = filter->recordBytesRead();
+        if (first < last && (last - first) * 2 <= recLen) {
+            readFrom = first;
+            readTo = last;
+        }
+    }
+    const bool partial = readTo - readFrom < recLen;
     std::uint32_t blockRecords = 1;
     std::int64_t n = from;
     for (;;) {
@@ -36,13 +47,24 @@ Result<bool> Table::Impl::scanRecords(std::uint32_t from, int dir)
             count = std::min<std::uint32_t>(blockRecords, static_cast<std::uint32_t>(n));
             first = static_cast<std::uint32_t>(n) - count + 1;
         }
-        if (Status s = dbf.readRecords(first, count, block); !s)
+        if (partial && readFrom > 0)
+            if (Status s = dbf.readRecordBytes(first, count, 0, 1, block); !s)
+                return s;
+        if (Status s = dbf.readRecordBytes(first, count, readFrom, readTo, block); !s)
             return s;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t k = dir > 0 ? i : count - 1 - i;
             const std::string_view bytes(block.data() + std::size_t(k) * recLen, recLen);
-            if (visible(bytes, first + k)) {
+            if (!visible(bytes, first + k))
+                continue;
+            if (!partial) {
                 standOn(first + k, bytes);
+                return true;
+            }
+            if (Status s = readOne(first + k, one); !s)
+                return s;
+            if (visible(one, first + k)) {
+                standOn(first + k, one);
                 return true;
             }
         }
@@ -243,10 +265,7 @@ Result<bool> Table::Impl::seekKey(const std::string& key)
         return s;
     if (Status s = checkIndexInStep(); !s)
         return s;
-    std::string target = key;
-    if (scoped && beforeTop(key))
-        target = scopeTop;
-    auto r = cursor->seek(target);
+    auto r = cursor->seek(scoped && beforeTop(key) ? scopeTop : key);
     if (!r)
         return r.status();
     auto landed = scanCursor(+1);
