@@ -79,6 +79,7 @@
 // whole file for the system check.
 #pragma once
 
+#include "xbase/block_allocator.h"
 #include "xbase/os_file.h"
 #include "xbase/result.h"
 
@@ -128,8 +129,8 @@ private:
     friend class NsxFile;
     int keyLength_;
     bool wrongLength_ = false;
-    std::string keys_;                  // size() keys back to back
-    std::vector<std::uint32_t> recNos_;
+    BlockString keys_;   // size() keys back to back
+    BlockVector<std::uint32_t> recNos_;
 };
 
 class NsxFile;
