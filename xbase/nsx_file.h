@@ -79,7 +79,6 @@
 // whole file for the system check.
 #pragma once
 
-#include "xbase/block_allocator.h"
 #include "xbase/os_file.h"
 #include "xbase/result.h"
 
@@ -129,8 +128,8 @@ private:
     friend class NsxFile;
     int keyLength_;
     bool wrongLength_ = false;
-    BlockString keys_;   // size() keys back to back
-    BlockVector<std::uint32_t> recNos_;
+    std::string keys_;                  // size() keys back to back
+    std::vector<std::uint32_t> recNos_;
 };
 
 class NsxFile;

@@ -633,51 +633,43 @@ Status Tree::verify(std::vector<char>& used)
 namespace {
 
 // Items in (head, index) order. They come in index order, so a stable sort by head
-// alone gives it: a radix sort, least significant digit first, which skips a digit
-// all heads share (with Hangul and blanks in the keys, several do). Digits are 16
-// bits for many items (half the passes of bytes; the counts still fit the cache),
-// bytes for few.
-void sortByHead(BlockVector<SortedEntries::Item>& items)
+// alone gives it: a byte-wise radix sort, least significant byte first, which skips
+// a byte all heads share (with Hangul and blanks in the keys, several do).
+void sortByHead(std::vector<SortedEntries::Item>& items)
 {
     using Item = SortedEntries::Item;
     const std::size_t count = items.size();
-    if (count < 2)
-        return;
-    const int bits = count >= (1u << 15) ? 16 : 8;
-    const int digits = 64 / bits;
-    const std::size_t buckets = std::size_t(1) << bits;
-    const std::uint64_t mask = buckets - 1;
-    BlockVector<std::uint32_t> counts(buckets * static_cast<std::size_t>(digits));
+    std::vector<std::array<std::uint32_t, 256>> counts(8);
     for (const Item& item : items)
-        for (int d = 0; d < digits; ++d)
-            ++counts[buckets * static_cast<std::size_t>(d) + ((item.head >> (bits * d)) & mask)];
-    BlockVector<Item> other(count);
-    for (int d = 0; d < digits; ++d) {
-        std::uint32_t* bucket = counts.data() + buckets * static_cast<std::size_t>(d);
-        if (bucket[(items[0].head >> (bits * d)) & mask] == count)
-            continue;   // every head has the same digit here
+        for (int b = 0; b < 8; ++b)
+            ++counts[static_cast<std::size_t>(b)][(item.head >> (8 * b)) & 0xFF];
+    std::vector<Item> other(count);
+    for (int b = 0; b < 8; ++b) {
+        std::array<std::uint32_t, 256>& bucket = counts[static_cast<std::size_t>(b)];
+        if (std::find(bucket.begin(), bucket.end(), count) != bucket.end())
+            continue;   // every head has the same byte here
         std::uint32_t start = 0;
-        for (std::size_t k = 0; k < buckets; ++k) {
-            const std::uint32_t n = bucket[k];
-            bucket[k] = start;
+        for (std::uint32_t& c : bucket) {
+            const std::uint32_t n = c;
+            c = start;
             start += n;
         }
         for (const Item& item : items)
-            other[bucket[(item.head >> (bits * d)) & mask]++] = item;
+            other[bucket[(item.head >> (8 * b)) & 0xFF]++] = item;
         items.swap(other);
     }
 }
 
 } // namespace
 
-Result<SortedEntries> sortEntries(std::string_view keys, const BlockVector<std::uint32_t>& recNos, int keyLength)
+Result<SortedEntries> sortEntries(std::string_view keys, const std::vector<std::uint32_t>& recNos, int keyLength)
 {
     const auto length = static_cast<std::size_t>(keyLength);
     const std::size_t count = recNos.size();
     const auto* base = reinterpret_cast<const unsigned char*>(keys.data());
     using Item = SortedEntries::Item;
-    SortedEntries sorted{base, recNos.data(), keyLength, BlockVector<Item>(count)};
-    BlockVector<Item>& items = sorted.order;
+    SortedEntries sorted{base, recNos.data(), keyLength, std::vector<Item>(count)};
+    std::vector<Item>& items = sorted.order;
     for (std::uint32_t i = 0; i < count; ++i) {
         const unsigned char* key = base + i * length;
         std::uint64_t head = 0;

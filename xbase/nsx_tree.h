@@ -4,7 +4,6 @@
 // complemented for descending tags) followed by the record number, big-endian.
 #pragma once
 
-#include "xbase/block_allocator.h"
 #include "xbase/nsx_pager.h"
 
 #include <string>
@@ -91,7 +90,7 @@ struct SortedEntries {
     const unsigned char* keys = nullptr;
     const std::uint32_t* recNos = nullptr;
     int keyLength = 0;
-    BlockVector<Item> order;
+    std::vector<Item> order;
     std::size_t size() const { return order.size(); }
     void write(std::size_t i, unsigned char* entry) const;   // keyLength + 4 bytes
     bool followRecords() const;
@@ -100,7 +99,7 @@ struct SortedEntries {
 
 // Sorts the keys (stored form, keyLength bytes each) with their record numbers. Fails
 // on an entry given twice.
-Result<SortedEntries> sortEntries(std::string_view keys, const BlockVector<std::uint32_t>& recNos, int keyLength);
+Result<SortedEntries> sortEntries(std::string_view keys, const std::vector<std::uint32_t>& recNos, int keyLength);
 
 // A key as stored from a key in tag order, and back (the same operation).
 void flipKey(unsigned char* key, std::size_t length);
