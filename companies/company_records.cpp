@@ -208,6 +208,8 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
                         // no other PC's save comes between. A change writes it only when
                         // it was changed here: another seat's memo stays.
                         const QString path = joinPath(GetDataFolder(), Owner{OwnerKind::Company, number}.memoFile());
+                        if (adding)
+                            return SaveNewRecordMemo(entry.memo, path);
                         if (!entry.since)
                             return SaveMemoFile(entry.memo, path);
                         if (!memoChanged)

@@ -594,16 +594,7 @@ xb::Status FormNQPoint::saveMergedMemo(const QString& number)
 
 xb::Status FormNQPoint::writeNewMemo(const QString& number)
 {
-    const QString path = joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number));
-    // A new customer's memo file exists only when the user chose to take over what
-    // a deleted customer left under the number: an empty box leaves it, and typed
-    // lines go on top of it.
-    const QStringList lines = MemoLines(*memo_);
-    if (lines.isEmpty())
-        return {};
-    QStringList kept;
-    LoadListFile(kept, path);
-    return SaveMemoFile(lines + kept, path);
+    return SaveNewRecordMemo(MemoLines(*memo_), joinPath(GetDataFolder(), MemoFile(OwnerKind::Customer, number)));
 }
 
 namespace {

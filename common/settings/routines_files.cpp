@@ -91,6 +91,15 @@ xb::Status SaveMemoFile(const QPlainTextEdit& memo, const QString& path)
     return SaveMemoFile(MemoLines(memo), path);
 }
 
+xb::Status SaveNewRecordMemo(const QStringList& lines, const QString& path)
+{
+    if (lines.isEmpty())
+        return {};
+    QStringList kept;
+    LoadListFile(kept, path);
+    return SaveMemoFile(lines + kept, path);
+}
+
 xb::Status MergeMemoLines(const QString& path, const QStringList& shown, QStringList& lines, const QString& what)
 {
     const QStringList stored = readTextLines(path).value_or(QStringList());

@@ -39,6 +39,11 @@ inline constexpr const char* kMemoNotStorable =
 [[nodiscard]] xb::Status SaveMemoFile(const QStringList& lines, const QString& path);
 [[nodiscard]] xb::Status SaveMemoFile(const QPlainTextEdit& memo, const QString& path);
 
+// The memo of a new record. Its file exists only where the shop chose to take over
+// what a deleted record left under the number: that memo is kept, an empty box
+// leaves it as it is and typed lines go on top of it. Otherwise SaveMemoFile.
+[[nodiscard]] xb::Status SaveNewRecordMemo(const QStringList& lines, const QString& path);
+
 // The memo lines changed here (`lines`, made from `shown`, the file's lines as this PC
 // read them) laid onto the file as it is stored now (another PC may have saved it
 // meanwhile), by lines (common/text/line_merge.h): `lines` becomes what to save.
