@@ -436,7 +436,7 @@ TEST_F(YearWindows, AMemoSaveKeepsAnotherSeatsLines)
         ASSERT_TRUE(click(&w, "메모저장")) << messages.texts().join('\n').toStdString();
         ASSERT_FALSE(w.memoEditing()) << messages.texts().join('\n').toStdString();
     }
-    ASSERT_TRUE(seat->waitForFinished(60000));
+    ASSERT_TRUE(seatFinished(*seat, 60000));
     EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
     QtTable other;
     ASSERT_NE(openDay(other, dataDir()), nullptr);

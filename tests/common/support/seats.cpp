@@ -25,6 +25,13 @@ std::unique_ptr<QProcess> startSeat(const QString& gtestFilter, const std::map<Q
     return process;
 }
 
+bool seatFinished(QProcess& seat, int ms)
+{
+    if (seat.state() == QProcess::NotRunning)
+        return seat.exitStatus() == QProcess::NormalExit;
+    return seat.waitForFinished(ms);
+}
+
 bool waitForFile(const QString& path, int ms)
 {
     QElapsedTimer timer;

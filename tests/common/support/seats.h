@@ -17,6 +17,10 @@ namespace nq::test {
 // Starts this test program again running one test, with extra environment.
 std::unique_ptr<QProcess> startSeat(const QString& gtestFilter, const std::map<QString, QString>& environment);
 
+// Waits until the seat has ended, also one that ended while this process handled its
+// events (QProcess::waitForFinished says false for a process already seen ended).
+bool seatFinished(QProcess& seat, int ms);
+
 // Waits until the file exists (polling closely, so seats released by one file start
 // together); false after `ms` milliseconds.
 bool waitForFile(const QString& path, int ms);
