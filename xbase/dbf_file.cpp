@@ -391,7 +391,8 @@ Status DbfFile::readRecordBytes(std::uint32_t recNo, std::uint32_t count, std::s
     if (from >= to || count == 0)
         return readRecords(recNo, count, out);
     noteRead();
-    out.resize(std::size_t(count) * length);
+    if (out.size() < std::size_t(count) * length)
+        out.resize(std::size_t(count) * length);
     const std::uint64_t at = layout_.recordOffset(recNo);
     return file_.readSlices(at + from, length, count, to - from, out.data() + from);
 }

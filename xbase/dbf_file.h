@@ -102,7 +102,8 @@ public:
     Status readRecords(std::uint32_t recNo, std::uint32_t count, std::string& out);
     // The same where only bytes [from, to) of each record are needed: the rest of a
     // record in out may hold anything (a scan that reads a few fields of a mapped
-    // table copies only those).
+    // table copies only those), and out may be longer than the records (its buffer
+    // is kept as it is, not filled again).
     Status readRecordBytes(std::uint32_t recNo, std::uint32_t count, std::size_t from, std::size_t to, std::string& out);
     Status writeRecord(std::uint32_t recNo, std::string_view bytes);
     // Writes a changed record whose bytes on disk are `before` (its lock held), so

@@ -11,7 +11,8 @@ namespace xb {
 
 // Record order: the first visible record from `from` on in direction dir
 // (+1/-1). Reads ahead in growing blocks, so a filter scan costs few reads and
-// a single step reads one record. Result: found or not.
+// a single step reads one record; the block's buffer keeps its size between
+// reads (it is not cleared again). Result: found or not.
 Result<bool> Table::Impl::scanRecords(std::uint32_t from, int dir)
 {
     const std::uint32_t recLen = layout().recordLength;
@@ -36,7 +37,7 @@ Result<bool> Table::Impl::scanRecords(std::uint32_t from, int dir)
             count = std::min<std::uint32_t>(blockRecords, static_cast<std::uint32_t>(n));
             first = static_cast<std::uint32_t>(n) - count + 1;
         }
-        if (Status s = dbf.readRecords(first, count, block); !s)
+        if (Status s = dbf.readRecordBytes(first, count, 0, recLen, block); !s)
             return s;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t k = dir > 0 ? i : count - 1 - i;
@@ -243,10 +244,7 @@ Result<bool> Table::Impl::seekKey(const std::string& key)
         return s;
     if (Status s = checkIndexInStep(); !s)
         return s;
-    std::string target = key;
-    if (scoped && beforeTop(key))
-        target = scopeTop;
-    auto r = cursor->seek(target);
+    auto r = cursor->seek(scoped && beforeTop(key) ? scopeTop : key);
     if (!r)
         return r.status();
     auto landed = scanCursor(+1);

@@ -140,6 +140,7 @@ TEST_F(ExprTest, ContainsMatchesWholeCharactersOnly)
     // B0 C8 AB A1 holds the bytes of 홍 (C8 AB) across two characters: no match.
     const std::string straddling = cp949::toUtf8(std::string("\xB0\xC8\xAB\xA1", 4));
     EXPECT_EQ(run("'홍' $ '" + straddling + "'"), "L:F");
+    EXPECT_EQ(run("'홍' $ '" + straddling + "홍'"), "L:T");
     EXPECT_EQ(run("at('홍', '" + straddling + "홍')"), "N:5");
 }
 
