@@ -166,7 +166,7 @@ struct Comparison : Binary {
 struct Contains : Binary {
     bool logical(const EvalContext& context) const override
     {
-        return expr_text::find(right->text(context), left->text(context), context.scratch[slot]) != std::string_view::npos;
+        return expr_text::find(right->text(context), left->text(context)) != std::string_view::npos;
     }
 };
 
@@ -344,8 +344,6 @@ NodePtr makeBinary(BinaryOp op, NodePtr left, NodePtr right, int& slotCount)
     node->op = op;
     node->type = type;
     adoptChildren(*node, {left.get(), right.get()});
-    if (op == BinaryOp::Contains)
-        node->slot = slotCount++;   // the search table of the needle
     switch (type) {
     case ValueType::Character:
         node->width = static_cast<int>(std::min<std::size_t>(

@@ -188,41 +188,6 @@ std::size_t find(std::string_view hay, std::string_view needle)
     return std::string_view::npos;
 }
 
-std::size_t find(std::string_view hay, std::string_view needle, std::string& memo)
-{
-    // Horspool's search: the last byte of the window decides how far it moves.
-    const std::size_t m = needle.size();
-    if (m < 2 || m > 255) {
-        return find(hay, needle);
-    }
-    if (memo.size() != 256 + m || std::string_view(memo).substr(256) != needle) {
-        memo.assign(256, static_cast<char>(m));
-        for (std::size_t i = 0; i + 1 < m; ++i) {
-            memo[static_cast<unsigned char>(needle[i])] = static_cast<char>(m - 1 - i);
-        }
-        memo.append(needle);
-    }
-    const auto* shift = reinterpret_cast<const unsigned char*>(memo.data());
-    const char* const h = hay.data();
-    const char lastByte = needle[m - 1];
-    std::size_t walked = 0;   // a character boundary of hay
-    for (std::size_t at = 0; at + m <= hay.size();) {
-        const char c = h[at + m - 1];
-        if (c == lastByte && std::memcmp(h + at, needle.data(), m - 1) == 0) {
-            while (walked < at) {
-                walked += cp949::charBytes(hay, walked);
-            }
-            if (walked == at) {
-                return at;
-            }
-            ++at;
-            continue;
-        }
-        at += shift[static_cast<unsigned char>(c)];
-    }
-    return std::string_view::npos;
-}
-
 void toUpperAscii(std::string_view text, std::string& out) { changeAsciiLetters(text, out, 'a', 'z', 'A' - 'a'); }
 void toLowerAscii(std::string_view text, std::string& out) { changeAsciiLetters(text, out, 'A', 'Z', 'a' - 'A'); }
 

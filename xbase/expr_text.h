@@ -21,10 +21,6 @@ int compare(std::string_view left, std::string_view right, bool prefixRule);
 // that begins on the trail byte of a double-byte character does not count), or npos.
 // An empty needle is found at 0.
 std::size_t find(std::string_view hay, std::string_view needle);
-// The same for one needle sought in many texts (a filter's "$" over every record):
-// `memo` keeps the needle's table of shifts between calls and is made again when
-// the needle changes.
-std::size_t find(std::string_view hay, std::string_view needle, std::string& memo);
 
 // ASCII letters changed, double-byte characters (even their ASCII trail bytes) left.
 void toUpperAscii(std::string_view text, std::string& out);

@@ -92,6 +92,8 @@ Status OsFile::readSlices(std::uint64_t offset, std::size_t stride, std::size_t 
     if (count == 0)
         return {};
     const std::size_t range = (count - 1) * stride + length;
+    if (length == stride)
+        return readExact(offset, out, range);   // one piece: one copy
     if (faultHits(path_, offset, range, FaultOn::Read))
         return injectedFailure("읽기 실패", path_);
     if (viewHolds(offset, range)) {

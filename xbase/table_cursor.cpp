@@ -11,22 +11,12 @@ namespace xb {
 
 // Record order: the first visible record from `from` on in direction dir
 // (+1/-1). Reads ahead in growing blocks, so a filter scan costs few reads and
-// a single step reads one record. A filter that reads a few fields sees only
-// them: of each record its deletion flag and those fields are copied, and the
-// record it finds is read whole again (and must still pass). Result: found or not.
+// a single step reads one record; the block's buffer keeps its size between
+// reads (it is not cleared again). Result: found or not.
 Result<bool> Table::Impl::scanRecords(std::uint32_t from, int dir)
 {
     const std::uint32_t recLen = layout().recordLength;
     const std::uint32_t maxBlock = std::max<std::uint32_t>(1, 65536 / recLen);
-    std::size_t readFrom = 0, readTo = recLen;
-    if (filter) {
-        const auto [first, last] = filter->recordBytesRead();
-        if (first < last && (last - first) * 2 <= recLen) {
-            readFrom = first;
-            readTo = last;
-        }
-    }
-    const bool partial = readTo - readFrom < recLen;
     std::uint32_t blockRecords = 1;
     std::int64_t n = from;
     for (;;) {
@@ -47,24 +37,13 @@ Result<bool> Table::Impl::scanRecords(std::uint32_t from, int dir)
             count = std::min<std::uint32_t>(blockRecords, static_cast<std::uint32_t>(n));
             first = static_cast<std::uint32_t>(n) - count + 1;
         }
-        if (partial && readFrom > 0)
-            if (Status s = dbf.readRecordBytes(first, count, 0, 1, block); !s)
-                return s;
-        if (Status s = dbf.readRecordBytes(first, count, readFrom, readTo, block); !s)
+        if (Status s = dbf.readRecordBytes(first, count, 0, recLen, block); !s)
             return s;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t k = dir > 0 ? i : count - 1 - i;
             const std::string_view bytes(block.data() + std::size_t(k) * recLen, recLen);
-            if (!visible(bytes, first + k))
-                continue;
-            if (!partial) {
+            if (visible(bytes, first + k)) {
                 standOn(first + k, bytes);
-                return true;
-            }
-            if (Status s = readOne(first + k, one); !s)
-                return s;
-            if (visible(one, first + k)) {
-                standOn(first + k, one);
                 return true;
             }
         }
