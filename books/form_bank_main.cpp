@@ -146,19 +146,20 @@ xb::Status FormBankMain::openTable()
     return OpenTableKVBANK(GetDataFolder(), table_, true, false);
 }
 
-void FormBankMain::afterWrite(const RowKey& before, const RowKey& after)
+void FormBankMain::afterWrite(const QVector<RowKey>& touched)
 {
     if (!autoBalance_)
         return;
     // From the earliest date the change touched, for every bank it touched.
-    QString from = after.valid ? after.date : before.date;
+    QString from;
     QStringList banks;
-    for (const RowKey* k : {&before, &after})
-        if (k->valid) {
-            from = std::min(from, k->date);
-            banks << k->master;
+    for (const RowKey& k : touched)
+        if (k.valid) {
+            from = from.isEmpty() ? k.date : std::min(from, k.date);
+            banks << k.master;
         }
-    afterRun(RecalcBankBalances(table_, perBank_, from, banks));
+    if (!banks.isEmpty())
+        afterRun(RecalcBankBalances(table_, perBank_, from, banks));
 }
 
 bool FormBankMain::enterPressed(TxEdit* edit)

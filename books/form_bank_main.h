@@ -19,7 +19,7 @@ public:
 
 protected:
     xb::Status openTable() override;
-    void afterWrite(const RowKey& before, const RowKey& after) override;
+    void afterWrite(const QVector<RowKey>& touched) override;
     bool enterPressed(TxEdit* box) override;
     void captionClicked(const QString& control) override;
 

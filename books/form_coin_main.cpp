@@ -269,7 +269,7 @@ bool FormCoinMain::checkEntry()
     return false;
 }
 
-void FormCoinMain::afterWrite(const RowKey&, const RowKey&)
+void FormCoinMain::afterWrite(const QVector<RowKey>&)
 {
     // The whole month: a row moved to a later day leaves no stale balance between.
     ShowTableError(RecalcCashMonth(table_, yearMonth()));

@@ -41,7 +41,7 @@ protected:
     xb::Status openTable() override;
     void clearEntry() override;
     bool checkEntry() override;
-    void afterWrite(const RowKey& before, const RowKey& after) override;
+    void afterWrite(const QVector<RowKey>& touched) override;
     QString deleteQuestion() const override;
     bool enterPressed(TxEdit* box) override;
     void captionClicked(const QString& control) override;

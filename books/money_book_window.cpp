@@ -327,10 +327,20 @@ void MoneyBookWindow::save()
 {
     if (!checkEntry())
         return;
-    const RowKey before = group_->state() == EntryGroup::State::New ? RowKey{} : rowKey();
-    if (!group_->saveBound(table_, nullptr, [this](QtTable& t) { return writeWorkedOut(t); }))
+    const bool changing = group_->state() == EntryGroup::State::Change;
+    const RowKey read = changing ? rowKey() : RowKey{};
+    // The row as stored under the save's lock, before this PC writes it.
+    RowKey held;
+    group_->setCheck([&](QtTable&) {
+        if (changing)
+            held = rowKey();
+        return xb::Status();
+    });
+    const bool saved = group_->saveBound(table_, nullptr, [this](QtTable& t) { return writeWorkedOut(t); });
+    group_->setCheck({});
+    if (!saved)
         return;
-    afterWrite(before, rowKey());
+    afterWrite({read, held, rowKey()});
     ShowTableError(FollowView(table_, shown_));
     showRecord();
 }
@@ -360,9 +370,14 @@ void MoneyBookWindow::remove()
     }
     if (!group_->stillThere(table_) || !AskYesNo(deleteQuestion()))
         return;
-    const RowKey before = rowKey();
-    if (ShowTableError(DeleteLocked(table_)))
-        afterWrite(before, before);
+    const RowKey read = rowKey();
+    RowKey held;
+    const xb::Status deleted = DeleteLocked(table_, [&](QtTable&) {
+        held = rowKey();
+        return xb::Status();
+    });
+    if (ShowTableError(deleted))
+        afterWrite({read, held});
     group_->setState(EntryGroup::State::Viewing);
     showRecord();
 }

@@ -644,7 +644,16 @@ void FormKVLstMain::save()
     if (!ShowTableError(CheckLedgerEntry(entryFromBoxes())) || !workOutReceivable())
         return;
     const bool adding = group_->state() == EntryGroup::State::New;
-    const QString oldDate = adding ? QString() : table_.text(QString::fromLatin1(ledger::Date));
+    const QString dateField = QString::fromLatin1(ledger::Date);
+    // The balances run from the earliest date the row had: as this PC read it, as
+    // stored under the save's lock (another PC may have moved it meanwhile), as saved.
+    QString from = adding ? QString() : table_.text(dateField);
+    const auto earliest = [&from](const QString& date) { from = from.isEmpty() ? date : std::min(from, date); };
+    group_->setCheck([&](QtTable& t) {
+        if (!adding)
+            earliest(t.text(dateField));
+        return xb::Status();
+    });
     const QString key = OwnerKey();
     bool saved = false;
     {
@@ -667,14 +676,14 @@ void FormKVLstMain::save()
             },
             [&](WriteUnit& unit, QtTable& t) {
                 const std::uint32_t row = t.recNo();
-                const QString newDate = t.text(QString::fromLatin1(ledger::Date));
-                const QString from = adding ? newDate : std::min(oldDate, newDate);
+                earliest(t.text(dateField));
                 if (xb::Status s = RecalcBalance(t, key, from, unit); !s)
                     return s;
                 return t.go(row);
             });
         ShowTableError(bulk.finish());
     }
+    group_->setCheck({});
     if (!saved) {
         date_->setFocus();
         return;

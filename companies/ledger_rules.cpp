@@ -1,12 +1,14 @@
 #include "companies/ledger_rules.h"
 
 #include "common/data/ledger_tables.h"
+#include "common/data/locked_write.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/data/write_unit.h"
 #include "xbase/bulk_commit.h"
 #include "xbase/expr.h"
 
+#include <algorithm>
 #include <tuple>
 
 
@@ -198,10 +200,19 @@ xb::Status DeleteLedgerRow(QtTable& ledger, const QString& ownerKey)
     WriteUnit unit;
     if (xb::Status s = unit.lock(ledger); !s)
         return s;
+    // Read again under the lock: a row another seat deleted meanwhile is not deleted
+    // again, and one it moved leaves the balances from its stored date on too.
+    if (ledger.deleted()) {
+        std::ignore = unit.undo();   // nothing was written under it
+        if (xb::Status s = ledger.goNearest(); !s)
+            return s;
+        return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere);
+    }
+    const QString from = std::min(date, ledger.text(field(ledger::Date)));
     if (xb::Status s = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !s)
         return s;
     // The rows after it: from the first of its date on (it is hidden now).
-    if (xb::Status s = RecalcBalance(ledger, ownerKey, date, unit); !s)
+    if (xb::Status s = RecalcBalance(ledger, ownerKey, from, unit); !s)
         return s;
     if (xb::Status s = unit.commit(); !s)
         return s;

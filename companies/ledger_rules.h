@@ -104,8 +104,11 @@ std::int64_t BalanceAfter(std::int64_t before, std::int64_t amount, std::int64_t
                                        WriteUnit& unit);
 
 // Deletes the ledger row the table stands on and moves the balances after it, as
-// one unit (the row is back when a balance cannot be written). The table then
-// stands on the row that followed, or the company's last row.
+// one unit (the row is back when a balance cannot be written), from the earlier of
+// its date as read and as stored under the lock (another seat may have moved it).
+// The table then stands on the row that followed, or the company's last row. A row
+// another seat deleted meanwhile is NotFound (kDeletedElsewhere), nothing written,
+// the table on the nearest row left.
 [[nodiscard]] xb::Status DeleteLedgerRow(QtTable& ledger, const QString& ownerKey);
 
 // Every balance of the company again ("잔액계산[F7]"), as one unit under one flush.
