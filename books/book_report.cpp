@@ -70,7 +70,7 @@ void BookReportRun::printDetail(int separator, int detail, const QList<TemplateI
 
 bool BookReportRun::afterLastRow() const
 {
-    return driver.Table->eof();
+    return driver.LastRowBehind();
 }
 
 bool AskBookScope(QWidget* parent, BookScope& scope)
@@ -117,15 +117,25 @@ QString BookScopeFilter(const BookScope& scope, const QStringList& clauses)
 }
 
 bool OpenReportTable(QtTable& table, const BookOpener& opener, const QString& filter, int order,
-                     const QString& orderTag)
+                     const QString& orderTag, ReportStart& start)
 {
     if (!ShowTableError(opener(GetDataFolder(), table, false, false)))
         return false;
     if (!ShowTableError(orderTag.isEmpty() ? table.setOrder(std::max(order, 1)) : table.setOrder(orderTag)))
         return false;
-    if (!filter.isEmpty() && !ShowTableError(table.setFilter(filter)))
+    // The window's record first, then the range: a record the range leaves out moves
+    // the data set off it, and the print from the current record knows it.
+    if (!ShowTableError(table.go(start.record)))
         return false;
-    return ShowTableError(table.goTop());
+    start.outside = false;
+    if (!filter.isEmpty() && !ShowTableError(SetReportRange(table, filter, start.outside)))
+        return false;
+    // On no record: none stays current, as in the window.
+    if (start.record == 0) {
+        start.outside = false;
+        return ShowTableError(table.go(0));
+    }
+    return true;
 }
 
 void RunPeriodReport(const PeriodReportSetup& setup, const QString& title)
@@ -134,9 +144,11 @@ void RunPeriodReport(const PeriodReportSetup& setup, const QString& title)
     if (!run.loaded())
         return;
     QtTable rows;
-    if (!OpenReportTable(rows, setup.opener, setup.scope.Filter, setup.scope.OrderIndex))
+    ReportStart start{setup.scope.CurrentRecord};
+    if (!OpenReportTable(rows, setup.opener, setup.scope.Filter, setup.scope.OrderIndex, {}, start))
         return;
     run.driver.UseTable(rows.engine());
+    run.driver.CurrentOutsideRange = start.outside;
     run.driver.Title = title;
     run.driver.FooterLines = setup.footerLines;
     run.driver.RangeSelectable = setup.scope.AllowRange;
@@ -220,7 +232,9 @@ void RunOnShownMonth(const ShownMonthReport& month, const QString& templateName,
     QtTable& t = *month.Table;
     // The window's view stays still, and its order and row come back.
     TableWalk walk(t);
-    if (!ShowTableError(t.setOrder(QStringLiteral("KVB02"))) || !ShowTableError(t.goTop()))
+    // The order changes under the row the window stands on, where the print from the
+    // current record starts.
+    if (!ShowTableError(t.setOrder(QStringLiteral("KVB02"))))
         return;
     run.driver.UseTable(t.engine());
     run.driver.Title = title;

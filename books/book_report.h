@@ -58,8 +58,8 @@ public:
     // The separator line unless the block is the first of its page, the detail line,
     // then its Excel row.
     void printDetail(int separator, int detail, const QList<TemplateItem>& items);
-    // In the page footer: true once the last row is behind (the closing footer), false
-    // at a page break.
+    // In the page footer: true once the last row to print is behind (the closing
+    // footer, also after "현재위치"'s one row), false at a page break.
     bool afterLastRow() const;
 
 private:
@@ -79,27 +79,40 @@ bool AskBookScope(QWidget* parent, BookScope& scope);
 
 // The range dialog, then a period report (KVPrt95, KVPrt96) over the range and the
 // clauses, in the window's order, headed "<kind> <word> ( <range> )".
+// The print starts from `current`, the record the window stands on (0: none).
 template <class Report>
-void PrintScopedReport(QWidget* parent, const QString& word, const QStringList& clauses, int order);
+void PrintScopedReport(QWidget* parent, const QString& word, const QStringList& clauses, int order,
+                       std::uint32_t current);
 
 // "<kind> <word> ( <range> )": ("예금현황", a month) -> "월별 예금현황 ( 2024.05 )".
 QString BookScopeTitle(const QString& word, const BookScope& scope);
 // The dates of the scope on KVB01, then each clause ANDed on; the values are literals.
 QString BookScopeFilter(const BookScope& scope, const QStringList& clauses = {});
 
+// Where a report's own data set stands before it prints: on the record the window
+// stands on (0: none), so that "현재위치" and "현재이하" count from it; whether that
+// record lies outside the report's filter goes to the driver (CurrentOutsideRange).
+struct ReportStart {
+    std::uint32_t record = 0;
+    bool outside = false;
+};
+
 // A report's own data set on a book's table: opened through the book's opener
-// (normal commit, no rebuild), filtered and put in the order given (tag number, or
-// tag name when orderTag is set). A failure has been shown; false then.
+// (normal commit, no rebuild), put in the order given (tag number, or tag name when
+// orderTag is set), stood on start.record and filtered. A failure has been shown;
+// false then.
 using BookOpener = std::function<xb::Status(const QString& folder, QtTable& table, bool fullCommit, bool rebuild)>;
 bool OpenReportTable(QtTable& table, const BookOpener& opener, const QString& filter, int order,
-                     const QString& orderTag = {});
+                     const QString& orderTag, ReportStart& start);
 
 // What the window hands the bank, loan and card reports: the range choice of the
-// print dialog, the filter (BookScopeFilter) and the window's order (tag number).
+// print dialog, the filter (BookScopeFilter), the window's order (tag number) and
+// the record it stands on (0: none).
 struct FilteredBookReport {
     bool AllowRange = true;
     QString Filter;
     int OrderIndex = 1;
+    std::uint32_t CurrentRecord = 0;
 };
 
 // The tokens of a book row with its money in and out: .SEQ, .KVB01, .KVB02, .KVB03,
@@ -115,8 +128,9 @@ struct ShownMonthReport {
 };
 
 // Runs a report of the shown month: its template loaded, the window's data set walked
-// in summary order from its first row with the hooks `setHooks` gives the run, and
-// given back its order and row afterwards.
+// in summary order with the hooks `setHooks` gives the run (a print from the current
+// record starts at the row the window stands on), and given back its order and row
+// afterwards.
 void RunOnShownMonth(const ShownMonthReport& month, const QString& templateName, const QString& reportId,
                      int linesRead, int footerLines, const QString& title,
                      const std::function<void(BookReportRun& run, QtTable& table)>& setHooks);
@@ -163,7 +177,8 @@ struct SummaryGroups {
 };
 
 template <class Report>
-void PrintScopedReport(QWidget* parent, const QString& word, const QStringList& clauses, int order)
+void PrintScopedReport(QWidget* parent, const QString& word, const QStringList& clauses, int order,
+                       std::uint32_t current)
 {
     BookScope scope;
     if (!AskBookScope(parent, scope))
@@ -171,6 +186,7 @@ void PrintScopedReport(QWidget* parent, const QString& word, const QStringList& 
     Report report;
     report.Filter = BookScopeFilter(scope, clauses);
     report.OrderIndex = order;
+    report.CurrentRecord = current;
     report.Print(BookScopeTitle(word, scope));
 }
 

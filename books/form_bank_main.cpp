@@ -128,6 +128,7 @@ void FormBankMain::printReport(const QString& report)
         KVPrt93 print;
         print.Filter = BookScopeFilter(scope, clauses);
         print.OrderIndex = table_.order();
+        print.CurrentRecord = currentRecord();
         print.Print(BookScopeTitle(word, scope));
     } else if (report == QLatin1String("94")) {
         BookScope scope;
@@ -135,6 +136,7 @@ void FormBankMain::printReport(const QString& report)
             return;
         KVPrt94 print;
         print.Filter = BookScopeFilter(scope, reportClauses());
+        print.CurrentRecord = currentRecord();
         print.Print(BookScopeTitle(word, scope));
     }
 }

@@ -91,7 +91,7 @@ FormCardMain::FormCardMain(QWidget* parent) : MoneyBookWindow(cardLook(), parent
              {QStringLiteral("&2. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
               [] { ShowTableError(ResetGridLayout(QStringLiteral("CardMain"))); }}});
     onReport = [this](const QString&) {
-        PrintScopedReport<KVPrt96>(this, QStringLiteral("카드내역"), reportClauses(), table_.order());
+        PrintScopedReport<KVPrt96>(this, QStringLiteral("카드내역"), reportClauses(), table_.order(), currentRecord());
     };
 }
 

@@ -177,6 +177,8 @@ void FormCoinMain::printReport(const QString& report)
         print.NoBalance = scope.NoBalance;
         print.SummaryFilter = scope.SummaryFilter;
         print.NoteFilter = scope.NoteFilter;
+        print.CurrentMonth = yearMonth();
+        print.CurrentRecord = currentRecord();
         print.Print(QStringLiteral("기간별 금전관리"));
         return;
     }

@@ -89,7 +89,7 @@ FormLentMain::FormLentMain(QWidget* parent) : MoneyBookWindow(loanLook(), parent
              {QStringLiteral("&4. 셀순서 초기화 - 이 버튼을 누르고 다시 실행하면 설정한 셀순서가 무시됩니다"),
               [] { ShowTableError(ResetGridLayout(QStringLiteral("LentMain"))); }}});
     onReport = [this](const QString&) {
-        PrintScopedReport<KVPrt95>(this, QStringLiteral("대출현황"), reportClauses(), table_.order());
+        PrintScopedReport<KVPrt95>(this, QStringLiteral("대출현황"), reportClauses(), table_.order(), currentRecord());
     };
 }
 

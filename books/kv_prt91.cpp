@@ -17,12 +17,40 @@ namespace nq {
 namespace {
 
 // The rows of the period's month tables, one table after another; a month whose
-// table does not exist is passed over (never made), and so is an empty one. There
-// is no current row across tables to come back to: going to a row starts again at
-// the top.
+// table does not exist is passed over (never made), and so is an empty one. The one
+// row it can come back to by number is the row it was stood on (standOn): record
+// numbers repeat from month to month; any other goes to the top.
 class CashMonthsCursor : public RecordCursor {
 public:
     CashMonthsCursor(int firstMonth, int lastMonth) : first_(firstMonth), last_(lastMonth) {}
+
+    // Stands on record `recNo` of month `month` (year * 12 + month - 1), inside the
+    // period or not; found false, standing on none, when the month has no table or
+    // no such row.
+    xb::Status standOn(int month, std::uint32_t recNo, bool& found)
+    {
+        found = false;
+        table_.close();
+        atEnd_ = true;
+        if (recNo == 0)
+            return {};
+        current_ = month;
+        const QString period = QString(yearMonth()).remove(QLatin1Char('.'));
+        const QString folder = GetDataFolder();
+        if (!fileExists(joinPath(folder, QStringLiteral("COIN/DB") + period + QStringLiteral(".DBF"))))
+            return {};
+        if (xb::Status s = OpenTableCoinMonth(folder, table_, false, false, period); !s)
+            return s;
+        if (xb::Status s = table_.goInView(recNo); !s)
+            return s;
+        if (table_.eof() || table_.recNo() != recNo)
+            return {};
+        atEnd_ = false;
+        found = true;
+        standMonth_ = month;
+        standRecord_ = recNo;
+        return {};
+    }
 
     xb::Status goTop() override
     {
@@ -39,7 +67,15 @@ public:
     }
     bool eof() const override { return atEnd_; }
     std::uint32_t recNo() const override { return atEnd_ ? 0 : table_.recNo(); }
-    xb::Status goTo(std::uint32_t) override { return goTop(); }
+    xb::Status goTo(std::uint32_t recNo) override
+    {
+        if (recNo == 0 || recNo != standRecord_)
+            return goTop();
+        bool found = false;
+        if (xb::Status s = standOn(standMonth_, recNo, found); !s || found)
+            return s;
+        return goTop();
+    }
 
     const QtTable& row() const { return table_; }
     // "YYYY.MM" of the table walked.
@@ -74,6 +110,8 @@ private:
     int last_;
     int current_ = 0;
     bool atEnd_ = true;
+    int standMonth_ = -1;
+    std::uint32_t standRecord_ = 0;
     QtTable table_;
 };
 
@@ -215,20 +253,34 @@ void KVPrt91::Print(const QString& title)
     run.driver.OnPageHeader = [&] {
         run.printHead(6, heading, {ReportItem(".TITLE", CenterText(pageTitle, TextLength(run.line(4))))});
     };
-    run.driver.OnDetail = [&] {
+    // The current row of the walk passes the period and the choices.
+    const auto printed = [&] {
         const QtTable& t = months.row();
         const QString date = months.yearMonth() + QLatin1Char('.') + t.text(QStringLiteral("KVB01"));
         if (date < FromDate || date > ToDate)
+            return false;
+        if (!summaryFilter.isEmpty() && t.text(QStringLiteral("KVB02")).trimmed() != summaryFilter)
+            return false;
+        if (!noteFilter.isEmpty() && t.text(QStringLiteral("KVB03")).trimmed() != noteFilter)
+            return false;
+        const bool vat = t.trimmed(QStringLiteral("KVB05")) == QLatin1String("VAT");
+        return !((VatMode == QLatin1String("1") && !vat) || (VatMode == QLatin1String("2") && vat));
+    };
+    if (CurrentRecord != 0) {
+        bool found = false;
+        if (!ShowTableError(months.standOn(monthIndex(CurrentMonth + QStringLiteral(".01"), false), CurrentRecord, found)))
             return;
+        run.driver.CurrentOutsideRange = !found || !printed();
+    }
+
+    run.driver.OnDetail = [&] {
+        if (!printed())
+            return;
+        const QtTable& t = months.row();
+        const QString date = months.yearMonth() + QLatin1Char('.') + t.text(QStringLiteral("KVB01"));
         const QString summary = t.text(QStringLiteral("KVB02"));
         const QString note = t.text(QStringLiteral("KVB03"));
-        if (!summaryFilter.isEmpty() && summary.trimmed() != summaryFilter)
-            return;
-        if (!noteFilter.isEmpty() && note.trimmed() != noteFilter)
-            return;
         const bool vat = t.trimmed(QStringLiteral("KVB05")) == QLatin1String("VAT");
-        if ((VatMode == QLatin1String("1") && !vat) || (VatMode == QLatin1String("2") && vat))
-            return;
         const std::int64_t income = t.integer(QStringLiteral("KVB11"));
         const std::int64_t expense = t.integer(QStringLiteral("KVB12"));
         bySummary.add(summary, income, expense);

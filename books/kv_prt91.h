@@ -4,7 +4,9 @@
 // period); one line per row inside the period that passes the summary, note and VAT
 // choices (line 7 separates, line 8 holds it; an Excel row each); after the last row
 // the lists by summary and by note (each as chosen) and the totals, with the VAT sums
-// unless only rows without VAT are printed. Line 9 closes every page.
+// unless only rows without VAT are printed. Line 9 closes every page. A print from
+// the current record starts at the row the cash window stands on and goes on through
+// the period.
 //
 // Sums are 64-bit and print whole; the group lists have no cap. A period without a
 // single month table prints its page head and zero totals.
@@ -15,6 +17,8 @@
 #pragma once
 
 #include <QString>
+
+#include <cstdint>
 
 namespace nq {
 
@@ -29,6 +33,11 @@ public:
     QString NoBalance = "N";
     QString SummaryFilter;        // blank: every summary
     QString NoteFilter;           // blank: every note
+    // The row the window stands on: its month "YYYY.MM" and record number (0: none).
+    // A print from the current record starts there; a row the period or the choices
+    // leave out is outside the print's range.
+    QString CurrentMonth;
+    std::uint32_t CurrentRecord = 0;
 
     // A missing template stops the report with a message before anything is asked.
     void Print(const QString& title);

@@ -12,9 +12,11 @@ void KVPrt94::Print(const QString& title)
     if (!run.loaded())
         return;
     QtTable rows;
-    if (!OpenReportTable(rows, OpenTableKVBANK, Filter, 0, QStringLiteral("KVB02")))
+    ReportStart start{CurrentRecord};
+    if (!OpenReportTable(rows, OpenTableKVBANK, Filter, 0, QStringLiteral("KVB02"), start))
         return;
     run.driver.UseTable(rows.engine());
+    run.driver.CurrentOutsideRange = start.outside;
     run.driver.Title = title;
     // The foot holds the open group (two lines) and four lines of totals, after a row
     // that may have printed a group of two lines below the limit: eight keep it whole

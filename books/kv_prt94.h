@@ -12,12 +12,15 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace nq {
 
 class KVPrt94 {
 public:
     bool AllowRange = false;
     QString Filter;
+    std::uint32_t CurrentRecord = 0;   // the record the window stands on (0: none)
 
     // A missing template stops the report with a message before anything is asked.
     void Print(const QString& title);

@@ -186,6 +186,9 @@ protected:
     // The one-name clause of the book's reports: the name of the filter in force (none
     // when no name is).
     QStringList reportClauses() const;
+    // The record the grid and the boxes show, where a report's print from the current
+    // record starts; 0 on none.
+    std::uint32_t currentRecord() const { return table_.eof() ? 0 : table_.recNo(); }
     // Runs `work` with the window's controls off (a long run), then shows the row.
     void afterRun(const xb::Status& status);
 

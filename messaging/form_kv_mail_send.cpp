@@ -160,31 +160,46 @@ FormKVMailSend::FormKVMailSend(QWidget* parent)
 void FormKVMailSend::showEvent(QShowEvent* event)
 {
     PlacedDialog::showEvent(event);
-    applyFormColor(this);
-    std::ignore = ensureSettingsFolder();   // the letter file and the log are written there later
-    mailSave_->setChecked(ReadStringSetting(kOptions, "MailSave", "N") == "Y");
-    mailDown_->setChecked(ReadStringSetting(kOptions, "MailDown", "N") == "Y");
-    if (mailSave_->isChecked()) {
-        QFile file(letterFile());
-        if (file.open(QIODevice::ReadOnly))
-            memo_->setPlainText(fromCp949(file.readAll()));
-        title_->setText(ReadStringSetting(kOptions, "Title", QStringLiteral("제목은?")).trimmed());
+    // Brought back from the task bar or uncovered: everything as the shop left it.
+    if (event->spontaneous())
+        return;
+    if (closed_) {
+        closed_ = false;
+        applyFormColor(this);
+        std::ignore = ensureSettingsFolder();   // the letter file and the log are written there later
+        mailSave_->setChecked(ReadStringSetting(kOptions, "MailSave", "N") == "Y");
+        mailDown_->setChecked(ReadStringSetting(kOptions, "MailDown", "N") == "Y");
+        if (mailSave_->isChecked()) {
+            QFile file(letterFile());
+            if (file.open(QIODevice::ReadOnly))
+                memo_->setPlainText(fromCp949(file.readAll()));
+            title_->setText(ReadStringSetting(kOptions, "Title", QStringLiteral("제목은?")).trimmed());
+        }
     }
     settings_->setEnabled(CanAdmin());
     smtp_->setEnabled(CanPrint());
     saveTemplate_->setEnabled(CanChange());
+    takeRequest();
+}
 
+void FormKVMailSend::takeRequest()
+{
     setUpGrid(kRows);
     int filled = 0;
     if (Mode == "P") {
+        // One recipient, in place of what the grid held.
+        grid_->setRowCount(0);
+        setUpGrid(kRows);
         setRow(1, EMail, Name);
         filled = 1;
     } else if (Mode == "A" && DataSet) {
         fillFromDataSet();
         filled = grid_->rowCount();
     }
-    const int last = std::max(kRows, filled);
-    setUpGrid(last);
+    // Taken: the list's data set is not read again, whatever becomes of it.
+    Mode.clear();
+    DataSet = nullptr;
+    setUpGrid(std::max(kRows, filled));
     if (filled > 0) {
         grid_->setCurrentCell(0, kEmail);
         grid_->setFocus();
@@ -325,6 +340,7 @@ void FormKVMailSend::done(int result)
             ShowMessageOK(QStringLiteral("보낼 내용을 저장할 수 없습니다.\r") + letterFile());
         std::ignore = WriteStringSetting(kOptions, "Title", title_->text());
     }
+    closed_ = true;
     PlacedDialog::done(result);
 }
 

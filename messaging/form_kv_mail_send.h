@@ -1,9 +1,15 @@
 // FormKVMailSend: sends one HTML letter to the addresses of its grid, one message and
 // one connection per address over SMTP, or hands it to the PC's mail program. Created
 // at start-up and kept for the whole run; a caller sets Mode (with Name and EMail, or
-// the data set and its field names) and shows it modeless. The letter survives
-// between showings, and between runs in LOG/KVMAIL.TXT when "창을 닫더라도 보낼 내용을
-// 남겨둡니다" is ticked. Failures of a run go to LOG/ZTERR.TXT, which is then opened.
+// the data set and its field names) and shows it modeless. The request is taken once,
+// as the window is shown by its caller: the grid gets the recipients then (a data set
+// is read at that moment and never again), and the window forgets the request. From
+// then on the grid holds what it showed and what the shop typed into it, however
+// often the window is minimised, covered, hidden and brought back, whatever the list
+// behind it does; a new request replaces the grid. The letter survives between
+// showings, and between runs in LOG/KVMAIL.TXT when "창을 닫더라도 보낼 내용을
+// 남겨둡니다" is ticked (read as the window opens after it was closed, never over a
+// letter being typed). Failures of a run go to LOG/ZTERR.TXT, which is then opened.
 //
 // The Hangul input-mode switch of the name column is not built: Linux desktops give
 // a program no portable way to set the input method's mode.
@@ -34,7 +40,8 @@ public:
     explicit FormKVMailSend(QWidget* parent = nullptr);
 
     // "N" empty list, "P" one recipient (Name, EMail), "A" the rows of DataSet, whose
-    // name and address fields are named by Name and EMail.
+    // name and address fields are named by Name and EMail. Empty once the window took
+    // the request: a showing then leaves the grid as it is.
     QString Mode = QStringLiteral("N");
     QString Name;
     QString EMail;
@@ -54,6 +61,7 @@ protected:
     void done(int result) override;
 
 private:
+    void takeRequest();
     void setUpGrid(int rows);
     void fillFromDataSet();
     void sendSmtp();
@@ -80,6 +88,7 @@ private:
     QCheckBox* mailSave_;
     QCheckBox* mailDown_;
     KeyMap* keys_;
+    bool closed_ = true;   // not shown since it was made or closed
 };
 
 } // namespace nq

@@ -358,9 +358,15 @@ void SmsVendorWindow::sendSilently()
 
 void SmsVendorWindow::showEvent(QShowEvent* event)
 {
+    // Brought back from the task bar, uncovered or shown again before it was closed:
+    // the list, the message, a photo and a booked time stay as the shop left them.
+    if (event->spontaneous() || !closed_) {
+        QWidget::showEvent(event);
+        return;
+    }
+    closed_ = false;
     // Wholly in the work area, its title bar below the screen's top.
-    if (!event->spontaneous())
-        xReadPosition(this, objectName(), 60, 200);
+    xReadPosition(this, objectName(), 60, 200);
     showing();
     pages_->setCurrentIndex(0);
     names_->setCurrentRow(0);
@@ -426,6 +432,7 @@ void SmsVendorWindow::closeEvent(QCloseEvent* event)
     writeKept();
     // It opens again where it was left, as it reads its place at every showing.
     std::ignore = xWritePosition(this, objectName());
+    closed_ = true;
     QWidget::closeEvent(event);
 }
 

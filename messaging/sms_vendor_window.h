@@ -5,8 +5,12 @@
 // vendor window is this class with its look (captions, buttons, hints: VendorLook, as
 // data), its backend, and the few steps it does otherwise (virtual hooks). The window
 // is created once at start-up and lives for the run; the dispatcher fills it (fill)
-// and shows it; closing only hides it. It never talks to a vendor itself: every check
-// and request is the engine's and the backend's.
+// and shows it; closing only hides it. A job's recipients are taken as it is handed
+// over (a group job's data set is read then, never again); the showing's steps (place,
+// login, balance, the kept message) run when it is shown after it was closed, so the
+// list, the message, a photo and a booked time stay while it is minimised, covered or
+// brought back. It never talks to a vendor itself: every check and request is the
+// engine's and the backend's.
 //
 //     class FormKVSmsMSoftCall : public SmsVendorWindow { ... };   // look + hooks
 //     window->registerAs("4", "M", [window](TxSMS& job, const QString& sender, const QString&) { ... });
@@ -158,6 +162,7 @@ protected:
     QString photo_;
 
 private:
+    bool closed_ = true;   // not shown since it was made or closed
     void pressed(VendorButton role);
     void saveMessage();
     void pickMessage();

@@ -47,6 +47,7 @@ void TxDBReport::runRecords(std::optional<std::uint32_t> start, bool onlyStart)
 xb::Status TxDBReport::runCopy(std::optional<std::uint32_t> start, bool onlyStart)
 {
     xb::Status s = start ? records_->goTo(*start) : records_->goTop();
+    lastRowBehind_ = false;
     call(OnStart);
     call(OnPageHeader);
     for (;;) {
@@ -60,6 +61,7 @@ xb::Status TxDBReport::runCopy(std::optional<std::uint32_t> start, bool onlyStar
             call(OnDetail);
             if (onlyStart) {
                 // The current record alone, on a page of the report with its footer.
+                lastRowBehind_ = true;
                 call(OnPageFooter);
                 return s;
             }
@@ -68,6 +70,7 @@ xb::Status TxDBReport::runCopy(std::optional<std::uint32_t> start, bool onlyStar
             return s;
         // The end of the table.
         if (!OnEndOfTable) {
+            lastRowBehind_ = true;
             call(OnPageFooter);
             return s;
         }

@@ -29,12 +29,18 @@ public:
 
     void RunReport();
 
+    // In the page footer: true once the last record to print is behind (the end of the
+    // records, or the current record alone), false at a page break.
+    bool LastRowBehind() const { return lastRowBehind_; }
+
 private:
     // From the first record when start is empty (onlyStart: that record alone, with
     // the page header and footer). A record that cannot be read ends the run there:
     // the target shows what was printed and the user is told why.
     void runRecords(std::optional<std::uint32_t> start, bool onlyStart = false);
     xb::Status runCopy(std::optional<std::uint32_t> start, bool onlyStart);
+
+    bool lastRowBehind_ = false;
 };
 
 } // namespace nq

@@ -3,9 +3,12 @@
 // of the shown month, started from the cash window, which gets its order and row
 // back; the bank's per-page totals; the card's column totals above 32 bits printed
 // whole; the bank period report started through its range dialog with and without a
-// bank picked; a missing template; one report in a PDF.
+// bank picked; a missing template; one report in a PDF; and every report printed
+// from the row its window shows, for each range and 인쇄범위.
 #include "books/form_bank_main.h"
+#include "books/form_card_main.h"
 #include "books/form_coin_main.h"
+#include "books/form_lent_main.h"
 #include "books/form_kv_scope91.h"
 #include "books/form_kv_scope93.h"
 #include "books/kv_prt91.h"
@@ -34,11 +37,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 using namespace nq;
 using namespace nq::test;
@@ -424,4 +431,224 @@ TEST_F(BookReports, ABankPeriodInAPdf)
     EXPECT_TRUE(out.contains("예 금 현 황")) << out.toStdString();
     EXPECT_TRUE(out.contains("기간별 예금현황 ( 2024.05.01 ~ 2024.05.31 )")) << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression("급여입금\\s+국민은행\\s+2,500,000"))) << out.toStdString();
+}
+
+namespace {
+
+// A money-book report as the shop starts it: its window, its key, the range dialog it
+// asks first, and where its rows come from and in what order.
+struct BookReportCase {
+    const char* name;
+    const char* file;            // the book's table; empty: the cash book's month tables
+    std::function<std::unique_ptr<MoneyBookWindow>()> open;
+    int key;
+    enum Dialog { General, Bank, Cash, NoDialog } dialog;
+    const char* orderTag;        // the report's own order; empty: the window's
+    bool offersRange;
+};
+
+// A range of the dialog: how it is answered, and the rows it holds (a row's date).
+struct BookRange {
+    QString name;
+    std::function<void(QWidget* dialog)> fill;   // then F12
+    std::function<bool(const QString& date)> holds;
+};
+
+std::vector<BookRange> generalRanges()
+{
+    const auto answer = [](int kind, QString from, QString to = {}) {
+        return [=](QWidget* modal) {
+            auto* d = dynamic_cast<FormKVScope92*>(modal);
+            ASSERT_NE(d, nullptr);
+            d->choiceButton(kind)->click();
+            (kind == FormKVScope92::OneDay ? d->dayEdit() : kind == FormKVScope92::OneMonth ? d->monthEdit() : d->fromEdit())
+                ->setText(from);
+            if (kind == FormKVScope92::Period)
+                d->toEdit()->setText(to);
+        };
+    };
+    return {{"a day", answer(FormKVScope92::OneDay, "2024.05.10"), [](const QString& d) { return d == "2024.05.10"; }},
+            {"a month", answer(FormKVScope92::OneMonth, "2024.05"), [](const QString& d) { return d.startsWith("2024.05"); }},
+            {"a period", answer(FormKVScope92::Period, "2024.04.20", "2024.05.15"),
+             [](const QString& d) { return d >= "2024.04.20" && d <= "2024.05.15"; }},
+            {"a month without rows", answer(FormKVScope92::OneMonth, "2024.07"), [](const QString&) { return false; }}};
+}
+
+std::vector<BookRange> cashRanges()
+{
+    const auto period = [](QString from, QString to) {
+        return BookRange{from + " ~ " + to,
+                         [=](QWidget* d) {
+                             typeInto(d, "xEditFrom", QString(from).remove('.'));
+                             typeInto(d, "xEditTo", QString(to).remove('.'));
+                         },
+                         [=](const QString& date) { return date >= from && date <= to; }};
+    };
+    return {period("2024.05.01", "2024.05.31"), period("2024.05.08", "2024.05.20"), period("2024.04.10", "2024.05.15"),
+            period("2024.04.01", "2024.04.30")};
+}
+
+} // namespace
+
+// Every report of the money books prints what its 인쇄범위 names, counted from the row
+// the window shows: seeded books (rows on days of two months, summaries in an order
+// other than the days', an amount naming each row), the window in one of its orders
+// standing on its first, a middle or its last row or on none, each range of the
+// report's dialog and each 인쇄범위 the print dialog offers. The rows printed (the
+// Excel rows) are "처음부터" the range's rows in the report's order, "현재위치" the row
+// shown alone, "현재이하" the range's rows from it on; from a row outside the range
+// "현재이하" prints the whole range and "현재위치" nothing, saying why.
+TEST_F(BookReports, EveryReportPrintsWhatItsRangeNamesFromTheRowShown)
+{
+    ScopedFixedClock clock(QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
+    ASSERT_TRUE(WriteStringSetting("KVScope93", "BUGA", "3"));
+    ASSERT_TRUE(WriteStringSetting("KVScope93", "NOKVB02", "Y"));
+    ASSERT_TRUE(WriteStringSetting("KVScope93", "NOKVB03", "Y"));
+    const auto window = [](auto* w) { return std::unique_ptr<MoneyBookWindow>(w); };
+    const std::vector<BookReportCase> cases = {
+        {"bank period (93)", "KVBANK.DBF", [&] { return window(new FormBankMain); }, Qt::Key_F8, BookReportCase::Bank, "", false},
+        {"bank by summary (94)", "KVBANK.DBF", [&] { return window(new FormBankMain); }, Qt::Key_F9, BookReportCase::General, "KVB02", false},
+        {"loan period (95)", "KVLENT.DBF", [&] { return window(new FormLentMain); }, Qt::Key_F9, BookReportCase::General, "", true},
+        {"card period (96)", "KVCARD.DBF", [&] { return window(new FormCardMain); }, Qt::Key_F9, BookReportCase::General, "", true},
+        {"cash period (91)", "", [&] { return window(new FormCoinMain); }, Qt::Key_F8, BookReportCase::Cash, "KVB01", true},
+        {"cash by summary (92)", "", [&] { return window(new FormCoinMain); }, Qt::Key_F9, BookReportCase::NoDialog, "KVB02", true},
+        {"cash details by summary (97)", "", [&] { return window(new FormCoinMain); }, Qt::Key_F10, BookReportCase::NoDialog, "KVB02", true},
+    };
+    const int seeds = qEnvironmentVariableIsSet("NQ_BOOK_SEEDS") ? qEnvironmentVariableIntValue("NQ_BOOK_SEEDS") : 2;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        QRandomGenerator random{quint32(seed)};
+        // The rows: two months, seven rows a book; the amount names the row.
+        constexpr int kRows = 7;
+        std::map<QString, QString> rowOfAmount;   // printed amount -> "month/record"
+        std::map<QString, QString> dateOf;         // "month/record" -> date
+        const auto rowKey = [](const QString& month, std::uint32_t rec) { return month + "/" + QString::number(rec); };
+        QList<int> summaries;
+        for (int i = 1; i <= kRows; ++i)
+            summaries.insert(int(random.bounded(summaries.size() + 1)), i);
+        int base = 3000;   // the cash book's amounts are 2001 and on
+        for (const char* file : {"KVBANK.DBF", "KVLENT.DBF", "KVCARD.DBF"}) {
+            base += 1000;
+            for (const char* ext : {".DBF", ".NSX", ".SMT"})
+                QFile::remove(dataFile(QString(file).replace(".DBF", ext)));
+            createTable(dataFile(file), findTable(file)->fields);
+            QtTable t;
+            ASSERT_TRUE(OpenRegisteredTable(*findTable(file), dataDir(), t, false, false).ok());
+            for (int i = 1; i <= kRows; ++i) {
+                const QString date = QStringLiteral("2024.%1.%2").arg(4 + int(random.bounded(2)), 2, 10, QChar('0'))
+                                         .arg(i == 1 ? 10 : 1 + int(random.bounded(30)), 2, 10, QChar('0'));
+                addRows(t, {{{"KVB01", date}, {"KVB02", QString("S%1").arg(summaries[i - 1])},
+                             {"KVB03", random.bounded(2) ? "A" : "B"}, {"KVB11", QString::number(base + i)}}});
+                const QString key = rowKey(file, t.recNo());
+                rowOfAmount[QString::number(base + i)] = key;
+                dateOf[key] = date;
+            }
+        }
+        for (const char* month : {"202404", "202405"}) {
+            QFile::remove(dataFile(QString("COIN/DB%1.DBF").arg(month)));
+            QFile::remove(dataFile(QString("COIN/DB%1.NSX").arg(month)));
+            QtTable t;
+            ASSERT_TRUE(OpenTableCoinMonth(dataDir(), t, false, false, month).ok());
+            for (int i = 1; i <= kRows; ++i) {
+                const QString day = QString("%1").arg(1 + int(random.bounded(30)), 2, 10, QChar('0'));
+                const int amount = 2000 + (month == QLatin1String("202405") ? 100 : 0) + i;
+                addRows(t, {{{"KVB01", day}, {"KVB02", QString("S%1").arg(summaries[(i + (month[5] == '5')) % kRows])},
+                             {"KVB03", "N"}, {"KVB11", QString::number(amount)}}});
+                const QString key = rowKey(month, t.recNo());
+                rowOfAmount[QString::number(amount)] = key;
+                dateOf[key] = QString(month).insert(4, '.') + "." + day;
+            }
+        }
+        for (const BookReportCase& c : cases) {
+            const bool cash = !*c.file;
+            const QString shownMonth = "202405";
+            std::unique_ptr<MoneyBookWindow> w = c.open();
+            showActive(w.get());
+            QtTable& t = w->table();
+            // The window in one of its orders (the first, or by bank or card).
+            if (!cash && random.bounded(2)) {
+                ASSERT_TRUE(t.setOrder(QString("KVB03")).ok());
+            }
+            const auto book = [&](const QString& tag, const std::function<bool(const QString&)>& holds) {
+                // The rows of a table in an order, as "month/record", those `holds` takes.
+                QStringList rows;
+                for (const QString& month : cash ? QStringList{"202404", "202405"} : QStringList{c.file}) {
+                    if (cash && tag == "KVB02" && month != shownMonth)
+                        continue;
+                    QtTable r;
+                    EXPECT_TRUE((cash ? OpenTableCoinMonth(dataDir(), r, false, false, month)
+                                      : OpenRegisteredTable(*findTable(c.file), dataDir(), r, false, false)).ok());
+                    EXPECT_TRUE(r.setOrder(tag).ok());
+                    for (xb::Status s = r.goTop(); s && !r.eof(); s = r.skip())
+                        if (holds(dateOf[rowKey(month, r.recNo())]))
+                            rows << rowKey(month, r.recNo());
+                }
+                return rows;
+            };
+            const QString windowTag = cash ? "KVB01" : t.order() == 1 ? "KVB01" : "KVB03";
+            const QStringList shown = cash ? book("KVB01", [&](const QString& d) { return d.startsWith("2024.05"); })
+                                           : book(windowTag, [](const QString&) { return true; });
+            ASSERT_EQ(shown.size(), kRows) << c.name;
+            std::vector<BookRange> ranges = c.dialog == BookReportCase::General || c.dialog == BookReportCase::Bank
+                                                ? generalRanges()
+                                            : c.dialog == BookReportCase::Cash  ? cashRanges()
+                                            : std::vector<BookRange>{{"the shown month", {}, [](const QString& d) { return d.startsWith("2024.05"); }}};
+            if (c.dialog == BookReportCase::Bank)
+                for (BookRange& r : ranges)
+                    r.fill = [general = r.fill](QWidget* d) {
+                        general(d);
+                        static_cast<FormKVScope91*>(d)->summaryEdit()->setText({});   // every summary
+                    };
+            for (const int stand : {0, kRows / 2, kRows - 1, -1}) {
+                const QString here = stand < 0 ? QString() : shown[stand];
+                ASSERT_TRUE(t.go(here.isEmpty() ? 0 : here.section('/', 1).toUInt()).ok());
+                for (const BookRange& range : ranges) {
+                    const QStringList inRange = book(*c.orderTag ? c.orderTag : windowTag, range.holds);
+                    for (const QString chosen : {"처음부터", "현재위치", "현재이하"}) {
+                        SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed << ", on "
+                                                        << (here.isEmpty() ? "none" : here.toStdString()) << ", "
+                                                        << range.name.toStdString() << ", " << chosen.toStdString());
+                        messages.clear();
+                        excelRows.clear();
+                        if (range.fill)
+                            QTimer::singleShot(0, [&] {
+                                QWidget* d = QApplication::activeModalWidget();
+                                ASSERT_NE(d, nullptr);
+                                range.fill(d);
+                                pressKey(d, Qt::Key_F12);
+                            });
+                        targets = {"EXC"};
+                        dialog.range = chosen;
+                        pressKey(w.get(), c.key);
+                        EXPECT_EQ(dialog.rangeOffered, c.offersRange);
+                        const QString mode = dialog.rangeOffered ? QString(chosen) : QString("처음부터");
+                        const qsizetype at = inRange.indexOf(here);
+                        QStringList expected = inRange;
+                        if (mode == "현재위치")
+                            expected = at < 0 ? QStringList() : QStringList{here};
+                        else if (mode == "현재이하" && at >= 0)
+                            expected = inRange.mid(at);
+                        QStringList printed;
+                        for (const QStringList& row : excelRows.mid(1)) {
+                            QStringList named;
+                            for (QString cell : row)
+                                if (auto it = rowOfAmount.find(cell.remove(',').trimmed()); it != rowOfAmount.end())
+                                    named << it->second;
+                            EXPECT_EQ(named.size(), 1) << row.join('|').toStdString();
+                            printed += named;
+                        }
+                        EXPECT_EQ(printed, expected);
+                        // Nothing printed for "현재위치" is said; a print says nothing.
+                        EXPECT_EQ(messages.count(), mode == "현재위치" && at < 0 ? 1 : 0)
+                            << messages.texts().join('\n').toStdString();
+                        // The window stands where it stood.
+                        EXPECT_EQ(t.eof() ? QString() : here.section('/', 0, 0) + "/" + QString::number(t.recNo()),
+                                  here.isEmpty() ? QString() : here);
+                        if (HasFailure())
+                            return;
+                    }
+                }
+            }
+            w->close();
+        }
+    }
 }

@@ -14,10 +14,11 @@ ScriptedReportDialog::ScriptedReportDialog()
 {
     SetPageSetupRunner([this](TxPrtOn& job, const QString&) {
         PrintSettings s;
-        ApplyPresets(job, s);
+        const PresetLocks locks = ApplyPresets(job, s);
         ApplySettingsToJob(job, s, Printers().metrics(Printers().defaultPrinterName(), s.landscape()));
         job.Target = targets.isEmpty() ? QStringLiteral("EXIT") : targets.takeFirst();
-        job.Range = QStringLiteral("처음부터");
+        rangeOffered = !locks.range;
+        job.Range = locks.range ? s.targetMode : range.isEmpty() ? QStringLiteral("처음부터") : range;
         job.PrinterName = Printers().defaultPrinterName();
         usableLines = job.UsableLines;
         ++shown;
