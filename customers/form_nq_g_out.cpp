@@ -254,6 +254,11 @@ void FormNQGOut::productMoved()
 
 void FormNQGOut::RecalcStock()
 {
+    recalc(false);
+}
+
+void FormNQGOut::recalc(bool afterCancel)
+{
     if (!products_.isOpen() || products_.eof())
         return;
     WaitCursor wait;
@@ -262,7 +267,7 @@ void FormNQGOut::RecalcStock()
     ShowTableError(products_.reread());
     if (!products_.deleted() && productName() != name_->text().trimmed())
         showProduct();
-    ShowTableError(nq::RecalcStock(products_, ledger_));
+    ShowTableError(afterCancel ? RecalcStockAfterCancel(products_, ledger_) : nq::RecalcStock(products_, ledger_));
     ShowTableError(products_.reread());
     ShowTableError(fields_.show(products_));
 }
@@ -354,7 +359,7 @@ void FormNQGOut::cancelRow()
     const xb::Status cancelled = CancelStockRow(ledger_, productName());
     countLedgerRows();
     if (ShowTableError(cancelled) && productStillThere())
-        RecalcStock();
+        recalc(true);
 }
 
 void FormNQGOut::recalcFromFirst()

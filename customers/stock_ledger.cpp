@@ -150,6 +150,24 @@ xb::Status RecalcStock(QtTable& products, QtTable& ledger)
     return walk.end(writeNumberLocked(products, QStringLiteral("NQG04"), stock));
 }
 
+xb::Status RecalcStockAfterCancel(QtTable& products, QtTable& ledger)
+{
+    if (products.eof() || products.deleted())
+        return RecalcStock(products, ledger);
+    if (xb::Status s = products.lockRecord(); !s)
+        return s;
+    if (products.deleted())   // deleted elsewhere meanwhile: no stock to keep
+        return products.unlockRecord();
+    xb::Status s = ledger.goTop();
+    if (s && !ledger.eof()) {
+        s = products.unlockRecord();   // rows are left: the run over them, as always
+        return s ? RecalcStock(products, ledger) : s;
+    }
+    if (s && (products.integer(QStringLiteral("NQG04")) != 0 || products.trimmed(QStringLiteral("NQG04")).isEmpty()))
+        s = products.setInteger(QStringLiteral("NQG04"), 0);
+    return ReleaseRecord(products, s);
+}
+
 xb::Status MarkStockFrom(QtTable& ledger, const QString& product, const QString& date, const QString& time)
 {
     const xb::Result<bool> at = toMarkRow(ledger, product, date, time);
@@ -306,7 +324,7 @@ xb::Status MarkAndRecalcProduct(const QString& product, const QString& date, con
         return s;
     if (!tables.found)
         return {};
-    return RecalcStock(tables.products, tables.ledger);
+    return RecalcStockAfterCancel(tables.products, tables.ledger);
 }
 
 } // namespace nq

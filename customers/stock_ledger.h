@@ -52,6 +52,13 @@ xb::Status ScopeLedgerToProduct(QtTable& ledger, const QString& product);
 // not written at all. The ledger's position is kept.
 xb::Status RecalcStock(QtTable& products, QtTable& ledger);
 
+// RecalcStock after a row of the product was cancelled or moved away: when no row
+// of the product is left, its stock is 0, the run over no rows (RecalcStock alone
+// keeps the stock of a product without rows, which a product never booked relies
+// on). Whether a row is left is judged under the product's lock, which every booking
+// of a row for it holds.
+xb::Status RecalcStockAfterCancel(QtTable& products, QtTable& ledger);
+
 // Marks the row at which a change at (date, time) of the product begins to matter:
 // the last row before that moment, or the first row of the product when none is
 // before it; nothing when the product has no rows. Used after a row was cancelled
@@ -111,7 +118,8 @@ xb::Status MarkFirstStockRow(QtTable& ledger);
 // do not hold the stock window's tables.
 xb::Status RecalcProduct(const QString& product);
 
-// The same as RecalcProduct after marking the place a row at (date, time) left.
+// The same as RecalcProduct after marking the place a row at (date, time) left, as
+// RecalcStockAfterCancel does (no row left: stock 0).
 xb::Status MarkAndRecalcProduct(const QString& product, const QString& date, const QString& time);
 
 } // namespace nq

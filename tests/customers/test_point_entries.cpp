@@ -220,8 +220,8 @@ TEST_F(PointEntries, ABookingThatNamesAProductRecalculatesItsStock)
     EXPECT_EQ(productStock("볼펜"), 10);
     EXPECT_EQ(productStock("연필"), -2);
     ASSERT_TRUE(DeletePointEntry(ledger).ok());
-    // 연필 has no row left: its stock stays as it was, as for a product never used.
-    EXPECT_EQ(productStock("연필"), -2);
+    // 연필's only row is gone: the run over no rows.
+    EXPECT_EQ(productStock("연필"), 0);
     EXPECT_EQ(productStock("볼펜"), 10);
 }
 

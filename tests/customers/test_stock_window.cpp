@@ -163,6 +163,14 @@ TEST_F(StockWindow, TheWindowAddsTakesStockCancelsAndRecalculates)
     EXPECT_TRUE(messages.lastText().startsWith("확실히 입출고취소를 하겠습니까 ?"));
     EXPECT_EQ(control<TxEdit>(&window, "xEditNQG04")->text().trimmed(), "7");
 
+    // Cancelling both rows that are left: the product had rows, so no row is stock 0.
+    for (int row = 0; row < 2; ++row) {
+        messages.queueAnswer(true);
+        pressKey(&window, Qt::Key_F4);
+    }
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG04")->text().trimmed(), "0");
+    EXPECT_EQ(control<QLabel>(&window, "LabelRowCount")->text(), "0");
+
     // The whole-stock recalculation after the question: every product counted again.
     messages.queueAnswer(true);
     pressKey(&window, Qt::Key_F6);
@@ -171,8 +179,10 @@ TEST_F(StockWindow, TheWindowAddsTakesStockCancelsAndRecalculates)
     ASSERT_TRUE(products.setOrder("NQG01").ok());
     ASSERT_TRUE(*products.seek(QStringLiteral("연필")));
     EXPECT_EQ(products.integer("NQG04"), 1);
+    ASSERT_TRUE(*products.seek(QStringLiteral("볼펜")));
+    EXPECT_EQ(products.integer("NQG04"), 0);
     EXPECT_EQ(control<TxEdit>(&window, "xEditNQG01")->text(), "볼펜");   // back on its product
-    EXPECT_EQ(messages.count(), 2) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(messages.count(), 4) << messages.texts().join('\n').toStdString();
 }
 
 // Both dialogs check their date however they are confirmed (F12 with the caret still
