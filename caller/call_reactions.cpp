@@ -120,6 +120,10 @@ void CallReactions::showBig(const CallInfo& info, const QString& numberText)
         return;
     const CallerSettings& s = calls_.settings();
     const CallerHooks& h = calls_.hooks;
+    // A memo being typed for the last caller is saved for that caller before this
+    // one is shown; where that save is refused (said why) the pop-up keeps the last
+    // caller with the typing, and this call is in the call window.
+    const bool room = big_->makeRoomFor(info.seri, info.mode);
     // The call window stays on top: the pop-up it brings up for the call is held over it
     // by the window manager. A call window in the tray holds nothing, which could keep
     // the pop-up from showing at all.
@@ -129,6 +133,8 @@ void CallReactions::showBig(const CallInfo& info, const QString& numberText)
         big_->windowHandle()->setTransientParent(shown ? calls_.window()->windowHandle() : nullptr);
     }
     ShowOverModal(big_);
+    if (!room)
+        return;
     big_->MemoOnTop = s.on(QStringLiteral("MEMGO"));
     big_->Phone = info.displayed;
     big_->Address = info.address;

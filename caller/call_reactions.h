@@ -40,7 +40,8 @@ public:
     void attach();
     void react(const CallInfo& info);
 
-    // The big pop-up for a call: its fields, hooks and text.
+    // The big pop-up for a call: its fields, hooks and text, once a memo being typed
+    // there for another caller is saved for that caller (refused, the pop-up stays).
     void showBig(const CallInfo& info, const QString& numberText);
     // The auto-close question for a call, with the text it shows.
     void askAutoClose(const CallInfo& info, const QString& text);

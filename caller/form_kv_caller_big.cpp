@@ -362,6 +362,20 @@ void FormKVCallerBig::showEvent(QShowEvent* event)
 
 void FormKVCallerBig::closeEvent(QCloseEvent* event)
 {
+    // A memo being typed is saved or given up by the shop's answer; a refused save
+    // keeps the window open with the typing.
+    if (memoTyped()) {
+        if (AskYesNo(QStringLiteral("편집중이던 메모를 저장하겠습니까 ? "))) {
+            if (!saveMemo()) {
+                event->ignore();
+                return;
+            }
+        } else {
+            LoadBigMemo();
+        }
+    } else if (memoEditing_) {
+        LoadBigMemo();   // only the line opened for typing: nothing to keep
+    }
     clock_->stop();
     if (const xb::Status kept = currentSettings().write(); !kept)
         ShowMessageOK(QStringLiteral("크게보기 설정을 저장하지 못했습니다.\r\r") + messageOf(kept));
@@ -400,6 +414,36 @@ void FormKVCallerBig::ShowCaller(const QString& numberText, const QString& infoT
 void FormKVCallerBig::ComposeBigText()
 {
     showBigText();
+    showCallerMemo();
+}
+
+bool FormKVCallerBig::ownsMemo(const QString& seri, const QString& mode) const
+{
+    const auto company = [](const QString& m) { return m.trimmed() == QLatin1String("C"); };
+    return !memoSeri_.trimmed().isEmpty() && memoSeri_.trimmed() == seri.trimmed() &&
+           company(memoMode_) == company(mode);
+}
+
+bool FormKVCallerBig::memoTyped() const
+{
+    return memoEditing_ && memoCall_->toPlainText() != memoOpened_;
+}
+
+bool FormKVCallerBig::makeRoomFor(const QString& seri, const QString& mode)
+{
+    if (!memoTyped() || ownsMemo(seri, mode))
+        return true;
+    return saveMemo();
+}
+
+void FormKVCallerBig::showCallerMemo()
+{
+    if (memoTyped() && ownsMemo(Seri, Mode))
+        return;   // this caller's typing goes on
+    // Typing of another caller goes to that caller; refused, it stays on screen
+    // (with its own caller's save behind F11) rather than be lost.
+    if (memoTyped() && !saveMemo())
+        return;
     LoadBigMemo();
 }
 
@@ -424,6 +468,8 @@ void FormKVCallerBig::showBigText()
 void FormKVCallerBig::LoadBigMemo()
 {
     memoEditing_ = false;
+    memoSeri_ = Seri;
+    memoMode_ = Mode;
     if (OnLoadMemo && !Seri.trimmed().isEmpty())
         OnLoadMemo(*memoCall_, Seri, Mode);
     else
@@ -443,7 +489,7 @@ void FormKVCallerBig::endMemoEdit()
 void FormKVCallerBig::startMemoEdit()
 {
     // An unregistered caller has no memo file to write to.
-    if (memoEditing_ || !OnLoadMemo || Seri.trimmed().isEmpty())
+    if (memoEditing_ || !OnLoadMemo || memoSeri_.trimmed().isEmpty())
         return;
     memoEditing_ = true;
     setBackground(memoCall_, Qt::white);
@@ -452,20 +498,24 @@ void FormKVCallerBig::startMemoEdit()
     OpenMemoLine(*memoCall_, MemoOnTop);
     if (MemoLines(*memoCall_).size() > memoRead_.lines.size())
         memoRead_.opened = MemoOnTop ? OpenedLine::First : OpenedLine::Last;
+    memoOpened_ = memoCall_->toPlainText();
 }
 
-void FormKVCallerBig::saveMemo()
+bool FormKVCallerBig::saveMemo()
 {
     if (!memoEditing_)
-        return;
-    const QString seri = Seri.trimmed().rightJustified(10, QLatin1Char(' '));
+        return true;
+    // The memo goes to the caller it was read for, whoever is shown now.
+    const QString seri = memoSeri_.trimmed().rightJustified(10, QLatin1Char(' '));
+    const QString mode = memoMode_;
     // Refused (another PC changed the same lines), what was typed stays open.
-    if (OnSaveMemo && !OnSaveMemo(*memoCall_, memoRead_, seri, Mode))
-        return;
+    if (OnSaveMemo && !OnSaveMemo(*memoCall_, memoRead_, seri, mode))
+        return false;
     memoRead_ = {MemoLines(*memoCall_), OpenedLine::None};
     endMemoEdit();
     if (onMemoSaved)
-        onMemoSaved(seri, Mode);
+        onMemoSaved(seri, mode);
+    return true;
 }
 
 void FormKVCallerBig::cancelMemo()

@@ -7,6 +7,11 @@
 // folder: section BIG of LOG\KVCALLER.INI in the data folder. One window for the
 // whole run; it keeps its last caller until the next one.
 //
+// A memo being typed belongs to the caller it was read for, never to the next one:
+// a call of the same caller leaves it as typed (F11 still saves it), the next
+// caller's call first saves it for its own caller (makeRoomFor), and closing the
+// window asks whether to save it.
+//
 // Never here: when it is shown (call_reactions.h), the memo and record windows
 // themselves (the hooks).
 #pragma once
@@ -82,6 +87,14 @@ public:
     // After a memo save: the call window shows the same caller's memo again.
     std::function<void(const QString& seri, const QString& mode)> onMemoSaved;
 
+    // Before another caller is shown: a memo typed for a caller other than (seri,
+    // mode) is saved for its own caller. False when that save was refused (the
+    // message said why): the window then keeps its caller and the typing.
+    bool makeRoomFor(const QString& seri, const QString& mode);
+    // Whether a memo is being typed (changed since it was read) and whose it is.
+    bool memoTyped() const;
+    QString memoSeri() const { return memoSeri_; }
+
     void ShowCaller(const QString& numberText, const QString& infoText);
     void ComposeBigText();
     void LoadBigMemo();
@@ -105,7 +118,12 @@ private:
     BigSettings currentSettings() const;
     void openRecord();
     void startMemoEdit();
-    void saveMemo();
+    // True when saved (or nothing was typed); refused, the typing stays open.
+    bool saveMemo();
+    // The memo box for the caller now shown: typing of this caller stays as typed,
+    // typing of another is saved for that one, else the memo is read afresh.
+    void showCallerMemo();
+    bool ownsMemo(const QString& seri, const QString& mode) const;
     void cancelMemo();
     void endMemoEdit();
     void editPicture();
@@ -124,6 +142,8 @@ private:
     QImage picture_;
     bool memoEditing_ = false;
     MemoAsRead memoRead_;   // the memo file as read into the memo box
+    QString memoSeri_, memoMode_;   // whose memo the box holds
+    QString memoOpened_;   // the box's text as the edit began (the line opened for typing)
     ImageEditor* editor_;
     KeyMap* keys_;
     QTimer* clock_;

@@ -166,9 +166,14 @@ xb::Status SaveEmployee(QtTable& employees, QtTable& persons, const EmployeeEntr
         const bool made = !*there;
         if (xb::Status s = unit.write(persons, [&](QtTable& p) { return writePerson(p, start, e, company, made); }); !s)
             return s;
-    } else if (!IsBlank(storedNumber)) {
-        // The person the employee was registered as: the number the row held, since
-        // the window has cleared the one it shows.
+    }
+    // The person the employee was registered as, where the edit ends without it:
+    // unregistered (the number the row held, since the window has cleared the one it
+    // shows), or registered under another number, so that no person is left behind
+    // that no employee stands for.
+    const bool renumbered = e.registered() && start && start->registered() &&
+                            ManagementNumber(storedNumber) != ManagementNumber(e.number);
+    if (!IsBlank(storedNumber) && (!e.registered() || renumbered)) {
         const xb::Result<bool> there = seekPerson(persons, ManagementNumber(storedNumber));
         if (!there)
             return there.status();

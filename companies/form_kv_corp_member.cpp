@@ -281,10 +281,15 @@ void FormKVCorpMember::choiceChanged()
 {
     if (!group_->editing())
         return;
-    if (choice_->currentText() == QString::fromUtf8(kEmployeeRegistered))
-        suggestNumber();
-    else
+    // Nothing is made or numbered here: the save links the person row from the
+    // choice the change began with and the one it ends with. Back to the choice it
+    // began with, the box shows the number the employee held again.
+    if (choice_->currentText() != QString::fromUtf8(kEmployeeRegistered))
         edits_["KVCMEM01"]->clear();
+    else if (group_->state() == EntryGroup::State::Change && start_.registered() && !IsBlank(start_.number))
+        edits_["KVCMEM01"]->setText(start_.number);
+    else
+        suggestNumber();
 }
 
 void FormKVCorpMember::save()

@@ -117,8 +117,15 @@ xb::Status SaveAnniversary(QtTable& kvms, const Owner& owner, const QString& own
     std::unique_ptr<QtTable, decltype(unlock)> held(isNew ? nullptr : &kvms, unlock);
     const Anniversary edited = isNew || !shown ? typed : changedOnly(*shown, typed, stored(kvms));
 
-    // Planner lines: the stored ones out, the edited ones in.
-    if (!isNew) {
+    // Planner lines: the stored ones out, the edited ones in; a change that ends as
+    // the row stands (a choice toggled away and back) leaves them where they are.
+    const auto sameLines = [&](const Anniversary& old, const QString& oldName) {
+        return old.date == edited.date && old.mark.trimmed() == edited.mark.trimmed() &&
+               old.text.trimmed() == edited.text.trimmed() && old.note.trimmed() == edited.note.trimmed() &&
+               old.yearly == edited.yearly && oldName.trimmed() == ownerName.trimmed();
+    };
+    const bool linesStay = !isNew && sameLines(stored(kvms), kvms.text(QStringLiteral("KVMS06")));
+    if (!isNew && !linesStay) {
         const Anniversary old = stored(kvms);
         const QString oldName = kvms.text(QStringLiteral("KVMS06"));
         if (xb::Status s = line(PlannerAction::Remove, old.date, old, oldName, plannerNotes); !s)
@@ -128,10 +135,11 @@ xb::Status SaveAnniversary(QtTable& kvms, const Owner& owner, const QString& own
         if (yearOf(old.date) != year)
             if (xb::Status s = line(PlannerAction::Remove, sameDayIn(year, old.date), old, oldName, plannerNotes); !s)
                 return s;
-    } else if (xb::Status s = line(PlannerAction::Add, edited.date, edited, ownerName, plannerNotes); !s) {
-        return s;
+    } else if (isNew) {
+        if (xb::Status s = line(PlannerAction::Add, edited.date, edited, ownerName, plannerNotes); !s)
+            return s;
     }
-    if (edited.yearly && yearOf(edited.date) != year)
+    if (!linesStay && edited.yearly && yearOf(edited.date) != year)
         if (xb::Status s = line(PlannerAction::Add, sameDayIn(year, edited.date), edited, ownerName, plannerNotes); !s)
             return s;
 

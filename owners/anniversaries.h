@@ -45,7 +45,8 @@ AnniversaryDates AnniversaryThisYear(const QString& date, const QString& mark, i
 QString AnniversaryAge(const QString& date, int year);
 
 // Saves an anniversary: a new row, or the one the table stands on (its planner
-// lines moved from the stored values to the saved ones; a row another seat
+// lines moved from the stored values to the saved ones, left alone where the
+// change ends as the row stands; a row another seat
 // deleted meanwhile is NotFound, kDeletedNotSaved, and nothing is written). A
 // change given `shown` (the row as the window showed it when the change began)
 // saves only what was changed since: a value left as shown is saved as the row

@@ -22,6 +22,7 @@
 #include "messaging/tx_sms_dispatch.h"
 #include "platform/web_hosts.h"
 #include "support/local_http_server.h"
+#include "support/pty_device.h"
 #include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -30,17 +31,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -48,65 +42,6 @@ using namespace nq;
 using namespace nq::test;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// The device side of one port.
-class Pty {
-public:
-    Pty()
-    {
-        char name[128] = {};
-        int slave = -1;
-        if (openpty(&master_, &slave, name, nullptr, nullptr) != 0)
-            ADD_FAILURE() << "openpty failed";
-        slave_ = QString::fromLocal8Bit(name);
-        ::close(slave);   // the program opens it by name
-        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-    }
-    ~Pty() { close(); }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    const QString& slave() const { return slave_; }
-    void close()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-        master_ = -1;
-    }
-    void write(const QByteArray& bytes) { ASSERT_EQ(::write(master_, bytes.data(), size_t(bytes.size())), bytes.size()); }
-    // What the program wrote, until `want` bytes came or the time ran out (the
-    // window's events run meanwhile).
-    QByteArray read(qsizetype want, int ms = 3000)
-    {
-        QByteArray got;
-        waitUntil(
-            [&] {
-                char buffer[256];
-                for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
-                    got.append(buffer, n);
-                return got.size() >= want;
-            },
-            ms);
-        return got;
-    }
-
-private:
-    int master_ = -1;
-    QString slave_;
-};
 
 class SerialDevices : public DataFolderTest {
 protected:

@@ -544,19 +544,7 @@ TEST_F(ListRanges, SeededSequencesKeepEveryWindowAndEveryActionInsideTheRange)
                         keys << key;
                 return keys;
             };
-            const auto comeBack = [&] {
-                // The list as the shop left it, the other window the active one, and
-                // the shop back on the list.
-                showActive(w.get());
-                QApplication::processEvents();
-                QWidget other;
-                other.resize(200, 100);
-                showActive(&other);
-                QApplication::processEvents();
-                other.close();
-                showActive(w.get());
-                QApplication::processEvents();
-            };
+            const auto comeBack = [&] { comeBackTo(w.get()); };
             const auto check = [&](const char* after) -> bool {
                 QApplication::processEvents();
                 const QStringList expected = sorted(inside());

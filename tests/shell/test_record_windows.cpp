@@ -384,6 +384,56 @@ TEST_F(RecordWindows, AChangeIsSavedToTheRecordItBeganOnAndClosingAsksFirst)
     }
 }
 
+// What the shop is typing outlives every event of the program that reads a window
+// again: coming back to the window (its grids read their rows again), another PC's
+// change to the table before the shop comes back, every timer of the window firing
+// (the consultation list's clock reads the list again), the navigator's refresh.
+// Each record window: F3, a box typed into, the events, and the box still holds the
+// typing, the change is still open, and F12 stores it beside the other PC's change.
+TEST_F(RecordWindows, TypingOutlivesEveryEventThatReadsTheWindowAgain)
+{
+    for (const WindowCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        std::unique_ptr<QDialog> w = shown(c, 3);
+        QDialog* window = w.get();
+        std::map<QString, QString> expected = stored(c);
+        pressKey(window, Qt::Key_F3);
+        const QString key = shownKey(window, c);
+        const QString typed = QString::fromUtf8(c.typed);
+        typeInto(window, typedBox(c), typed);
+        const auto stillTyped = [&](const char* after) {
+            SCOPED_TRACE(after);
+            EXPECT_EQ(control<TxEdit>(window, typedBox(c))->text().remove(',').trimmed(), typed);
+            EXPECT_EQ(shownKey(window, c), key);
+            EXPECT_TRUE(window->findChild<EntryGroup*>()->editing());
+        };
+        test::comeBackTo(window);
+        stillTyped("coming back");
+        // Another PC deletes a row other than the one being changed.
+        QString gone;
+        for (int i = 0; i < 3 && gone.isEmpty(); ++i)
+            for (const auto& [field, value] : c.row(i))
+                if (field == QString::fromLatin1(c.keyField) && value.trimmed() != key)
+                    gone = value.trimmed();
+        otherPCDeletes(c, gone);
+        expected.erase(gone);
+        test::comeBackTo(window);
+        stillTyped("another PC's change, coming back");
+        test::fireTimers(window);
+        stillTyped("the timers");
+        if (!test::controlsNamed(window, "NavRefresh").isEmpty()) {
+            EXPECT_FALSE(click(window, "NavRefresh"));
+        }
+        stillTyped("the navigator's refresh");
+
+        pressKey(window, Qt::Key_F12);
+        expected[key] = typed;
+        EXPECT_EQ(stored(c), expected);
+        EXPECT_EQ(messages.count(), 0) << messages.texts().join(" | ").toStdString();
+    }
+}
+
 TEST_F(RecordWindows, ARecordDeletedElsewhereIsWrittenNowhereAndLeftForTheNearest)
 {
     for (const WindowCase& c : cases()) {

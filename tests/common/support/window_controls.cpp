@@ -81,6 +81,33 @@ void showActive(QWidget* window)
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
+void comeBackTo(QWidget* window)
+{
+    showActive(window);
+    QApplication::processEvents();
+    QWidget other;
+    other.resize(200, 100);
+    showActive(&other);
+    QApplication::processEvents();
+    other.close();
+    showActive(window);
+    QTest::qWait(20);
+}
+
+void fireTimers(QWidget* window)
+{
+    for (QTimer* timer : window->findChildren<QTimer*>()) {
+        const bool active = timer->isActive();
+        const int interval = timer->interval();
+        timer->start(0);
+        QTest::qWait(20);
+        timer->stop();
+        timer->setInterval(interval);
+        if (active)
+            timer->start();
+    }
+}
+
 void keyTo(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
 {
     activate(widget);

@@ -65,6 +65,13 @@ void activate(QWidget* widget);
 // (a grid filling itself) done.
 void showActive(QWidget* window);
 
+// The shop leaves the window for another one and comes back to it (the grids read
+// their rows again once the window is active again).
+void comeBackTo(QWidget* window);
+// Every timer of the window fires once (a clock, a poll), whatever its interval;
+// each is left as it was.
+void fireTimers(QWidget* window);
+
 // Runs `act` on the modal dialog that the next command opens, as soon as its event
 // loop runs (QApplication::activeModalWidget); a failure when none is open then.
 void inNextModal(const std::function<void(QWidget* modal)>& act);
