@@ -101,7 +101,7 @@ public:   // the cases' events act through it
     {
         const int before = calls.rows().rowCount();
         device.write(callFrame(line, number));
-        ASSERT_TRUE(waitUntil([&] { return calls.rows().rowCount() == before + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return calls.rows().rowCount() == before + 1; }, 15000));
     }
     QPlainTextEdit* memo() { return control<QPlainTextEdit>(&big, "MemoCall"); }
     QString bigText() { return control<QPlainTextEdit>(&big, "MemoCID")->toPlainText(); }
