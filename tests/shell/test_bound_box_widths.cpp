@@ -33,6 +33,7 @@
 #include "common/settings/messages.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/field_bindings.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/window_declarations.h"
 #include "support/table_fixture.h"
@@ -42,6 +43,7 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QSignalBlocker>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -239,4 +241,55 @@ TEST_F(BoundBoxWidths, EveryBoundTextBoxStopsAtItsFieldsWidthAndStoresWhatItShow
     EXPECT_GT(boxes, 100);
     EXPECT_GE(lists, 6);
     std::cout << "[ walked ] " << boxes << " text boxes, " << lists << " lists\n";
+}
+
+// Text the code page cannot hold, in every bound text or memo box: a box's save
+// refuses it by the box's caption (a plain value box, CheckBox), and beneath every
+// window the binding's write refuses it by the field's name; nothing is stored.
+TEST_F(BoundBoxWidths, TextTheCodePageCannotHoldIsStoredByNoBoundBox)
+{
+    int boxes = 0;
+    forEachBoundBox([&](const Bound& b) {
+        SCOPED_TRACE(b.def.control.toStdString());
+        auto* combo = qobject_cast<QComboBox*>(b.widget);
+        if (combo && !combo->isEditable())
+            return;   // a fixed list: nothing to type
+        const QString foreign = b.field.type == xb::FieldType::Memo || b.field.width >= 3 ? QStringLiteral("✓😀𠀀")
+                                                                                           : QStringLiteral("✓");
+        auto* tx = qobject_cast<TxEdit*>(b.widget);
+        if (tx && (tx->isMasked() || tx->isNumberMode()))
+            return;
+        messages.clear();
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(b.widget)) {
+            memo->setPlainText(foreign);
+        } else if (QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(b.widget)) {
+            clearBox(edit);
+            QInputMethodEvent commit;
+            commit.setCommitString(foreign);
+            QApplication::sendEvent(edit, &commit);
+            if (!edit->text().contains(QStringLiteral("✓")))
+                return;   // a box of its own rule (a calendar mark) takes none of it
+            if (tx) {
+                EXPECT_FALSE(CheckBox(*tx, QStringLiteral("상자")));
+                ASSERT_EQ(messages.count(), 1);
+                EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("상자에 저장할 수 없는 문자가 있습니다: ✓")))
+                    << messages.lastText().toStdString();
+            }
+        } else {
+            return;
+        }
+        ++boxes;
+        FieldBindings binding(b.declared.table);
+        binding.bind(b.widget, b.def);
+        const std::uint32_t before = b.table.recordCount();
+        ASSERT_TRUE(b.table.append().ok());
+        const xb::Status written = binding.write(b.table);
+        EXPECT_EQ(written.kind(), xb::ErrorKind::BadInput);
+        EXPECT_TRUE(QString::fromStdString(written.message()).contains(b.field.name.c_str()))
+            << written.message();
+        ASSERT_TRUE(b.table.discardChange().ok());
+        EXPECT_EQ(b.table.recordCount(), before);
+    });
+    EXPECT_GT(boxes, 100);
+    std::cout << "[ walked ] " << boxes << " text and memo boxes refusing what the code page cannot hold\n";
 }
