@@ -75,7 +75,6 @@ FormNQBooks::FormNQBooks(QWidget* parent) : PlacedDialog(QStringLiteral("NQBooks
             kind_->setObjectName(def.control);
             kind_->setEditable(true);
             kind_->addItems({QString::fromUtf8(kAccrual), QString::fromUtf8(kDeduction)});
-            kind_->lineEdit()->setMaxLength(4);
             moveOnWithEnter(kind_);
             fields->addWidget(new QLabel(def.look.caption, box), row, 0);
             fields->addWidget(kind_, row, 1);

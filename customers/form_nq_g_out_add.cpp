@@ -2,6 +2,7 @@
 
 #include "common/widgets/window_parts.h"
 
+#include "common/data/customer_tables.h"
 #include "common/text/routines_dates.h"
 #include "common/text/routines_numbers.h"
 #include "common/widgets/masked_value.h"
@@ -15,6 +16,18 @@
 #include <QVBoxLayout>
 
 namespace nq {
+namespace {
+
+// The kind is stored in NQS08: the box holds no more than its bytes.
+int kindWidth()
+{
+    for (const xb::FieldDef& field : nqsFields())
+        if (field.name == "NQS08")
+            return field.width;
+    return 0;
+}
+
+} // namespace
 
 StockRowDialog::StockRowDialog(const QString& placeKey, int top, int left, const QString& dateCaption,
                                const QString& timeCaption, const QString& quantityCaption, QWidget* parent)
@@ -77,7 +90,7 @@ FormNQGOutAdd::FormNQGOutAdd(QWidget* parent)
     kind_->setObjectName(QStringLiteral("ComboBoxKind"));
     kind_->setEditable(true);
     kind_->addItems({QString::fromUtf8(kGoodsIn), QString::fromUtf8(kGoodsOut)});
-    kind_->lineEdit()->setMaxLength(4);
+    LimitToBytes(kind_, kindWidth());
     moveOnWithEnter(kind_);
     form()->addRow(QStringLiteral("자료구분"), kind_);
     customer_ = new TxEdit(this);

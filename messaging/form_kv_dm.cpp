@@ -216,6 +216,13 @@ void FormKVDM::showEvent(QShowEvent* event)
 
 void FormKVDM::done(int result)
 {
+    // The words are kept with the layout in a code page 949 file: one that would come
+    // back with '?' keeps the window open with it, nothing kept.
+    for (const auto& [caption, box] : {std::pair{QStringLiteral("수신자 호칭"), toIs_}, std::pair{QStringLiteral("보내는 분 문구"), fromIs_}})
+        if (!FitsCodePageOrSay(caption, box->text(), QStringLiteral("보관"))) {
+            box->setFocus();
+            return;
+        }
     storeScreen();
     {
         WaitCursor wait;

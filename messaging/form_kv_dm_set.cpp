@@ -52,6 +52,13 @@ void FormKVDMSet::showEvent(QShowEvent* event)
 
 void FormKVDMSet::confirm()
 {
+    for (const auto& [caption, box] : {std::pair{QStringLiteral("첫번째줄"), addr1_}, std::pair{QStringLiteral("두번째줄"), addr2_},
+                                       std::pair{QStringLiteral("세번째줄"), addr3_}, std::pair{QStringLiteral("우편번호"), zip_},
+                                       std::pair{QStringLiteral("전화번호"), phone_}})
+        if (!FitsCodePageOrSay(caption, box->text())) {
+            box->setFocus();
+            return;
+        }
     if (const xb::Status saved = SaveSender({addr1_->text(), addr2_->text(), addr3_->text(), zip_->text(), phone_->text()});
         !saved) {
         ShowMessageOK(QStringLiteral("설정화일(KVDM.INI)에 저장할 수 없습니다.\r\r") + messageOf(saved));

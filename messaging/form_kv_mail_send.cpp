@@ -301,6 +301,9 @@ void FormKVMailSend::saveTemplate()
         ShowMessageOK(QStringLiteral("메모창의 내용이 비워있으므로 저장이 안됩니다."));
         return;
     }
+    if (!FitsCodePageOrSay(QStringLiteral("메일제목"), title_->text())
+        || !FitsCodePageOrSay(QStringLiteral("메일내용"), memo_->toPlainText()))
+        return;
     QtTable table;
     if (!ShowTableError(OpenTableKVMAIL(GetDataFolder(), table, true, false)))
         return;
@@ -332,6 +335,12 @@ void FormKVMailSend::done(int result)
     if (busy())
         return;
     const bool keep = mailSave_->isChecked();
+    // A letter kept for the next showing would come back with '?' for what the code
+    // page cannot hold: the window stays open with it, nothing kept.
+    if (keep
+        && (!FitsCodePageOrSay(QStringLiteral("메일제목"), title_->text(), QStringLiteral("보관"))
+            || !FitsCodePageOrSay(QStringLiteral("메일내용"), memo_->toPlainText(), QStringLiteral("보관"))))
+        return;
     std::ignore = WriteStringSetting(kOptions, "MailSave", keep ? "Y" : "N");   // a lost option is not worth a box
     std::ignore = WriteStringSetting(kOptions, "MailDown", mailDown_->isChecked() ? "Y" : "N");
     if (keep) {

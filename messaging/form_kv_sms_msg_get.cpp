@@ -85,6 +85,8 @@ void FormKVSMSMsgGet::save()
     if (!Table || !Table->isOpen())
         return;
     const QString text = memo_->toPlainText();
+    if (!FitsCodePageOrSay(QStringLiteral("메시지 그룹"), group_->text()) || !FitsCodePageOrSay(QStringLiteral("메시지 내용"), text))
+        return;
     const bool add = adding();
     const xb::Status saved = WriteSmsMessage(*Table, add ? nullptr : &start_, {group_->text(), text});
     if (!add && !saved && Table->deleted()) {

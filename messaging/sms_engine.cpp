@@ -4,6 +4,7 @@
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/setting_secrets.h"
+#include "common/text/code_page.h"
 #include "common/text/routines_numbers.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/form_progress.h"
@@ -388,6 +389,14 @@ QString SmsEngine::number(const QString& phone) const
 
 SmsEngine::Result SmsEngine::checkAndSend(SmsScreen& screen)
 {
+    // A character the code page cannot hold would reach the phone as '?': the message
+    // is refused by the box holding it, before anything is asked or sent.
+    for (const auto& [name, text] : {std::pair{QStringLiteral("메시지"), screen.message},
+                                     std::pair{QStringLiteral("문자제목"), screen.title}})
+        if (const QString why = CodePageRefusal(name, text, QStringLiteral("전송")); !why.isEmpty()) {
+            showNotice(why);
+            return {};
+        }
     QString reservation = reservationText(screen, screen.reserve);
     const QString sender = screen.from.trimmed();
     const QString message = MemoTextTrim(screen.message);

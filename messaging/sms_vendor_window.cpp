@@ -428,6 +428,14 @@ void SmsVendorWindow::restoreKept()
 
 void SmsVendorWindow::closeEvent(QCloseEvent* event)
 {
+    // A message kept for the next showing would come back with '?' for what the code
+    // page cannot hold: the window stays open with it, nothing kept.
+    const bool keeps = keep_->isChecked() || engine_.policy().kept == SmsPolicy::Kept::IniLines;
+    if ((keeps && !FitsCodePageOrSay(QStringLiteral("메시지"), message_->toPlainText(), QStringLiteral("보관")))
+        || (head_ && !FitsCodePageOrSay(QStringLiteral("문자제목"), head_->text(), QStringLiteral("보관")))) {
+        event->ignore();
+        return;
+    }
     std::ignore = ensureSettingsFolder(); // without it the options are simply not kept
     writeKept();
     // It opens again where it was left, as it reads its place at every showing.
@@ -577,6 +585,8 @@ void SmsVendorWindow::saveMessage()
         engine_.showNotice(QStringLiteral("메시지창에 내용이 비워있으므로 저장이 안됩니다."));
         return;
     }
+    if (!FitsCodePageOrSay(QStringLiteral("메시지"), text))
+        return;
     QtTable table;
     xb::Status s = OpenTableKVSMS(GetDataFolder(), table, true, false);
     if (s)

@@ -2,6 +2,7 @@
 
 #include "platform/path_resolver.h"
 #include "platform/text.h"
+#include "xbase/cp949.h"
 #include "xbase/os_file.h"
 
 #include <QDeadlineTimer>
@@ -349,6 +350,13 @@ xb::Status IniFile::writeString(const QString& section, const QString& key, cons
 
 xb::Status IniFile::writeStrings(const QVector<Value>& values)
 {
+    // The file is code page 949 text: a character it cannot hold would read back as
+    // '?'. Nothing of the rewrite is written then.
+    for (const Value& v : values)
+        if (const std::string out = xb::cp949::outside(v.value.toStdString()); !out.empty())
+            return xb::Status::failure(xb::ErrorKind::BadInput,
+                                       "설정 [" + v.section.toStdString() + "] " + v.key.toStdString()
+                                           + " 에 저장할 수 없는 문자가 있습니다: " + out);
     return modify(path_, [&](std::vector<Line>& lines) {
         bool changed = false;
         for (const Value& v : values)

@@ -53,6 +53,8 @@ public:
         QString key;
         QString value;
     };
+    // A value holding a character code page 949 cannot hold (the file's code page)
+    // is refused (BadInput, naming the key and the characters) and nothing is written.
     [[nodiscard]] xb::Status writeStrings(const QVector<Value>& values);
 
     bool sectionExists(const QString& section) const;

@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 #include <cstdint>
 #include <cstring>
@@ -324,6 +325,29 @@ std::string fromUtf8(std::string_view in)
     std::string out;
     fromUtf8(in, out);
     return out;
+}
+
+std::string outside(std::string_view utf8)
+{
+    bool ascii = true;
+    for (unsigned char ch : utf8)
+        if (ch >= 0x80) { ascii = false; break; }
+    if (ascii || toUtf8(fromUtf8(utf8)) == utf8)
+        return {};
+    std::string found;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0x80 || c == 0xFFFD)
+            continue;
+        const std::string one(utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+        if (toUtf8(fromUtf8(one)) != one && found.find(one) == std::string::npos)
+            found += one;
+    }
+    return found;
 }
 
 std::size_t byteLength(std::string_view utf8)

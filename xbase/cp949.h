@@ -44,6 +44,12 @@ void fromUtf8(std::string_view utf8, std::string& out);   // into out, its buffe
 std::u16string toUtf16(std::string_view cp949);
 std::string fromUtf16(std::u16string_view utf16);
 
+// The characters of UTF-8 text that code page 949 has no counterpart for (each once,
+// in the order met, as UTF-8); empty when all of it converts and reads back as it
+// is. U+FFFD, which reading bytes that are no character gives, is let pass: text
+// read from a field is written back or copied as it was read.
+std::string outside(std::string_view utf8);
+
 // Byte length of UTF-8 text once it is converted to code page 949.
 std::size_t byteLength(std::string_view utf8);
 

@@ -126,6 +126,17 @@ Status putLogical(std::string& record, const Slot& slot, bool value)
     return {};
 }
 
+Status fitsCodePage(const std::string& fieldName, std::string_view utf8)
+{
+    if (isAscii(utf8))
+        return {};
+    const std::string out = cp949::outside(utf8);
+    if (out.empty())
+        return {};
+    return Status::failure(ErrorKind::BadInput,
+                           "필드 " + fieldName + " 에 저장할 수 없는 문자가 있습니다: " + out);
+}
+
 Status putText(std::string& record, const Slot& slot, std::string_view utf8)
 {
     const auto width = static_cast<std::size_t>(slot.field.width);
@@ -173,6 +184,8 @@ Status putText(std::string& record, const Slot& slot, std::string_view utf8)
         if (slot.field.type == FieldType::Character && !isPadded(now) && !isAscii(now)
             && isPadded(cp949::padRight(cp949::fromUtf8(cp949::toUtf8(now)), width)))
             return {};
+        if (Status fits = fitsCodePage(slot.field.name, utf8); !fits)
+            return fits;
         char* to = record.data() + slot.offset;
         std::memcpy(to, converted.data(), used);
         std::memset(to + used, ' ', width - used);

@@ -300,6 +300,8 @@ Status Table::putMemo(int field, std::string_view utf8)
 {
     if (field < 0 || field >= fieldCount() || d->layout().fields[static_cast<std::size_t>(field)].type != FieldType::Memo)
         return Status::failure(ErrorKind::BadInput, "메모 필드가 아닙니다 (" + d->path + ")");
+    if (Status fits = field_codec::fitsCodePage(d->layout().fields[static_cast<std::size_t>(field)].name, utf8); !fits)
+        return fits;
     if (!d->smt)
         return Status::failure(d->smtProblem.kind(), "메모 파일을 열 수 없습니다: " + d->smtProblem.message());
     if (Status s = d->beginChange(); !s)

@@ -1,6 +1,7 @@
 #include "common/settings/messages.h"
 
 #include "common/settings/owner_window.h"
+#include "common/text/code_page.h"
 #include "common/text/routines_text.h"
 
 #include <QGuiApplication>
@@ -64,6 +65,15 @@ bool ShowMessageOK(const QString& text)
     messageSink().present({MessageKind::Information, QString::fromUtf16(kMessageCaption),
                            QString(text).replace(u'\\', u'/')});
     return true;
+}
+
+bool FitsCodePageOrSay(const QString& name, const QString& text, const QString& verb)
+{
+    const QString why = CodePageRefusal(name, text, verb);
+    if (why.isEmpty())
+        return true;
+    messageSink().present({MessageKind::Information, QString::fromUtf16(kMessageCaption), why});
+    return false;
 }
 
 bool AskYesNo(const QString& text)

@@ -77,6 +77,11 @@ inline constexpr const char16_t* kMessageCaption = u" 확인";
 // folder names read as paths). Always true.
 bool ShowMessageOK(const QString& text);
 
+// True when the text fits code page 949 (the tables', files' and peers' code page);
+// else tells CodePageRefusal(name, text, verb) (common/text/code_page.h), naming the
+// box and the characters, and the caller writes and sends nothing.
+bool FitsCodePageOrSay(const QString& name, const QString& text, const QString& verb = QStringLiteral("저장"));
+
 // Shows the question box with the text unchanged; true exactly when the user chose yes.
 bool AskYesNo(const QString& text);
 

@@ -10,6 +10,7 @@
 #include "common/widgets/tx_edit_date.h"
 #include "common/widgets/tx_edit_mask.h"
 #include "common/widgets/tx_edit_number.h"
+#include "common/widgets/window_parts.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -217,8 +218,10 @@ FieldBindings& FieldBindings::bind(QWidget* widget, const BindingDef& binding)
         if (tx->maxLength() == 0 || tx->maxLength() > field->width)
             tx->setMaxLength(field->width);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget); line && !tx && field->type == xb::FieldType::Character) {
-        if (line->maxLength() > field->width)
-            line->setMaxLength(field->width);   // characters: a Hangul text is still cut on save
+        LimitToBytes(line, field->width);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable()
+                                                               && field->type == xb::FieldType::Character) {
+        LimitToBytes(combo, field->width);
     }
     if (auto* tx = qobject_cast<TxEdit*>(widget); tx && binding.look.required)
         tx->setDateRequired(true);

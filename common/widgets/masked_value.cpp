@@ -239,8 +239,16 @@ QString FinishedRefusal(const TxEdit& box, const EntryBoxModel::Finished& finish
 bool CheckBox(TxEdit& box, const QString& caption)
 {
     const EntryBoxModel::Finished finished = box.finish();
-    if (!finished.refused())
-        return true;
+    if (!finished.refused()) {
+        // What the shop entered is stored as entered or not at all: a character the
+        // code page cannot hold would come back as '?'.
+        if (!box.touched()
+            || FitsCodePageOrSay(caption.isEmpty() ? BoxCaption(box, {}, QStringLiteral("입력칸")) : caption, finished.value))
+            return true;
+        QApplication::beep();
+        box.setFocus();
+        return false;
+    }
     QApplication::beep();
     // A day of one calendar under a blank mark is mended in the mark.
     TxEdit* mark = finished.date.fault == DateFault::MarkNeeded ? dateMarkBox(box) : nullptr;

@@ -77,7 +77,9 @@ void ShowPostCode(TxEdit& box, const QString& code, const QString& lotMask);
 // true when the box hands on a value (TxEdit::finish: as stored, whole of its kind
 // (padded, laid out) or empty). Otherwise its refusal above, the caret on the
 // position at fault (a day of one calendar under a blank mark: on the mark box),
-// the box keeping what the shop typed; false.
+// the box keeping what the shop typed; false. A box the shop touched holding a
+// character code page 949 cannot hold is refused the same way, by its caption and
+// the characters (FitsCodePageOrSay).
 bool CheckBox(TxEdit& box, const QString& caption);
 
 // A date box whose days are of the calendar its solar/lunar mark box names, as the

@@ -6,16 +6,20 @@
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
 #include "common/text/routines_phones.h"
+#include "common/text/routines_text.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
 #include <limits>
 
@@ -117,6 +121,64 @@ QLabel* clickableCaption(const QString& caption, QWidget* parent, std::function<
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(new ClickRunner(label, std::move(onClick)));
     return label;
+}
+
+namespace {
+
+// The byte limit over whatever the box checked before (kept, and asked first).
+class ByteLimit : public QValidator {
+public:
+    ByteLimit(QLineEdit* edit, int bytes) : QValidator(edit), bytes_(bytes), before_(edit->validator()) {}
+
+    void setBytes(int bytes) { bytes_ = bytes; }
+
+    State validate(QString& input, int& pos) const override
+    {
+        const State first = before_ ? before_->validate(input, pos) : Acceptable;
+        if (first == Invalid || TextLength(input) <= bytes_)
+            return first;
+        return Invalid;
+    }
+
+private:
+    int bytes_;
+    QPointer<const QValidator> before_;
+};
+
+constexpr const char* kByteLimitProperty = "nqByteLimit";
+
+void dropEntriesPast(QComboBox* combo, int bytes)
+{
+    for (int i = combo->count() - 1; i >= 0; --i)
+        if (TextLength(combo->itemText(i)) > bytes)
+            combo->removeItem(i);
+}
+
+} // namespace
+
+void LimitToBytes(QLineEdit* edit, int bytes)
+{
+    if (auto* limit = const_cast<ByteLimit*>(dynamic_cast<const ByteLimit*>(edit->validator()))) {
+        limit->setBytes(bytes);
+        return;
+    }
+    edit->setValidator(new ByteLimit(edit, bytes));
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [] { QApplication::beep(); });
+}
+
+void LimitToBytes(QComboBox* combo, int bytes)
+{
+    if (combo->lineEdit())
+        LimitToBytes(combo->lineEdit(), bytes);
+    const bool connected = combo->property(kByteLimitProperty).isValid();
+    combo->setProperty(kByteLimitProperty, bytes);
+    dropEntriesPast(combo, bytes);
+    if (connected)
+        return;
+    // Entries a list adds later go as soon as the list is filled.
+    QObject::connect(
+        combo->model(), &QAbstractItemModel::rowsInserted, combo,
+        [combo] { dropEntriesPast(combo, combo->property(kByteLimitProperty).toInt()); }, Qt::QueuedConnection);
 }
 
 void moveOnWithEnter(QComboBox* combo)

@@ -13,6 +13,7 @@
 class QColor;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -38,6 +39,14 @@ struct EntryBox {
     QLabel* caption = nullptr;
 };
 EntryBox entryBox(const BindingDef& binding, QWidget* parent, std::function<void()> onCaption = {});
+
+// Holds a Qt line edit, or an editable combo box's, to `bytes` code page 949 bytes,
+// as a plain TxEdit is held: an edit that would pass them (typed, pasted, dropped or
+// committed by the input method) is refused whole and beeps, so the box never shows
+// more than its field stores. A combo box offers no entry of its list that does not
+// fit: one there or added later is taken out. Calling it again sets the new limit.
+void LimitToBytes(QLineEdit* edit, int bytes);
+void LimitToBytes(QComboBox* combo, int bytes);
 
 // Enter in the combo box moves the focus on, as in the text boxes (left to the
 // dialog it would press a default button).

@@ -18,8 +18,10 @@
 #include "support/window_controls.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -29,6 +31,7 @@ using namespace nq;
 using nq::test::click;
 using nq::test::control;
 using nq::test::pressKey;
+using nq::test::commitText;
 using nq::test::typeInto;
 
 namespace {
@@ -183,6 +186,34 @@ TEST_F(StockWindow, TheWindowAddsTakesStockCancelsAndRecalculates)
     EXPECT_EQ(products.integer("NQG04"), 0);
     EXPECT_EQ(control<TxEdit>(&window, "xEditNQG01")->text(), "볼펜");   // back on its product
     EXPECT_EQ(messages.count(), 4) << messages.texts().join('\n').toStdString();
+}
+
+// The kind holds no more than NQS08's four bytes: a pasted 반품입고 is refused whole
+// with a beep, typing stops at 반품, and the row stores what the box shows.
+TEST_F(StockWindow, TheKindBoxHoldsNoMoreThanItsFieldStores)
+{
+    products.close();
+    ledger.close();
+    FormNQGOut window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    whenModal([](QWidget* dialog) {
+        QLineEdit* kind = control<QComboBox>(dialog, "ComboBoxKind")->lineEdit();
+        kind->setFocus();
+        kind->selectAll();
+        QTest::keyClick(kind, Qt::Key_Delete);
+        QApplication::clipboard()->setText(QStringLiteral("반품입고"));
+        QTest::keyClick(kind, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(kind->text(), "");
+        for (const char* typed : {"반", "품", "입", "고"})
+            commitText(kind, QString::fromUtf8(typed));
+        EXPECT_EQ(kind->text(), "반품");
+        typeInto(dialog, "xEditQuantity", "2");
+        pressKey(dialog, Qt::Key_F12);
+    });
+    pressKey(&window, Qt::Key_F2);
+    EXPECT_EQ(window.ledger().trimmed("NQS08"), "반품");
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQG04")->text().trimmed(), "-2");
 }
 
 // Both dialogs check their date however they are confirmed (F12 with the caret still

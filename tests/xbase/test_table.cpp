@@ -2,6 +2,7 @@
 // two handles (as between two seats), exclusive work, pack and zap.
 #include "support/engine_support.h"
 #include "xbase/bulk_commit.h"
+#include "xbase/cp949.h"
 #include "xbase/environment.h"
 #include "xbase/os_file.h"
 #include "xbase/table.h"
@@ -478,6 +479,38 @@ TEST_F(TableTest, FieldWrittenBackUnchangedKeepsItsBytes)
         t.reset();
         EXPECT_EQ(xbtest::readAll(path).substr(nameAt, 20), c.expected);
     }
+}
+
+// A character code page 949 has no counterpart for would be stored as '?': a text
+// or memo field refuses it by the field's name and the characters, keeping what it
+// held; U+FFFD, what reading bytes that are no character gives, is copied as read.
+TEST_F(TableTest, TextTheCodePageCannotHoldIsRefusedAndTheFieldKeepsItsBytes)
+{
+    EXPECT_EQ(cp949::outside("가나 abc 똠"), "");
+    EXPECT_EQ(cp949::outside("감사✓ 좋은 하루😀 𠀀 끝✓"), "✓😀𠀀");
+    EXPECT_EQ(cp949::outside("\xEF\xBF\xBD"), "");   // U+FFFD
+    auto t = open();
+    ASSERT_TRUE(t->append());
+    ASSERT_TRUE(t->putString("NAME", "홍길동"));
+    ASSERT_TRUE(t->putMemo("NOTE", "메모"));
+    ASSERT_TRUE(t->commit());
+    for (const char* text : {"✓", "좋은 하루😀", "𠀀", "a✓b"}) {
+        for (const char* field : {"NAME", "NOTE"}) {
+            SCOPED_TRACE(std::string(field) + " " + text);
+            const Status s = std::string(field) == "NOTE" ? t->putMemo(field, text) : t->putString(field, text);
+            EXPECT_EQ(s.kind(), ErrorKind::BadInput);
+            EXPECT_NE(s.message().find(std::string(field) + " 에 저장할 수 없는 문자가 있습니다: "), std::string::npos)
+                << s.message();
+            EXPECT_NE(s.message().find(cp949::outside(text)), std::string::npos) << s.message();
+        }
+    }
+    ASSERT_TRUE(t->putString("PHONE", "\xEF\xBF\xBD"));
+    ASSERT_TRUE(t->commit());
+    t.reset();
+    t = open();
+    ASSERT_TRUE(t->go(1));
+    EXPECT_EQ(t->getString("NAME").substr(0, 9), "홍길동");
+    EXPECT_EQ(*t->getMemo("NOTE"), "메모");
 }
 
 // A run of commits at the full level is flushed once, at its end: here the disk
