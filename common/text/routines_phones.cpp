@@ -203,8 +203,6 @@ QString PhoneDigitsFault(const QString& number)
         && digits.startsWith(u'0') && digits.size() <= 4)
         return {};
     const qsizetype n = digits.size();
-    if (n > 12)
-        return QStringLiteral("숫자가 %1자리로 전화번호보다 깁니다").arg(n);
     if (digits.startsWith(u'0') && n < 9)
         return QStringLiteral("0으로 시작하는 번호인데 숫자가 %1자리뿐입니다 (지역번호·식별번호가 있는 번호는 9자리 이상)").arg(n);
     if (!digits.startsWith(u'0') && n >= 9)

@@ -36,11 +36,12 @@ QString FormatPhoneNumber(const QString& text);
 std::optional<QString> ReadPhoneNumber(const QString& text);
 
 // Why the number ReadPhoneNumber read can be no phone number, or empty when it can.
-// A number with an area code or a prefix has its leading zero and 9 to 12 digits
-// ("02-123-4567" to "0505-1234-5678"); one without (a local or a nationwide number:
-// "123-4567", "1588-1234") has 7 or 8. So 1012345678, a mobile number whose zero a
-// spreadsheet dropped, is none, nor "010-1234" or "12345"; an empty number and a
-// phone box's bare prefix ("010-", "02  -") are taken.
+// A number with an area code or a prefix has its leading zero and at least 9 digits
+// ("02-123-4567"); one without (a local or a nationwide number: "123-4567",
+// "1588-1234") has 7 or 8. So 1012345678, a mobile number whose zero a spreadsheet
+// dropped, is none, nor "010-1234" or "12345"; an empty number and a phone box's
+// bare prefix ("010-", "02  -") are taken. Too many digits is the field's to say
+// (PhoneNumberInField), as a phone box keeps them.
 QString PhoneDigitsFault(const QString& number);
 
 // What ReadPhoneNumber takes as a phone, for the message that refuses another text.

@@ -547,8 +547,7 @@ TEST_F(Consultations, ImportedDatesAreDaysAndCustomerNumbersWholeOrTheRowIsRefus
     wide.header = QStringList{"상담일자", "시각", "상담자", "고객번호"};
     import.importRow("skip", wide, result);
     EXPECT_EQ(result, RefusedRow("D열(고객번호) \"100000000000000000000\"이(가) 10자(한글 5자)를 넘습니다."));
-    // A phone keeps every digit in its field of fourteen, or (more digits than any
-    // phone has) refuses its row.
+    // A phone keeps every digit in its field of fourteen, or refuses its row.
     ImportCells phones = row("2024.03.09", "자차상사", "");
     phones[5] = QStringLiteral("0505-1234-5678");
     phones[6] = QStringLiteral("010123456789");
@@ -557,8 +556,7 @@ TEST_F(Consultations, ImportedDatesAreDaysAndCustomerNumbersWholeOrTheRowIsRefus
     phones = row("2024.03.10", "카타상사", "");
     phones[6] = QStringLiteral("0507-1234-5678901");
     import.importRow("skip", phones, result);
-    EXPECT_EQ(result, RefusedRow("G열 \"0507-1234-5678901\"은(는) 전화번호가 될 수 없으므로 가져오지 않았습니다: "
-                                 "숫자가 15자리로 전화번호보다 깁니다."));
+    EXPECT_EQ(result, RefusedRow("G열 \"0507-1234-5678901\"은(는) 전화번호 칸(14자)에 다 들어가지 않으므로 가져오지 않았습니다."));
     EXPECT_EQ(column("KVFRONT04"), (QStringList{"가나상사", "자차상사"}));
     EXPECT_EQ(column("KVFRONT05"), (QStringList{"", "0505-1234-5678"}));
     EXPECT_EQ(column("KVFRONT12"), (QStringList{"", "010-1234-56789"}));

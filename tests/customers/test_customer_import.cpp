@@ -177,9 +177,8 @@ TEST_F(CustomerImport, EachCellIsStoredItsWayAndRowsWithoutANumberTakeTheNextFre
 }
 
 // A phone keeps every digit in its field of fourteen: a layout one wider gives up its
-// blank; one whose digits cannot fit, or more digits than any phone has, refuses its
-// row, named by its cell, and so does a text that holds more than a number (its
-// digits joined, another number). Points,
+// blank; one whose digits cannot fit refuses its row, named by its cell, and so does
+// a text that holds more than a number (its digits joined, another number). Points,
 // "+82" and the marks a word processor, a web page or an input method writes (other
 // dashes and blanks, a tab, full-width digits, a closing point) write a number as
 // well as dashes do.
@@ -199,12 +198,11 @@ TEST_F(CustomerImport, PhonesKeepEveryDigitOrTheirRowsAreRefused)
     });
     runImport(path, 0);
     EXPECT_EQ(messages.texts(),
-              QStringList{summaryWithRefusals(8, 0, 0, 3)
-                          + "엑셀 4행: L열(휴대폰) \"0505-1234-5678901\"은(는) 전화번호가 될 수 없으므로 가져오지 "
-                            "않았습니다: 숫자가 15자리로 전화번호보다 깁니다.\r엑셀 5행: R열(직장전화) \"0505-1234-56789\"은(는) "
-                            "전화번호가 될 수 없으므로 가져오지 않았습니다: 숫자가 13자리로 전화번호보다 깁니다.\r엑셀 7행: R열(직장전화) \"02-123-4567 내선 5\"은(는) 전화번호 하나로 읽을 수 "
+              QStringList{summaryWithRefusals(8, 0, 0, 2)
+                          + "엑셀 4행: L열(휴대폰) \"0505-1234-5678901\"은(는) 전화번호 칸(14자)에 다 들어가지 않으므로 "
+                            "가져오지 않았습니다.\r엑셀 7행: R열(직장전화) \"02-123-4567 내선 5\"은(는) 전화번호 하나로 읽을 수 "
                             "없으므로 가져오지 않았습니다. " + QString::fromUtf8(kPhoneNumberRule) + "."});
-    EXPECT_EQ(numbers(), (QStringList{"1:가", "2:나", "5:마", "7:사", "8:아"}));
+    EXPECT_EQ(numbers(), (QStringList{"1:가", "2:나", "4:라", "5:마", "7:사", "8:아"}));
     QtTable t;
     ASSERT_TRUE(OpenTableNQM(QString(), t, false, false).ok());
     const struct {
@@ -215,6 +213,7 @@ TEST_F(CustomerImport, PhonesKeepEveryDigitOrTheirRowsAreRefused)
     } stored[] = {
         {"1", "0505-1234-5678", "0507-1234-5678", "0505-1234-5678"},
         {"2", "02  -1234-5678", "010-1234-5678", "031 -123-4567"},
+        {"4", "", "", "0505-123456789"},
         {"5", "02  -123-4567", "010-1234-5678", "031 -123-4567"},
         {"7", "02  -123-4567", "010-1234-5678", "031 -123-4567"},
         {"8", "02  -123-4567", "010-1234-5678", ""},

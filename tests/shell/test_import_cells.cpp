@@ -81,7 +81,7 @@ std::vector<Way> waysOf(Kind kind)
                 {number(1012345678), nullptr},  // its zero lost: no phone
                 {text("1012345678"), nullptr},
                 {text("010-1234"), nullptr},
-                {text("0101234567890"), nullptr}};
+                {text("010123456789012"), nullptr}};   // more digits than the field holds
     case Kind::PostCode:
         return {{text("06236"), "06236"},          {number(6236, "00000"), "06236"},
                 {text("123-456"), "123-456"},      {number(123456), "123-456"},
