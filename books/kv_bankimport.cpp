@@ -40,7 +40,12 @@ QString KVBankimport::ImportRow(const QString& policy, const ImportCells& cells)
             return QStringLiteral("D");
     }
     SheetRow row;
-    row.texts = {{"KVB01", date}, {"KVB02", summary}, {"KVB03", bank}, {"KVB04", cells[6]}, {"KVB05", cells[7]}};
+    // The note and remark are stored cut where longer than their fields, the cut named.
+    row.texts = {{"KVB01", date},
+                 {"KVB02", summary},
+                 {"KVB03", bank},
+                 {"KVB04", ImportedTextCell(table_, QStringLiteral("KVB04"), cells, 6, cells[6])},
+                 {"KVB05", ImportedTextCell(table_, QStringLiteral("KVB05"), cells, 7, cells[7])}};
     row.amounts = {{"KVB12", 3}, {"KVB11", 4}, {"KVB13", 5}};
     row.memo = cells[8];
     return store(found, row, cells);

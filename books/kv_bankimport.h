@@ -3,7 +3,8 @@
 // memo); the date may be written with "/" or "-". A row is the book's row of the same
 // date, bank and summary (the n-th of the sheet the n-th of the book): left out under
 // "skip", written over under "over"; under "init" every row is stored. A date,
-// summary or bank wider than its field is refused, never cut. The balances of every
+// summary or bank wider than its field is refused, never cut; a note or remark longer
+// than its field is stored cut, the cut named in the summary. The balances of every
 // row are run once the sheet is in, in the book's balance mode, whatever a row did.
 #pragma once
 

@@ -58,7 +58,11 @@ QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
             return QStringLiteral("D");
     }
     SheetRow row;
-    row.texts = {{"KVB01", day}, {"KVB02", summary}, {"KVB03", cells[2]}, {"KVB04", cells[7]}};
+    // The note and remark are stored cut where longer than their fields, the cut named.
+    row.texts = {{"KVB01", day},
+                 {"KVB02", summary},
+                 {"KVB03", ImportedTextCell(table_, QStringLiteral("KVB03"), cells, 2, cells[2])},
+                 {"KVB04", ImportedTextCell(table_, QStringLiteral("KVB04"), cells, 7, cells[7])}};
     row.amounts = {{"KVB12", 3}, {"KVB11", 4}, {"KVB13", 5}, {"KVB14", 6}};
     row.memo = cells[8];
     return store(found, row, cells);

@@ -4,7 +4,8 @@
 // the sheet the n-th of the month): left out under "skip", written over under
 // "over"; "init" (the month emptied first) adds every row. A day the cash window
 // would refuse (00, past the month's end, not a day) and a summary wider than its
-// field are refused and counted. The VAT mark is not written. The balances are run
+// field are refused and counted; a note or remark longer than its field is stored
+// cut, the cut named in the summary. The VAT mark is not written. The balances are run
 // over the month once the sheet is in, whatever the balance column said and
 // whatever a row did.
 #pragma once

@@ -194,15 +194,18 @@ xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportC
                 return xb::Status::failure(xb::ErrorKind::BadInput, why.toStdString());
         }
     }
-    // A phone its field cannot hold with every digit refuses the row too.
-    std::array<QString, std::size(kCells)> phones;
+    // A phone or post code no such number can be, or a phone its field cannot hold
+    // with every digit, refuses the row too.
+    std::array<QString, std::size(kCells)> checked;
     for (std::size_t i = 1; i < std::size(kCells); ++i) {
-        if (!hasCell(i) || kCells[i].how != Stored::Phone)
+        if (!hasCell(i) || (kCells[i].how != Stored::Phone && kCells[i].how != Stored::PostCode))
             continue;
-        const xb::Result<QString> phone = ImportedPhoneCell(t, QString::fromLatin1(kCells[i].field), cells, i);
-        if (!phone)
-            return phone.status();
-        phones[i] = *phone;
+        const xb::Result<QString> value = kCells[i].how == Stored::Phone
+                                              ? ImportedPhoneCell(t, QString::fromLatin1(kCells[i].field), cells, i)
+                                              : ImportedPostCodeCell(cells, i);
+        if (!value)
+            return value.status();
+        checked[i] = *value;
     }
     xb::Status s = exists ? t.lockRecord() : t.append();   // an appended record is held until released
     if (!s)
@@ -213,9 +216,12 @@ xb::Status KVCimport::writeRow(const QString& number, bool exists, const ImportC
         // A blank mailing choice is none: see below.
         if (field.isEmpty() || !hasCell(i) || (field == QLatin1String(person::LabelChoice) && IsBlank(cells[i])))
             continue;
-        QString text = storedText(kCells[i].how, cells, i, columnsNamed());
-        if (kCells[i].how == Stored::Phone)
-            text = phones[i];
+        const Stored how = kCells[i].how;
+        const QString text = how == Stored::Phone || how == Stored::PostCode
+                                 ? checked[i]
+                                 : how == Stored::Date || how == Stored::Words
+                                       ? storedText(how, cells, i, columnsNamed())
+                                       : ImportedTextCell(t, field, cells, i, storedText(how, cells, i, columnsNamed()));
         s = t.setText(field, text);
     }
     // What a company entered in the company window starts with where the sheet says

@@ -9,7 +9,9 @@
 // phone and fax, the same of the head office, a memo cell (not stored), the mailing
 // choice and the SMS permission. Both dates (the class date and the opening date)
 // are read as the other imports read a date: a real day stored "YYYY.MM.DD", else the
-// row is refused naming its cell (form_excel2_dbf.h: ImportedDateCell).
+// row is refused naming its cell (form_excel2_dbf.h: ImportedDateCell); phones and
+// post codes the same (ImportedPhoneCell, ImportedPostCodeCell), and any other text
+// longer than its field is stored cut with the cut named (ImportedTextCell).
 //
 // A workbook the company list exported is told by its header line, the export's
 // captions only: each column is read by its caption (the export has no memo column,

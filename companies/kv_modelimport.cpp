@@ -35,16 +35,20 @@ QString KVModelimport::ImportRow(const QString& policy, const ImportCells& cells
     const xb::Result<QString> shipped = ImportedDateCell(cells, 2);
     if (!shipped)
         return RefusedRow(messageOf(shipped.status()));
+    // A text longer than its field is stored cut, the cut named in the summary.
+    const auto text = [&](const char* field, std::size_t cell) {
+        return ImportedTextCell(table_, QString::fromLatin1(field), cells, cell, cells[cell].trimmed());
+    };
     const FieldTexts values = {
         {QStringLiteral("KVMODEL01"), serial},
-        {QStringLiteral("KVMODEL02"), cells[1].trimmed()},
+        {QStringLiteral("KVMODEL02"), text("KVMODEL02", 1)},
         {QStringLiteral("KVMODEL03"), *shipped},
-        {QStringLiteral("KVMODEL04"), cells[3].trimmed()},
-        {QStringLiteral("KVMODEL05"), cells[4].trimmed()},
-        {QStringLiteral("KVMODEL06"), cells[5].trimmed()},
-        {QStringLiteral("KVMODEL09"), cells[6].trimmed()},
+        {QStringLiteral("KVMODEL04"), text("KVMODEL04", 3)},
+        {QStringLiteral("KVMODEL05"), text("KVMODEL05", 4)},
+        {QStringLiteral("KVMODEL06"), text("KVMODEL06", 5)},
+        {QStringLiteral("KVMODEL09"), text("KVMODEL09", 6)},
         {QStringLiteral("KVMODEL07"), dealer.rightJustified(10, QLatin1Char(' '))},
-        {QStringLiteral("KVMODEL08"), cells[8].trimmed()},
+        {QStringLiteral("KVMODEL08"), text("KVMODEL08", 8)},
     };
     FieldTexts withKey = values;
     withKey.push_back({QStringLiteral("KVMODEL66"),

@@ -34,7 +34,8 @@ public:
 
     // One sheet row: "E" blank, "D" a known serial left out, "N" stored, or
     // RefusedRow(why): a serial or dealer number wider than its field (never cut), a
-    // row another seat holds, a failing write. The table stands in order KVMODEL01.
+    // row another seat holds, a failing write. Any other text longer than its field
+    // is stored cut, the cut named in the summary. The table stands in order KVMODEL01.
     QString ImportRow(const QString& policy, const ImportCells& cells);
 
     // The import window over the table in serial order; the table's order and its

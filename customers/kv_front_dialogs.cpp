@@ -348,12 +348,17 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
         result = QStringLiteral("E");
         return;
     }
+    // A date that names no day or a time the day lacks refuses the row; a time is
+    // stored whole ("9:05" as 09:05), so that the day's consultations sort by it.
     const xb::Result<QString> day = ImportedDateCell(cells, 0);
+    const xb::Result<QString> at = ImportedTimeCell(cells, 1);
     const xb::Result<QString> doneDay = ImportedDateCell(cells, 13);
-    if (!day || !doneDay) {
-        result = RefusedRow(messageOf((day ? doneDay : day).status()));
-        return;
-    }
+    const xb::Result<QString> doneAt = ImportedTimeCell(cells, 14);
+    for (const xb::Result<QString>* checked : {&day, &at, &doneDay, &doneAt})
+        if (!*checked) {
+            result = RefusedRow(messageOf(checked->status()));
+            return;
+        }
     // A customer number cut to its field would name another customer.
     const QString customer = cells[3].trimmed();
     if (QString refused = KeyTooWide(table_, QString::fromLatin1(consult::Number), cells, 3, customer);
@@ -371,30 +376,34 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
     QString memo = cells[17];
     if (!memo.contains(QStringLiteral("\r\n")))
         memo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // A text longer than its field is stored cut, the cut named in the summary.
+    const auto text = [&](const char* field, std::size_t cell) {
+        return ImportedTextCell(table_, QString::fromLatin1(field), cells, cell, cells[cell].trimmed());
+    };
     const FieldTexts values = {
         {consult::Date, *day},
-        {consult::Time, time},
-        {consult::Counsellor, cells[2].trimmed()},
+        {consult::Time, *at},
+        {consult::Counsellor, text(consult::Counsellor, 2)},
         {consult::Number, PadLeft(customer, 10)},
-        {consult::Customer, cells[4].trimmed()},
+        {consult::Customer, text(consult::Customer, 4)},
         {consult::Phone, *phone},
         {consult::Mobile, *mobile},
-        {consult::Title, cells[7].trimmed()},
-        {QStringLiteral("KVFRONT11"), cells[8].trimmed()},
-        {QStringLiteral("KVFRONT13"), cells[9].trimmed()},
-        {QStringLiteral("KVFRONT14"), cells[10].trimmed()},
-        {QStringLiteral("KVFRONT15"), cells[11].trimmed()},
-        {QStringLiteral("KVFRONT16"), cells[12].trimmed()},
+        {consult::Title, text(consult::Title, 7)},
+        {QStringLiteral("KVFRONT11"), text("KVFRONT11", 8)},
+        {QStringLiteral("KVFRONT13"), text("KVFRONT13", 9)},
+        {QStringLiteral("KVFRONT14"), text("KVFRONT14", 10)},
+        {QStringLiteral("KVFRONT15"), text("KVFRONT15", 11)},
+        {QStringLiteral("KVFRONT16"), text("KVFRONT16", 12)},
         {consult::DoneDate, *doneDay},
-        {consult::DoneTime, timeCell(cells[14])},
-        {consult::Handler, cells[15].trimmed()},
-        {consult::Done, cells[16].trimmed()},
+        {consult::DoneTime, *doneAt},
+        {consult::Handler, text(consult::Handler, 15)},
+        {consult::Done, text(consult::Done, 16)},
     };
     // The same consultation is the one of the same date, time, counsellor, customer
     // and title as stored: a key of the stored widths, so that an empty time or
     // counsellor does not stand for "any", and two consultations of one minute by
     // one counsellor stay two.
-    const QString key = PadRight(*day, consult::DateWidth) + PadRight(time, consult::TimeWidth) +
+    const QString key = PadRight(*day, consult::DateWidth) + PadRight(*at, consult::TimeWidth) +
                         PadRight(values[2].second, consult::CounsellorWidth);
     auto stored = [](const QString& text, int width) { return PadRight(text, width).trimmed(); };
     bool same = false;
@@ -413,8 +422,7 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
         }
     }
     if (!s) {
-        ShowTableError(s);
-        result = QStringLiteral("E");
+        result = RefusedRow(messageOf(s));
         return;
     }
     if (same && policy != u"over") {
@@ -433,12 +441,8 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
             w = table_.setText(consult::SearchKey, ConsultationSearchKey(table_));
         s = ReleaseRecord(table_, w);
     }
-    if (!s) {
-        ShowTableError(s);
-        result = QStringLiteral("E");
-        return;
-    }
-    result = QStringLiteral("N");
+    // A row that could not be written is refused by its reason, never counted blank.
+    result = s ? QStringLiteral("N") : RefusedRow(messageOf(s));
 }
 
 bool KVFrontImport::allowInit()

@@ -81,8 +81,10 @@ public:
     explicit KVFrontImport(QtTable& table) : table_(table) {}
     // Cells 0..17 in the column order of the consultation export; result "E" for a
     // row without date and time, "D" for a consultation that is there already and
-    // stays, "N" for one stored, a refusal (RefusedRow) for a date that names no day
-    // or a customer number wider than its field.
+    // stays, "N" for one stored, a refusal (RefusedRow) for a date that names no day,
+    // a time the day lacks (a time is stored whole: "9:05" as 09:05), a phone no
+    // phone can be, a customer number wider than its field or a failing write. A
+    // text longer than its field is stored cut, the cut named in the summary.
     void importRow(const QString& policy, const ImportCells& cells, QString& result);
     // "init" empties the shared table: only with the delete and administrator rights.
     static bool allowInit();

@@ -18,7 +18,7 @@ namespace nq {
 
 namespace {
 
-enum class Stored { Trimmed, AsIs, Date, Phone, Integer };
+enum class Stored { Trimmed, AsIs, Date, Phone, PostCode, Integer };
 
 struct RowCell {
     const char* field;
@@ -29,24 +29,12 @@ struct RowCell {
 constexpr RowCell kCells[] = {
     {person::Number, Stored::AsIs},    {person::Registered, Stored::Date},    {person::Category, Stored::Trimmed},
     {"NQM01", Stored::Trimmed}, {person::Information, Stored::Trimmed}, {person::Name, Stored::Trimmed},
-    {"NQM09", Stored::Trimmed}, {person::PostCode, Stored::AsIs},    {person::Address, Stored::Trimmed},
+    {"NQM09", Stored::Trimmed}, {person::PostCode, Stored::PostCode},    {person::Address, Stored::Trimmed},
     {person::AddressDetail, Stored::Trimmed}, {person::Phone1, Stored::Phone},   {person::Mobile, Stored::Phone},
     {"NQM05", Stored::Trimmed}, {"NQM06", Stored::Trimmed}, {"NQM08", Stored::Date},
     {person::Email, Stored::Trimmed}, {"NQM07", Stored::Trimmed}, {person::Phone2, Stored::Phone},
     {"NQM02", Stored::Integer}, {"NQM03", Stored::Integer}, {"NQM04", Stored::Integer},
 };
-
-QString storedText(Stored how, const QString& cell)
-{
-    switch (how) {
-    case Stored::Date:
-        return ImportedDate(cell).value_or(QString());   // checked before the record is held
-    case Stored::AsIs:
-        return cell;
-    default:
-        return cell.trimmed();
-    }
-}
 
 } // namespace
 
@@ -88,25 +76,36 @@ int NQMimport::readColumns() const
 xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportCells& cells)
 {
     QtTable& t = *DataSet;
-    // A date that names no day, a phone its field cannot hold with every digit, or a
-    // number its field cannot hold as it is, refuses the row before a record is held.
+    // A date that names no day, a phone or post code no such number can be or its
+    // field cannot hold with every digit, or a number its field cannot hold as it is,
+    // refuses the row before a record is held.
     std::array<long long, std::size(kCells)> numbers{};
-    std::array<QString, std::size(kCells)> phones;
+    std::array<QString, std::size(kCells)> checked;
     for (std::size_t i = 1; i < std::size(kCells); ++i) {
-        if (kCells[i].how == Stored::Date) {
-            if (const xb::Result<QString> date = ImportedDateCell(cells, i); !date)
-                return date.status();
-        } else if (kCells[i].how == Stored::Phone) {
-            const xb::Result<QString> phone = ImportedPhoneCell(t, QString::fromLatin1(kCells[i].field), cells, i);
-            if (!phone)
-                return phone.status();
-            phones[i] = *phone;
-        } else if (kCells[i].how == Stored::Integer) {
-            const xb::Result<long long> value = ImportedNumberCell(t, QString::fromLatin1(kCells[i].field), cells, i);
-            if (!value)
-                return value.status();
-            numbers[i] = *value;
+        const QString field = QString::fromLatin1(kCells[i].field);
+        xb::Result<QString> value = QString();
+        switch (kCells[i].how) {
+        case Stored::Date:
+            value = ImportedDateCell(cells, i);
+            break;
+        case Stored::Phone:
+            value = ImportedPhoneCell(t, field, cells, i);
+            break;
+        case Stored::PostCode:
+            value = ImportedPostCodeCell(cells, i);
+            break;
+        case Stored::Integer:
+            if (const xb::Result<long long> n = ImportedNumberCell(t, field, cells, i); n)
+                numbers[i] = *n;
+            else
+                value = n.status();
+            break;
+        default:
+            break;
         }
+        if (!value)
+            return value.status();
+        checked[i] = *value;
     }
     xb::Status s = exists ? t.lockRecord() : t.append();   // an appended record is held until released
     if (!s)
@@ -115,11 +114,13 @@ xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportC
     values.push_back({person::Number, number});
     for (std::size_t i = 1; i < std::size(kCells); ++i) {
         const RowCell& cell = kCells[i];
+        const QString field = QString::fromLatin1(cell.field);
         if (cell.how == Stored::Integer)
-            s = t.setInteger(QString::fromLatin1(cell.field), numbers[i]);
+            s = t.setInteger(field, numbers[i]);
+        else if (cell.how == Stored::Trimmed)
+            values.push_back({field, ImportedTextCell(t, field, cells, i, cells[i].trimmed())});
         else
-            values.push_back({QString::fromLatin1(cell.field),
-                              cell.how == Stored::Phone ? phones[i] : storedText(cell.how, cells[i])});
+            values.push_back({field, checked[i]});
         if (!s)
             return ReleaseRecord(t, s);
     }

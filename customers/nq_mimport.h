@@ -3,7 +3,10 @@
 // date, category, member number, information, name, Latin name, post code, address
 // 1 and 2, phone, mobile, resident number, remarks, other date, e-mail, occupation,
 // work phone, total points, current points, deductions (the ledger list's export
-// read back). Fields a row does not cover keep their values on an overwritten
+// read back). A phone or post code that no such number can be, a date that names
+// no day or a number its field cannot hold refuses the row, named; a text longer
+// than its field is stored cut and the cut named (form_excel2_dbf.h). Fields a row
+// does not cover keep their values on an overwritten
 // customer (label choice, SMS permission, selection mark) and stay blank on a new
 // one; the search keys are rebuilt from the record as stored.
 //

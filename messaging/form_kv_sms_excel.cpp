@@ -1,7 +1,9 @@
 #include "messaging/form_kv_sms_excel.h"
 
+#include "common/data/qt_table.h"
 #include "common/data/tx_sms.h"
 #include "common/settings/messages.h"
+#include "common/text/routines_text.h"
 #include "common/settings/wait_cursor.h"
 #include "common/widgets/form_progress.h"
 #include "common/widgets/text_rows_model.h"
@@ -67,6 +69,7 @@ bool FormKVSMSExcel::load(const QString& path)
 {
     bool read = false;
     QStringList leftOut;
+    QStringList cuts;
     // Both buttons are off while the rows are read, and on again afterwards whatever
     // happened: after a file that cannot be read the user chooses another or cancels.
     runBusy({open_, cancel_}, [&] {
@@ -88,8 +91,23 @@ bool FormKVSMSExcel::load(const QString& path)
                 leftOut << why;
                 continue;
             }
-            const QString phone = cutToBytes(row.value(0).trimmed(), kSmsFieldBytes);
-            const QString name = cutToBytes(row.value(1), kSmsFieldBytes);
+            // A number is laid out as a phone box lays it out; digits no phone can be
+            // (a mobile number whose leading zero the sheet dropped) leave the row out,
+            // named. A text without a digit (a header line) is taken as before.
+            QString phone = row.value(0).trimmed();
+            if (!DigitsOf(phone).isEmpty()) {
+                const xb::Result<QString> number = ImportedPhoneText(phone, kSmsFieldBytes, WorkbookCellName(0));
+                if (!number) {
+                    leftOut << QStringLiteral("엑셀 %1행: %2").arg(r + 1).arg(messageOf(number.status()));
+                    continue;
+                }
+                phone = *number;
+            }
+            phone = cutToBytes(phone, kSmsFieldBytes);
+            QString cut;
+            const QString name = FittedText(row.value(1), kSmsFieldBytes, WorkbookCellName(1), cut);
+            if (!cut.isEmpty())
+                cuts << QStringLiteral("엑셀 %1행: %2").arg(r + 1).arg(cut);
             Rows.push_back({phone, name});
             shown.push_back({phone, name});
         }
@@ -100,9 +118,14 @@ bool FormKVSMSExcel::load(const QString& path)
         ShowMessageOK(QString::fromUtf8(kSmsWorkbookUnreadable));
         return false;
     }
+    QString told;
     if (!leftOut.isEmpty())
-        ShowMessageOK(QStringLiteral("다음 %1개 행은 목록에 넣지 않았습니다:").arg(leftOut.size())
-                      + NamedRefusalLines(leftOut));
+        told = QStringLiteral("다음 %1개 행은 목록에 넣지 않았습니다:").arg(leftOut.size()) + NamedRefusalLines(leftOut);
+    if (!cuts.isEmpty())
+        told += (told.isEmpty() ? QString() : QStringLiteral("\r\r"))
+              + QStringLiteral("칸보다 길어 잘라서 넣은 자료 %1개:").arg(cuts.size()) + NamedRefusalLines(cuts);
+    if (!told.isEmpty())
+        ShowMessageOK(told);
     Loaded = true;
     accept();
     return true;

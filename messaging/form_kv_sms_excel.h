@@ -1,9 +1,13 @@
 // FormKVSMSExcel: reads mobile numbers (column A) and names (column B) from the
 // first sheet of an Excel workbook (.xlsx or .xls) for a group send. Every row of
 // the sheet, the first one included, becomes a row of Rows in sheet order (the
-// phone trimmed, each text cut to 255 bytes); the vendor window takes the rows with
-// a phone and caps them at the list's capacity. A row whose phone or name is a
-// formula without its result is left out, and the rows left out are named. An
+// phone laid out as a phone box lays it out, a cell without a digit trimmed; each
+// text cut to 255 bytes, a name cut named); the vendor window takes the rows with a
+// phone and caps them at the list's capacity. A row whose phone or name is a
+// formula without its result, or whose phone's digits no phone can be (1012345678,
+// a mobile number whose leading zero the sheet dropped), is left out, and the rows
+// left out are named. A phone kept as a number under a format that shows its zero
+// ("000-0000-0000") is read as the sheet shows it. An
 // unreadable workbook is told and leaves the window ready for another choice.
 //
 //     FormKVSMSExcel import(this);

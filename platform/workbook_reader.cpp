@@ -245,3 +245,169 @@ QString WorkbookDateText(double serial, bool date1904)
 }
 
 } // namespace nq
+
+namespace nq {
+
+namespace {
+
+// One section of a number format: its condition, if any ("[<=9999999]"), and the
+// rest of its code.
+struct FormatSection {
+    QString condition;   // "<=9999999", or empty
+    QString code;
+};
+
+QList<FormatSection> formatSections(const QString& code)
+{
+    QList<FormatSection> sections(1);
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar ch = code[i];
+        FormatSection& section = sections.back();
+        if (quoted) {
+            quoted = ch != QLatin1Char('"');
+            section.code += ch;
+        } else if (ch == QLatin1Char('"')) {
+            quoted = true;
+            section.code += ch;
+        } else if ((ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) && i + 1 < code.size()) {
+            section.code += ch;
+            section.code += code[++i];
+        } else if (ch == QLatin1Char('[')) {
+            const qsizetype close = code.indexOf(QLatin1Char(']'), i);
+            const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1);
+            if (!inside.isEmpty() && QStringLiteral("<>=").contains(inside[0]))
+                section.condition = inside;
+            // Colours and locales ("[Red]", "[$-412]") show nothing.
+            i = close < 0 ? code.size() : close;
+        } else if (ch == QLatin1Char(';')) {
+            sections.append(FormatSection());
+        } else {
+            section.code += ch;
+        }
+    }
+    return sections;
+}
+
+// Whether value meets a section's condition ("<=9999999", ">100", "=0").
+bool meets(const QString& condition, double value)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(<=|>=|<>|<|>|=)\\s*([+-]?[0-9.]+)\\s*$"));
+    const QRegularExpressionMatch m = form.match(condition);
+    if (!m.hasMatch())
+        return false;
+    const double limit = m.captured(2).toDouble();
+    const QString op = m.captured(1);
+    return op == u"<=" ? value <= limit
+         : op == u">=" ? value >= limit
+         : op == u"<>" ? value != limit
+         : op == u"<"  ? value < limit
+         : op == u">"  ? value > limit
+                       : value == limit;
+}
+
+// The section a value is shown by, and whether a minus goes in front of it.
+std::optional<std::pair<QString, bool>> chosenSection(const QList<FormatSection>& sections, double value)
+{
+    const auto at = [&](qsizetype i) { return sections[i].code; };
+    if (!sections[0].condition.isEmpty() || (sections.size() > 1 && !sections[1].condition.isEmpty())) {
+        // Conditions: the first section met, else the one after the conditions.
+        if (value < 0)
+            return std::nullopt;
+        if (!sections[0].condition.isEmpty() && meets(sections[0].condition, value))
+            return std::pair{at(0), false};
+        if (sections.size() > 1
+            && (sections[1].condition.isEmpty() ? true : meets(sections[1].condition, value)))
+            return std::pair{at(1), false};
+        if (sections.size() > 2)
+            return std::pair{at(2), false};
+        return std::nullopt;
+    }
+    if (value < 0)
+        return sections.size() > 1 ? std::pair{at(1), false} : std::pair{at(0), true};
+    if (value == 0 && sections.size() > 2)
+        return std::pair{at(2), false};
+    return std::pair{at(0), false};
+}
+
+} // namespace
+
+std::optional<QString> WorkbookShownNumber(const QString& number, const QString& code)
+{
+    static const QRegularExpression whole(QStringLiteral("^(-?)([0-9]{1,15})$"));
+    const QRegularExpressionMatch m = whole.match(number);
+    if (!m.hasMatch() || code.trimmed().isEmpty())
+        return std::nullopt;
+    const QList<FormatSection> sections = formatSections(code);
+    const auto chosen = chosenSection(sections, number.toDouble());
+    if (!chosen)
+        return std::nullopt;
+    const QString& section = chosen->first;
+    if (section.contains(QStringLiteral("general"), Qt::CaseInsensitive))
+        return std::nullopt;
+    // The section as places ('0', '#', '?') and the characters shown between them.
+    struct Piece {
+        QChar place;   // 0 for shown text
+        QString text;
+    };
+    QList<Piece> pieces;
+    int places = 0;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar ch = section[i];
+        if (ch == QLatin1Char('0') || ch == QLatin1Char('#') || ch == QLatin1Char('?')) {
+            pieces.append({ch, {}});
+            ++places;
+        } else if (ch == QLatin1Char('"')) {
+            const qsizetype close = section.indexOf(QLatin1Char('"'), i + 1);
+            pieces.append({QChar(), section.mid(i + 1, close < 0 ? -1 : close - i - 1)});
+            i = close < 0 ? section.size() : close;
+        } else if (ch == QLatin1Char('\\') && i + 1 < section.size()) {
+            pieces.append({QChar(), QString(section[++i])});
+        } else if (ch == QLatin1Char('_') && i + 1 < section.size()) {
+            ++i;
+            pieces.append({QChar(), QStringLiteral(" ")});   // room the width of a character
+        } else if (ch == QLatin1Char('*') && i + 1 < section.size()) {
+            ++i;   // a fill to the cell's width: nothing of the value
+        } else if (ch.unicode() >= 0x80 || QStringLiteral(" $-+/():!^&'~{}<>=").contains(ch)) {
+            // A fraction's '/' is shown as it is only where no place stands before it.
+            if (ch == QLatin1Char('/') && places > 0)
+                return std::nullopt;
+            pieces.append({QChar(), QString(ch)});
+        } else {
+            return std::nullopt;   // a point, a grouping comma, %, E, @ or a letter
+        }
+    }
+    if (places == 0) {
+        // Only shown text ("-" for a zero): the number shows as that text.
+        QString text;
+        for (const Piece& piece : pieces)
+            text += piece.text;
+        return text;
+    }
+    // The digits fill the places from the right; those beyond them go into the first.
+    QString digits = m.captured(2);
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    QString shown;
+    qsizetype next = digits.size();   // digits[next - 1] is the next from the right
+    for (qsizetype p = pieces.size() - 1; p >= 0; --p) {
+        const Piece& piece = pieces[p];
+        if (piece.place.isNull()) {
+            shown.prepend(piece.text);
+            continue;
+        }
+        const bool first = --places == 0;
+        if (next > 0) {
+            const qsizetype take = first ? next : 1;
+            shown.prepend(digits.mid(next - take, take));
+            next -= take;
+        } else if (piece.place == QLatin1Char('0')) {
+            shown.prepend(QLatin1Char('0'));
+        } else if (piece.place == QLatin1Char('?')) {
+            shown.prepend(QLatin1Char(' '));
+        }
+    }
+    return chosen->second ? QLatin1Char('-') + shown : shown;
+}
+
+} // namespace nq

@@ -12,6 +12,9 @@
 //     a whole number with all its digits however large (1e20 reads
 //     "100000000000000000000"), a small one with its zeros (1e-7 reads "0.0000001",
 //     1e-20 reads "0.00000000000000000001", never 0);
+//   - a whole number whose style is a format of digit places and shown characters
+//     only as that format shows it: 212345678 under "00-0000-0000" reads
+//     "02-1234-5678", 6236 under "00000" reads "06236" (WorkbookShownNumber);
 //   - a number with a date or time style as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"
 //     when it has a time of day, or "HH:MM:SS" for a time alone; both date systems
 //     (1900 and 1904) are understood;
@@ -38,6 +41,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace nq {
 
@@ -81,6 +85,18 @@ QString RowOfFormulasWithoutResult(const WorkbookSheet& sheet, int row, const st
 QString WorkbookNumberText(const QString& written);
 // A double as the shortest text that reads back as the same double, read as above.
 QString WorkbookNumberText(double value);
+// A number (its text as WorkbookNumberText gives it) as the number format `code`
+// shows it, where the format writes a whole number in digit places ('0' shows a zero
+// where the number has no digit, '#' nothing, '?' a blank; the places fill from the
+// right, digits beyond them go in front) and shown characters (quoted texts, \x,
+// and the marks a format shows as they are: "-", "(", ")", blanks, ...): a phone kept
+// as a number under "000-0000-0000", a post code under "00000". Sections (";") and
+// their conditions ("[<=9999999]###-####;(0##) ###-####") choose as a spreadsheet
+// does. Nothing where the number is no whole number or the format anything else
+// (General, a point, grouping commas, a percent, an exponent, a fraction, text):
+// the number then reads as it is.
+std::optional<QString> WorkbookShownNumber(const QString& number, const QString& code);
+
 // A serial day number of the 1900 (or 1904) date system as "YYYY-MM-DD",
 // "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS"; a serial outside the calendar reads as a number.
 QString WorkbookDateText(double serial, bool date1904 = false);

@@ -1,7 +1,8 @@
 // The .xls side of the workbook reader, over libfreexl: the first sheet's cells by
 // row and column within the sheet's own dimensions (an old workbook has at most
 // 65,536 rows and 256 columns), texts in UTF-8, dates as freexl writes them
-// ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "HH:MM:SS"). freexl reads booleans as the
+// ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "HH:MM:SS"); a number under a format of the
+// book's own as that format shows it. freexl reads booleans as the
 // integers 0 and 1; the cells the file records as booleans read "TRUE" / "FALSE".
 // freexl reads no formula cell: those are listed as formulas without a result.
 #include "platform/workbook_formats.h"
@@ -26,15 +27,22 @@ struct Handle {
     }
 };
 
-QString cellText(const FreeXL_CellValue& cell, std::optional<bool> boolean)
+// A number as its format shows it where that is a format of digit places (a phone
+// kept as a number), else as it is.
+QString numberText(const QString& number, const QString* format)
+{
+    return format ? WorkbookShownNumber(number, *format).value_or(number) : number;
+}
+
+QString cellText(const FreeXL_CellValue& cell, const bool* boolean, const QString* format)
 {
     switch (cell.type) {
     case FREEXL_CELL_INT:
         if (boolean && cell.value.int_value == (*boolean ? 1 : 0))
             return *boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        return QString::number(cell.value.int_value);
+        return numberText(QString::number(cell.value.int_value), format);
     case FREEXL_CELL_DOUBLE:
-        return WorkbookNumberText(cell.value.double_value);
+        return numberText(WorkbookNumberText(cell.value.double_value), format);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:
@@ -75,12 +83,13 @@ WorkbookSheet readXls(const QByteArray& file, const QString& path, const Workboo
             if (freexl_get_cell_value(handle.xls, row, column, &cell) != FREEXL_OK)
                 return failed(Problem::Damaged, path);
             const auto boolean = booleans.constFind(cellKey(row, column));
+            const auto format = kinds.numberFormats.constFind(cellKey(row, column));
             // A formula cell freexl could not read: its result is not to be had here.
             const bool withoutResult = cell.type == FREEXL_CELL_NULL && kinds.formulas.contains(cellKey(row, column));
+            const bool* isBoolean = boolean == booleans.cend() ? nullptr : &*boolean;
+            const QString* ownFormat = format == kinds.numberFormats.cend() ? nullptr : &*format;
             if (!(withoutResult ? sheet.setWithoutResult(row, column)
-                                : sheet.set(row, column,
-                                            cellText(cell, boolean == booleans.cend() ? std::nullopt
-                                                                                      : std::optional<bool>(*boolean)))))
+                                : sheet.set(row, column, cellText(cell, isBoolean, ownFormat))))
                 return failed(Problem::TooLarge, path);
         }
     }

@@ -100,6 +100,7 @@ private:
     bool resultsStale_ = false; // the formulas' stored results are not theirs
     QStringList sharedStrings_;
     QVector<bool> dateStyles_; // per cell format index
+    QVector<QString> numberFormats_; // per cell format index: its own format code, if any
     SheetBuilder sheet_;
 };
 
@@ -312,7 +313,7 @@ void XlsxReader::parseSharedStrings(QXmlStreamReader& xml)
 
 void XlsxReader::parseStyles(QXmlStreamReader& xml)
 {
-    QHash<int, bool> customDates;
+    QHash<int, QString> customCodes;
     bool inCellFormats = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -324,13 +325,15 @@ void XlsxReader::parseStyles(QXmlStreamReader& xml)
             continue;
         const QXmlStreamAttributes a = xml.attributes();
         if (xml.name() == QLatin1String("numFmt")) {
-            customDates.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                               isDateFormat(a.value(QLatin1String("formatCode")).toString()));
+            customCodes.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                               a.value(QLatin1String("formatCode")).toString());
         } else if (xml.name() == QLatin1String("cellXfs")) {
             inCellFormats = true;
         } else if (inCellFormats && xml.name() == QLatin1String("xf") && dateStyles_.size() < 65536) {
             const int id = a.value(QLatin1String("numFmtId")).toInt();
-            dateStyles_ << customDates.value(id, isBuiltInDateFormat(id));
+            const auto custom = customCodes.constFind(id);
+            dateStyles_ << (custom == customCodes.cend() ? isBuiltInDateFormat(id) : isDateFormat(*custom));
+            numberFormats_ << (custom == customCodes.cend() ? QString() : *custom);
         }
     }
 }
@@ -364,8 +367,12 @@ QString XlsxReader::cellText(QStringView type, int style, const QString& value, 
         return value;
     if (style >= 0 && style < dateStyles_.size() && dateStyles_[style])
         return WorkbookDateText(number, date1904_);
-    // The cell's own text is the number as written, every digit of it.
-    return WorkbookNumberText(value);
+    // The cell's own text is the number as written, every digit of it; a format of
+    // digit places shows it with its zeros and marks (a phone kept as a number).
+    const QString text = WorkbookNumberText(value);
+    if (style >= 0 && style < numberFormats_.size() && !numberFormats_[style].isEmpty())
+        return WorkbookShownNumber(text, numberFormats_[style]).value_or(text);
+    return text;
 }
 
 bool XlsxReader::parseSheet(QXmlStreamReader& xml)

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -212,6 +213,33 @@ constexpr quint16 kEof = 0x000A;
 constexpr quint16 kBoundSheet = 0x0085;
 constexpr quint16 kBoolErr = 0x0205;
 constexpr quint16 kFormula = 0x0006;
+constexpr quint16 kFormat = 0x041E;
+constexpr quint16 kXf = 0x00E0;
+constexpr quint16 kNumber = 0x0203;
+constexpr quint16 kRk = 0x027E;
+constexpr quint16 kMulRk = 0x00BD;
+// Formats below this index are the built-in ones, never shown digit by digit.
+constexpr quint16 kFirstOwnFormat = 164;
+
+// A FORMAT record's code: in BIFF8 a count of characters, a flag byte (bit 0: two
+// bytes a character) and the characters; in BIFF5 a byte count and the bytes.
+QString formatCode(QByteArrayView data, bool biff8)
+{
+    if (!biff8) {
+        if (data.size() < 3)
+            return {};
+        const int count = std::min<int>(quint8(data[2]), int(data.size()) - 3);
+        return QString::fromLatin1(data.sliced(3, count));
+    }
+    if (data.size() < 5)
+        return {};
+    const int count = u16(data, 2);
+    const bool wide = (quint8(data[4]) & 1) != 0;
+    QString code;
+    for (qsizetype i = 0, at = 5; i < count && at + (wide ? 2 : 1) <= data.size(); ++i, at += wide ? 2 : 1)
+        code += wide ? QChar(u16(data, at)) : QChar(quint8(data[at]));
+    return code;
+}
 
 } // namespace
 
@@ -236,15 +264,28 @@ XlsCellKinds XlsSpecialCells(const QByteArray& file)
     };
 
     // The globals part names where each sheet's part begins; the first worksheet's is read.
+    // It also lists the book's own number formats and the format of each cell style.
     qsizetype sheetStart = -1;
     quint16 type = 0;
     QByteArrayView data;
+    bool biff8 = false;
+    QHash<quint16, QString> formats;
+    QList<quint16> styleFormats;
     for (qsizetype at = 0; recordAt(at, type, data) && type != kEof; at += 4 + data.size()) {
-        if (type == kBoundSheet && data.size() >= 6 && data[5] == 0) {
+        if (type == kBof && at == 0 && data.size() >= 2)
+            biff8 = u16(data, 0) == 0x0600;
+        else if (type == kFormat && data.size() >= 2)
+            formats.insert(u16(data, 0), formatCode(data, biff8));
+        else if (type == kXf && data.size() >= 4 && styleFormats.size() < 65536)
+            styleFormats << u16(data, 2);
+        else if (type == kBoundSheet && data.size() >= 6 && data[5] == 0 && sheetStart < 0)
             sheetStart = u32(data, 0);
-            break;
-        }
     }
+    const auto noteFormat = [&](quint16 row, quint16 column, quint16 style) {
+        const quint16 format = style < styleFormats.size() ? styleFormats[style] : 0;
+        if (format >= kFirstOwnFormat && formats.contains(format))
+            kinds.numberFormats.insert(cellKey(row, column), formats.value(format));
+    };
     if (sheetStart < 0 || !recordAt(sheetStart, type, data) || type != kBof)
         return kinds;
     // Embedded parts (charts) have their own BOF and EOF.
@@ -258,6 +299,11 @@ XlsCellKinds XlsSpecialCells(const QByteArray& file)
             kinds.booleans.insert(cellKey(u16(data, 0), u16(data, 2)), data[6] != 0);
         else if (type == kFormula && depth == 1 && data.size() >= 4)
             kinds.formulas.insert(cellKey(u16(data, 0), u16(data, 2)));
+        else if ((type == kNumber || type == kRk) && depth == 1 && data.size() >= 6)
+            noteFormat(u16(data, 0), u16(data, 2), u16(data, 4));
+        else if (type == kMulRk && depth == 1 && data.size() >= 6)
+            for (qsizetype c = 0; 4 + 6 * (c + 1) <= data.size() - 2; ++c)
+                noteFormat(u16(data, 0), quint16(u16(data, 2) + c), u16(data, 4 + 6 * c));
     }
     return kinds;
 }

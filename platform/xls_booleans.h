@@ -1,7 +1,8 @@
 // Inside the workbook reader: the boolean and formula cells of an old workbook's
 // first sheet. libfreexl reads a boolean as the integer 0 or 1, but the file records
 // booleans apart from numbers (BOOLERR records), and it reads no formula cell at all
-// (FORMULA records), so this walks the workbook stream of the compound file for them. Only what it needs of the two formats is read, and every
+// (FORMULA records), and it tells no number's format (FORMAT and XF records, a
+// number cell's XF), so this walks the workbook stream of the compound file for them. Only what it needs of the two formats is read, and every
 // offset, chain and length is checked against the file: a file it cannot follow gives
 // no booleans, never a crash.
 #pragma once
@@ -21,9 +22,10 @@ inline quint64 cellKey(quint32 row, quint32 column)
 struct XlsCellKinds {
     QHash<quint64, bool> booleans;   // the boolean cells and their values, by cellKey
     QSet<quint64> formulas;          // the formula cells, by cellKey
+    QHash<quint64, QString> numberFormats;   // the number cells of a format of the book's own: its code
 };
 
-// The first worksheet's boolean and formula cells.
+// The first worksheet's boolean, formula and formatted number cells.
 XlsCellKinds XlsSpecialCells(const QByteArray& file);
 
 } // namespace nq::workbook

@@ -4,6 +4,7 @@
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/text/routines_numbers.h"
+#include "common/text/routines_text.h"
 #include "common/data/table_open.h"
 #include "common/data/table_registry.h"
 #include "xbase/bulk_commit.h"
@@ -299,9 +300,14 @@ xb::Status stepToNextEntry(QtTable& table)
 }
 
 xb::Status storeImportedRows(QtTable& table, const CodeListColumns& columns, const QVector<QStringList>& rows,
-                             const std::function<bool(int)>& progress)
+                             const std::function<bool(int)>& progress, QStringList* cuts)
 {
     const int count = std::min(static_cast<int>(rows.size()), kMaxImportedRows);
+    const auto widthOf = [&table](const QString& field) {
+        const int index = table.engine().fieldIndex(field.toStdString());
+        return index < 0 ? 0 : table.engine().field(index).width;
+    };
+    const int widths[2] = {widthOf(columns.first), columns.twoColumns() ? widthOf(columns.second) : 0};
     if (xb::Status s = table.goTop(); !s)
         return s;
     for (int i = 0; i < count; ++i) {
@@ -310,9 +316,16 @@ xb::Status storeImportedRows(QtTable& table, const CodeListColumns& columns, con
         if (table.eof())
             if (xb::Status s = appendBlankRecord(table); !s)
                 return s;
-        const QStringList& cells = rows[i];
+        // A cell longer than its column is stored cut, and the cut named.
+        QString values[2];
+        for (int c = 0; c < 2; ++c) {
+            QString cut;
+            values[c] = FittedText(rows[i].value(c), widths[c], QChar(u'A' + c) + QStringLiteral("열"), cut);
+            if (!cut.isEmpty() && cuts)
+                *cuts << QStringLiteral("엑셀 %1행: %2").arg(i + 1).arg(cut);
+        }
         const std::uint32_t recNo = table.recNo();
-        if (xb::Status s = writeEntry(table, recNo, columns, cells.value(0), cells.value(1)); !s)
+        if (xb::Status s = writeEntry(table, recNo, columns, values[0], values[1]); !s)
             return s;
         if (xb::Status s = table.skip(); !s)
             return s;

@@ -112,9 +112,11 @@ inline constexpr int kMaxImportedRows = 3000;
 // cell into the first column and, for the two-column list, its second cell into the
 // second; a record is appended where the table has too few. Exactly the sheet's rows
 // are stored (at most 3000): entries after them keep their values. progress(i) is
-// called before row i; it returns false to stop.
+// called before row i; it returns false to stop. A cell longer than its column is
+// stored cut at a whole character, and `cuts` (when given) gets a line naming it:
+// "엑셀 3행: A열 20자(한글 10자)를 넘으므로 "..."까지만 넣었습니다.".
 xb::Status storeImportedRows(QtTable& table, const CodeListColumns& columns, const QVector<QStringList>& rows,
-                             const std::function<bool(int)>& progress = {});
+                             const std::function<bool(int)>& progress = {}, QStringList* cuts = nullptr);
 
 // ---- multiple selection ----
 

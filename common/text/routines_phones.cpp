@@ -192,6 +192,27 @@ std::optional<QString> PhoneNumberInField(const QString& text, int width)
     return phone;
 }
 
+QString PhoneDigitsFault(const QString& number)
+{
+    const QString digits = DigitsOf(number);
+    if (digits.isEmpty())
+        return {};
+    // A box's bare prefix: its first group alone, with the dash behind it.
+    const QString trimmed = number.trimmed();
+    if (trimmed.endsWith(u'-') && DigitsOf(trimmed.chopped(1)).size() == trimmed.chopped(1).trimmed().size()
+        && digits.startsWith(u'0') && digits.size() <= 4)
+        return {};
+    const qsizetype n = digits.size();
+    if (digits.startsWith(u'0') && n < 9)
+        return QStringLiteral("0으로 시작하는 번호인데 숫자가 %1자리뿐입니다 (지역번호·식별번호가 있는 번호는 9자리 이상)").arg(n);
+    if (!digits.startsWith(u'0') && n >= 9)
+        return QStringLiteral("숫자 %1자리가 0으로 시작하지 않습니다 (앞자리 0이 빠진 번호는 셀 서식을 텍스트로 하거나 "
+                              "0을 붙여 적으십시오)").arg(n);
+    if (n < 7)
+        return QStringLiteral("숫자가 %1자리뿐입니다").arg(n);
+    return {};
+}
+
 QString SplitAddress(const QString& address, int selector)
 {
     for (const AddressPattern& p : kAddressPatterns) {

@@ -35,6 +35,15 @@ QString FormatPhoneNumber(const QString& text);
 // ("02.123.4567." -> "02-123-4567").
 std::optional<QString> ReadPhoneNumber(const QString& text);
 
+// Why the number ReadPhoneNumber read can be no phone number, or empty when it can.
+// A number with an area code or a prefix has its leading zero and at least 9 digits
+// ("02-123-4567"); one without (a local or a nationwide number: "123-4567",
+// "1588-1234") has 7 or 8. So 1012345678, a mobile number whose zero a spreadsheet
+// dropped, is none, nor "010-1234" or "12345"; an empty number and a phone box's
+// bare prefix ("010-", "02  -") are taken. Too many digits is the field's to say
+// (PhoneNumberInField), as a phone box keeps them.
+QString PhoneDigitsFault(const QString& number);
+
 // What ReadPhoneNumber takes as a phone, for the message that refuses another text.
 inline constexpr const char* kPhoneNumberRule =
     "전화번호는 숫자 묶음 세 개까지를 '-', '.' 또는 빈칸으로 나눈 번호 하나만 받습니다 (국가번호는 +82만)";

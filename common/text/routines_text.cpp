@@ -72,6 +72,21 @@ QString TrimmedEnd(const QString& text)
     return text.left(end);
 }
 
+QString FittedText(const QString& value, int width, const QString& what, QString& cut)
+{
+    cut.clear();
+    // The blanks after a text are a field's own padding: cutting them cuts nothing.
+    if (width <= 0 || TextLength(TrimmedEnd(value)) <= width)
+        return value;
+    const QString kept = cutToBytes(value, width);
+    cut = QStringLiteral("%1 %2자(한글 %3자)를 넘으므로 \"%4\"까지만 넣었습니다.")
+              .arg(what)
+              .arg(width)
+              .arg(width / 2)
+              .arg(kept);
+    return kept;
+}
+
 QString DigitsOf(const QString& text)
 {
     QString digits;

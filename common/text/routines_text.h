@@ -35,6 +35,13 @@ bool IsEmptyBoxText(const QString& text);
 // empty last lines.
 QString TrimmedEnd(const QString& text);
 
+// A text as a place of `width` bytes (a field, a list's column) takes it: as it is
+// when it fits, the blanks after it not counted; else cut at a whole character
+// (never through a Korean character), and `cut` then says so, naming the place as
+// `what` and the text kept: "F열(고객성명) 30자(한글 15자)를 넘으므로 "..."까지만
+// 넣었습니다." (empty when nothing was cut).
+QString FittedText(const QString& value, int width, const QString& what, QString& cut);
+
 // The ASCII digits of the text, in order; everything else dropped.
 QString DigitsOf(const QString& text);
 

@@ -89,6 +89,16 @@ QString KeyTooWide(const QtTable& table, const QString& field, const ImportCells
     return why.isEmpty() ? why : RefusedRow(why);
 }
 
+QString ImportedTextCell(const QtTable& table, const QString& field, const ImportCells& cells, std::size_t cell,
+                         const QString& value)
+{
+    QString cut;
+    const QString kept = FittedText(value, fieldWidth(table, field), ImportCellName(cells, cell), cut);
+    if (!cut.isEmpty() && cells.cuts)
+        cells.cuts->append(cut);
+    return kept;
+}
+
 xb::Result<QString> ImportedDateCell(const ImportCells& cells, std::size_t cell)
 {
     if (std::optional<QString> date = ImportedDate(cells[cell]))
@@ -134,20 +144,79 @@ xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& fi
     return value;
 }
 
-xb::Result<QString> ImportedPhoneCell(const QtTable& table, const QString& field, const ImportCells& cells,
-                                      std::size_t cell)
+xb::Result<QString> ImportedPhoneText(const QString& text, int width, const QString& cellName)
 {
     // Its digits joined, a text of more than a number (an extension, words, two
     // numbers) would be stored as another number.
-    if (!ReadPhoneNumber(cells[cell]))
+    const std::optional<QString> number = ReadPhoneNumber(text);
+    if (!number)
         return refusedCell(QStringLiteral("%1 \"%2\"은(는) 전화번호 하나로 읽을 수 없으므로 가져오지 않았습니다. %3.")
-                               .arg(ImportCellName(cells, cell), cells[cell].trimmed(), QString::fromUtf8(kPhoneNumberRule)));
-    const int width = fieldWidth(table, field);
-    if (std::optional<QString> phone = PhoneNumberInField(cells[cell], width))
+                               .arg(cellName, text.trimmed(), QString::fromUtf8(kPhoneNumberRule)));
+    // Laid out, digits no phone has would be stored as a number nobody answers.
+    if (const QString fault = PhoneDigitsFault(*number); !fault.isEmpty())
+        return refusedCell(QStringLiteral("%1 \"%2\"은(는) 전화번호가 될 수 없으므로 가져오지 않았습니다: %3.")
+                               .arg(cellName, text.trimmed(), fault));
+    if (std::optional<QString> phone = PhoneNumberInField(text, width))
         return *phone;
     return refusedCell(QStringLiteral("%1 \"%2\"은(는) 전화번호 칸(%3자)에 다 들어가지 않으므로 가져오지 않았습니다.")
-                           .arg(ImportCellName(cells, cell), cells[cell].trimmed())
+                           .arg(cellName, text.trimmed())
                            .arg(width));
+}
+
+xb::Result<QString> ImportedPhoneCell(const QtTable& table, const QString& field, const ImportCells& cells,
+                                      std::size_t cell)
+{
+    return ImportedPhoneText(cells[cell], fieldWidth(table, field), ImportCellName(cells, cell));
+}
+
+xb::Result<QString> ImportedPostCodeCell(const ImportCells& cells, std::size_t cell)
+{
+    const QString text = cells[cell].trimmed();
+    if (IsEmptyBoxText(text))
+        return QString();
+    // Five digits (the road-name code) or six (the lot-number code), in one run or
+    // parted after the third by a dash or blanks, as the post-code box stores them.
+    static const QRegularExpression code(QStringLiteral("^(\\d{3})\\s*-?\\s*(\\d{2,3})$"));
+    const QRegularExpressionMatch m = code.match(text);
+    if (m.hasMatch())
+        return m.captured(2).size() == 3 ? m.captured(1) + QLatin1Char('-') + m.captured(2) : m.captured(1) + m.captured(2);
+    return refusedCell(QStringLiteral("%1 \"%2\"은(는) 우편번호가 될 수 없으므로 가져오지 않았습니다 "
+                                      "(우편번호는 숫자 5자리 또는 6자리입니다).")
+                           .arg(ImportCellName(cells, cell), text));
+}
+
+xb::Result<QString> ImportedTimeCell(const ImportCells& cells, std::size_t cell)
+{
+    QString text = cells[cell].trimmed();
+    if (text.startsWith(QLatin1Char('"')))
+        text = text.mid(1).trimmed();
+    if (IsEmptyBoxText(QString(text).remove(QLatin1Char(':'))))
+        return QString();
+    // A date-time cell's time of day; hours and minutes parted by ':', '.' or blanks
+    // (seconds after them are no part of the field); or the digits alone: "9", "905", "0905".
+    static const QRegularExpression dateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} (\\d{2}:\\d{2}:\\d{2})$"));
+    static const QRegularExpression parted(
+        QStringLiteral("^(\\d{1,2})\\s*(?:[:.]|\\s)\\s*(\\d{1,2})(?:\\s*[:.]\\s*(\\d{1,2}))?$"));
+    static const QRegularExpression run(QStringLiteral("^\\d{1,4}$"));
+    QString clock = text;
+    if (const QRegularExpressionMatch m = dateTime.match(text); m.hasMatch())
+        clock = m.captured(1);
+    int hours = -1;
+    int minutes = -1;
+    int seconds = 0;
+    if (const QRegularExpressionMatch m = parted.match(clock); m.hasMatch()) {
+        hours = m.captured(1).toInt();
+        minutes = m.captured(2).toInt();
+        seconds = m.captured(3).toInt();
+    } else if (run.match(clock).hasMatch()) {
+        hours = clock.size() <= 2 ? clock.toInt() : clock.chopped(2).toInt();
+        minutes = clock.size() <= 2 ? 0 : clock.right(2).toInt();
+    }
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds > 59)
+        return refusedCell(QStringLiteral("%1 \"%2\"은(는) 시각으로 읽을 수 없으므로 가져오지 않았습니다 "
+                                          "(00:00부터 23:59까지, 예: 09:05, 9:05, 9.05, 0905).")
+                               .arg(ImportCellName(cells, cell), cells[cell].trimmed()));
+    return QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'));
 }
 
 ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& policy, const ImportRowHook& hook,
@@ -183,6 +252,10 @@ ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& poli
             // The sheet's own row number: its header line is row 1.
             QString why = result.mid(kRefused.size()).simplified();
             counts.refusals << QStringLiteral("엑셀 %1행: %2").arg(r + 1).arg(why);
+        } else {
+            // Stored: the cells it holds cut are named.
+            for (const QString& cut : *cells.cuts)
+                counts.cuts << QStringLiteral("엑셀 %1행: %2").arg(r + 1).arg(cut);
         }
     }
     return counts;
@@ -199,6 +272,9 @@ QString ImportSummaryText(const ImportCounts& counts)
         + QStringLiteral("개의 자료가 처리되었습니다.");
     if (counts.refused > 0)
         text += QStringLiteral("\r\r저장할 수 없었던 자료:") + NamedRefusalLines(counts.refusals);
+    if (!counts.cuts.isEmpty())
+        text += QStringLiteral("\r\r칸보다 길어 잘라서 넣은 자료 %1개:").arg(counts.cuts.size())
+            + NamedRefusalLines(counts.cuts);
     return text;
 }
 

@@ -15,6 +15,12 @@
 // cells, to name a refused cell by); cells 0 to 99 are the sheet's columns A to CV,
 // cell 100 stays empty. Refusals name a cell by row, column letter and the header's
 // caption: "엑셀 2행: S열(총포인트) ..." (ImportCellName).
+//
+// Every import takes a row's cells through the routines below, so that a cell is
+// stored as the sheet shows it or its row refused by name, never changed without a
+// word: a text cell longer than its field is stored cut at a whole character and the
+// summary names the cut (ImportedTextCell); a phone, post code, time, date or number
+// is stored whole of its kind or its row is refused.
 #pragma once
 
 #include "common/widgets/placed_dialog.h"
@@ -28,6 +34,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -46,6 +53,10 @@ struct ImportCells : std::array<QString, 101> {
     // The sheet column each cell was read from when an import reads its cells where
     // the header line names them; empty: cell i is column i.
     QList<int> columns;
+    // The cuts ImportedTextCell made in the row, each naming its cell and the text
+    // kept; shared by the copies of the row an import makes. The summary names them
+    // when the row is stored.
+    std::shared_ptr<QStringList> cuts = std::make_shared<QStringList>();
 };
 // policy "skip", "over" or "init"; result "E" blank row, "D" duplicate not stored,
 // RefusedRow(why) a row that is not stored for a reason of its own (a key wider than
@@ -68,6 +79,14 @@ QString KeyTooWide(const QtTable& table, const QString& field, const ImportCells
 QString CellTooWide(const QtTable& table, const QString& field, const ImportCells& cells, std::size_t cell,
                     const QString& value);
 
+// A text cell as it goes into the text field `field`: `value` (the cell as the import
+// takes it: trimmed, joined) as it is when the field holds it, the blanks after it not
+// counted; else cut at a whole character to the field's width (never through a
+// Korean character), the cut noted in the row (cells.cuts) naming the cell and the
+// text kept (FittedText). The row still goes in; keys are refused instead (KeyTooWide).
+QString ImportedTextCell(const QtTable& table, const QString& field, const ImportCells& cells, std::size_t cell,
+                         const QString& value);
+
 // A row's date cell as an import stores it (ImportedDate: "YYYY.MM.DD", or empty
 // for a blank cell); a cell that names no day fails with the reason, naming its cell.
 xb::Result<QString> ImportedDateCell(const ImportCells& cells, std::size_t cell);
@@ -88,11 +107,28 @@ xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& fi
 
 // A row's phone cell as an import stores it in `field`: laid out and fitted to the
 // field with every digit kept (PhoneNumberInField); a text that is no single number
-// (ReadPhoneNumber: words, an extension, a fourth group) or a phone the field cannot
-// hold whole fails with the reason, naming its cell, and is never stored as another
-// number nor cut.
+// (ReadPhoneNumber: words, an extension, a fourth group), digits no phone can be
+// (PhoneDigitsFault: a number of nine digits or more without its leading zero, as a
+// spreadsheet keeps a typed 01012345678 when the column shows no zeros, too few or
+// too many digits) or a phone the field cannot hold whole fails with the reason,
+// naming its cell, and is never stored as another number nor cut. A phone box's bare
+// prefix ("010-") and an empty cell are taken as they are.
 xb::Result<QString> ImportedPhoneCell(const QtTable& table, const QString& field, const ImportCells& cells,
                                       std::size_t cell);
+// The same for a text of a cell that `cellName` names, into a place of `width` bytes.
+xb::Result<QString> ImportedPhoneText(const QString& text, int width, const QString& cellName);
+
+// A row's post-code cell as an import stores it: five digits as they are ("06236"),
+// six as the lot-number code "123-456", blank for a cell without a digit ("   -   ");
+// any other text (fewer or more digits, words) fails with the reason, naming its cell.
+xb::Result<QString> ImportedPostCodeCell(const ImportCells& cells, std::size_t cell);
+
+// A row's time cell as an import stores it in a field of "HH:MM": a time cell
+// ("09:05:00") or a time written as text ("9:05", "9.05", "9 05", "0905", "905", "9")
+// as the whole time "09:05", blank for a blank cell ("  :  "); a time the day lacks
+// (25:00, 9:75) or any other text fails with the reason, naming its cell. A leading
+// double quote (how the consultation export keeps a time a text) is no part of it.
+xb::Result<QString> ImportedTimeCell(const ImportCells& cells, std::size_t cell);
 
 struct ImportCounts {
     int total = 0;      // data rows of the sheet (its header line not counted)
@@ -100,6 +136,7 @@ struct ImportCounts {
     int duplicates = 0;
     int refused = 0;
     QStringList refusals;   // "엑셀 <row>행: <reason>", one per refused row, its cells named as ImportCellName does
+    QStringList cuts;       // "엑셀 <row>행: <cell> ...", one per cell a stored row holds cut (ImportedTextCell)
     int processed() const { return total - blanks - duplicates - refused; }
 };
 
@@ -115,7 +152,8 @@ ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& poli
 QString NamedRefusalLines(const QStringList& refusals);
 
 // The summary the import ends with: five lines, and when rows were refused their
-// count among the reasons and the first of them named with their sheet rows.
+// count among the reasons and the first of them named with their sheet rows; then
+// the cells stored cut, named with their sheet rows and the text kept.
 QString ImportSummaryText(const ImportCounts& counts);
 
 // The policy question: " 엑셀자료저장", three choices, the first preselected.

@@ -106,15 +106,20 @@ void FormKVTableImport::storeRows()
     progress_->setRange(0, std::min(static_cast<int>(rows.size()), kMaxImportedRows));
     // The loop lets the window paint; nothing may start a second store meanwhile.
     setEnabled(false);
-    const xb::Status status = storeImportedRows(table_, columns_, QVector<QStringList>(rows.begin(), rows.end()),
-                                                [this](int i) {
-                                                    progress_->setValue(i + 1);
-                                                    QApplication::processEvents();
-                                                    return true;
-                                                });
+    QStringList cuts;
+    const xb::Status status = storeImportedRows(
+        table_, columns_, QVector<QStringList>(rows.begin(), rows.end()),
+        [this](int i) {
+            progress_->setValue(i + 1);
+            QApplication::processEvents();
+            return true;
+        },
+        &cuts);
     setEnabled(true);
     if (!ShowTableError(status))
         return;
+    if (!cuts.isEmpty())
+        ShowMessageOK(QStringLiteral("칸보다 길어 잘라서 넣은 자료 %1개:").arg(cuts.size()) + NamedRefusalLines(cuts));
     accept();
 }
 

@@ -55,6 +55,7 @@ ImportCells NumberedImport::arranged(const ImportCells& cells) const
     ImportCells out;
     out.header = cells.header;
     out.columns = columns_;
+    out.cuts = cells.cuts;
     for (qsizetype i = 0; i < columns_.size() && i < qsizetype(out.size()); ++i)
         if (columns_[i] >= 0 && columns_[i] < qsizetype(cells.size()))
             out[std::size_t(i)] = cells[std::size_t(columns_[i])];

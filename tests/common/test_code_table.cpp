@@ -249,6 +249,22 @@ TEST_F(CodeTable, ImportStoresExactlyTheSheetsRows)
     EXPECT_EQ(column(kClass), (QStringList{"x", "VIP", "C", "D", ""}));
 }
 
+// A cell longer than its column (KVM04 holds 10 bytes) is stored cut at a whole
+// character, never through a Korean one, and each cut is named by its row and column.
+TEST_F(CodeTable, AnImportedCellLongerThanItsColumnIsStoredCutAndNamed)
+{
+    addRecords(fourRecords());
+    QtTable table;
+    ASSERT_TRUE(OpenCodeTable(dataDir(), table, false).ok());
+    QStringList cuts;
+    ASSERT_TRUE(storeImportedRows(table, codeListColumns(kClass), {{"ABCDEFGHIJK"}, {"A거래처분류"}, {"거래처분류"}}, {},
+                                  &cuts)
+                    .ok());
+    EXPECT_EQ(column(kClass), (QStringList{"ABCDEFGHIJ", "A거래처분", "거래처분류", "D"}));
+    EXPECT_EQ(cuts, (QStringList{"엑셀 1행: A열 10자(한글 5자)를 넘으므로 \"ABCDEFGHIJ\"까지만 넣었습니다.",
+                                 "엑셀 2행: A열 10자(한글 5자)를 넘으므로 \"A거래처분\"까지만 넣었습니다."}));
+}
+
 TEST(CodeTableSelection, ToggleSortsJoinsAndBlankEmptiesTheText)
 {
     MultiSelection set;

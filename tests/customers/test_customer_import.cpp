@@ -160,7 +160,7 @@ TEST_F(CustomerImport, EachCellIsStoredItsWayAndRowsWithoutANumberTakeTheNextFre
     ASSERT_TRUE(*t.seek(ManagementNumber("12")));
     const std::pair<const char*, const char*> stored[] = {
         {"KVM05", "        12"}, {"KVM07", "2024.03.05"}, {"KVM04", "VIP"}, {"NQM01", "m-1"},
-        {"KVM02", "단골"}, {"KVM01", "홍길동"}, {"NQM09", "HONG"}, {"KVM31", " 06234"},
+        {"KVM02", "단골"}, {"KVM01", "홍길동"}, {"NQM09", "HONG"}, {"KVM31", "06234"},
         {"KVM32", "서울 강남구"}, {"KVM33", "역삼동 1-2"}, {"KVM27", "02  -555-0147"}, {"KVM12", "010-2468-0135"},
         {"NQM05", "800101-1234567"}, {"NQM06", "메모"}, {"NQM08", "2024.12.25"}, {"KVM18", "hong@example.com"},
         {"NQM07", "회사원"}, {"KVM34", "031 -234-5678"}, {"NQM02", "2500"}, {"NQM03", "1200"}, {"NQM04", "0"},

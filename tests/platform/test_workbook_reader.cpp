@@ -6,6 +6,8 @@
 #include "support/workbook_fixtures.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -136,6 +138,74 @@ TEST_F(WorkbookReader, NumberCellsReadAsASpreadsheetShowsThemInBothFormats)
                   .arg(values, openpyxlWritingSeventeenDigits()),
               {xlsx, xls, saved});
     for (const QString& path : {xlsx, xls, saved}) {
+        const WorkbookSheet sheet = ReadFirstSheet(path);
+        ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
+        EXPECT_EQ(sheet.rows, expected) << qPrintable(path);
+    }
+}
+
+// A number kept under a format of digit places reads as the sheet shows it: a phone
+// or post code whose leading zero only the format shows, in both file formats; other
+// formats (grouping, a point, General) leave the number as it is.
+TEST_F(WorkbookReader, ANumberUnderAFormatOfDigitPlacesReadsAsTheSheetShowsIt)
+{
+    const struct {
+        const char* number;
+        const char* format;
+        const char* shown;
+    } cases[] = {
+        {"212345678", "00-0000-0000", "02-1234-5678"},
+        {"1012345678", "000-0000-0000", "010-1234-5678"},
+        {"6236", "00000", "06236"},
+        {"5", "0#", "05"},
+        {"15", "0#", "15"},
+        {"123456", "000-000", "123-456"},
+        {"1234567", "00-00", "12345-67"},   // digits beyond the places go in front
+        {"212345678", "[<=9999999]###-####;(0##) ###-####", "(021) 234-5678"},
+        {"5551234", "[<=9999999]###-####;(0##) ###-####", "555-1234"},
+        {"1012345678", "\\0000\\-0000\\-0000", "0010-1234-5678"},
+        {"1012345678", "\"0\"00-0000-0000", "010-1234-5678"},
+        {"7", "\"No.\" 000", "No. 007"},
+        {"-5", "000", "-005"},
+        {"-5", "000;(000)", "(005)"},
+        {"0", "0;-0;\"-\"", "-"},
+        {"42", "[Red]0000", "0042"},
+        {"1500", "#,##0", nullptr},
+        {"1500", "0.00", nullptr},
+        {"1500", "General", nullptr},
+        {"1500", "0%", nullptr},
+        {"1500", "@", nullptr},
+        {"12.5", "00000", nullptr},
+    };
+    QJsonArray cells;
+    Rows expected;
+    for (const auto& c : cases) {
+        const std::optional<QString> shown = WorkbookShownNumber(QString::fromUtf8(c.number), QString::fromUtf8(c.format));
+        EXPECT_EQ(shown, c.shown ? std::optional<QString>(QString::fromUtf8(c.shown)) : std::nullopt) << c.format;
+        cells.append(QJsonArray{QString::fromUtf8(c.number).toDouble(), QString::fromUtf8(c.format)});
+        expected << QStringList{QString::fromUtf8(c.shown ? c.shown : c.number)};
+    }
+
+    // The same cells through both readers: number and format as a spreadsheet saves them.
+    const QString json = file(QStringLiteral("formats.json"));
+    writeBytes(QStringLiteral("formats.json"), QJsonDocument(cells).toJson());
+    const QString xlsx = file(QStringLiteral("formats.xlsx"));
+    const QString xls = file(QStringLiteral("formats.xls"));
+    runPython(QStringLiteral("import sys, json, openpyxl, xlwt\n"
+                             "cells = json.load(open(sys.argv[3]))\n"
+                             "wb = openpyxl.Workbook()\n"
+                             "for r, (v, f) in enumerate(cells):\n"
+                             "    wb.active.cell(row=r + 1, column=1, value=v).number_format = f\n"
+                             "wb.save(sys.argv[1])\n"
+                             "old = xlwt.Workbook()\n"
+                             "ws = old.add_sheet('formats')\n"
+                             "for r, (v, f) in enumerate(cells):\n"
+                             "    style = xlwt.XFStyle()\n"
+                             "    style.num_format_str = f\n"
+                             "    ws.write(r, 0, v, style)\n"
+                             "old.save(sys.argv[2])\n"),
+              {xlsx, xls, json});
+    for (const QString& path : {xlsx, xls}) {
         const WorkbookSheet sheet = ReadFirstSheet(path);
         ASSERT_TRUE(sheet.ok) << qPrintable(sheet.error);
         EXPECT_EQ(sheet.rows, expected) << qPrintable(path);
