@@ -16,6 +16,7 @@
 #include "common/text/routines_numbers.h"
 #include "common/widgets/entry_group.h"
 #include "common/widgets/table_grid_view.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/window_declarations.h"
 #include "common/windows/form_kv_calendar.h"
@@ -327,6 +328,8 @@ VatInputs FormCoinMain::shownVatInputs() const
 
 void FormCoinMain::applyVat()
 {
+    if (!BoxesFinished({box(QStringLiteral("xEditKVB11")), box(QStringLiteral("xEditKVB12"))}))
+        return;   // worked out from whole amounts only
     box(QStringLiteral("xEditKVB14"))->setText(QString::number(VatOf(shownVatInputs())));
 }
 

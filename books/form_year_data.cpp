@@ -88,6 +88,7 @@ FormYearData::FormYearData(QWidget* parent) : PlacedDialog(kWindowKey, 120, 12, 
     auto* find = keys_->add(Qt::Key_F5, QStringLiteral("자료찾기[F5]"), [this] { search(); });
     auto* report = keys_->add(Qt::Key_F9, QStringLiteral("보 고 서[F9]"), [this] { print(); });
     auto* saveButton = keys_->add(Qt::Key_F12, QStringLiteral("저장[F12]"), [this] { save(); });
+    MarkSavesEntry(saveButton);
     auto* cancelButton = keys_->add(Qt::Key_Escape, QStringLiteral("취소[Esc]"), [this] { cancel(); });
     auto* close = keys_->add(Qt::Key_Escape, QStringLiteral("작업완료[Esc]"), [this] { reject(); });
     add->setObjectName(QStringLiteral("SpeedButtonAdd"));

@@ -19,6 +19,7 @@
 #include "common/widgets/key_map.h"
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/table_navigator.h"
+#include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/window_declarations.h"
 #include "common/widgets/window_parts.h"
@@ -551,8 +552,8 @@ void FormKVLstMain::entryToBoxes(const LedgerEntry& e)
 
 void FormKVLstMain::priceRule()
 {
-    if (!group_->editing())
-        return;
+    if (!group_->editing() || !BoxesFinished({price_, quantity_, vat_}))
+        return;   // worked out from whole values only
     LedgerEntry e = entryFromBoxes();
     e.price = DigitsOnly(price_->text(), true).toLongLong();
     if (amountRefused(ApplyPriceRule(e, {vatOption_->isChecked(), paidOption_->isChecked()})))
@@ -562,8 +563,8 @@ void FormKVLstMain::priceRule()
 
 void FormKVLstMain::amountRule()
 {
-    if (!group_->editing())
-        return;
+    if (!group_->editing() || !BoxesFinished({price_, quantity_, vat_}))
+        return;   // worked out from whole values only
     LedgerEntry e = entryFromBoxes();
     if (amountRefused(ApplyAmountRule(e, {vatOption_->isChecked(), paidOption_->isChecked()})))
         return;

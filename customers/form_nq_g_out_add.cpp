@@ -56,9 +56,12 @@ void StockRowDialog::finish()
     form_->addRow(quantityCaption_, quantity_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form_);
-    layout->addLayout(makeDialogButtons(this, QStringLiteral("확인[F12]"), QStringLiteral("취소[Esc]"),
-                                        [this] { confirm(); })
-                          .row);
+    const DialogButtons buttons =
+        makeDialogButtons(this, QStringLiteral("확인[F12]"), QStringLiteral("취소[Esc]"), [this] { confirm(); });
+    layout->addLayout(buttons.row);
+    // Its confirm stores the row: a box refused as it is started says so as the save does.
+    MarkSavesEntry(buttons.confirm);
+    MarkSavesEntry(this);
     date_->setFocus();
 }
 

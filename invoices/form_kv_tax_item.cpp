@@ -451,6 +451,8 @@ bool FormKVTaxItem::workRow(int row)
 {
     if (working_)
         return true;
+    if (!BoxesFinished({rowBox(row, "Price"), rowBox(row, "Qty")}))
+        return false;   // worked out from whole values only
     const LineAmounts out = rowAmounts(row);
     working_ = true;   // a message box takes the focus: the box is left again
     for (const QString& message : out.messages)

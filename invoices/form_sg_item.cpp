@@ -299,8 +299,12 @@ bool FormSGItem::workAmounts()
 {
     if (!group_->editing() || working_)
         return true;
-    working_ = true;   // a message box takes the focus: the boxes are left again
     const auto box = [this](const char* name) { return findChild<TxEdit*>(QString::fromLatin1(name)); };
+    // Worked out from whole values only: a box refused or still typed in is left as
+    // the shop has it.
+    if (!BoxesFinished({box("xEditLST15"), box("xEditLST16"), box("xEditLST17"), box("xEditLST18")}))
+        return false;
+    working_ = true;   // a message box takes the focus: the boxes are left again
     const LineAmounts out = computeLineAmounts(
         {box("xEditLST15")->text(), box("xEditLST16")->text(), box("xEditLST17")->text(), box("xEditLST18")->text(),
          included_->isChecked()});

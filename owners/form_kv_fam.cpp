@@ -49,6 +49,7 @@ FormKVFam::FormKVFam(QWidget* parent) : PlacedDialog(QStringLiteral("KVFam"), 12
         r.birthday = make("xEditBirth", 2, 0);
         r.birthday->setTextFormat(QStringLiteral("9999.99.99"));
         r.birthday->setTakesZeroDate(true);   // "0000.00.00" removes the member
+        r.birthday->setAccessibleName(QStringLiteral("%1번째 줄의 생년월일").arg(i + 1));
         r.mark = make("xEditMark", 3, 2);
         FollowDateMark(r.birthday, r.mark);
         r.note = make("xEditNote", 4, 14);
@@ -63,6 +64,7 @@ FormKVFam::FormKVFam(QWidget* parent) : PlacedDialog(QStringLiteral("KVFam"), 12
     const DialogButtons buttons = makeDialogButtons(this, *keys, QStringLiteral("자료저장[F12]"),
                                                     QStringLiteral("저장취소[Esc]"), [this] { confirm(); });
     layout->addLayout(buttons.row);
+    MarkSavesEntry(buttons.confirm);
 
     onChooseRelation = [this](QString& relation) { return ChooseListValue(QStringLiteral("QT032"), this, relation); };
     onChooseMark = [this](QString& mark) { return ChooseDateMark(this, mark); };
@@ -120,15 +122,17 @@ void FormKVFam::confirm()
     // removes the member: the rows and their birthday anniversaries are written alike.
     // Only a birthday or mark changed here is judged: a row stored earlier, which this
     // save leaves as it is, never blocks the others.
-    const FamilySlots members = edited();
+    const FamilySlots typed = edited();
     for (int i = 0; i < kFamilySlots; ++i) {
         const FamilyMember& was = loaded_[std::size_t(i)];
-        const FamilyMember& now = members[std::size_t(i)];
+        const FamilyMember& now = typed[std::size_t(i)];
         if (now.birthday == was.birthday && now.mark == was.mark)
             continue;
         if (!CheckBox(*rows_[std::size_t(i)].birthday, QStringLiteral("%1번째 줄의 생년월일").arg(i + 1)))
             return;
     }
+    // The rows as the boxes hand them on once checked ("1980.5.3" is 1980.05.03).
+    const FamilySlots members = edited();
     QString notes;
     xb::Status s;
     {

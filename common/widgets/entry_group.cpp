@@ -129,6 +129,9 @@ void EntryGroup::addListButton(QAbstractButton* button, std::function<bool()> ri
 void EntryGroup::addEntryButtons(const QVector<QAbstractButton*>& buttons)
 {
     entryButtons_ += buttons;
+    for (QAbstractButton* button : buttons)
+        if (!abandonsEntry(button))
+            MarkSavesEntry(button);
     apply();
 }
 

@@ -19,7 +19,10 @@ QPushButton* KeyMap::add(int key, const QString& caption, std::function<void()> 
     QWidget* in = parent ? parent : window_;
     QPushButton* button = makeButton_ ? makeButton_(caption, in) : new QPushButton(caption, in);
     if (action)
-        connect(button, &QPushButton::clicked, window_, std::move(action));
+        connect(button, &QPushButton::clicked, window_, [button, action = std::move(action)] {
+            if (FinishEntryForCommand(button))
+                action();
+        });
     if (key == Qt::Key_Escape)
         MarkAbandonsEntry(button);   // cancel or close: a box left for it is not checked
     if (key != 0) {
@@ -69,14 +72,17 @@ QAbstractButton* KeyMap::button(int key) const
 
 bool KeyMap::press(int key)
 {
-    if (QAbstractButton* button = this->button(key)) {
-        button->click();
-        return true;
-    }
+    QAbstractButton* button = this->button(key);
     const auto it = keys_.find(key);
-    if (it == keys_.end() || !it->second.action)
+    if (!button && (it == keys_.end() || !it->second.action))
         return false;
-    it->second.action();
+    // The box holding the caret is finished first; a command of Esc gives it up.
+    if (key != Qt::Key_Escape && !abandonsEntry(button) && !FinishEntryForCommand(button ? button : window_))
+        return true;
+    if (button)
+        button->click();
+    else
+        it->second.action();
     return true;
 }
 

@@ -11,7 +11,9 @@
 // an entry, or closes the window when there is nothing to cancel: declare cancel
 // before close), or for an action that is no button (F8: to the search box).
 // A button of Esc gives up what is being entered: clicking it never checks the box
-// the focus leaves for it (tx_edit.h: MarkAbandonsEntry).
+// the focus leaves for it (tx_edit.h: MarkAbandonsEntry). Every other command, by
+// its key or its button, first finishes the box holding the caret as leaving it
+// does, and runs only when the box hands on a value (FinishEntryForCommand).
 //
 // Never here: where the buttons go in the window, and when they are enabled (the
 // entry group and the window decide that).

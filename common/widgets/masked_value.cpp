@@ -236,6 +236,24 @@ QString FinishedRefusal(const TxEdit& box, const EntryBoxModel::Finished& finish
     return QStringLiteral("%1 \"%2\": ").arg(named("입력"), finished.value.trimmed()) + QString::fromUtf8(kInvalidInputMessage);
 }
 
+void MarkSavesEntry(QWidget* button)
+{
+    button->setProperty("nqSavesEntry", true);
+}
+
+bool BoxesFinished(std::initializer_list<const TxEdit*> boxes)
+{
+    for (const TxEdit* box : boxes)
+        if (box && (box->awaitsCorrection() || box->holdsUnfinished()))
+            return false;
+    return true;
+}
+
+bool savesEntry(const QWidget* button)
+{
+    return button && button->property("nqSavesEntry").toBool();
+}
+
 bool CheckBox(TxEdit& box, const QString& caption)
 {
     const EntryBoxModel::Finished finished = box.finish();

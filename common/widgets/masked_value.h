@@ -25,6 +25,10 @@
 
 #include <QString>
 
+#include <initializer_list>
+
+class QWidget;
+
 namespace nq {
 
 class EditMask;
@@ -81,6 +85,18 @@ void ShowPostCode(TxEdit& box, const QString& code, const QString& lotMask);
 // character code page 949 cannot hold is refused the same way, by its caption and
 // the characters (FitsCodePageOrSay).
 bool CheckBox(TxEdit& box, const QString& caption);
+
+// A command that saves what is entered (an entry group's save, a dialog that stores
+// its rows): the gate every command passes (tx_edit.h: FinishEntryForCommand) checks
+// the box holding the caret as the save checks it (CheckBox, named by BoxCaption),
+// so that a refusal says, as the save would, that nothing was saved.
+void MarkSavesEntry(QWidget* button);
+
+// Whether every box hands on a finished value, so that what a window works out from
+// them (a line's amounts, a VAT) may read them: none holds typing still to finish or
+// a value it refused, nor waits for its refusal to be told.
+bool BoxesFinished(std::initializer_list<const TxEdit*> boxes);
+bool savesEntry(const QWidget* button);
 
 // A date box whose days are of the calendar its solar/lunar mark box names, as the
 // mark stands at each check: "음" lunar, "양" solar, a blank mark ("모름") a day of

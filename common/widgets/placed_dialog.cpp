@@ -17,7 +17,10 @@ DialogButtons makeDialogButtons(QDialog* dialog, const QString& confirmText, con
                                 const std::function<void()>& confirm)
 {
     DialogButtons buttons{new QPushButton(confirmText, dialog), new QPushButton(cancelText, dialog), new QHBoxLayout};
-    QObject::connect(buttons.confirm, &QPushButton::clicked, dialog, confirm);
+    QObject::connect(buttons.confirm, &QPushButton::clicked, dialog, [button = buttons.confirm, confirm] {
+        if (FinishEntryForCommand(button))
+            confirm();
+    });
     QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     MarkAbandonsEntry(buttons.cancel);
     buttons.row->addStretch();
@@ -63,7 +66,8 @@ void PlacedDialog::showEvent(QShowEvent* event)
 void PlacedDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F12) {
-        confirm();
+        if (FinishEntryForCommand(this))
+            confirm();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -149,7 +149,69 @@ bool isModifierKey(int key)
 // The property that marks a button giving the entry up.
 constexpr const char* kAbandonsEntry = "nqAbandonsEntry";
 
+// A key that runs a window's command rather than editing the box: a function key, or
+// a key with Alt (a button's mnemonic, a menu).
+bool isCommandKey(const QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return true;
+    return (e->modifiers() & Qt::AltModifier) && !isModifierKey(key);
+}
+
+// A press of the left button on a command button (one that is no check or radio box)
+// passes the gate first, whether or not the button takes the focus from the box:
+// refused, the press goes nowhere and the caret stays in the box.
+class CommandClickGate : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || button->isCheckable() || !button->isEnabled()
+            || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        return !FinishEntryForCommand(button);
+    }
+};
+
+void installCommandClickGate()
+{
+    static QPointer<CommandClickGate> gate;
+    if (!gate && qApp) {
+        gate = new CommandClickGate(qApp);
+        qApp->installEventFilter(gate);
+    }
+}
+
 } // namespace
+
+bool FinishEntryForCommand(const QWidget* source)
+{
+    if (abandonsEntry(source))
+        return true;
+    const QWidget* window = source ? source->window() : QApplication::activeWindow();
+    if (!window)
+        return true;
+    // A box left with a refusal still to be told (the focus went on without its value)
+    // is told now, the caret back in it.
+    for (TxEdit* box : window->findChildren<TxEdit*>())
+        if (box->awaitsCorrection() && box->isVisible()) {
+            if (savesEntry(source) ? CheckBox(*box, {}) : box->finishForCommand())
+                continue;   // mended meanwhile
+            box->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    auto* box = qobject_cast<TxEdit*>(window->focusWidget());
+    if (!box || box->window() != window || !box->isVisible() || !box->isEnabled())
+        return true;
+    if (savesEntry(source) && !box->isReadOnly())
+        return CheckBox(*box, {});
+    return box->finishForCommand();
+}
 
 // Waits for the mouse press on a button to be let go: let go on the button it is a
 // click, which gives the entry up (the box keeps its pending check for the next time
@@ -353,6 +415,21 @@ struct TxEditAdapter {
         say(said);
     }
 
+    // A paste into a number or plain box other than by its keys (the middle button),
+    // by the rules of Ctrl+V.
+    static void pasteAsTyped(TxEdit& box, const QString& pasted)
+    {
+        pull(box);
+        settle(box);
+        if (box.holdsSuggestion())
+            box.model_->replaceSuggestion();
+        render(box);
+        if (box.isNumberMode())
+            pasteNumber(box, pasted);
+        else
+            box.insert(pasted);   // the validator holds it to the box's limit
+    }
+
     static void pasteNumber(TxEdit& box, const QString& pasted)
     {
         pull(box);
@@ -415,6 +492,7 @@ TxEdit::TxEdit(QWidget* parent) : QLineEdit(parent), model_(std::make_unique<Ent
     connect(this, &QLineEdit::textChanged, this, [this] { model_->lineEdited(QLineEdit::text(), false); });
     connect(this, &QLineEdit::textEdited, this, [this] { model_->lineEdited(QLineEdit::text(), true); });
     TxEditAdapter::applyModeLimits(*this);
+    installCommandClickGate();
 }
 
 TxEdit::~TxEdit() = default;
@@ -432,7 +510,42 @@ bool TxEdit::isSolarLunarMark() const { return model_->isSolarLunarMark(); }
 void TxEdit::setSolarLunarMark(bool on) { model_->setSolarLunarMark(on); }
 int TxEdit::caretPosition() const { return model_->caret(); }
 QString TxEdit::enteredText() const { return model_->enteredText(); }
-QString TxEdit::text() const { return model_->value(); }
+namespace {
+
+UnfinishedRead& unfinishedReadCheck()
+{
+    static UnfinishedRead check;
+    return check;
+}
+
+} // namespace
+
+void SetUnfinishedReadCheck(UnfinishedRead check)
+{
+    unfinishedReadCheck() = std::move(check);
+}
+
+bool TxEdit::holdsUnfinished() const
+{
+    if (isReadOnly() || !model_->modified())
+        return false;
+    EntryBoxModel finished = *model_;
+    const EntryBoxModel::Finished done = finished.finish(EntryBoxModel::Exit::Leave);
+    return done.refused() || finished.value() != model_->value();
+}
+
+QString TxEdit::text() const
+{
+    if (const UnfinishedRead& check = unfinishedReadCheck(); check && holdsUnfinished()) {
+        static bool telling = false;   // the check may quote the box
+        if (!telling) {
+            telling = true;
+            check(*this);
+            telling = false;
+        }
+    }
+    return model_->value();
+}
 DateRule TxEdit::dateRule() const { return model_->currentDateRule(); }
 bool TxEdit::holdsStorablePhone() const { return model_->holdsStorablePhone(); }
 DateCheck TxEdit::storableDate() const { return model_->storableDate(); }
@@ -495,6 +608,33 @@ EntryBoxModel::Finished TxEdit::finish()
     const EntryBoxModel::Finished finished = model_->finish(EntryBoxModel::Exit::Save);
     TxEditAdapter::render(*this);
     return finished;
+}
+
+EntryBoxModel::Finished TxEdit::finishQuietly()
+{
+    TxEditAdapter::pull(*this);
+    const EntryBoxModel::Finished finished = model_->finish(EntryBoxModel::Exit::Leave);
+    if (finished.refused() && isMasked()) {
+        model_->setCaret(finished.position);
+        model_->clearSelection();
+    }
+    TxEditAdapter::render(*this);
+    return finished;
+}
+
+void TxEdit::tellRefusal(const EntryBoxModel::Finished& finished)
+{
+    QApplication::beep();
+    ShowMessageOK(FinishedRefusal(*this, finished, false));
+}
+
+bool TxEdit::finishForCommand()
+{
+    const EntryBoxModel::Finished finished = finishQuietly();
+    if (!finished.refused())
+        return true;
+    tellRefusal(finished);
+    return false;
 }
 
 QColor TxEdit::color() const
@@ -607,6 +747,13 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
             return;
         }
         TxEditAdapter::pull(*this);
+    }
+    // A key the window takes (a function key, Alt, Enter where the box keeps it not
+    // for itself) finds the box finished; refused, it goes no further.
+    if ((isCommandKey(e) || (!KeyEnter && (key == Qt::Key_Return || key == Qt::Key_Enter))) && !isReadOnly()
+        && !FinishEntryForCommand(window())) {
+        e->accept();
+        return;
     }
     if (KeyArrow && (key == Qt::Key_Up || key == Qt::Key_Down)) {
         TxEditAdapter::moveFocus(*this, key == Qt::Key_Down);
@@ -851,7 +998,8 @@ void TxEdit::focusOutEvent(QFocusEvent* e)
             QLineEdit::setText(shown);
     }
     QLineEdit::focusOutEvent(e);
-    emit exited();
+    if (left && !finished.refused())
+        emit exited();
 }
 
 void TxEdit::dropEvent(QDropEvent* e)
@@ -890,6 +1038,17 @@ void TxEdit::mouseReleaseEvent(QMouseEvent* e)
 {
     if (maskedOtherButton(e, false))
         return;
+    // The middle button pastes the selection where it was pressed, by the box's own
+    // rules as Ctrl+V pastes: a suggestion replaced whole, a number's digits ("1,234원"
+    // is 1234) or a refusal; the line edit's own paste would skip both.
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        mouseEntered_ = false;
+        QClipboard* clipboard = QApplication::clipboard();
+        if (!isReadOnly() && clipboard->supportsSelection())
+            TxEditAdapter::pasteAsTyped(*this, clipboard->text(QClipboard::Selection));
+        return;
+    }
     QLineEdit::mouseReleaseEvent(e);
     const bool entering = std::exchange(mouseEntered_, false);
     if (e->button() != Qt::LeftButton)

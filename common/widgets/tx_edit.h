@@ -65,10 +65,12 @@
 #include <QLineEdit>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace nq {
 
 class EntryBoxModel;
+class TxEdit;
 
 // The message of a masked field left with a required position empty (UTF-8), of a
 // date field left with no date (tx_edit_date.h) and of a time field left with no time;
@@ -84,6 +86,24 @@ inline constexpr const char* kInvalidDateMessage =
 // throws the change away; a press let go beside the button checks the box then.
 void MarkAbandonsEntry(QWidget* button);
 bool abandonsEntry(const QWidget* widget);
+
+// The gate every command passes before it runs (a key of a window's key map or its
+// button, any other push button, a dialog's confirm, a save, a print): the box that
+// holds the caret in the source's window is finished as leaving it finishes it
+// (TxEdit::finishForCommand), so that the command reads its whole value ("2024.2.3"
+// is 2024.02.03), never the typing. False when the box refused: told by its own
+// message, the caret kept in it, and the command must do nothing. A box the focus
+// left for the command's button whose refusal is still to be told refuses too. A
+// button of Esc (abandonsEntry) passes without a check: it throws the entry away.
+bool FinishEntryForCommand(const QWidget* source);
+
+// A check for the test runs: called whenever code reads a box's value (TxEdit::text)
+// while the box holds typing that leaving would still finish into another value
+// ("2024.02.3" before it is 2024.02.03, "9:5" before it is 09:05) or a value it
+// refused ("1,5"). No reader may take either: every reader takes the finished value.
+// Off (none) in the programs.
+using UnfinishedRead = std::function<void(const TxEdit& box)>;
+void SetUnfinishedReadCheck(UnfinishedRead check);
 
 class TxEdit : public QLineEdit {
     Q_OBJECT
@@ -113,6 +133,9 @@ public:
 
     QString text() const;
     void setText(const QString& value);
+    // Whether the box holds typing not yet finished or a value it refused (what a
+    // reader of text() must never take; SetUnfinishedReadCheck).
+    bool holdsUnfinished() const;
     void clear();
 
     // A value the program puts in ahead for the shop to keep or replace (a new entry's
@@ -199,6 +222,13 @@ public:
     // does it ("9:5" is 09:05, "2026.1.2" is 2026.01.02, 01012345678 is
     // 010-1234-5678), or refused. masked_value.h: CheckBox tells a refusal.
     EntryBoxModel::Finished finish();
+    // What a command finds before it runs (FinishEntryForCommand): the box finished as
+    // leaving finishes it while the caret stays, or refused: told, the caret on the
+    // position at fault, false.
+    bool finishForCommand();
+    // A refusal of leaving still to be told (the focus went on without the box's
+    // value).
+    bool awaitsCorrection() const { return reEnter_; }
 
     // The caret's position in code page 949 bytes (masked mode).
     int caretPosition() const;
@@ -207,6 +237,10 @@ public:
 
 signals:
     void entered();
+    // The box was left with its finished value (whole, empty or untouched): what a
+    // window works out from it runs on that value. Not emitted when the box refused
+    // (its refusal brings the caret back), nor when only the window went behind
+    // another (a message box) with the caret still in the box.
     void exited();
 
 protected:
@@ -231,6 +265,9 @@ private:
     void returnIfStillInvalid();
     // A mouse button other than the left one, in a masked box: the model's alone.
     bool maskedOtherButton(QMouseEvent* e, bool press);
+    // The box finished for a command key, the refusal told as the key arrives.
+    EntryBoxModel::Finished finishQuietly();
+    void tellRefusal(const EntryBoxModel::Finished& finished);
 
     std::unique_ptr<EntryBoxModel> model_;
     std::function<void(int&, Qt::KeyboardModifiers)> onKeyDown_;
@@ -238,6 +275,7 @@ private:
     int pressIndex_ = -1;              // the character under the mouse at the press
     bool mouseEntered_ = false;        // the focus came with the mouse press not yet let go
     bool reEnter_ = false;             // a failed check of leaving brings the focus back
+    std::optional<EntryBoxModel::Finished> keyRefused_;   // a command key the box refused
 };
 
 } // namespace nq

@@ -77,7 +77,8 @@ TEST_F(DialogTest, DateScopeProposesAndAnswers)
     EXPECT_EQ(scope.ScopeTo, QStringLiteral("2024.03.15"));
     EXPECT_EQ(storedPlace(QStringLiteral("KVScope92"), QStringLiteral("TOP")), QString::number(scope.y()));
 
-    // Cancel leaves the kind at 0 whatever was chosen; a half-typed date is returned as typed.
+    // Cancel leaves the kind at 0 whatever was chosen; a half-typed date is refused as
+    // leaving the box refuses it, and nothing is chosen.
     scope.show();
     scope.choiceButton(2)->click();
     QTest::keyClick(&scope, Qt::Key_Escape);
@@ -93,8 +94,8 @@ TEST_F(DialogTest, DateScopeProposesAndAnswers)
     QTest::keyClick(scope.dayEdit(), Qt::Key_Return);   // Enter goes to the confirm button
     EXPECT_TRUE(scope.confirmButton()->hasFocus());
     QTest::keyClick(&scope, Qt::Key_F12);
-    EXPECT_EQ(scope.ScopeKind, 1);
-    EXPECT_EQ(scope.ScopeFrom, QStringLiteral("2023.  .  "));
+    EXPECT_EQ(scope.ScopeKind, 0);
+    EXPECT_EQ(QApplication::focusWidget(), scope.dayEdit());
 }
 
 TEST_F(DialogTest, CalendarShowsMonthAndLunarDate)

@@ -245,6 +245,43 @@ TEST_F(SGWindows, TheSaveKeyInsideABoxSavesTheAmountsOrNothingAfterALimit)
     }
 }
 
+// A quantity the box refuses ("1,5": its commas part it in no threes) works nothing
+// out and stores nothing, however the shop goes on: F12 at once, Enter or Tab, then
+// F12. The box keeps what was typed, the caret in it, and the amounts stay as they
+// were worked out from the last whole value.
+TEST_F(SGWindows, AQuantityTheBoxRefusesWorksNothingOutAndStoresNothing)
+{
+    FormSGItem w;
+    open(w);
+    pressKey(&w, Qt::Key_F2);
+    enter(w, "xEditLST13", "볼펜");
+    enter(w, "xEditLST15", "1,000");
+    for (const int way : {int(Qt::Key_F12), int(Qt::Key_Return), int(Qt::Key_Tab)}) {
+        SCOPED_TRACE(way);
+        messages.clear();
+        TxEdit* quantity = box(w, "xEditLST16");
+        typeInto(&w, "xEditLST16", "1,5");
+        keyTo(quantity, way);
+        QApplication::processEvents();
+        if (way != Qt::Key_F12)
+            pressKey(&w, Qt::Key_F12);
+        ASSERT_GE(messages.count(), 1);
+        EXPECT_TRUE(messages.at(0).text.contains("1,5")) << messages.at(0).text.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), quantity) << messages.texts().join("|").toStdString();
+        EXPECT_EQ(quantity->editText().trimmed(), "1,5");
+        EXPECT_NE(shown(w, "xEditLST17"), "15,000");
+        EXPECT_TRUE(w.table().eof()) << "nothing stored";
+        EXPECT_TRUE(control<QGroupBox>(&w, "신규입력")) << "the entry stays open";
+    }
+    // Mended, the line is saved with the amounts of what the box holds.
+    typeInto(&w, "xEditLST16", "15");
+    pressKey(&w, Qt::Key_F12);
+    QtTable& t = w.table();
+    ASSERT_FALSE(t.eof());
+    EXPECT_EQ(QList<long long>({t.integer("LST15"), t.integer("LST16"), t.integer("LST17")}),
+              QList<long long>({1000, 15, 15000}));
+}
+
 // A line's date, kept in three boxes, is checked as one date when the line is saved
 // (F12 with the caret still in a box): refused, the message names the box to mend,
 // the caret goes there and nothing is written; a real day is saved. A month or day
