@@ -1,5 +1,6 @@
 #include "books/balance_runs.h"
 
+#include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_walk.h"
 #include "common/text/routines_text.h"
@@ -110,7 +111,7 @@ xb::Status RecalcCashMonth(QtTable& month, const QString& yearMonth)
         const xb::Status flushed = bulk.finish();
         return s ? flushed : s;
     };
-    return walk.end(run());
+    return walk.end(UnderFileLock(month, run));
 }
 
 xb::Status RecalcBankBalances(QtTable& bank, bool perBank, const QString& fromDate, const QStringList& banks)
@@ -174,7 +175,7 @@ xb::Status RecalcBankBalances(QtTable& bank, bool perBank, const QString& fromDa
         const xb::Status flushed = bulk.finish();
         return s ? flushed : s;
     };
-    return walk.end(run());
+    return walk.end(UnderFileLock(bank, run));
 }
 
 } // namespace nq

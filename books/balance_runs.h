@@ -2,12 +2,14 @@
 // table. A run walks the rows in date order (tag KVB01; a date's rows in the
 // tag's order) over every row of the table, whatever order, filter or row the
 // window shows, and gives the window back its order, filter and row when it ends.
-// It writes only the balances that change, each under its record lock, inside
-// one bulk commit (one flush at the end).
+// It writes only the balances that change, inside one bulk commit (one flush at the
+// end), and holds the table's file lock from its first read to its last write, so
+// that two seats' runs never interleave and each reads the rows as stored; a seat
+// saving a row meanwhile waits for it.
 //
 // Balances are 64-bit. A balance that does not fit its field stops the run at that
-// row with a message naming the book and the date; a row another seat holds stops it
-// with the busy message. Either way the rows before it are right, and the next run
+// row with a message naming the book and the date; a table another seat holds longer
+// than the time-out stops it before any row with the busy message. Either way the rows before it are right, and the next run
 // finishes the work.
 //
 // Never here: messages, the grid, which run a window's save calls for.

@@ -4,6 +4,7 @@
 #include "companies/ledger_rules.h"
 #include "companies/ledger_statement.h"
 #include "common/data/ledger_tables.h"
+#include "common/data/locked_write.h"
 #include "common/data/table_open.h"
 #include "common/data/table_walk.h"
 #include "common/data/write_unit.h"
@@ -659,30 +660,35 @@ void FormKVLstMain::save()
     bool saved = false;
     {
         ControlsOff off(table_);
-        // Every balance the row moves is written in its unit, flushed once at the end.
-        xb::BulkCommit bulk(table_.engine());
-        saved = group_->saveBoundInUnit(
-            table_,
-            [&](QtTable& t) {
-                xb::Status s = t.setText(QString::fromLatin1(ledger::Owner), key);
-                if (s)
-                    s = t.setText(QString::fromLatin1(ledger::Kind), Kind);
-                if (s && adding)
-                    s = t.setText(QString::fromLatin1(ledger::Time), QStringLiteral("99:99"));
-                // A price here with a quantity saved elsewhere meanwhile: the amounts
-                // follow the row as merged, before the balances do.
-                if (s && !adding)
-                    s = reworkMerged(t);
-                return s;
-            },
-            [&](WriteUnit& unit, QtTable& t) {
-                const std::uint32_t row = t.recNo();
-                earliest(t.text(dateField));
-                if (xb::Status s = RecalcBalance(t, key, from, unit); !s)
+        // The row and every balance it moves are written under the table's file lock
+        // (no other seat's save or run comes between the rows read and the last
+        // balance written), in its unit, flushed once at the end.
+        const xb::Status held = UnderFileLock(table_, [&]() -> xb::Status {
+            xb::BulkCommit bulk(table_.engine());
+            saved = group_->saveBoundInUnit(
+                table_,
+                [&](QtTable& t) {
+                    xb::Status s = t.setText(QString::fromLatin1(ledger::Owner), key);
+                    if (s)
+                        s = t.setText(QString::fromLatin1(ledger::Kind), Kind);
+                    if (s && adding)
+                        s = t.setText(QString::fromLatin1(ledger::Time), QStringLiteral("99:99"));
+                    // A price here with a quantity saved elsewhere meanwhile: the amounts
+                    // follow the row as merged, before the balances do.
+                    if (s && !adding)
+                        s = reworkMerged(t);
                     return s;
-                return t.go(row);
-            });
-        ShowTableError(bulk.finish());
+                },
+                [&](WriteUnit& unit, QtTable& t) {
+                    const std::uint32_t row = t.recNo();
+                    earliest(t.text(dateField));
+                    if (xb::Status s = RecalcBalance(t, key, from, unit); !s)
+                        return s;
+                    return t.go(row);
+                });
+            return bulk.finish();
+        });
+        ShowTableError(held);
     }
     group_->setCheck({});
     if (!saved) {

@@ -196,40 +196,47 @@ xb::Status DeleteLedgerRow(QtTable& ledger, const QString& ownerKey)
     if (xb::Status s = ledger.go(row); !s)
         return s;
 
-    xb::BulkCommit bulk(ledger.engine());
-    WriteUnit unit;
-    if (xb::Status s = unit.lock(ledger); !s)
-        return s;
-    // Read again under the lock: a row another seat deleted meanwhile is not deleted
-    // again, and one it moved leaves the balances from its stored date on too.
-    if (ledger.deleted()) {
-        std::ignore = unit.undo();   // nothing was written under it
-        if (xb::Status s = ledger.goNearest(); !s)
+    // The delete and the run after it under the table's file lock: no other seat's
+    // save or run comes between the rows read and the last balance written.
+    const xb::Status deleted = UnderFileLock(ledger, [&]() -> xb::Status {
+        xb::BulkCommit bulk(ledger.engine());
+        WriteUnit unit;
+        if (xb::Status s = unit.lock(ledger); !s)
             return s;
-        return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere);
-    }
-    const QString from = std::min(date, ledger.text(field(ledger::Date)));
-    if (xb::Status s = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !s)
-        return s;
-    // The rows after it: from the first of its date on (it is hidden now).
-    if (xb::Status s = RecalcBalance(ledger, ownerKey, from, unit); !s)
-        return s;
-    if (xb::Status s = unit.commit(); !s)
-        return s;
-    if (xb::Status s = bulk.finish(); !s)
-        return s;
+        // Read again under the lock: a row another seat deleted meanwhile is not deleted
+    // again, and one it moved leaves the balances from its stored date on too.
+        if (ledger.deleted()) {
+            std::ignore = unit.undo();   // nothing was written under it
+            if (xb::Status s = ledger.goNearest(); !s)
+                return s;
+            return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere);
+        }
+        const QString from = std::min(date, ledger.text(field(ledger::Date)));
+        if (xb::Status s = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !s)
+            return s;
+        // The rows after it: from the first of its date on (it is hidden now).
+        if (xb::Status s = RecalcBalance(ledger, ownerKey, from, unit); !s)
+            return s;
+        if (xb::Status s = unit.commit(); !s)
+            return s;
+        return bulk.finish();
+    });
+    if (!deleted)
+        return deleted;
     return next != 0 ? ledger.go(next) : ledger.goBottom();
 }
 
 xb::Status RecalcAllBalances(QtTable& ledger, const QString& ownerKey)
 {
-    xb::BulkCommit bulk(ledger.engine());
-    WriteUnit unit;
-    if (xb::Status s = RecalcBalance(ledger, ownerKey, {}, unit); !s)
-        return s;
-    if (xb::Status s = unit.commit(); !s)
-        return s;
-    return bulk.finish();
+    return UnderFileLock(ledger, [&]() -> xb::Status {
+        xb::BulkCommit bulk(ledger.engine());
+        WriteUnit unit;
+        if (xb::Status s = RecalcBalance(ledger, ownerKey, {}, unit); !s)
+            return s;
+        if (xb::Status s = unit.commit(); !s)
+            return s;
+        return bulk.finish();
+    });
 }
 
 } // namespace nq

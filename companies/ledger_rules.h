@@ -99,7 +99,9 @@ std::int64_t BalanceAfter(std::int64_t before, std::int64_t amount, std::int64_t
 // order they were entered), carried from the row before it. Only balances that
 // change are written, each through the unit; a balance beyond 13 digits undoes the
 // unit and says at which date. The table must be in its KVLST01 order; it ends on
-// no particular row. No rows from that date on: nothing is written.
+// no particular row. No rows from that date on: nothing is written. The caller holds
+// the table's file lock over the save and the run (UnderFileLock), so that another
+// seat's save or run cannot come between the rows read and the balances written.
 [[nodiscard]] xb::Status RecalcBalance(QtTable& ledger, const QString& ownerKey, const QString& fromDate,
                                        WriteUnit& unit);
 
@@ -108,10 +110,11 @@ std::int64_t BalanceAfter(std::int64_t before, std::int64_t amount, std::int64_t
 // its date as read and as stored under the lock (another seat may have moved it).
 // The table then stands on the row that followed, or the company's last row. A row
 // another seat deleted meanwhile is NotFound (kDeletedElsewhere), nothing written,
-// the table on the nearest row left.
+// the table on the nearest row left. Done under the table's file lock.
 [[nodiscard]] xb::Status DeleteLedgerRow(QtTable& ledger, const QString& ownerKey);
 
-// Every balance of the company again ("잔액계산[F7]"), as one unit under one flush.
+// Every balance of the company again ("잔액계산[F7]"), as one unit under one flush,
+// under the table's file lock.
 [[nodiscard]] xb::Status RecalcAllBalances(QtTable& ledger, const QString& ownerKey);
 
 } // namespace nq

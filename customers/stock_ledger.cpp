@@ -105,11 +105,11 @@ xb::Status ScopeLedgerToProduct(QtTable& ledger, const QString& product)
     return ledger.goTop();
 }
 
-xb::Status RecalcStock(QtTable& products, QtTable& ledger)
-{
-    // Both passes walk the ledger: its views stay still, and it goes back afterwards.
-    TableWalk walk(ledger);
+namespace {
 
+// RecalcStock's passes over the ledger as it stands.
+xb::Status stockRun(QtTable& products, QtTable& ledger)
+{
     // Find the first marked row, remembering the last stock row before it: its
     // running stock is the last one known to be right.
     std::uint32_t baseRow = 0;
@@ -127,9 +127,9 @@ xb::Status RecalcStock(QtTable& products, QtTable& ledger)
         }
     }
     if (!s)
-        return walk.end(s);
+        return s;
     if (!marked)
-        return walk.end();
+        return {};
 
     s = baseRow == 0 ? ledger.goTop() : ledger.go(baseRow);
     if (s && baseRow != 0)
@@ -146,8 +146,19 @@ xb::Status RecalcStock(QtTable& products, QtTable& ledger)
             break;
     }
     if (!s)
-        return walk.end(s);
-    return walk.end(writeNumberLocked(products, QStringLiteral("NQG04"), stock));
+        return s;
+    return writeNumberLocked(products, QStringLiteral("NQG04"), stock);
+}
+
+} // namespace
+
+xb::Status RecalcStock(QtTable& products, QtTable& ledger)
+{
+    // Both passes walk the ledger: its views stay still, and it goes back afterwards.
+    // They run under the ledger's file lock, from the first row read to the product's
+    // stock written: another seat's save or run cannot come between.
+    TableWalk walk(ledger);
+    return walk.end(UnderFileLock(ledger, [&] { return stockRun(products, ledger); }));
 }
 
 xb::Status RecalcStockAfterCancel(QtTable& products, QtTable& ledger)

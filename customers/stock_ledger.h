@@ -49,7 +49,8 @@ xb::Status ScopeLedgerToProduct(QtTable& ledger, const QString& product);
 // none), so point rows between, which older programs left without a running stock,
 // are counted again. Writes each row's NQS07 and clears its mark, then the
 // product's NQG04 (the record products stands on). A ledger without a marked row is
-// not written at all. The ledger's position is kept.
+// not written at all. The ledger's position is kept. Done under the ledger's file
+// lock, so two seats' runs never interleave and each reads the rows as stored.
 xb::Status RecalcStock(QtTable& products, QtTable& ledger);
 
 // RecalcStock after a row of the product was cancelled or moved away: when no row

@@ -2,6 +2,7 @@
 
 #include "common/data/qt_table.h"
 #include "common/data/write_unit.h"
+#include "xbase/table.h"
 
 #include <tuple>
 
@@ -137,6 +138,17 @@ QString DeleteFailedMessage(const OwnerDelete& outcome, const QString& what)
         return QStringLiteral("다른 곳에서 이 자료를 사용하고 있어 삭제하지 못했습니다.\r") + kept
                + QStringLiteral("\r잠시 후 다시 삭제하십시오.\r\r") + detail;
     return QStringLiteral("삭제하지 못했습니다.\r") + kept + QStringLiteral("\r\r") + messageOf(s);
+}
+
+xb::Status UnderFileLock(QtTable& table, const std::function<xb::Status()>& step)
+{
+    if (table.engine().fileLocked())
+        return step();
+    if (xb::Status s = table.lockFile(); !s)
+        return s;
+    const xb::Status done = step();
+    const xb::Status released = table.unlockFile();
+    return done ? released : done;
 }
 
 } // namespace nq

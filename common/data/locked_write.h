@@ -53,6 +53,14 @@ xb::Status WriteAndRelease(QtTable& table, const FieldTexts& values);
 // nearest record left.
 xb::Status DeleteLocked(QtTable& table, const std::function<xb::Status(QtTable&)>& check = {});
 
+// A run that reads a table's rows and writes what it works out of them (a running
+// balance), done as one step across seats: under the table's file lock, so that no
+// other seat changes a row between the read and the last write, nor runs the same
+// work meanwhile (other seats read on; their record locks and appends wait up to
+// their time-out). Taken and let go here unless this handle holds it already. A
+// lock that cannot be had runs nothing and says why.
+xb::Status UnderFileLock(QtTable& table, const std::function<xb::Status()>& step);
+
 // What the delete of an owner with its rows did.
 struct OwnerDelete {
     xb::Status status;       // ok: the owner and every row are gone

@@ -238,7 +238,7 @@ TEST(BalanceSeat, HoldsARow)
 {
     const QString data = QString::fromLocal8Bit(qgetenv("NQ_BANK_DATA"));
     if (data.isEmpty())
-        GTEST_SKIP() << "started by ARowHeldByAnotherSeatStopsTheRunThere";
+        GTEST_SKIP() << "started by ARowHeldByAnotherSeatStopsTheRunBeforeAnyRow";
     const QString markers = data + "/markers";
     QtTable t;
     ASSERT_TRUE(OpenTableKVBANK(data, t, false, false).ok());
@@ -249,7 +249,7 @@ TEST(BalanceSeat, HoldsARow)
     ASSERT_TRUE(t.unlockRecord().ok());
 }
 
-TEST_F(Balances, ARowHeldByAnotherSeatStopsTheRunThereAndTheNextRunFinishes)
+TEST_F(Balances, ARowHeldByAnotherSeatStopsTheRunBeforeAnyRowAndTheNextRunFinishes)
 {
     openBank();
     for (int day = 1; day <= 5; ++day)
@@ -264,7 +264,8 @@ TEST_F(Balances, ARowHeldByAnotherSeatStopsTheRunThereAndTheNextRunFinishes)
     const xb::Status stopped = RecalcBankBalances(bank, true, QString());
     xb::environment().lockTimeoutMs = wait;
     EXPECT_EQ(stopped.kind(), xb::ErrorKind::Busy) << stopped.message();
-    EXPECT_EQ(balances(bank), (std::vector<std::int64_t>{10, 20, 0, 0, 0}));
+    // The run waits for the whole table, so it wrote nothing at all.
+    EXPECT_EQ(balances(bank), (std::vector<std::int64_t>{0, 0, 0, 0, 0}));
 
     nq::test::touchFile(markers + "/release");
     ASSERT_TRUE(seat->waitForFinished(30000));

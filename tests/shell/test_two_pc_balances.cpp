@@ -8,7 +8,9 @@
 // product) and saves, then this PC saves. Every pair of such changes is played, so
 // each order of two kinds of change comes up. The tables are read back from the files:
 // every stored running value equals a run over the rows as stored, or this PC's save
-// was refused with a message and wrote nothing.
+// was refused with a message and wrote nothing. And two PCs saving different rows of
+// one owner at the same moment, round after round: after each round every stored
+// running value is a run over the stored rows.
 #include "books/form_bank_main.h"
 #include "books/form_coin_main.h"
 #include "companies/form_kv_lst_main.h"
@@ -33,6 +35,7 @@
 #include "support/window_controls.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 
 #include <functional>
@@ -40,6 +43,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 using namespace nq;
@@ -646,4 +650,125 @@ TEST(TwoPCBalanceSeat, Does)
             act = a;
     play(book, act, false, messages, [] {});
     EXPECT_EQ(messages.count(), act == Act::Delete ? 1 : 0) << messages.texts().join(" | ").toStdString();
+}
+
+// ---- two PCs saving different rows of one owner at the same moment ----
+//
+// Each round both PCs (this process and a second one, each through its own window)
+// change the amount of a different row of the same owner and save at once, released
+// together by marker files: this PC the first row (its run goes over every row), the
+// other a later one. Once both saves are over, every stored running value must be a
+// run over the stored rows. Many rows make each run long enough for the two to meet.
+
+namespace {
+
+constexpr int kRounds = 30;
+constexpr int kExtraRows = 120;
+constexpr std::uint32_t kHereRecord = 1;    // R1
+constexpr std::uint32_t kThereRecord = 4;   // R4
+
+// The book's rows and, after them, rows enough that a run takes a while.
+void fillLong(const Book& book)
+{
+    book.fill();
+    const QString name = QString::fromLatin1(book.name);
+    std::int64_t balance = name == QLatin1String("Ledger") ? 31000 : 92000;
+    for (int i = 0; i < kExtraRows; ++i) {
+        balance += 10;
+        if (name == QLatin1String("Ledger"))
+            ledgerRow("2024.01.30", "X", 10, static_cast<int>(balance));
+        else if (name == QLatin1String("Bank"))
+            bankRow("2024.03.30", "X", "국민", 10, 0, static_cast<int>(balance));
+        else
+            cashRow("30", "X", 10, 0, static_cast<int>(balance));
+    }
+}
+
+// One PC's rounds on its row; `here` also checks the stored runs after each round
+// and gives back the rounds that left a running value other than a run.
+QStringList saveRounds(const Book& book, const QString& markers, bool here, MessageRecorder& messages)
+{
+    QStringList stale;
+    const QString me = here ? QStringLiteral("here") : QStringLiteral("there");
+    const QString other = here ? QStringLiteral("there") : QStringLiteral("here");
+    std::unique_ptr<QWidget> window = book.open();
+    showActive(window.get());
+    QtTable& table = book.table(window.get());
+    for (int round = 0; round < kRounds; ++round) {
+        const QString r = markers + QLatin1Char('/') + QString::number(round) + QLatin1Char('_');
+        EXPECT_TRUE(table.go(here ? kHereRecord : kThereRecord).ok());
+        QCoreApplication::processEvents();
+        pressKey(window.get(), Qt::Key_F3);
+        typeInto(window.get(), QString::fromLatin1(book.amountBoxes.front()),
+                 QString::number((here ? 100 : 200) + round));
+        test::touchFile(r + QStringLiteral("go_") + me);
+        EXPECT_TRUE(test::waitForFile(r + QStringLiteral("go_") + other, 60000)) << "round " << round;
+        pressKey(window.get(), Qt::Key_F12);
+        test::touchFile(r + QStringLiteral("done_") + me);
+        EXPECT_TRUE(test::waitForFile(r + QStringLiteral("done_") + other, 60000)) << "round " << round;
+        if (here) {
+            const QStringList wrong = book.run();
+            if (!wrong.isEmpty())
+                stale << QStringLiteral("round %1: ").arg(round) + wrong.first();
+            test::touchFile(r + QStringLiteral("checked"));
+        } else {
+            EXPECT_TRUE(test::waitForFile(r + QStringLiteral("checked"), 60000)) << "round " << round;
+        }
+    }
+    window->close();
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join(" | ").toStdString();
+    return stale;
+}
+
+class TwoPCSameMoment : public test::DataFolderTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        test::createInstalledTables(dataDir());
+        ASSERT_TRUE(WritePassNoUse("Y").ok());
+    }
+
+    ScopedFixedClock clock{kNow};
+    MessageRecorder messages;
+};
+
+} // namespace
+
+TEST_P(TwoPCSameMoment, EveryRunningValueIsARunAfterEachRound)
+{
+    const Book& book = bookNamed(QString::fromStdString(GetParam()));
+    fillLong(book);
+    ASSERT_TRUE(book.run().isEmpty()) << book.run().join('\n').toStdString();
+    const QString markers = dataDir() + QStringLiteral("/../markers");
+    ASSERT_TRUE(QDir().mkpath(markers));
+    auto seat = test::startSeat("TwoPCSameMomentSeat.Saves", {{"NQ_2PS_PROGRAM", programDir()},
+                                                              {"NQ_2PS_BOOK", QString::fromStdString(GetParam())},
+                                                              {"NQ_2PS_MARKERS", markers}});
+    const QStringList stale = saveRounds(book, markers, true, messages);
+    ASSERT_TRUE(seat->waitForFinished(120000));
+    EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+    EXPECT_EQ(stale.join('\n').toStdString(), "") << stale.size() << " of " << kRounds << " rounds";
+    // Both PCs' last amounts are stored.
+    for (const Row& r : rowsOf(book.rows, book.fields)) {
+        if (r.recNo == kHereRecord || r.recNo == kThereRecord) {
+            EXPECT_EQ(r.number(book.amountField), (r.recNo == kHereRecord ? 100 : 200) + kRounds - 1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, TwoPCSameMoment, ::testing::Values("Ledger", "Bank", "Cash"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The other PC of the test above, through its own window.
+TEST(TwoPCSameMomentSeat, Saves)
+{
+    const QString program = qEnvironmentVariable("NQ_2PS_PROGRAM");
+    if (program.isEmpty())
+        GTEST_SKIP() << "started by the same-moment balance tests";
+    setProgramFolder(program);
+    ScopedFixedClock clock{kNow};
+    MessageRecorder messages;
+    std::ignore = saveRounds(bookNamed(qEnvironmentVariable("NQ_2PS_BOOK")), qEnvironmentVariable("NQ_2PS_MARKERS"),
+                             false, messages);
 }
