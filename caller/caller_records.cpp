@@ -6,6 +6,7 @@
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
 #include "common/settings/routines_files.h"
 #include "common/text/routines_text.h"
 #include "owners/side_records.h"
@@ -151,6 +152,8 @@ void LoadCallerMemo(QPlainTextEdit& memo, const QString& seri, const QString& mo
 
 bool SaveCallerMemo(QPlainTextEdit& memo, const MemoAsRead& read, const QString& seri, const QString& mode)
 {
+    if (!CheckWriteRight(WriteRight::Change))
+        return false;
     const Owner owner{kindOf(mode), seri};
     const QString path = joinPath(GetDataFolder(), owner.memoFile());
     QStringList typed = MemoLines(memo);

@@ -1102,6 +1102,9 @@ void FormCorpMain::NewFromCall(const QString& phone, const QString& callKey)
         ShowMessageOK(QString::fromUtf8(kCorpNewCallStopped));
         return;
     }
+    // The companion's 신규 is no key of this window: the right is asked here.
+    if (!CheckWriteRight(WriteRight::Add))
+        return;
     startNew();
     if (!group_->editing())
         return;

@@ -13,6 +13,7 @@
 #include "companies/equipment_labels.h"
 #include "companies/form_kv_com_menu.h"
 #include "companies/form_kv_com_set.h"
+#include "owners/side_records.h"
 #include "platform/text.h"
 
 #include <QGridLayout>
@@ -84,6 +85,7 @@ FormKVCom::FormKVCom(QWidget* parent) : PlacedDialog(QStringLiteral("KVCom"), 12
 
     // The sheet is always being entered: there is no list to view.
     group_ = new EntryGroup(nullptr, this);
+    group_->setSaveHold(OwnerSaveHold(&owner_));
     group_->setAsksOnClose(false);   // its cancel closes it too, without a question
     group_->addEntryButtons({buttons.confirm, buttons.cancel});
     group_->setBindings(FieldBindings::attach(this, kFields));
@@ -108,6 +110,9 @@ void FormKVCom::showEvent(QShowEvent* event)
     if (table_.isOpen())
         return;
     setWindowTitle(QStringLiteral(" 기타내역 ( ") + OwnerName.trimmed() + QStringLiteral(" )"));
+    // The key is the company's number followed by "C".
+    owner_ = Owner{OwnerKind::Company, OwnerKey.chopped(OwnerKey.endsWith(u'C') ? 1 : 0)};
+    PinOwner(owner_);
     loadLabels();
     group_->setState(EntryGroup::State::New);
     group_->bindings().clear();

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "common/data/equipment_tables.h"
+#include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
@@ -55,6 +56,7 @@ private:
     TxEdit* edit(int part) const { return edits_[std::size_t(part - equipment::FirstPart)]; }
 
     QtTable table_;
+    Owner owner_;   // the company its rows belong to, pinned as the window opens
     EntryGroup* group_;
     std::array<TxEdit*, equipment::Parts> edits_{};
     std::array<QLabel*, equipment::Parts> captions_{};

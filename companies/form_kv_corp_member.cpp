@@ -1,6 +1,7 @@
 #include "companies/form_kv_corp_member.h"
 
 #include "companies/company_employees.h"
+#include "owners/side_records.h"
 
 #include "common/data/locked_write.h"
 #include "common/data/person_fields.h"
@@ -168,6 +169,8 @@ void FormKVCorpMember::showEvent(QShowEvent* event)
     if (event->spontaneous() || opened_)
         return;
     opened_ = true;
+    owner_ = Owner{OwnerKind::Company, CompanyNo};
+    PinOwner(owner_);
     applyFormColor(this);
     resize(600, 480);   // wholly on the screen at its place
     TableWalk opening(table_);
@@ -294,7 +297,7 @@ void FormKVCorpMember::choiceChanged()
 
 void FormKVCorpMember::save()
 {
-    if (!group_->editing() || !table_.isOpen())
+    if (!group_->editing() || !table_.isOpen() || !group_->checkRight())
         return;
     const bool adding = group_->state() == EntryGroup::State::New;
     const EmployeeEntry e = shown();
@@ -319,8 +322,10 @@ void FormKVCorpMember::save()
         }
     }
     const EmployeeCompany company{CompanyNo, CompanyName, Zip, Address1, Address2, Tel, Fax};
-    if (const xb::Status saved = SaveEmployee(table_, persons_, adding ? nullptr : &start_, e, company, stored); !saved) {
-        if (!adding && table_.deleted())
+    if (const xb::Status saved = WriteForOwner(
+            owner_, [&] { return SaveEmployee(table_, persons_, adding ? nullptr : &start_, e, company, stored); });
+        !saved) {
+        if (!adding && saved.message() != kOwnerGone && table_.deleted())
             group_->leaveDeleted(table_);   // nothing written: the row is gone
         else
             ShowTableError(saved);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "companies/company_employees.h"
+#include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
@@ -66,6 +67,7 @@ private:
     EmployeeEntry shown() const;   // the employee as the boxes show it
 
     QtTable table_;
+    Owner owner_;   // the company its rows belong to, pinned as the window opens
     QtTable persons_;
     QGroupBox* box_;
     EntryGroup* group_;

@@ -3,6 +3,7 @@
 #include "companies/ledger_overviews.h"
 #include "companies/ledger_rules.h"
 #include "companies/ledger_statement.h"
+#include "owners/side_records.h"
 #include "common/data/ledger_tables.h"
 #include "common/data/locked_write.h"
 #include "common/data/table_open.h"
@@ -288,6 +289,7 @@ void FormKVLstMain::buildEntryTab(QWidget* page)
     group_->addListButton(print, [this] { return CanPrint() && bool(OnReport); });
     group_->addListButton(setup, [this] { return CanAdmin() && bool(OnSettings); });
     group_->addListButtons({balance, done});
+    group_->setSaveHold(OwnerSaveHold(&owner_));
     group_->addEntryButtons({save_, cancelButton});
     group_->setBindings(FieldBindings::attach(this, kFields));
     group_->setTable(table_);
@@ -366,6 +368,8 @@ void FormKVLstMain::showEvent(QShowEvent* event)
     if (shown_ || event->spontaneous())
         return;
     shown_ = true;
+    owner_ = Owner{Kind == QLatin1String("C") ? OwnerKind::Company : OwnerKind::Customer, Number};
+    PinOwner(owner_);
     tabs_->setCurrentIndex(0);
     grid_->setFixedColor(GetFormColor());
     highlightColumn(grid_, QString::fromLatin1(ledger::Date), QColor(Qt::yellow));
@@ -724,7 +728,7 @@ void FormKVLstMain::remove()
     {
         ControlsOff off(table_);
         WaitCursor wait;
-        ShowTableError(DeleteLedgerRow(table_, OwnerKey()));
+        ShowTableError(WriteForOwner(owner_, [&] { return DeleteLedgerRow(table_, OwnerKey()); }));
     }
     countRows();
     ShowRecord();
@@ -732,14 +736,14 @@ void FormKVLstMain::remove()
 
 void FormKVLstMain::recalcAll()
 {
-    if (!table_.isOpen())
+    if (!table_.isOpen() || !CheckWriteRight(WriteRight::Change))
         return;
     const std::uint32_t row = table_.recNo();
     xb::Status s;
     {
         ControlsOff off(table_);
         WaitCursor wait;
-        s = RecalcAllBalances(table_, OwnerKey());
+        s = WriteForOwner(owner_, [&] { return RecalcAllBalances(table_, OwnerKey()); });
         if (s)
             s = row != 0 ? table_.go(row) : table_.goBottom();
     }

@@ -26,6 +26,7 @@
 
 #include "companies/ledger_overviews.h"
 #include "companies/ledger_rules.h"
+#include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
@@ -119,6 +120,7 @@ private:
     void saveOverview(int index);
 
     QtTable table_;
+    Owner owner_;   // the company its rows belong to, pinned as the window opens
     QTabWidget* tabs_;
     TableGridView* grid_ = nullptr;
     EntryGroup* group_ = nullptr;

@@ -7,6 +7,7 @@
 #include "companies/form_kv_model_sort.h"
 #include "companies/kv_prt3_a.h"
 #include "companies/shipments.h"
+#include "owners/side_records.h"
 #include "common/data/locked_write.h"
 #include "common/data/table_open.h"
 #include "common/data/table_walk.h"
@@ -174,6 +175,7 @@ FormKVModelMain::FormKVModelMain(QWidget* parent) : PlacedDialog(QStringLiteral(
     // A search while a shipment is typed would put the found row under the entry and
     // save onto it: it waits for the entry to end.
     group_->addListButtons({find, order});
+    group_->setSaveHold(OwnerSaveHold(&owner_));
     group_->addEntryButtons({save_, dealer});
     group_->setBindings(FieldBindings::attach(this, kFields));
     group_->setTable(table_);
@@ -212,6 +214,8 @@ void FormKVModelMain::showEvent(QShowEvent* event)
     if (table_.isOpen() || event->spontaneous())
         return;
     setWindowTitle(QStringLiteral(" 일련번호 출고현황 - ") + DealerName.trimmed());
+    owner_ = Owner{OwnerKind::Company, DealerNo};
+    PinOwner(owner_);
     grid_->setFixedColor(GetFormColor());
     if (!ShowTableError(OpenTableKVMODEL(GetDataFolder(), table_, true, false)))
         return;

@@ -16,6 +16,7 @@
 //     shipments.exec();
 #pragma once
 
+#include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
@@ -79,6 +80,7 @@ private:
     void pickDate();
 
     QtTable table_;
+    Owner owner_;   // the company its rows belong to, pinned as the window opens
     TableGridView* grid_;
     EntryGroup* group_;
     KeyMap* keys_;

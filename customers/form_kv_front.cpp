@@ -29,6 +29,7 @@
 #include "customers/kv_front_dialogs.h"
 #include "customers/kv_prt3_f.h"
 #include "customers/kv_prt3_l.h"
+#include "owners/side_records.h"
 #include "common/widgets/window_parts.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
@@ -241,6 +242,15 @@ FormKVFront::FormKVFront(QWidget* parent) : PlacedDialog(QString(), 90, 180, par
         group_->addListButtons({b});
     group_->addEntryButtons({save_});
     group_->setBindings(FieldBindings::attach(this, kFields));
+    // A customer picked for this entry is written under its lock, as it was picked: one
+    // renumbered or deleted meanwhile refuses the save. A customer the entry did not
+    // pick is the row's as stored (a renumbering moves it along).
+    group_->setSaveHold([this](const std::function<xb::Status()>& save) {
+        if (customer_.number.trimmed().isEmpty() ||
+            ManagementNumber(box(consult::Number)->text()) != customer_.paddedNumber())
+            return save();
+        return WriteForOwner(customer_, save);
+    });
     // The time boxes stand beside their date, under its caption: named for a refusal.
     findChild<TxEdit*>(QStringLiteral("xEditKVFRONT02"))->setAccessibleName(QStringLiteral("상담시간"));
     findChild<TxEdit*>(QStringLiteral("xEditKVFRONT08"))->setAccessibleName(QStringLiteral("처리시간"));
@@ -362,6 +372,9 @@ void FormKVFront::SetNewConsultation(const QString& number, const QString& name,
     newNumber_ = number;
     newName_ = name;
     newPhone_ = phone;
+    // The customer the call named, as stored when the call was taken.
+    callCustomer_ = Owner{OwnerKind::Customer, number};
+    PinOwner(callCustomer_);
 }
 
 void FormKVFront::LoadSettings()
@@ -483,6 +496,7 @@ void FormKVFront::clearEntry()
     box(consult::Counsellor)->setText(lastCounsellor_.trimmed());
     box(consult::Customer)->setText(newName_.trimmed());
     box(consult::Number)->setText(newNumber_);
+    customer_ = callCustomer_;
     box(consult::Mobile)->setText(QStringLiteral("01"));
     box(consult::Phone)->setText(QString());
     if (newPhone_.startsWith(QStringLiteral("01")))
@@ -524,6 +538,7 @@ void FormKVFront::endEdit()
 
 void FormKVFront::startNew()
 {
+    customer_ = {};
     group_->setState(EntryGroup::State::New);
     clearEntry();
     beginEdit();
@@ -534,6 +549,7 @@ void FormKVFront::startChange()
     // What another seat saved since this one read the record is what is changed.
     if (!group_->beginChange(table_))
         return;
+    customer_ = {};
     showRecord();
     group_->setState(EntryGroup::State::Change);
     beginEdit();
@@ -870,9 +886,16 @@ void FormKVFront::pickCustomer()
         name += QLatin1Char('/') + c.information.trimmed();
     box(consult::Customer)->setText(name);
     box(consult::Number)->setText(c.number);
+    pinCustomer(c.number);
     box(consult::Phone)->setText(PhoneForBox(*box(consult::Phone), c.phone));
     box(consult::Mobile)->setText(PhoneForBox(*box(consult::Mobile), c.mobile));
     box(consult::Title)->setFocus();
+}
+
+void FormKVFront::pinCustomer(const QString& number)
+{
+    customer_ = Owner{OwnerKind::Customer, number};
+    PinOwner(customer_);
 }
 
 void FormKVFront::pickDate(TxEdit* e)

@@ -18,6 +18,7 @@
 //     front->show();
 #pragma once
 
+#include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/data/shared_records.h"
 #include "common/widgets/placed_dialog.h"
@@ -115,6 +116,7 @@ private:
     void exportExcel();
     void importExcel();
     void pickCustomer();
+    void pinCustomer(const QString& number);
     void pickDate(TxEdit* box);
     void pickList(TxEdit* box, const QString& list);
     void stampHandled();
@@ -123,6 +125,9 @@ private:
     TxEdit* box(const char* field) const;
 
     QtTable table_;
+    // The customer picked (or given by a call) for the entry, pinned as it was picked.
+    Owner customer_;
+    Owner callCustomer_;   // the customer of the call the next entry is for
     TableGridView* grid_;
     QGroupBox* box_;
     EntryGroup* group_;

@@ -284,7 +284,7 @@ PointEntry FormNQBooks::shown() const
 
 void FormNQBooks::save()
 {
-    if (!CustomerTable || !CustomerTable->isOpen() || !group_->checkBoxes())
+    if (!CustomerTable || !CustomerTable->isOpen() || !group_->checkRight() || !group_->checkBoxes())
         return;
     const PointEntry entry = shown();
     const PointSave mode = group_->state() == EntryGroup::State::New ? PointSave::New : PointSave::Change;

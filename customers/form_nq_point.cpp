@@ -1011,6 +1011,9 @@ void FormNQPoint::NewFromCall(const QString& phone, const QString& callerText)
 {
     if (group_->editing() && !save())
         return;
+    // The companion's 신규 is no key of this window: the right is asked here.
+    if (!CheckWriteRight(WriteRight::Add))
+        return;
     startNew();
     if (!group_->editing())
         return;

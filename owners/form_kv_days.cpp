@@ -2,6 +2,7 @@
 
 #include "owners/anniversaries.h"
 #include "owners/form_kv_stat_yang.h"
+#include "owners/side_records.h"
 
 #include "common/data/table_open.h"
 #include "common/data/table_walk.h"
@@ -151,6 +152,7 @@ void FormKVDays::showEvent(QShowEvent* event)
     if (event->spontaneous() || opened_)
         return;
     opened_ = true;
+    PinOwner(OwnerKey);
     const QString folder = GetDataFolder();
     if (OpenMasterTable) {
         if (!ShowTableError(OpenMasterTable(folder, master_, false, false)))
@@ -245,7 +247,7 @@ void FormKVDays::cancel()
 
 void FormKVDays::save()
 {
-    if (!group_->editing() || !group_->checkBoxes())
+    if (!group_->editing() || !group_->checkRight() || !group_->checkBoxes())
         return;
     aDMRecord summary;
     if (FillDMRecord && master_.isOpen())
@@ -253,9 +255,10 @@ void FormKVDays::save()
     const Anniversary a = entered();
     QString notes;
     const bool isNew = group_->state() == EntryGroup::State::New;
-    if (const xb::Status saved = SaveAnniversary(table_, OwnerKey, OwnerName, summary, isNew, a, &notes, &shown_);
+    if (const xb::Status saved = WriteForOwner(
+            OwnerKey, [&] { return SaveAnniversary(table_, OwnerKey, OwnerName, summary, isNew, a, &notes, &shown_); });
         !saved) {
-        if (!isNew && table_.deleted())
+        if (!isNew && saved.message() != kOwnerGone && table_.deleted())
             group_->leaveDeleted(table_);   // nothing written: the row is gone
         else
             ShowTableError(saved);
@@ -284,7 +287,7 @@ void FormKVDays::remove()
                           table_.trimmed(QStringLiteral("KVMS04")) + QStringLiteral("\r\r확실히 삭제하겠습니까?")))
         return;
     QString notes;
-    if (!ShowTableError(DeleteAnniversary(table_, OwnerName, &notes)))
+    if (!ShowTableError(WriteForOwner(OwnerKey, [&] { return DeleteAnniversary(table_, OwnerName, &notes); })))
         return;
     if (!notes.isEmpty())
         ShowMessageOK(notes);

@@ -170,6 +170,7 @@ void FormKVDoc::showEvent(QShowEvent* event)
     if (shown_ || event->spontaneous())
         return;
     shown_ = true;
+    PinOwner(RecordOwner);
     readFolder();
     settings_->setEnabled(CanAdmin());
     if (!ShowTableError(OpenTableKVDOC(GetDataFolder(), table_, true, false)) ||

@@ -6,6 +6,7 @@
 #include "common/data/anniversary_tables.h"
 #include "common/data/qt_table.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/key_map.h"
@@ -76,6 +77,7 @@ void FormKVFam::showEvent(QShowEvent* event)
     if (event->spontaneous() || opened_)
         return;
     opened_ = true;
+    PinOwner(OwnerKey);
     const xb::Result<FamilySlots> loaded = LoadFamily(OwnerKey);
     if (!ShowTableError(loaded.status()))
         return;
@@ -118,6 +120,8 @@ void FormKVFam::confirm()
         reject();   // what could not be read is not written over
         return;
     }
+    if (!CheckWriteRight(WriteRight::Change))
+        return;
     // A birthday is a day of its row's calendar, empty, or the "0000.00.00" that
     // removes the member: the rows and their birthday anniversaries are written alike.
     // Only a birthday or mark changed here is judged: a row stored earlier, which this

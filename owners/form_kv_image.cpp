@@ -4,8 +4,10 @@
 #include "common/settings/data_folder.h"
 #include "common/settings/file_picker.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
 #include "common/widgets/key_map.h"
 #include "owners/image_editor.h"
+#include "owners/side_records.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
 #include "platform/shell_service.h"
@@ -121,6 +123,7 @@ void FormKVImage::showEvent(QShowEvent* event)
 
 void FormKVImage::LoadImage()
 {
+    PinOwner(RecordOwner);
     if (!makeFolder(joinPath(GetDataFolder(), QStringLiteral("IMAGE"))))
         ShowMessageOK(QStringLiteral("그림 폴더를 만들 수 없습니다."));
     line1_->setText(captionLine1());
@@ -208,9 +211,19 @@ void FormKVImage::confirm()
         ShowMessageOK(QStringLiteral("저장할 그림이 없습니다."));
         return;
     }
+    if (!CheckWriteRight(WriteRight::Change))
+        return;
+    // Written under the owner's lock, so that a picture goes to the owner shown.
     QSaveFile file(pictureFile(RecordOwner));
-    if (!makeFolder(joinPath(GetDataFolder(), QStringLiteral("IMAGE"))) || !file.open(QIODevice::WriteOnly) ||
-        !image_.save(&file, "PNG") || !file.commit()) {
+    bool written = false;
+    const xb::Status held = WriteForOwner(RecordOwner, [&] {
+        written = makeFolder(joinPath(GetDataFolder(), QStringLiteral("IMAGE"))) && file.open(QIODevice::WriteOnly) &&
+                  image_.save(&file, "PNG") && file.commit();
+        return xb::Status();
+    });
+    if (!ShowTableError(held))
+        return;
+    if (!written) {
         ShowMessageOK(QStringLiteral("그림을 저장하지 못했습니다.\r\r") + QDir::toNativeSeparators(file.fileName()));
         return;
     }

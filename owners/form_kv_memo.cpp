@@ -5,6 +5,7 @@
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
 #include "common/settings/routines_files.h"
+#include "common/settings/rights.h"
 #include "common/widgets/key_map.h"
 #include "platform/ini_file.h"
 #include "common/text/code_page.h"
@@ -75,6 +76,7 @@ void FormKVMemo::showEvent(QShowEvent* event)
     if (shown_ || event->spontaneous())
         return;
     shown_ = true;
+    PinOwner(RecordOwner);
     sync_->setChecked(memoSettings().readString(kSet, kSync, QStringLiteral("Y")).trimmed().toUpper() !=
                       QLatin1String("N"));
     LoadListFile(readLines_, FileName);
@@ -117,6 +119,8 @@ void FormKVMemo::confirm()
         accept();
         return;
     }
+    if (!CheckWriteRight(WriteRight::Change))
+        return;
     // Another PC may have saved the memo since it was shown here: the lines changed
     // here are laid onto it, and where both changed the same lines nothing is
     // written and the text typed here stays on screen.

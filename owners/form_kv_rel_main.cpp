@@ -182,6 +182,7 @@ void FormKVRelMain::showEvent(QShowEvent* event)
     if (shown_ || event->spontaneous())
         return;
     shown_ = true;
+    PinOwner(RecordOwner);
     const QString key = RecordOwner.relatedPersonsKey();
     // The scope narrows to the key as a prefix (a company key shares the customer's);
     // the filter compares the whole field.

@@ -1,5 +1,7 @@
 #include "owners/form_kv_saup.h"
 
+#include "owners/side_records.h"
+
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"
 #include "common/text/routines_phones.h"
@@ -105,6 +107,7 @@ FormKVSaup::FormKVSaup(QWidget* parent)
     group_->addEntryButtons({save, cancel});
     group_->setBindings(FieldBindings::attach(this, kFields));
     group_->setState(EntryGroup::State::Change);
+    group_->setSaveHold(OwnerSaveHold(&owner_));
 
     // The warnings only warn: a failing number is stored all the same.
     connect(edits[0], &TxEdit::exited, this, [this, e = edits[0]] { numberError_->setVisible(!IsValidBusinessNo(e->text())); });
@@ -160,6 +163,8 @@ void FormKVSaup::showEvent(QShowEvent* event)
     if (shown_ || event->spontaneous())
         return;
     shown_ = true;
+    owner_ = Owner{Kind == QLatin1String("C") ? OwnerKind::Company : OwnerKind::Customer, Number};
+    PinOwner(owner_);
     if (!ShowTableError(OpenTableJHDOC(GetDataFolder(), table_, true, false)) ||
         !ShowTableError(table_.setOrder(QStringLiteral("JHDOC01"))))
         return;

@@ -11,6 +11,7 @@
 //     details.exec();                            // OK when saved
 #pragma once
 
+#include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/widgets/placed_dialog.h"
 
@@ -47,6 +48,7 @@ private:
     void fillNew();
 
     QtTable table_;
+    Owner owner_;   // the record the details belong to, pinned as the window opens
     QGroupBox* box_;
     EntryGroup* group_;
     QLabel* numberError_;

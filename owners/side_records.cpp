@@ -1012,20 +1012,48 @@ xb::Status WriteForOwner(const Owner& owner, const std::function<xb::Status()>& 
     QtTable owners;
     if (xb::Status s = openOwners(owner.kind, owners); !s)
         return s;
-    const xb::Result<bool> held = seekOwner(owners, owner.number);
-    if (!held)
-        return held.status();
-    if (!*held)
+    const QString padded = owner.paddedNumber();
+    // A pinned owner is its own record, whatever number it holds now; an unpinned one
+    // whichever record holds the number.
+    const auto isOwner = [&] { return !owners.eof() && !owners.deleted() && owners.text(person::Number) == padded; };
+    if (owner.row != 0) {
+        if (xb::Status s = owners.go(owner.row); !s)
+            return s.kind() == xb::ErrorKind::NotFound ? xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone) : s;
+    } else {
+        const xb::Result<bool> held = seekOwner(owners, owner.number);
+        if (!held)
+            return held.status();
+    }
+    if (!isOwner())
         return xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone);
     if (xb::Status s = owners.lockRecord(); !s)
         return s;
     // Read again under the lock: a delete or renumbering holds it while it works.
-    const bool still = !owners.deleted() && owners.text(person::Number) == owner.paddedNumber();
-    xb::Status s = still ? write() : xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone);
+    xb::Status s = isOwner() ? write() : xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone);
     // Only the lock is released: the owner row itself is not written.
     if (xb::Status unlocked = owners.unlockRecord(); s && !unlocked)
         return unlocked;
     return s;
+}
+
+void PinOwner(Owner& owner)
+{
+    owner.row = 0;
+    if (owner.number.trimmed().isEmpty())
+        return;
+    QtTable owners;
+    if (!openOwners(owner.kind, owners))
+        return;
+    const xb::Result<bool> held = seekOwner(owners, owner.number);
+    if (held && *held)
+        owner.row = owners.recNo();
+}
+
+std::function<xb::Status(const std::function<xb::Status()>&)> OwnerSaveHold(const Owner* owner)
+{
+    return [owner](const std::function<xb::Status()>& save) {
+        return owner->number.trimmed().isEmpty() ? save() : WriteForOwner(*owner, save);
+    };
 }
 
 } // namespace nq

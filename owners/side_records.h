@@ -104,11 +104,25 @@ xb::Status FinishPendingMoves(const Owner* locked = nullptr);
 // must not be given out until the move is finished.
 xb::Result<bool> NumberAwaitsMove(OwnerKind kind, const QString& number);
 
-// A side window's save: under the owner's record lock, checks that the owner still
-// has its number, then writes. Refused (NotFound, kOwnerGone) otherwise.
+// Every write of a record that belongs to an owner (a side window's save or delete,
+// a ledger row, an employee, a picture): under the owner's record lock, checks that
+// the owner the window was opened for still has its number, then writes. A pinned
+// owner (PinOwner) must still be its own record: one deleted meanwhile, also when a
+// new owner took its number since, is refused as one renumbered is (NotFound,
+// kOwnerGone), nothing written.
 inline constexpr const char* kOwnerGone =
     "다른 곳에서 삭제되었거나 관리번호가 바뀐 자료입니다. 저장하지 않았습니다.";
 xb::Status WriteForOwner(const Owner& owner, const std::function<xb::Status()>& write);
+
+// Pins the owner to the record that holds its number now (Owner::row), as a side
+// window opens for it. An owner no record holds (or a table that cannot be read)
+// stays unpinned: its writes are then checked by the number alone.
+void PinOwner(Owner& owner);
+
+// WriteForOwner as an entry group's save hold (EntryGroup::setSaveHold): the group's
+// whole save runs under the owner's lock. `owner` is read at each save; one with a
+// blank number (a window over the rows of every owner) holds nothing.
+std::function<xb::Status(const std::function<xb::Status()>&)> OwnerSaveHold(const Owner* owner);
 
 // While one lives, the looks for side records under a number (HasDependants and
 // RemainingSideRecords of an owner, TakingRefusal, the number proposal) keep the

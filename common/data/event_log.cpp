@@ -29,7 +29,7 @@ xb::Status WriteEvent(const QString& kind, const QString& action, const QString&
                                  {eventlog::Action, action},
                                  {eventlog::Number, number},
                                  {eventlog::NewNumber, newNumber},
-                                 {eventlog::User, GetUserID()}});
+                                 {eventlog::User, LoggedInUserID()}});
 }
 
 } // namespace nq

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 namespace nq {
@@ -41,6 +42,10 @@ QString ReceivedCallsKind(OwnerKind kind);
 struct Owner {
     OwnerKind kind = OwnerKind::Customer;
     QString number;   // as typed or stored; every key pads it to ten characters
+    // The owner's record in its table as a window was opened for it (PinOwner,
+    // owners/side_records.h), so that a write finds a number given to a new owner
+    // meanwhile; 0: whichever owner holds the number.
+    std::uint32_t row = 0;
 
     QString key() const { return OwnerKey(kind, number); }
     QString relatedPersonsKey() const { return RelatedPersonsKey(kind, number); }

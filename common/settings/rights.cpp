@@ -34,6 +34,11 @@ QString GetUserID()
     return readPass("ID", QStringLiteral("ZENTUQ"));
 }
 
+QString LoggedInUserID()
+{
+    return IsLoginOff() ? QString() : GetUserID();
+}
+
 bool CanAdd() { return granted("ADD"); }
 bool CanChange() { return granted("REP"); }
 bool CanDelete() { return granted("DEL"); }
@@ -52,6 +57,27 @@ bool ShowNoMoneyRight()
 {
     return ShowMessageOK(QStringLiteral("금전관리 사용권한이 없습니다.\r"
                                         "전산관리자에게 문의하여 권한여부를 확인하십시오."));
+}
+
+QString NoWriteRightMessage(WriteRight right)
+{
+    const QString what = right == WriteRight::Add      ? QStringLiteral("자료입력")
+                         : right == WriteRight::Change ? QStringLiteral("자료수정")
+                                                       : QStringLiteral("자료삭제");
+    return what + QStringLiteral(" 권한이 없습니다.\r전산관리자에게 문의하여 권한여부를 확인하십시오.");
+}
+
+bool HasWriteRight(WriteRight right)
+{
+    return right == WriteRight::Add ? CanAdd() : right == WriteRight::Change ? CanChange() : CanDelete();
+}
+
+bool CheckWriteRight(WriteRight right)
+{
+    if (HasWriteRight(right))
+        return true;
+    ShowMessageOK(NoWriteRightMessage(right));
+    return false;
 }
 
 } // namespace nq

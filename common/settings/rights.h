@@ -23,6 +23,9 @@ bool IsLoginOff();
 // upper-cased as all option strings are read.
 QString GetUserName();
 QString GetUserID();
+// The id of the user logged in on this PC, for the audit log: GetUserID, or none
+// (empty) while the login is off, whoever logged in before it was turned off.
+QString LoggedInUserID();
 
 // A right is granted when the login is off, or its key is anything but "N" (after
 // upper-casing, so "n" denies too).
@@ -36,5 +39,15 @@ bool CanUseMoneyBooks(); // COS: cash, bank, loan and card books
 // The refusal messages (information box); always true.
 bool ShowNoAdminRight();
 bool ShowNoMoneyRight();
+
+// The rights a write needs, checked where the record is written, whichever window,
+// key or program began it: a new record CanAdd, a change CanChange, a delete
+// CanDelete.
+enum class WriteRight { Add, Change, Delete };
+// "자료입력 권한이 없습니다.\r전산관리자에게 문의하여 권한여부를 확인하십시오." (수정, 삭제).
+QString NoWriteRightMessage(WriteRight right);
+bool HasWriteRight(WriteRight right);
+// True when granted; otherwise shows NoWriteRightMessage and false.
+bool CheckWriteRight(WriteRight right);
 
 } // namespace nq

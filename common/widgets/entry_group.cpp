@@ -2,6 +2,7 @@
 
 #include "common/data/event_log.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
 #include "common/data/qt_table.h"
 #include "common/data/write_unit.h"
 #include "common/widgets/masked_value.h"
@@ -336,10 +337,35 @@ bool EntryGroup::checkBoxes() const
     return CheckBoundBoxes(bindings_);
 }
 
+bool EntryGroup::held(const std::function<bool()>& save)
+{
+    if (!saveHold_)
+        return save();
+    bool saved = false;
+    const xb::Status hold = saveHold_([&] {
+        saved = save();
+        return xb::Status();
+    });
+    // Refused before the save ran (the save told its own failures), or let go badly.
+    if (!hold)
+        ShowMessageOK(hold.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(hold));
+    return saved && hold.ok();
+}
+
+bool EntryGroup::checkRight() const
+{
+    return CheckWriteRight(state_ == State::New ? WriteRight::Add : WriteRight::Change);
+}
+
 bool EntryGroup::saveRecord(QtTable& table, const FieldWriter& write, const EventRecord* event)
 {
-    if (!editing() || !checkBoxes())
+    if (!editing() || !checkRight() || !checkBoxes())
         return false;
+    return held([&] { return saveRecordHeld(table, write, event); });
+}
+
+bool EntryGroup::saveRecordHeld(QtTable& table, const FieldWriter& write, const EventRecord* event)
+{
     const bool adding = state_ == State::New && appendsOnNew_;
     if (!adding && !onEditedRecord(table))
         return false;
@@ -440,8 +466,14 @@ void EntryGroup::saved(QtTable& table, const EventRecord* event)
 bool EntryGroup::saveBoundInUnit(QtTable& table, const FieldWriter& more, const UnitWriter& rest,
                                  const EventRecord* event)
 {
-    if (!editing() || !checkBoxes())
+    if (!editing() || !checkRight() || !checkBoxes())
         return false;
+    return held([&] { return saveInUnitHeld(table, more, rest, event); });
+}
+
+bool EntryGroup::saveInUnitHeld(QtTable& table, const FieldWriter& more, const UnitWriter& rest,
+                                const EventRecord* event)
+{
     const bool adding = state_ == State::New && appendsOnNew_;
     if (!adding && !onEditedRecord(table))
         return false;

@@ -192,6 +192,15 @@ public:
     using Check = std::function<xb::Status(QtTable& table)>;
     void setCheck(Check check) { check_ = std::move(check); }
 
+    // For a window whose records belong to an owner (a customer, a company): every
+    // save runs inside the hold, which takes the owner's lock, checks the owner is
+    // still the one the window was opened for and runs the save
+    // (owners/side_records.h: OwnerSaveHold). A hold that refuses is said by its
+    // message (a busy owner as a busy record), nothing written, and the group stays
+    // in its state.
+    using SaveHold = std::function<xb::Status(const std::function<xb::Status()>& save)>;
+    void setSaveHold(SaveHold hold) { saveHold_ = std::move(hold); }
+
     // No save stores a date that is no day: true when every bound date box is empty
     // or holds a whole date (masked_value.h: CheckBox); otherwise the first that does not is
     // named by its caption in a message, the caret goes on it, and false. Every save
@@ -205,6 +214,13 @@ public:
     // out, a number's typed commas; a refusal by caption, the caret on it, false). A
     // window that asks its questions before its save runs it first itself.
     bool checkBoxes() const;
+    // The user's right to write what the group holds, asked again at the save: a new
+    // record CanAdd, a change CanChange (settings/rights.h: CheckWriteRight). Without
+    // it the refusal is said by name, nothing written, and false. Every save of the
+    // group asks it before anything else; a window that saves on a path of its own
+    // asks it first itself, so that no window, key or caller (a request of the
+    // caller-ID companion) writes what the user may not.
+    bool checkRight() const;
 
     // Saves the record as described above through the bindings, then `more` for
     // the fields the window computes. False (after a message) when nothing was
@@ -247,6 +263,10 @@ private:
     void apply();
     void learn(QtTable& table);
     bool saveRecord(QtTable& table, const FieldWriter& write, const EventRecord* event);
+    bool saveRecordHeld(QtTable& table, const FieldWriter& write, const EventRecord* event);
+    bool saveInUnitHeld(QtTable& table, const FieldWriter& more, const UnitWriter& rest, const EventRecord* event);
+    // Runs a save inside the save hold, if any (setSaveHold).
+    bool held(const std::function<bool()>& save);
     void saved(QtTable& table, const EventRecord* event);
     // Before a save of the change state: the table back on the record the change
     // began on, should the window's own code have left it. False after a message.
@@ -281,6 +301,7 @@ private:
     QString movedRefusal_;
     FieldBindings::Values startStored_;  // the record as the entry began (setRefusesMovedEntry)
     Check check_;
+    SaveHold saveHold_;
     QtTable* table_ = nullptr;           // the data set edited (learnt by show)
     int listenerId_ = 0;
     bool holding_ = false;               // table_ is held by this group

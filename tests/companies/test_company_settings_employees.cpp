@@ -121,6 +121,8 @@ protected:
     void SetUp() override
     {
         CompanySettings::SetUp();
+        // The company whose employees are kept: a save is written under its lock.
+        addRecord("KVC.DBF", {{"KVM05", C7}, {"KVM01", "한국무역"}});
         // Person 5 exists apart from any employee; employee 12 of company 3 is registered.
         addRecord("KVM.DBF", {{"KVM05", ManagementNumber("5")}, {"KVM01", "남남"}, {"KVM07", "2001.01.01"},
                               {"KVM12", "010-1111-2222"}});

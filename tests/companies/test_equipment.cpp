@@ -42,6 +42,8 @@ protected:
     {
         DataFolderTest::SetUp();
         createInstalledTables(dataDir());
+        // The company the sheets belong to: a save is written under its lock.
+        addRecord("KVC.DBF", {{"KVM05", kOwner.left(10)}, {"KVM01", "동해상사"}});
         ASSERT_TRUE(QDir().mkpath(programDir() + "/LOG"));
         ASSERT_TRUE(WritePassNoUse("Y"));
     }

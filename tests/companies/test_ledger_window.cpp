@@ -16,6 +16,7 @@
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "common/widgets/tx_edit.h"
+#include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
@@ -44,6 +45,9 @@ protected:
     {
         DataFolderTest::SetUp();
         test::createTable(dataFile("KVLST.DBF"), kvlstFields());
+        // The company the ledger belongs to: a save is written under its lock.
+        test::createTable(dataFile("KVC.DBF"), kvcFields());
+        test::addRecord("KVC.DBF", {{"KVM05", kNumber}, {"KVM01", "가나상사"}});
     }
     void addRow(const QString& owner, const QString& date, std::int64_t amount, std::int64_t receivable,
                 std::int64_t paid, std::int64_t balance)
@@ -255,15 +259,6 @@ TEST_F(LedgerWindow, TheOptionsAreKeptPerPcAndOffLeavesVatAndPaidAlone)
 
 TEST_F(LedgerWindow, WithoutPaidIsAmountASaleOwesItsAmountAndATypedReceivableStays)
 {
-    test::createTable(dataFile("KVC.DBF"), kvcFields());
-    {
-        QtTable companies;
-        ASSERT_TRUE(OpenTableKVC(dataDir(), companies, false, false).ok());
-        ASSERT_TRUE(companies.append().ok());
-        ASSERT_TRUE(companies.setText("KVM05", kNumber).ok());
-        ASSERT_TRUE(companies.setText("KVM01", "가나상사").ok());
-        ASSERT_TRUE(companies.unlockRecord().ok());
-    }
     ASSERT_TRUE(WriteStringSetting("LSTMAIN", "LST06", "N").ok());
     auto w = open();
     ASSERT_FALSE(control<QCheckBox>(w.get(), "CheckBoxLST06")->isChecked());

@@ -51,6 +51,9 @@ protected:
         shipment("SN1", "B 2", kDealerB, "다라상회");
         shipment("SN200", "A-1", kDealerA, "가나상사");
         table.close();
+        // The dealer the shipments are opened for: a save is written under its lock.
+        test::createTable(dataFile("KVC.DBF"), kvcFields());
+        test::addRecord("KVC.DBF", {{"KVM05", kDealerA}, {"KVM01", "가나상사"}});
     }
     void shipment(const QString& serial, const QString& model, const QString& dealer, const QString& name)
     {
@@ -260,7 +263,6 @@ namespace {
 
 TEST_F(Shipments, AShipmentMovesToADealerPickedInTheCompanySearch)
 {
-    test::createTable(dataFile("KVC.DBF"), kvcFields());
     test::addRecord("KVC.DBF", {{"KVM05", kDealerB}, {"KVM01", "다라상회"}, {"KVM65", "2024.01.01다라상회,,,,,,,"}});
     auto w = open(kDealerA, "가나상사");
     ASSERT_EQ(w->RowCount(), 2);

@@ -7,6 +7,7 @@
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
 #include "owners/form_kv_saup.h"
+#include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
 
@@ -30,7 +31,9 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        nq::test::createTable(dataFile("JHDOC.DBF"), invoicePartyFields());
+        // The company the details belong to: a save is written under its lock.
+        nq::test::createInstalledTables(dataDir());
+        nq::test::addRecord("KVC.DBF", {{"KVM05", "        12"}, {"KVM01", "가나 상사"}});
     }
     void prepare(FormKVSaup& w)
     {

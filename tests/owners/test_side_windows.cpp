@@ -68,6 +68,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
         ASSERT_TRUE(WritePassNoUse("Y"));   // every right granted
         addRecord("NQM.DBF", {{"KVM05", N7}, {"KVM01", "홍길동"}});
+        addRecord("NQM.DBF", {{"KVM05", ManagementNumber("8")}, {"KVM01", "김철수"}});
     }
     MessageRecorder messages;
 };

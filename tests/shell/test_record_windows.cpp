@@ -132,6 +132,9 @@ protected:
         addRows("NQM.DBF", 1, [](int) {
             return Row{{"KVM05", ManagementNumber("7")}, {"KVM01", "홍길동"}, {"NQM02", "90000"}, {"NQM03", "90000"}};
         });
+        // The company whose rows the equipment and the members are; its name sorts
+        // before the companies' rows, so the company window shows it first of all.
+        addRows("KVC.DBF", 1, [](int) { return Row{{"KVM05", ManagementNumber("99")}, {"KVM01", "가가업체"}}; });
     }
 
     void addRows(const QString& file, int count, const std::function<Row(int)>& row)
@@ -274,11 +277,11 @@ std::vector<WindowCase> RecordWindows::cases()
         {"equipment", "KVMODEL.DBF",
          [=](int i) {
              return Row{{"KVMODEL01", "SN" + n(i)}, {"KVMODEL03", day(i)}, {"KVMODEL05", "사양"},
-                        {"KVMODEL07", ManagementNumber("5")}};
+                        {"KVMODEL07", ManagementNumber("99")}};
          },
          [=] {
              auto* w = new FormKVModelMain;
-             w->DealerNo = ManagementNumber("5");
+             w->DealerNo = ManagementNumber("99");
              w->DealerName = QStringLiteral("대리점");
              return make(w);
          },
@@ -300,13 +303,13 @@ std::vector<WindowCase> RecordWindows::cases()
          [=] { return make(new FormPostMain); }, "ZIPCODE", "BUNJI", "77-7"},
         {"members", "KVCMEM.DBF",
          [=](int i) {
-             return Row{{"KVCMEM06", ManagementNumber("5")}, {"KVCMEM04", names(i)},
+             return Row{{"KVCMEM06", ManagementNumber("99")}, {"KVCMEM04", names(i)},
                         {"KVCMEM05", QString::fromUtf8(kEmployeeNotRegistered)}};
          },
          [=] {
              auto* w = new FormKVCorpMember;
-             w->CompanyNo = ManagementNumber("5");
-             w->CompanyName = QStringLiteral("업체");
+             w->CompanyNo = ManagementNumber("99");
+             w->CompanyName = QStringLiteral("가가업체");
              return make(w);
          },
          "KVCMEM04", "KVCMEM02", "새부서"},

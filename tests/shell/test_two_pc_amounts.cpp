@@ -612,7 +612,7 @@ protected:
         test::createInstalledTables(dataDir());
         ASSERT_TRUE(WritePassNoUse("Y").ok());   // every right granted
         // A product with a goods in of 100; a paper line of party 12 (1,000 x 1); a
-        // company ledger row (1,000 + 100 VAT, paid); a customer's accrual of 100.
+        // company and its ledger row (1,000 + 100 VAT, paid); a customer's accrual of 100.
         test::addRecord("NQG.DBF", {{"NQG01", kProduct}, {"NQG02", "10"}, {"NQG04", "100"}});
         test::addRecord("NQS.DBF", {{"NQS01", "2026.05.01"}, {"NQS02", "10:00:00"}, {"NQS06", kProduct},
                                     {"NQS08", "입고"}, {"NQS11", "100"}, {"NQS07", "100"}});
@@ -620,6 +620,7 @@ protected:
         test::addRecord("JHDOCLST.DBF", {{"LST01", PartyNumber("12")}, {"LST02", "0001"}, {"LST10", "2026"},
                                          {"LST11", "05"}, {"LST12", "20"}, {"LST13", "볼펜"}, {"LST15", "1000"},
                                          {"LST16", "1"}, {"LST17", "1000"}, {"LST18", "10"}, {"LST19", "100"}});
+        test::addRecord("KVC.DBF", {{"KVM05", kCompany}, {"KVM01", "가나상사"}});
         test::addRecord("KVLST.DBF", {{"KVLST01", LedgerOwnerKey(kCompany)}, {"KVLST02", "2026.05.01"},
                                       {"KVLST03", "사과"}, {"KVLST08", "99:99"}, {"KVLST13", "C"},
                                       {"KVLST10", "1000"}, {"KVLST12", "100"}, {"KVLST11", "1"},

@@ -98,6 +98,8 @@ protected:
     {
         DataFolderTest::SetUp();
         test::createRegisteredTables(dataDir());
+        // The company whose business details, equipment and employees the cases change.
+        fill({{"KVC.DBF", 1, "KVM05", ManagementNumber("5")}, {"KVC.DBF", 1, "KVM01", "가나상사"}});
     }
 
     void fill(const Fill& fields)
