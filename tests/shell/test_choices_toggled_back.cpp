@@ -225,6 +225,8 @@ protected:
         DataFolderTest::SetUp();
         createRegisteredTables(dataDir());
         addRecord("NQM.DBF", {{"KVM05", kCustomer.paddedNumber()}, {"KVM01", "홍길동"}, {"KVM12", "010-1111-2222"}});
+        // The company the employees and business details belong to: they are saved only for a stored owner.
+        addRecord("KVC.DBF", {{"KVM05", ManagementNumber("5")}, {"KVM01", "한국무역"}});
     }
 
     ScopedFixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};

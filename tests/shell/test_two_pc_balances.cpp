@@ -340,6 +340,8 @@ std::vector<Book> books()
     return {
         {"Ledger",
          [] {
+             // The rows' company is stored: a ledger row is saved only for its owner.
+             test::addRecord("KVC.DBF", {{"KVM05", kCompany}, {"KVM01", "가나상사"}});
              ledgerRow("2024.01.01", "R1", 1000, 1000);
              ledgerRow("2024.01.05", "R2", 2000, 3000);
              ledgerRow("2024.01.10", "MOVE", 4000, 7000);
