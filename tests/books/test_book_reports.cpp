@@ -622,11 +622,7 @@ TEST_F(BookReports, EveryReportPrintsWhatItsRangeNamesFromTheRowShown)
                         EXPECT_EQ(dialog.rangeOffered, c.offersRange);
                         const QString mode = dialog.rangeOffered ? QString(chosen) : QString("처음부터");
                         const qsizetype at = inRange.indexOf(here);
-                        QStringList expected = inRange;
-                        if (mode == "현재위치")
-                            expected = at < 0 ? QStringList() : QStringList{here};
-                        else if (mode == "현재이하" && at >= 0)
-                            expected = inRange.mid(at);
+                        const QStringList expected = RecordsTheRangeNames(inRange, here, mode);
                         QStringList printed;
                         for (const QStringList& row : excelRows.mid(1)) {
                             QStringList named;

@@ -38,6 +38,7 @@
 #include "print/print_canvas.h"
 #include "support/print_answer.h"
 #include "support/qt_print.h"
+#include "support/range_dialogs.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
@@ -109,32 +110,6 @@ QStringList inView(QtTable& t, const char* field)
 QString day(int month, int day)
 {
     return QStringLiteral("2024.%1.%2").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
-}
-
-// The date scope dialog (day, month or period) answered.
-std::function<void(QWidget*)> scope(int kind, const QString& from, const QString& to = {})
-{
-    return [=](QWidget* modal) {
-        auto* d = dynamic_cast<FormKVScope92*>(modal);
-        ASSERT_NE(d, nullptr);
-        d->choiceButton(kind)->click();
-        TxEdit* box = kind == FormKVScope92::OneDay ? d->dayEdit()
-                      : kind == FormKVScope92::OneMonth ? d->monthEdit() : d->fromEdit();
-        box->setText(from);
-        if (kind == FormKVScope92::Period)
-            d->toEdit()->setText(to);
-    };
-}
-
-// The condition dialog answered: only the row `key` checked, from and to typed.
-std::function<void(QWidget*)> condition(const QString& key, const QString& from, const QString& to)
-{
-    return [=](QWidget* d) {
-        for (QCheckBox* box : d->findChildren<QCheckBox*>())
-            box->setChecked(box->objectName() == "CheckBox" + key);
-        typeInto(d, "xEditF" + key, from);
-        typeInto(d, "xEditT" + key, to);
-    };
 }
 
 // The count a label states: all of it, or what follows "position / ".
@@ -238,9 +213,9 @@ std::vector<ListCase> ListRanges::cases()
          },
          [](QWidget* w) -> QtTable& { return static_cast<FormNQPointRep*>(w)->customers(); },
          [](QWidget* w) { return static_cast<FormNQPointRep*>(w)->grid(); }, "LabelRecNo", Qt::Key_F10,
-         {{"a day without customers", scope(FormKVScope92::OneDay, day(9, 9)), none},
-          {"a month of one", scope(FormKVScope92::OneMonth, "2024.03"), {"3"}},
-          {"a period of some", scope(FormKVScope92::Period, day(1, 1), day(2, 29)), {"1", "2"}}},
+         {{"a day without customers", ScopeAnswer(FormKVScope92::OneDay, day(9, 9)), none},
+          {"a month of one", ScopeAnswer(FormKVScope92::OneMonth, "2024.03"), {"3"}},
+          {"a period of some", ScopeAnswer(FormKVScope92::Period, day(1, 1), day(2, 29)), {"1", "2"}}},
          [](QWidget* w) { click(w, "단체문자(SMS)"); }},
         {"company list", "KVM05",
          [=](int n) {
@@ -253,9 +228,9 @@ std::vector<ListCase> ListRanges::cases()
          },
          [](QWidget* w) -> QtTable& { return static_cast<FormCorpRep*>(w)->companies(); },
          [](QWidget* w) { return static_cast<FormCorpRep*>(w)->grid(); }, "LabelRecNo", Qt::Key_F11,
-         {{"numbers without companies", condition("KVM05", "7", "8"), {}},
-          {"one number", condition("KVM05", "2", "2"), {"2"}},
-          {"some numbers", condition("KVM05", "1", "3"), {"1", "2", "3"}}},
+         {{"numbers without companies", ConditionAnswer("KVM05", "7", "8"), {}},
+          {"one number", ConditionAnswer("KVM05", "2", "2"), {"2"}},
+          {"some numbers", ConditionAnswer("KVM05", "1", "3"), {"1", "2", "3"}}},
          [](QWidget* w) { click(w, "문자메시지(S M S)"); }},
         {"tax-invoice register", "KVTAX01",
          [=](int n) {
@@ -265,9 +240,9 @@ std::vector<ListCase> ListRanges::cases()
          [] { return std::unique_ptr<QWidget>(new FormKVTaxMain); },
          [](QWidget* w) -> QtTable& { return static_cast<FormKVTaxMain*>(w)->headers(); },
          [](QWidget* w) { return static_cast<FormKVTaxMain*>(w)->grid(); }, "LabelPosition", Qt::Key_F11,
-         {{"a month without documents", scope(FormKVScope92::OneMonth, "2025.01"), none},
-          {"a month of one", scope(FormKVScope92::OneMonth, "2024.01"), {DocumentNumber("1").trimmed()}},
-          {"a period of some", scope(FormKVScope92::Period, day(2, 1), day(3, 31)),
+         {{"a month without documents", ScopeAnswer(FormKVScope92::OneMonth, "2025.01"), none},
+          {"a month of one", ScopeAnswer(FormKVScope92::OneMonth, "2024.01"), {DocumentNumber("1").trimmed()}},
+          {"a period of some", ScopeAnswer(FormKVScope92::Period, day(2, 1), day(3, 31)),
            {DocumentNumber("2").trimmed(), DocumentNumber("3").trimmed()}}},
          [](QWidget* w) { pressKey(w, Qt::Key_F7); }},
         {"consultations", "KVFRONT06",
@@ -278,9 +253,9 @@ std::vector<ListCase> ListRanges::cases()
          [] { return std::unique_ptr<QWidget>(new FormKVFront); },
          [](QWidget* w) -> QtTable& { return static_cast<FormKVFront*>(w)->table(); },
          [](QWidget* w) { return w->findChild<TableGridView*>("DBGridKVFront"); }, "LabelRecNo", Qt::Key_F11,
-         {{"days without consultations", condition("F01", day(9, 1), day(9, 30)), {}},
-          {"one day", condition("F01", day(3, 1), day(3, 1)), {"3"}},
-          {"some days", condition("F01", day(1, 1), day(2, 28)), {"1", "2"}}},
+         {{"days without consultations", ConditionAnswer("F01", day(9, 1), day(9, 30)), {}},
+          {"one day", ConditionAnswer("F01", day(3, 1), day(3, 1)), {"3"}},
+          {"some days", ConditionAnswer("F01", day(1, 1), day(2, 28)), {"1", "2"}}},
          [](QWidget* w) { action(w, "&4. 단체문자 - 문자메세지(SMS)를 화면상의 전체를 대상으로 전송합니다.")->trigger(); }},
         {"anniversary list", "KVMS00",
          [=](int n) {
@@ -462,19 +437,6 @@ bool elsewhere(const char* file, const char* key, const QString& which, const st
         return true;
     }
     return false;
-}
-
-// Every record of a table file deleted: a fresh start for the next sequence.
-void emptyTable(const char* file)
-{
-    QtTable t;
-    ASSERT_TRUE(OpenRegisteredTable(*findTable(file), GetDataFolder(), t, true, false).ok());
-    for (xb::Status s = t.goTop(); s && !t.eof(); s = t.skip()) {
-        ASSERT_TRUE(t.lockRecord().ok());
-        ASSERT_TRUE(t.deleteRecord().ok());
-        ASSERT_TRUE(t.unlockRecord().ok());
-        ASSERT_TRUE(t.commit().ok());
-    }
 }
 
 QList<int> seedsToPlay()

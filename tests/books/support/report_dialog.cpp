@@ -19,6 +19,7 @@ ScriptedReportDialog::ScriptedReportDialog()
         job.Target = targets.isEmpty() ? QStringLiteral("EXIT") : targets.takeFirst();
         rangeOffered = !locks.range;
         job.Range = locks.range ? s.targetMode : range.isEmpty() ? QStringLiteral("처음부터") : range;
+        rangeUsed = job.Range;
         job.PrinterName = Printers().defaultPrinterName();
         usableLines = job.UsableLines;
         ++shown;
@@ -36,6 +37,16 @@ void InstallShippedTemplates(const QString& dataFolder)
     const QString shipped = QStringLiteral(NQ_SOURCE_DIR "/setup/templates/");
     for (const QString& name : QDir(shipped).entryList(QDir::Files))
         QFile::copy(shipped + name, dataFolder + "/sys/" + name);
+}
+
+QStringList RecordsTheRangeNames(const QStringList& inRange, const QString& here, const QString& mode)
+{
+    const qsizetype at = here.isEmpty() ? -1 : inRange.indexOf(here);
+    if (mode == QStringLiteral("현재위치"))
+        return at < 0 ? QStringList() : QStringList{here};
+    if (mode == QStringLiteral("현재이하") && at >= 0)
+        return inRange.mid(at);
+    return inRange;
 }
 
 } // namespace nq::test

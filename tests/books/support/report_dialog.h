@@ -20,10 +20,17 @@ public:
     QStringList targets;
     QString range;               // "현재위치" or "현재이하" where offered; empty: "처음부터"
     bool rangeOffered = false;   // of the last job
+    QString rangeUsed;           // of the last job: the range it printed
     int shown = 0;
     int usableLines = 0;   // of the last job
 };
 
 void InstallShippedTemplates(const QString& dataFolder);
+
+// The records a print names under its 인쇄범위 `mode`, counted from the record the
+// window shows (`here`, empty: none): "처음부터" the range's records, "현재위치"
+// that record alone, "현재이하" the range's records from it on; from a record
+// outside the range "현재이하" names the whole range and "현재위치" none.
+QStringList RecordsTheRangeNames(const QStringList& inRange, const QString& here, const QString& mode);
 
 } // namespace nq::test

@@ -39,6 +39,18 @@ void addRecord(const char* file, std::initializer_list<std::pair<const char*, QS
     ASSERT_TRUE(t.commit().ok());
 }
 
+void emptyTable(const char* file)
+{
+    QtTable t;
+    ASSERT_TRUE(OpenRegisteredTable(*findTable(file), GetDataFolder(), t, true, false).ok()) << file;
+    for (xb::Status s = t.goTop(); s && !t.eof(); s = t.skip()) {
+        ASSERT_TRUE(t.lockRecord().ok());
+        ASSERT_TRUE(t.deleteRecord().ok());
+        ASSERT_TRUE(t.unlockRecord().ok());
+        ASSERT_TRUE(t.commit().ok());
+    }
+}
+
 int liveRows(const char* file)
 {
     QtTable t;

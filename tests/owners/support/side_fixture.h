@@ -20,6 +20,9 @@ void createRegisteredTables(const QString& dataFolder);
 // Appends one record to a registered table of the data folder of the settings.
 void addRecord(const char* file, std::initializer_list<std::pair<const char*, QString>> values);
 
+// Every record of a registered table of the data folder of the settings deleted.
+void emptyTable(const char* file);
+
 // The records a registered table of the data folder shows (deleted ones hidden).
 int liveRows(const char* file);
 

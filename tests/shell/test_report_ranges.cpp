@@ -1,0 +1,357 @@
+// Every print entry of the program that offers 인쇄범위, beyond the money books'
+// reports (tests/books/test_book_reports.cpp), prints what its range names, counted
+// from the record its window shows: "처음부터" the records of the range in the
+// window's order, "현재위치" the record shown alone, "현재이하" the range's records
+// from it on; from a record outside the range (or from none) "현재이하" prints the
+// range from its first record and "현재위치" nothing, saying why. One table of the
+// entries (window, key, the window's ranges, the report's own range dialog), each on a
+// small seeded fixture whose records name themselves (ZQ01...), the window standing on
+// its first, a middle and its last record and on none; the records read back from the
+// printed pages.
+#include "companies/form_corp_all.h"
+#include "companies/form_corp_rep.h"
+#include "companies/form_kv_lst_main.h"
+#include "companies/form_kv_model_main.h"
+#include "companies/ledger_rules.h"
+#include "books/form_year_data.h"
+#include "customers/form_dm_make.h"
+#include "customers/form_kv_front.h"
+#include "customers/form_nq_goods.h"
+#include "customers/form_nq_point_rep.h"
+
+#include "common/data/person_keys.h"
+#include "common/data/qt_table.h"
+#include "common/data/table_open.h"
+#include "common/data/table_walk.h"
+#include "common/settings/data_folder.h"
+#include "common/settings/messages.h"
+#include "common/settings/settings_files.h"
+#include "common/windows/form_kv_scope92.h"
+#include "common/widgets/tx_edit.h"
+#include "print/print_canvas.h"
+#include "support/qt_print.h"
+#include "support/range_dialogs.h"
+#include "support/report_dialog.h"
+#include "support/side_fixture.h"
+#include "support/table_fixture.h"
+#include "support/window_controls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace nq;
+using namespace nq::test;
+
+namespace {
+
+constexpr int kRecords = 6;
+
+// The name record n prints under: its token, found again on the printed pages.
+QString token(int n)
+{
+    return QStringLiteral("ZQ%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// A range the window sets through its own key and dialog (none: the whole list).
+struct WindowRange {
+    const char* name;
+    int key = 0;
+    RangeAnswer fill;
+};
+
+// A range the report asks itself, and whether a record's date lies in it.
+struct ReportRange {
+    QString name;
+    RangeAnswer fill;   // none: the report asks nothing
+    std::function<bool(const QString& date)> holds;
+};
+
+struct ReportEntry {
+    const char* name;                                    // window, key, report
+    std::vector<const char*> files;                      // emptied before the entry
+    std::function<void(int n, const QString& date)> add; // record n, 1..kRecords
+    std::function<std::unique_ptr<QWidget>()> open;
+    std::function<QtTable&(QWidget*)> data;              // the window's records
+    const char* tokenField;                              // where a record's token lies
+    std::vector<WindowRange> windowRanges;
+    int printKey;
+    RangeAnswer beforePrint;                                  // a modal the key opens before the report (F12 after)
+    bool reportAsks = false;                             // the report's own range dialog (the ranges below)
+};
+
+// From and to typed into a dialog's two date boxes.
+RangeAnswer days(const QString& from, const QString& to)
+{
+    return [=](QWidget* d) {
+        typeInto(d, "xEditFrom", from);
+        typeInto(d, "xEditTo", to);
+    };
+}
+
+// Presses a key whose modal dialog is answered and confirmed meanwhile.
+void pressAnswering(QWidget* window, int key, const RangeAnswer& fill)
+{
+    QTimer::singleShot(0, [fill] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr) << "no dialog";
+        activate(d);
+        fill(d);
+        pressKey(d, Qt::Key_F12);
+    });
+    pressKey(window, key);
+    QApplication::processEvents();
+}
+
+class ReportRanges : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        createInstalledTables(dataDir());
+        ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
+        ASSERT_TRUE(WritePassNoUse("Y").ok());
+        InstallShippedTemplates(dataDir());
+    }
+
+    std::vector<ReportEntry> entries();
+
+    // The tokens of the printed pages, in the order first printed.
+    QStringList printedTokens()
+    {
+        QStringList tokens;
+        static const QRegularExpression named(QStringLiteral("ZQ\\d\\d"));
+        for (const auto& canvas : printers.canvases)
+            for (const DrawnText& d : canvas->texts)
+                for (const QRegularExpressionMatch& m : named.globalMatch(d.text))
+                    if (!tokens.contains(m.captured()))
+                        tokens << m.captured();
+        printers.canvases.clear();
+        return tokens;
+    }
+
+    ScriptedReportDialog dialog;
+    MessageRecorder messages;
+    RecordingPrinters printers{{QStringLiteral("Recorder")}};
+    ScopedPrinters usePrinters{printers};
+};
+
+QString day(int month, int d)
+{
+    return QStringLiteral("2024.%1.%2").arg(month, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+}
+
+std::vector<ReportEntry> ReportRanges::entries()
+{
+    const auto number = [](int n) { return ManagementNumber(QString::number(n)); };
+    const auto window = [](QWidget* w) { return std::unique_ptr<QWidget>(w); };
+    const std::vector<WindowRange> whole = {{"the whole list"}};
+    const QString dealer = ManagementNumber("99");
+
+    const auto companyList = [&](const char* name, int key) {
+        return ReportEntry{
+            name, {"KVC.DBF"},
+            [=](int n, const QString&) {
+                addRecord("KVC.DBF", {{"KVM05", number(n)}, {"KVM01", token(n)}, {"KVM13", "010-1234-0000"},
+                                      {"KVM39", "1"}, {"KVM49", "1"}});
+            },
+            [=] {
+                EXPECT_TRUE(WriteStringSetting("CorpRepx1", "SORT", "2"));
+                return window(new FormCorpRep);
+            },
+            [](QWidget* w) -> QtTable& { return static_cast<FormCorpRep*>(w)->companies(); }, "KVM01",
+            {{"the whole list"}, {"numbers 2 to 5", Qt::Key_F11, ConditionAnswer("KVM05", "2", "5")}}, key};
+    };
+    const auto customerList = [&](const char* name, int key) {
+        return ReportEntry{
+            name, {"NQM.DBF"},
+            [=](int n, const QString& date) {
+                addRecord("NQM.DBF", {{"KVM05", number(n)}, {"KVM01", token(n)}, {"KVM07", date},
+                                      {"KVM12", "010-1234-0000"}, {"KVM49", "1"}});
+            },
+            [=] {
+                EXPECT_TRUE(WriteStringSetting("NQPointRep", "SORT", "1"));
+                return window(new FormNQPointRep);
+            },
+            [](QWidget* w) -> QtTable& { return static_cast<FormNQPointRep*>(w)->customers(); }, "KVM01",
+            {{"the whole list"}, {"registered in May", Qt::Key_F10, ScopeAnswer(FormKVScope92::OneMonth, "2024.05")}}, key};
+    };
+    return {
+        companyList("company list, 관리대장[F9], 업체명부", Qt::Key_F9),
+        companyList("company list, 업체카드[F8], 업체카드", Qt::Key_F8),
+        customerList("customer list, 보 고 서[F9], 고객관리대장", Qt::Key_F9),
+        customerList("customer list, 신상카드[F8], 고객신상카드", Qt::Key_F8),
+        {"consultations, 보고서[F9], 상담관리대장", {"KVFRONT.DBF"},
+         [=](int n, const QString& date) {
+             addRecord("KVFRONT.DBF", {{"KVFRONT01", date}, {"KVFRONT02", "10:00"}, {"KVFRONT03", token(n)},
+                                       {"KVFRONT04", token(n)}, {"KVFRONT06", QString::number(n)},
+                                       {"KVFRONT12", "010-1234-0000"}});
+         },
+         [=] { return window(new FormKVFront); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormKVFront*>(w)->table(); }, "KVFRONT04",
+         {{"the whole list"}, {"days in May", Qt::Key_F11, ConditionAnswer("F01", day(5, 1), day(5, 31))}}, Qt::Key_F9},
+        {"anniversary list, 보고서[F9], 기념일현황", {"KVMS.DBF"},
+         [=](int n, const QString& date) {
+             addRecord("KVMS.DBF", {{"KVMS00", number(n)}, {"KVMS01", "M" + number(n)}, {"KVMS02", "1990.03.10"},
+                                    {"KVMS04", "생일"}, {"KVMS05", "Y"}, {"KVMS06", token(n)}, {"KVDM05", date},
+                                    {"KVDM11", "010-1234-0000"}, {"KVDM49", "1"}});
+         },
+         [=] { return window(new FormDMMake); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormDMMake*>(w)->table(); }, "KVMS06",
+         {{"april and may", Qt::Key_F10, days(day(4, 1), day(5, 31))},
+          {"days in May", Qt::Key_F10, days(day(5, 1), day(5, 31))}},
+         Qt::Key_F9, [](QWidget*) {}},
+        {"yearly events, 보 고 서[F9], 연중행사내역", {"KVMS.DBF"},
+         [=](int n, const QString& date) {
+             addRecord("KVMS.DBF", {{"KVMS02M", date.mid(5)}, {"KVMS03", "양"}, {"KVMS04", token(n)}, {"KVMS05", "Y"}});
+         },
+         [=] { return window(new FormYearData); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormYearData*>(w)->table(); }, "KVMS04", whole,
+         Qt::Key_F9},
+        {"product list, 관리대장[F7], 제품목록", {"NQG.DBF"},
+         [=](int n, const QString&) { addRecord("NQG.DBF", {{"NQG01", token(n)}, {"NQG02", "100"}}); },
+         [=] { return window(new FormNQGoods); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormNQGoods*>(w)->table(); }, "NQG01", whole,
+         Qt::Key_F7},
+        {"dealer's shipments, 보고서, 모델출고현황", {"KVMODEL.DBF"},
+         [=](int n, const QString& date) {
+             addRecord("KVMODEL.DBF", {{"KVMODEL01", "SN" + QString::number(n)}, {"KVMODEL03", date},
+                                       {"KVMODEL04", token(n)}, {"KVMODEL07", dealer}, {"KVMODEL08", "대리점"}});
+             if (n == 1)   // another dealer's, never printed
+                 addRecord("KVMODEL.DBF", {{"KVMODEL01", "SN0"}, {"KVMODEL03", date}, {"KVMODEL04", "OTHER"},
+                                           {"KVMODEL07", ManagementNumber("98")}});
+         },
+         [=] {
+             auto* w = new FormKVModelMain;
+             w->DealerNo = dealer;
+             w->DealerName = QStringLiteral("대리점");
+             return window(w);
+         },
+         [](QWidget* w) -> QtTable& { return static_cast<FormKVModelMain*>(w)->table(); }, "KVMODEL04",
+         whole, Qt::Key_F9, {}, true},
+        {"company ledger, 보 고 서[F9], 거래내역서", {"KVLST.DBF"},
+         [=](int n, const QString& date) {
+             addRecord("KVLST.DBF", {{"KVLST01", LedgerOwnerKey("7")}, {"KVLST02", date}, {"KVLST03", token(n)},
+                                     {"KVLST08", "99:99"}, {"KVLST13", "C"}});
+         },
+         [=] {
+             auto* w = new FormKVLstMain;
+             w->Number = QStringLiteral("7");
+             w->Name = QStringLiteral("가나상사");
+             return window(w);
+         },
+         [](QWidget* w) -> QtTable& { return static_cast<FormKVLstMain*>(w)->table(); }, "KVLST03",
+         whole, Qt::Key_F9, {}, true},
+    };
+}
+
+} // namespace
+
+TEST_F(ReportRanges, EveryReportPrintsWhatItsRangeNamesFromTheRecordShown)
+{
+    const int seeds = qEnvironmentVariableIsSet("NQ_REPORT_SEEDS") ? qEnvironmentVariableIntValue("NQ_REPORT_SEEDS") : 2;
+    int played = 0;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        QRandomGenerator random{quint32(seed)};
+        for (const ReportEntry& e : entries()) {
+            // A handful of records, three in April and three in May, on days of their own.
+            std::map<QString, QString> dateOf;
+            for (const char* file : e.files)
+                emptyTable(file);
+            for (int n = 1; n <= kRecords; ++n) {
+                const QString date = day(4 + (n + seed) % 2, 1 + int(random.bounded(28)));
+                dateOf[token(n)] = date;
+                e.add(n, date);
+            }
+            const QString someDay = dateOf[token(1 + int(random.bounded(kRecords)))];
+            std::vector<ReportRange> reportRanges = {{"", {}, [](const QString&) { return true; }}};
+            if (e.reportAsks)
+                reportRanges = {
+                    {"a day", ScopeAnswer(FormKVScope92::OneDay, someDay), [=](const QString& d) { return d == someDay; }},
+                    {"May", ScopeAnswer(FormKVScope92::OneMonth, "2024.05"), [](const QString& d) { return d.startsWith("2024.05"); }},
+                    {"04.15 ~ 05.15", ScopeAnswer(FormKVScope92::Period, day(4, 15), day(5, 15)),
+                     [](const QString& d) { return d >= day(4, 15) && d <= day(5, 15); }},
+                    {"a month without records", ScopeAnswer(FormKVScope92::OneMonth, "2024.07"), [](const QString&) { return false; }},
+                };
+            for (const WindowRange& windowRange : e.windowRanges) {
+                std::unique_ptr<QWidget> w = e.open();
+                showActive(w.get());
+                if (windowRange.key)
+                    pressAnswering(w.get(), windowRange.key, windowRange.fill);
+                QtTable& t = e.data(w.get());
+                // The records the window shows, in its order.
+                QStringList shown;
+                {
+                    TableWalk walk(t);
+                    ASSERT_TRUE(walk.end(walk.forEach([&](QtTable& r) {
+                        shown << r.trimmed(QString::fromLatin1(e.tokenField));
+                        return true;
+                    })).ok());
+                }
+                ASSERT_GE(shown.size(), 3) << e.name << ", " << windowRange.name;
+                std::map<QString, std::uint32_t> recordOf;
+                {
+                    TableWalk walk(t);
+                    ASSERT_TRUE(walk.end(walk.forEach([&](QtTable& r) {
+                        recordOf[r.trimmed(QString::fromLatin1(e.tokenField))] = r.recNo();
+                        return true;
+                    })).ok());
+                }
+                const auto shownSize = int(shown.size());
+                for (const int stand : {0, shownSize / 2, shownSize - 1, -1}) {
+                    const QString here = stand < 0 ? QString() : shown[stand];
+                    for (const ReportRange& range : reportRanges) {
+                        QStringList inRange;
+                        for (const QString& name : shown)
+                            if (range.holds(dateOf[name]))
+                                inRange << name;
+                        for (const QString chosen : {"처음부터", "현재위치", "현재이하"}) {
+                            SCOPED_TRACE(testing::Message() << e.name << ", seed " << seed << ", "
+                                                            << windowRange.name << ", on "
+                                                            << (here.isEmpty() ? "none" : here.toStdString()) << ", "
+                                                            << range.name.toStdString() << ", " << chosen.toStdString());
+                            ASSERT_TRUE(t.go(here.isEmpty() ? 0 : recordOf[here]).ok());
+                            messages.clear();
+                            dialog.targets = {"PRT"};
+                            dialog.range = chosen;
+                            dialog.rangeUsed.clear();
+                            const int before = dialog.shown;
+                            if (e.reportAsks)
+                                pressAnswering(w.get(), e.printKey, range.fill);
+                            else if (e.beforePrint)
+                                pressAnswering(w.get(), e.printKey, e.beforePrint);
+                            else
+                                pressKey(w.get(), e.printKey);
+                            QApplication::processEvents();
+                            ++played;
+                            ASSERT_EQ(dialog.shown, before + 1) << messages.texts().join('\n').toStdString();
+                            const QString mode = dialog.rangeUsed;
+                            const qsizetype at = inRange.indexOf(here);
+                            EXPECT_EQ(printedTokens(), RecordsTheRangeNames(inRange, here, mode))
+                                << "printed " << mode.toStdString();
+                            // Nothing printed for "현재위치" is said; a print says nothing.
+                            EXPECT_EQ(messages.count(), mode == "현재위치" && at < 0 ? 1 : 0)
+                                << messages.texts().join('\n').toStdString();
+                            // The window stands where it stood.
+                            EXPECT_EQ(t.eof() ? QString() : t.trimmed(QString::fromLatin1(e.tokenField)), here);
+                            if (HasFailure())
+                                return;
+                        }
+                    }
+                }
+                w->close();
+            }
+        }
+    }
+    RecordProperty("cases", played);
+    std::printf("%d prints\n", played);
+}
