@@ -14,15 +14,22 @@
 #include "companies/form_kv_model_main.h"
 #include "companies/ledger_rules.h"
 #include "books/form_year_data.h"
+#include "invoices/form_kv_tax_main.h"
+#include "invoices/register_document.h"
+#include "invoices/register_print.h"
+#include "invoices/register_services.h"
 #include "customers/form_dm_make.h"
 #include "customers/form_kv_front.h"
 #include "customers/form_nq_goods.h"
+#include "customers/form_nq_point_all.h"
 #include "customers/form_nq_point_rep.h"
 
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/data/table_walk.h"
+#include "common/data/customer_tables.h"
+#include "common/data/event_log.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
@@ -121,6 +128,15 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
         ASSERT_TRUE(WritePassNoUse("Y").ok());
         InstallShippedTemplates(dataDir());
+        // The register's F7 and F8 print on the forms of its settings, as the program wires them.
+        services->printTaxInvoices = [](const RegisterPrintRequest& r) {
+            if (const xb::Status s = PrintRegisterInvoice(*r.headers, *r.lines, r.settings, r.fromFirst, r.parent); !s)
+                ShowMessageOK(messageOf(s));
+        };
+        services->printStatements = [](const RegisterPrintRequest& r) {
+            if (const xb::Status s = PrintRegisterStatement(*r.headers, *r.lines, r.settings, r.fromFirst, r.parent); !s)
+                ShowMessageOK(messageOf(s));
+        };
     }
 
     std::vector<ReportEntry> entries();
@@ -130,17 +146,25 @@ protected:
     {
         QStringList tokens;
         static const QRegularExpression named(QStringLiteral("ZQ\\d\\d"));
+        lastPrinted.clear();
         for (const auto& canvas : printers.canvases)
             for (const DrawnText& d : canvas->texts)
                 for (const QRegularExpressionMatch& m : named.globalMatch(d.text))
                     if (!tokens.contains(m.captured()))
                         tokens << m.captured();
+        for (const auto& canvas : printers.canvases)
+            for (const DrawnText& d : canvas->texts)
+                lastPrinted += d.text.simplified() + '\n';
         printers.canvases.clear();
         return tokens;
     }
 
+    QString lastPrinted;   // the text of the pages printedTokens read
     ScriptedReportDialog dialog;
     MessageRecorder messages;
+    ScopedRegisterServices services;
+    QtTable listed_;     // the records a list window of another window's data set shows
+    QtTable eventLog_;
     RecordingPrinters printers{{QStringLiteral("Recorder")}};
     ScopedPrinters usePrinters{printers};
 };
@@ -185,7 +209,46 @@ std::vector<ReportEntry> ReportRanges::entries()
             [](QWidget* w) -> QtTable& { return static_cast<FormNQPointRep*>(w)->customers(); }, "KVM01",
             {{"the whole list"}, {"registered in May", Qt::Key_F10, ScopeAnswer(FormKVScope92::OneMonth, "2024.05")}}, key};
     };
+    const auto taxRegister = [&](const char* name, int key) {
+        return ReportEntry{
+            name, {"KVTAX.DBF"},
+            [=](int n, const QString& date) {
+                addRecord("KVTAX.DBF", {{"KVTAX01", DocumentNumber(QString::number(n))}, {"KVTAX02", date},
+                                        {"KVTAX05", token(n)}, {"KVTAX21", "영수"}});
+            },
+            [=] {
+                auto* w = new FormKVTaxMain;
+                showActive(w);
+                w->Settings.SGS_SFORM = QStringLiteral("1");
+                w->Settings.SGS_GFORM = QStringLiteral("2");
+                return window(w);
+            },
+            [](QWidget* w) -> QtTable& { return static_cast<FormKVTaxMain*>(w)->headers(); }, "KVTAX05",
+            {{"the whole list"}, {"May", Qt::Key_F11, ScopeAnswer(FormKVScope92::OneMonth, "2024.05")}}, key};
+    };
     return {
+        taxRegister("tax-invoice register, 세금계산서 인쇄[F7], 세금계산서", Qt::Key_F7),
+        taxRegister("tax-invoice register, 거래명세서 인쇄[F8], 거래명세서", Qt::Key_F8),
+        {"company list's 전체자료보기, 업체카드[F9], 업체카드", {"KVC.DBF"},
+         [=](int n, const QString&) { addRecord("KVC.DBF", {{"KVM05", number(n)}, {"KVM01", token(n)}}); },
+         [=, this] {
+             listed_.close();
+             EXPECT_TRUE(OpenTableKVC(dataDir(), listed_, false, false).ok());
+             EXPECT_TRUE(listed_.setOrder("KVM01").ok() && listed_.goTop().ok());
+             return window(new FormCorpAll(listed_));
+         },
+         [this](QWidget*) -> QtTable& { return listed_; }, "KVM01", whole, Qt::Key_F9},
+        {"customer list's 전체자료보기, 고객신상카드[F9], 고객신상카드", {"NQM.DBF"},
+         [=](int n, const QString&) { addRecord("NQM.DBF", {{"KVM05", number(n)}, {"KVM01", token(n)}}); },
+         [=, this] {
+             listed_.close();
+             eventLog_.close();
+             EXPECT_TRUE(OpenTableNQM(dataDir(), listed_, false, false).ok());
+             EXPECT_TRUE(OpenEventLog(dataDir(), eventLog_, true).ok());
+             EXPECT_TRUE(listed_.setOrder("KVM05").ok() && listed_.goTop().ok());
+             return window(new FormNQPointAll(listed_, eventLog_));
+         },
+         [this](QWidget*) -> QtTable& { return listed_; }, "KVM01", whole, Qt::Key_F9},
         companyList("company list, 관리대장[F9], 업체명부", Qt::Key_F9),
         companyList("company list, 업체카드[F8], 업체카드", Qt::Key_F8),
         customerList("customer list, 보 고 서[F9], 고객관리대장", Qt::Key_F9),
@@ -337,7 +400,7 @@ TEST_F(ReportRanges, EveryReportPrintsWhatItsRangeNamesFromTheRecordShown)
                             const QString mode = dialog.rangeUsed;
                             const qsizetype at = inRange.indexOf(here);
                             EXPECT_EQ(printedTokens(), RecordsTheRangeNames(inRange, here, mode))
-                                << "printed " << mode.toStdString();
+                                << "printed " << mode.toStdString() << ":\n" << lastPrinted.toStdString();
                             // Nothing printed for "현재위치" is said; a print says nothing.
                             EXPECT_EQ(messages.count(), mode == "현재위치" && at < 0 ? 1 : 0)
                                 << messages.texts().join('\n').toStdString();
