@@ -399,7 +399,9 @@ void FormNQGOut::printHistory()
         return;
     NQPrt40 report(ledger_);
     report.Print(QStringLiteral("제품 입출고내역서"), productName());
-    showProduct();
+    // The report leaves the rows on the one the shop stood on: the window stays there,
+    // so a second print "현재위치" or "현재이하" counts from the same row.
+    countLedgerRows();
 }
 
 void FormNQGOut::search()

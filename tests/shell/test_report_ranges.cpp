@@ -20,7 +20,9 @@
 #include "invoices/register_services.h"
 #include "customers/form_dm_make.h"
 #include "customers/form_kv_front.h"
+#include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
+#include "customers/stock_ledger.h"
 #include "customers/form_nq_point_all.h"
 #include "customers/form_nq_point_rep.h"
 
@@ -249,6 +251,16 @@ std::vector<ReportEntry> ReportRanges::entries()
              return window(new FormNQPointAll(listed_, eventLog_));
          },
          [this](QWidget*) -> QtTable& { return listed_; }, "KVM01", whole, Qt::Key_F9},
+        {"stock window, 입출고내역서[F9], 제품 입출고내역서", {"NQG.DBF", "NQS.DBF"},
+         [=, this](int n, const QString& date) {
+             if (n == 1)
+                 addRecord("NQG.DBF", {{"NQG01", "볼펜"}, {"NQG02", "100"}});
+             QtTable ledger;
+             ASSERT_TRUE(OpenTableNQS(dataDir(), ledger, true, false).ok());
+             ASSERT_TRUE(AddStockRow(ledger, QStringLiteral("볼펜"), {date, "10:00:00", kGoodsIn, n, token(n)}).ok());
+         },
+         [=] { return window(new FormNQGOut); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormNQGOut*>(w)->ledger(); }, "NQS12", whole, Qt::Key_F9},
         companyList("company list, 관리대장[F9], 업체명부", Qt::Key_F9),
         companyList("company list, 업체카드[F8], 업체카드", Qt::Key_F8),
         customerList("customer list, 보 고 서[F9], 고객관리대장", Qt::Key_F9),
