@@ -9,6 +9,7 @@
 // its first, a middle and its last record and on none; the records read back from the
 // printed pages.
 #include "companies/form_corp_all.h"
+#include "companies/form_corp_main.h"
 #include "companies/form_corp_rep.h"
 #include "companies/form_kv_lst_main.h"
 #include "companies/form_kv_model_main.h"
@@ -23,6 +24,7 @@
 #include "customers/form_nq_g_out.h"
 #include "customers/form_nq_goods.h"
 #include "customers/stock_ledger.h"
+#include "customers/form_nq_point.h"
 #include "customers/form_nq_point_all.h"
 #include "customers/form_nq_point_rep.h"
 
@@ -93,9 +95,11 @@ struct ReportEntry {
     std::function<QtTable&(QWidget*)> data;              // the window's records
     const char* tokenField;                              // where a record's token lies
     std::vector<WindowRange> windowRanges;
-    int printKey;
-    RangeAnswer beforePrint;                                  // a modal the key opens before the report (F12 after)
+    int printKey;                                        // or:
+    const char* printButton = nullptr;                   // a button's caption, or a menu entry's text ("&...")
+    RangeAnswer beforePrint;                             // a modal the key opens before the report (F12 after)
     bool reportAsks = false;                             // the report's own range dialog (the ranges below)
+    bool needsRecord = false;                            // on no record the key does nothing
 };
 
 // From and to typed into a dialog's two date boxes.
@@ -107,8 +111,8 @@ RangeAnswer days(const QString& from, const QString& to)
     };
 }
 
-// Presses a key whose modal dialog is answered and confirmed meanwhile.
-void pressAnswering(QWidget* window, int key, const RangeAnswer& fill)
+// Starts a command whose modal dialog is answered and confirmed meanwhile.
+void answering(const RangeAnswer& fill, const std::function<void()>& start)
 {
     QTimer::singleShot(0, [fill] {
         QWidget* d = QApplication::activeModalWidget();
@@ -117,7 +121,7 @@ void pressAnswering(QWidget* window, int key, const RangeAnswer& fill)
         fill(d);
         pressKey(d, Qt::Key_F12);
     });
-    pressKey(window, key);
+    start();
     QApplication::processEvents();
 }
 
@@ -261,6 +265,25 @@ std::vector<ReportEntry> ReportRanges::entries()
          },
          [=] { return window(new FormNQGOut); },
          [](QWidget* w) -> QtTable& { return static_cast<FormNQGOut*>(w)->ledger(); }, "NQS12", whole, Qt::Key_F9},
+        {"consultations, pop-up menu 6. SRP350, 라벨출력 (receipts)", {"KVFRONT.DBF"},
+         [=](int n, const QString& date) {
+             addRecord("KVFRONT.DBF", {{"KVFRONT01", date}, {"KVFRONT02", "10:00"}, {"KVFRONT04", token(n)},
+                                       {"KVFRONT06", QString::number(n)}});
+         },
+         [=] { return window(new FormKVFront); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormKVFront*>(w)->table(); }, "KVFRONT04",
+         {{"the whole list"}, {"days in May", Qt::Key_F11, ConditionAnswer("F01", day(5, 1), day(5, 31))}}, 0,
+         "&6. SRP350 - 현재위치의 상담내역을 영수증프린터(SRP-350)로 출력합니다", {}, false, true},
+        {"company window, 출력[F9], 업체카드", {"KVC.DBF"},
+         [=](int n, const QString&) { addRecord("KVC.DBF", {{"KVM05", number(n)}, {"KVM01", token(n)}}); },
+         [=] { return window(new FormCorpMain); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormCorpMain*>(w)->table(); }, "KVM01", whole, Qt::Key_F9,
+         nullptr, {}, false, true},
+        {"customer window, 신상카드, 고객카드", {"NQM.DBF"},
+         [=](int n, const QString&) { addRecord("NQM.DBF", {{"KVM05", number(n)}, {"KVM01", token(n)}}); },
+         [=] { return window(new FormNQPoint); },
+         [](QWidget* w) -> QtTable& { return static_cast<FormNQPoint*>(w)->table(); }, "KVM01", whole, 0, "신상카드",
+         {}, false, true},
         companyList("company list, 관리대장[F9], 업체명부", Qt::Key_F9),
         companyList("company list, 업체카드[F8], 업체카드", Qt::Key_F8),
         customerList("customer list, 보 고 서[F9], 고객관리대장", Qt::Key_F9),
@@ -284,7 +307,7 @@ std::vector<ReportEntry> ReportRanges::entries()
          [](QWidget* w) -> QtTable& { return static_cast<FormDMMake*>(w)->table(); }, "KVMS06",
          {{"april and may", Qt::Key_F10, days(day(4, 1), day(5, 31))},
           {"days in May", Qt::Key_F10, days(day(5, 1), day(5, 31))}},
-         Qt::Key_F9, [](QWidget*) {}},
+         Qt::Key_F9, nullptr, [](QWidget*) {}},
         {"yearly events, 보 고 서[F9], 연중행사내역", {"KVMS.DBF"},
          [=](int n, const QString& date) {
              addRecord("KVMS.DBF", {{"KVMS02M", date.mid(5)}, {"KVMS03", "양"}, {"KVMS04", token(n)}, {"KVMS05", "Y"}});
@@ -312,7 +335,7 @@ std::vector<ReportEntry> ReportRanges::entries()
              return window(w);
          },
          [](QWidget* w) -> QtTable& { return static_cast<FormKVModelMain*>(w)->table(); }, "KVMODEL04",
-         whole, Qt::Key_F9, {}, true},
+         whole, Qt::Key_F9, nullptr, {}, true},
         {"company ledger, 보 고 서[F9], 거래내역서", {"KVLST.DBF"},
          [=](int n, const QString& date) {
              addRecord("KVLST.DBF", {{"KVLST01", LedgerOwnerKey("7")}, {"KVLST02", date}, {"KVLST03", token(n)},
@@ -325,7 +348,7 @@ std::vector<ReportEntry> ReportRanges::entries()
              return window(w);
          },
          [](QWidget* w) -> QtTable& { return static_cast<FormKVLstMain*>(w)->table(); }, "KVLST03",
-         whole, Qt::Key_F9, {}, true},
+         whole, Qt::Key_F9, nullptr, {}, true},
     };
 }
 
@@ -361,26 +384,20 @@ TEST_F(ReportRanges, EveryReportPrintsWhatItsRangeNamesFromTheRecordShown)
                 std::unique_ptr<QWidget> w = e.open();
                 showActive(w.get());
                 if (windowRange.key)
-                    pressAnswering(w.get(), windowRange.key, windowRange.fill);
+                    answering(windowRange.fill, [&] { pressKey(w.get(), windowRange.key); });
                 QtTable& t = e.data(w.get());
                 // The records the window shows, in its order.
                 QStringList shown;
-                {
-                    TableWalk walk(t);
-                    ASSERT_TRUE(walk.end(walk.forEach([&](QtTable& r) {
-                        shown << r.trimmed(QString::fromLatin1(e.tokenField));
-                        return true;
-                    })).ok());
-                }
-                ASSERT_GE(shown.size(), 3) << e.name << ", " << windowRange.name;
                 std::map<QString, std::uint32_t> recordOf;
                 {
                     TableWalk walk(t);
                     ASSERT_TRUE(walk.end(walk.forEach([&](QtTable& r) {
-                        recordOf[r.trimmed(QString::fromLatin1(e.tokenField))] = r.recNo();
+                        shown << r.trimmed(QString::fromLatin1(e.tokenField));
+                        recordOf[shown.back()] = r.recNo();
                         return true;
                     })).ok());
                 }
+                ASSERT_GE(shown.size(), 3) << e.name << ", " << windowRange.name;
                 const auto shownSize = int(shown.size());
                 for (const int stand : {0, shownSize / 2, shownSize - 1, -1}) {
                     const QString here = stand < 0 ? QString() : shown[stand];
@@ -400,14 +417,25 @@ TEST_F(ReportRanges, EveryReportPrintsWhatItsRangeNamesFromTheRecordShown)
                             dialog.range = chosen;
                             dialog.rangeUsed.clear();
                             const int before = dialog.shown;
-                            if (e.reportAsks)
-                                pressAnswering(w.get(), e.printKey, range.fill);
-                            else if (e.beforePrint)
-                                pressAnswering(w.get(), e.printKey, e.beforePrint);
+                            const auto print = [&] {
+                                if (!e.printButton)
+                                    pressKey(w.get(), e.printKey);
+                                else if (*e.printButton == '&')
+                                    action(w.get(), QString::fromUtf8(e.printButton))->trigger();
+                                else
+                                    click(w.get(), QString::fromUtf8(e.printButton));
+                            };
+                            if (e.reportAsks || e.beforePrint)
+                                answering(e.reportAsks ? range.fill : e.beforePrint, print);
                             else
-                                pressKey(w.get(), e.printKey);
+                                print();
                             QApplication::processEvents();
                             ++played;
+                            if (e.needsRecord && here.isEmpty()) {
+                                EXPECT_EQ(dialog.shown, before);
+                                EXPECT_EQ(printedTokens(), QStringList());
+                                continue;
+                            }
                             ASSERT_EQ(dialog.shown, before + 1) << messages.texts().join('\n').toStdString();
                             const QString mode = dialog.rangeUsed;
                             const qsizetype at = inRange.indexOf(here);
