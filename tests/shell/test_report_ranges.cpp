@@ -56,6 +56,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 #include <map>
 #include <memory>
 #include <vector>
@@ -386,6 +387,9 @@ TEST_F(ReportRanges, EveryReportPrintsWhatItsRangeNamesFromTheRecordShown)
                 if (windowRange.key)
                     answering(windowRange.fill, [&] { pressKey(w.get(), windowRange.key); });
                 QtTable& t = e.data(w.get());
+                // In one of the orders the records have (the first when it has no such one).
+                std::ignore = t.setOrder(1 + int(random.bounded(3)));
+                QApplication::processEvents();
                 // The records the window shows, in its order.
                 QStringList shown;
                 std::map<QString, std::uint32_t> recordOf;
