@@ -3,7 +3,9 @@
 // from the record its window shows: "처음부터" the records of the range in the
 // window's order, "현재위치" the record shown alone, "현재이하" the range's records
 // from it on; from a record outside the range (or from none) "현재이하" prints the
-// range from its first record and "현재위치" nothing, saying why. One table of the
+// range from its first record and "현재위치" nothing, saying why; a report over a data
+// set of its own (the invoice lines' and the register's issue lists) offers
+// "처음부터" alone and prints its range in its own order. One table of the
 // entries (window, key, the window's ranges, the report's own range dialog), each on a
 // small seeded fixture whose records name themselves (ZQ01...), the window standing on
 // its first, a middle and its last record and on none; the records read back from the
@@ -15,7 +17,10 @@
 #include "companies/form_kv_model_main.h"
 #include "companies/ledger_rules.h"
 #include "books/form_year_data.h"
+#include "invoices/form_kv_scope43.h"
 #include "invoices/form_kv_tax_main.h"
+#include "invoices/form_sg_list.h"
+#include "invoices/invoice_parties.h"
 #include "invoices/register_document.h"
 #include "invoices/register_print.h"
 #include "invoices/register_services.h"
@@ -98,9 +103,11 @@ struct ReportEntry {
     std::vector<WindowRange> windowRanges;
     int printKey;                                        // or:
     const char* printButton = nullptr;                   // a button's caption, or a menu entry's text ("&...")
-    RangeAnswer beforePrint;                             // a modal the key opens before the report (F12 after)
+    RangeAnswer beforePrint;                             // the modal the key opens, answered (F12 after);
+                                                         // with the report's range when it asks one
     bool reportAsks = false;                             // the report's own range dialog (the ranges below)
     bool needsRecord = false;                            // on no record the key does nothing
+    const char* reportOrder = nullptr;                   // the report's own order (a tag); none: the window's
 };
 
 // From and to typed into a dialog's two date boxes.
@@ -216,12 +223,15 @@ std::vector<ReportEntry> ReportRanges::entries()
             [](QWidget* w) -> QtTable& { return static_cast<FormNQPointRep*>(w)->customers(); }, "KVM01",
             {{"the whole list"}, {"registered in May", Qt::Key_F10, ScopeAnswer(FormKVScope92::OneMonth, "2024.05")}}, key};
     };
-    const auto taxRegister = [&](const char* name, int key) {
+    // The register's documents; its prints (F7, F8) on the forms of its settings, its
+    // issue lists (F9, F10) over every company, whatever the dialog brings from the record shown.
+    const auto taxRegister = [&](const char* name, int key, bool issueList = false, const char* order = nullptr) {
         return ReportEntry{
             name, {"KVTAX.DBF"},
             [=](int n, const QString& date) {
                 addRecord("KVTAX.DBF", {{"KVTAX01", DocumentNumber(QString::number(n))}, {"KVTAX02", date},
-                                        {"KVTAX05", token(n)}, {"KVTAX21", "영수"}});
+                                        {"KVTAX04", QString::number(kRecords + 1 - n)}, {"KVTAX05", token(n)},
+                                        {"KVTAX21", "영수"}});
             },
             [=] {
                 auto* w = new FormKVTaxMain;
@@ -231,9 +241,36 @@ std::vector<ReportEntry> ReportRanges::entries()
                 return window(w);
             },
             [](QWidget* w) -> QtTable& { return static_cast<FormKVTaxMain*>(w)->headers(); }, "KVTAX05",
-            {{"the whole list"}, {"May", Qt::Key_F11, ScopeAnswer(FormKVScope92::OneMonth, "2024.05")}}, key};
+            issueList ? whole
+                      : std::vector<WindowRange>{{"the whole list"},
+                                                 {"May", Qt::Key_F11, ScopeAnswer(FormKVScope92::OneMonth, "2024.05")}},
+            key, nullptr,
+            issueList ? RangeAnswer([](QWidget* d) { static_cast<FormKVScope43*>(d)->companyButton(1)->click(); })
+                      : RangeAnswer(),
+            issueList, false, order};
+    };
+    const auto issuedLines = [&](const char* name, int key, const char* order) {
+        return ReportEntry{
+            name, {"JHDOC.DBF", "JHDOCLST.DBF"},
+            [=](int n, const QString& date) {
+                if (n == 1)
+                    for (const char* party : {"1", "2"})
+                        addRecord("JHDOC.DBF", {{"JHDOC01", PartyNumber(party)}, {"JHDOC03", "가나상사"}});
+                const QStringList ymd = date.split('.');
+                addRecord("JHDOCLST.DBF", {{"LST01", PartyNumber(n % 2 ? "2" : "1")},
+                                           {"LST02", QStringLiteral("%1").arg(kRecords + 1 - n, 4, 10, QLatin1Char('0'))},
+                                           {"LST10", ymd[0]}, {"LST11", ymd[1]}, {"LST12", ymd[2]}, {"LST13", token(n)},
+                                           {"LST15", "100"}, {"LST16", "1"}, {"LST17", "100"}, {"LST19", "10"}});
+            },
+            [=] { return window(new FormSGList); },
+            [](QWidget* w) -> QtTable& { return static_cast<FormSGList*>(w)->table(); }, "LST13", whole, key, nullptr,
+            {}, true, false, order};
     };
     return {
+        issuedLines("invoice lines, 기간별 발행내역서[F8], 기간별 발행내역", Qt::Key_F8, "LST02"),
+        issuedLines("invoice lines, 업체소계별 발행내역[F9], 업체소계별 발행내역", Qt::Key_F9, "LST01"),
+        taxRegister("tax-invoice register, 기간별 발행내역[F9], 발행대장", Qt::Key_F9, true),
+        taxRegister("tax-invoice register, 업체별 발행내역[F10], 업체별 발행대장", Qt::Key_F10, true, "KVTAX04"),
         taxRegister("tax-invoice register, 세금계산서 인쇄[F7], 세금계산서", Qt::Key_F7),
         taxRegister("tax-invoice register, 거래명세서 인쇄[F8], 거래명세서", Qt::Key_F8),
         {"company list's 전체자료보기, 업체카드[F9], 업체카드", {"KVC.DBF"},
@@ -402,12 +439,23 @@ TEST_F(ReportRanges, EveryReportPrintsWhatItsRangeNamesFromTheRecordShown)
                     })).ok());
                 }
                 ASSERT_GE(shown.size(), 3) << e.name << ", " << windowRange.name;
+                // The order the report prints them in.
+                QStringList printOrder = shown;
+                if (e.reportOrder) {
+                    printOrder.clear();
+                    TableWalk walk(t);
+                    ASSERT_TRUE(t.setOrder(QString::fromLatin1(e.reportOrder)).ok());
+                    ASSERT_TRUE(walk.end(walk.forEach([&](QtTable& r) {
+                        printOrder << r.trimmed(QString::fromLatin1(e.tokenField));
+                        return true;
+                    })).ok());
+                }
                 const auto shownSize = int(shown.size());
                 for (const int stand : {0, shownSize / 2, shownSize - 1, -1}) {
                     const QString here = stand < 0 ? QString() : shown[stand];
                     for (const ReportRange& range : reportRanges) {
                         QStringList inRange;
-                        for (const QString& name : shown)
+                        for (const QString& name : printOrder)
                             if (range.holds(dateOf[name]))
                                 inRange << name;
                         for (const QString chosen : {"처음부터", "현재위치", "현재이하"}) {
@@ -429,8 +477,14 @@ TEST_F(ReportRanges, EveryReportPrintsWhatItsRangeNamesFromTheRecordShown)
                                 else
                                     click(w.get(), QString::fromUtf8(e.printButton));
                             };
-                            if (e.reportAsks || e.beforePrint)
-                                answering(e.reportAsks ? range.fill : e.beforePrint, print);
+                            if (e.reportAsks)
+                                answering([&](QWidget* d) {
+                                    range.fill(d);
+                                    if (e.beforePrint)
+                                        e.beforePrint(d);
+                                }, print);
+                            else if (e.beforePrint)
+                                answering(e.beforePrint, print);
                             else
                                 print();
                             QApplication::processEvents();
