@@ -113,6 +113,11 @@ void fitWholeMask(QLineEdit* edit, const EditMask& mask)
     edit->setProperty(kMaskWidthProperty, needed);
 }
 
+// The box whose refusal a command's gate is telling: a return to it that leaving it
+// for the command's button left pending waits, or the message's own loop would tell
+// the same refusal a second time on top of the first.
+const TxEdit* refusalBeingTold = nullptr;
+
 // A focus change of the window as a whole, not of the box within it.
 bool windowOnly(Qt::FocusReason reason)
 {
@@ -449,6 +454,8 @@ struct TxEditAdapter {
     {
         box.reEnter_ = true;
         QTimer::singleShot(0, &box, [edit = &box] {
+            if (edit == refusalBeingTold)
+                return;   // told now; the gate brings the caret back to it
             auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
             if (edit->reEnter_ && button && button->isDown() && abandonsEntry(button))
                 new CheckUnlessClicked(button, edit);
@@ -633,7 +640,9 @@ bool TxEdit::finishForCommand()
     const EntryBoxModel::Finished finished = finishQuietly();
     if (!finished.refused())
         return true;
+    const TxEdit* outer = std::exchange(refusalBeingTold, this);
     tellRefusal(finished);
+    refusalBeingTold = outer;
     return false;
 }
 

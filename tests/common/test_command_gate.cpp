@@ -167,6 +167,36 @@ TEST_F(CommandGate, ACommandReadsTheBoxFinishedOrDoesNothingWhenTheBoxRefuses)
     }
 }
 
+// A click on a button that takes the focus leaves the box first (its refusal left
+// pending) and then passes the gate: the refusal is told once, also when the message's
+// own loop runs while it is up (as a real message box's does), the caret back in the box.
+TEST_F(CommandGate, AClickOnAFocusTakingButtonTellsTheRefusalOnce)
+{
+    messages.onMessage = [](const MessageRequest&) { QApplication::processEvents(); };
+    for (const Case& c : kCases) {
+        if (c.read)
+            continue;
+        SCOPED_TRACE(std::string(c.format) + ", typed " + c.typed);
+        CommandWindow w(QString::fromLatin1(c.format), false);
+        w.box->setText(QString::fromLatin1(c.value));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_NE(w.dialogConfirm->focusPolicy() & Qt::ClickFocus, 0);
+        w.box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.box, QString::fromLatin1(c.typed));
+        const QString typedShown = w.box->editText();
+        messages.clear();
+        QTest::mouseClick(w.dialogConfirm, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(w.read.has_value());
+        EXPECT_EQ(messages.count(), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w.box);
+        EXPECT_EQ(w.box->editText(), typedShown);
+    }
+}
+
 TEST_F(CommandGate, EscGivesTheEntryUpWithoutAskingTheBox)
 {
     CommandWindow w(QStringLiteral("9999.99.99"), false);
