@@ -400,7 +400,12 @@ EntryBoxModel::Finished EntryBoxModel::finish(Exit exit)
     const MaskedText typed = mask_;
     const int freshRun = freshRun_;
     if (isMasked()) {
-        padFreshRun();
+        // A run a separator began is padded once the shop changed the box; a value
+        // nobody changed is handed on as it was set.
+        if (judged)
+            padFreshRun();
+        else
+            freshRun_ = -1;
         if (judged && !showsStored_) {
             // Padded only into a time: a refused one stays as the shop typed it.
             const MaskedText unpadded = mask_;
@@ -838,6 +843,13 @@ void EntryBoxModel::typeIntoMask(const QString& typed, Said& said)
         const bool separator = (dateField_ && ch == QLatin1Char('.')) || (timeField && isTimeSeparator(ch));
         if (separator && typeDateSeparator(mask_, caret_, QLatin1Char('.'))) {
             freshRun_ = mask_.mask().isInput(caret_) ? caret_ : -1;
+            continue;
+        }
+        // One typed behind a run typed whole (the caret went on past the literal by
+        // itself) is that literal: the run behind it begins afresh as after a padded
+        // run, so that "2026.12.1" is 2026.12.01 as "2026.1.1" is 2026.01.01.
+        if (separator && caret_ > 0 && mask_.mask().isInput(caret_) && !mask_.mask().isInput(caret_ - 1)) {
+            freshRun_ = caret_;
             continue;
         }
         if (separator && timeField)

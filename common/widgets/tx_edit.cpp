@@ -113,6 +113,11 @@ void fitWholeMask(QLineEdit* edit, const EditMask& mask)
     edit->setProperty(kMaskWidthProperty, needed);
 }
 
+// The box whose refusal a command's gate is telling: a return to it that leaving it
+// for the command's button left pending waits, or the message's own loop would tell
+// the same refusal a second time on top of the first.
+const TxEdit* refusalBeingTold = nullptr;
+
 // A focus change of the window as a whole, not of the box within it.
 bool windowOnly(Qt::FocusReason reason)
 {
@@ -178,6 +183,22 @@ public:
     }
 };
 
+// Counts the boxes told while it lives, each passed on to the sink in use.
+class TellingWatch : public MessageSink {
+public:
+    bool present(const MessageRequest& request) override
+    {
+        ++told;
+        return outer_.present(request);
+    }
+
+    int told = 0;
+
+private:
+    MessageSink& outer_ = messageSink();
+    ScopedMessageSink installed_{*this};
+};
+
 void installCommandClickGate()
 {
     static QPointer<CommandClickGate> gate;
@@ -208,9 +229,16 @@ bool FinishEntryForCommand(const QWidget* source)
     auto* box = qobject_cast<TxEdit*>(window->focusWidget());
     if (!box || box->window() != window || !box->isVisible() || !box->isEnabled())
         return true;
-    if (savesEntry(source) && !box->isReadOnly())
-        return CheckBox(*box, {});
-    return box->finishForCommand();
+    if (!(savesEntry(source) && !box->isReadOnly() ? CheckBox(*box, {}) : box->finishForCommand()))
+        return false;
+    // What the window works out from the box as it is left (a row's amounts, a padded
+    // number, a date copied on) runs before the command as it runs after Tab: the
+    // command finds the window as leaving the box would have left it.
+    // What it tells there (a limit, a row mended) stops the command as a refusal does.
+    const QPointer<TxEdit> finished(box);
+    TellingWatch watch;
+    emit box->exited();
+    return !finished.isNull() && watch.told == 0;
 }
 
 // Waits for the mouse press on a button to be let go: let go on the button it is a
@@ -449,6 +477,8 @@ struct TxEditAdapter {
     {
         box.reEnter_ = true;
         QTimer::singleShot(0, &box, [edit = &box] {
+            if (edit == refusalBeingTold)
+                return;   // told now; the gate brings the caret back to it
             auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
             if (edit->reEnter_ && button && button->isDown() && abandonsEntry(button))
                 new CheckUnlessClicked(button, edit);
@@ -633,7 +663,9 @@ bool TxEdit::finishForCommand()
     const EntryBoxModel::Finished finished = finishQuietly();
     if (!finished.refused())
         return true;
+    const TxEdit* outer = std::exchange(refusalBeingTold, this);
     tellRefusal(finished);
+    refusalBeingTold = outer;
     return false;
 }
 

@@ -142,16 +142,7 @@ TEST_F(CallerScreen, TheButtonBringsTheCallWindowBackWhollyInside)
     RealDesktop desktop;
     if (!desktop.whyNot().isEmpty())
         GTEST_SKIP() << desktop.whyNot().toStdString();
-    std::map<QString, QString> environment = desktop.environment();
-    environment[QString::fromLatin1(kBackSeat)] = QStringLiteral("1");
-    auto seat = startSeat(QStringLiteral("CallerScreenSeat.*"), environment);
-    const bool finished = seat->waitForFinished(120000);
-    const QString output = QString::fromUtf8(seat->readAll());
-    if (!finished)
-        seat->kill();
-    ASSERT_TRUE(finished) << output.toStdString() << "\nwindow manager: " << desktop.managerOutput().toStdString();
-    EXPECT_EQ(seat->exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    runSeatOn(desktop, QStringLiteral("CallerScreenSeat.*"), {{QString::fromLatin1(kBackSeat), QStringLiteral("1")}});
 }
 
 using CallerScreenSeat = CallerScreen;

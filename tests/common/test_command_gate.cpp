@@ -90,7 +90,8 @@ struct Case {
 const Case kCases[] = {
     {"9999.99.99", "2024.01.01", "2024.2.3", "2024.02.03"},
     {"9999.99.99", "2024.01.01", "2024.02.31", nullptr},
-    {"9999.99", "2024.01", "2024.3", nullptr},   // a month of one digit is none, as Tab finds it
+    {"9999.99", "2024.01", "2024.3", "2024.03"},   // padded behind the point as Tab pads it
+    {"9999.99", "2024.01", "2024.13", nullptr},
     {"9999.99", "2024.01", "2024.03", "2024.03"},
     {"99:99", "12:00", "9:5", "09:05"},
     {"99:99", "12:00", "25:75", nullptr},
@@ -164,6 +165,36 @@ TEST_F(CommandGate, ACommandReadsTheBoxFinishedOrDoesNothingWhenTheBoxRefuses)
             EXPECT_TRUE(unfinishedReads.isEmpty()) << unfinishedReads.join(u'|').toStdString();
             unfinishedReads.clear();
         }
+    }
+}
+
+// A click on a button that takes the focus leaves the box first (its refusal left
+// pending) and then passes the gate: the refusal is told once, also when the message's
+// own loop runs while it is up (as a real message box's does), the caret back in the box.
+TEST_F(CommandGate, AClickOnAFocusTakingButtonTellsTheRefusalOnce)
+{
+    messages.onMessage = [](const MessageRequest&) { QApplication::processEvents(); };
+    for (const Case& c : kCases) {
+        if (c.read)
+            continue;
+        SCOPED_TRACE(std::string(c.format) + ", typed " + c.typed);
+        CommandWindow w(QString::fromLatin1(c.format), false);
+        w.box->setText(QString::fromLatin1(c.value));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_NE(w.dialogConfirm->focusPolicy() & Qt::ClickFocus, 0);
+        w.box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.box, QString::fromLatin1(c.typed));
+        const QString typedShown = w.box->editText();
+        messages.clear();
+        QTest::mouseClick(w.dialogConfirm, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(w.read.has_value());
+        EXPECT_EQ(messages.count(), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w.box);
+        EXPECT_EQ(w.box->editText(), typedShown);
     }
 }
 

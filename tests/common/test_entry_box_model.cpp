@@ -140,6 +140,8 @@ TEST(EntryBoxModelTest, EveryBoxKindStoresWhatTheShopEntered)
         {date, P::None, "2025.03.15", S, How::Home, 0, "2026.1.", nullptr, "2026.01.15", nullptr},
         {date, P::None, "2025.03.15", S, How::Click, 0, "2026", nullptr, "2026.03.15", nullptr},
         {date, P::None, "2025.03.15", S, How::Tab, 0, "2026.1.2", nullptr, "2026.01.02", nullptr},
+        {date, P::None, "2025.03.15", S, How::Tab, 0, "2026.12.1", nullptr, "2026.12.01", nullptr},   // month typed whole
+        {date, P::None, "2025.03.15", S, How::Click, 0, "2026.12.", nullptr, "2026.12.15", nullptr},
         {date, P::None, "2025.03.15", S, How::AfterMessage, 0, "2026", nullptr, "2026.03.15", nullptr},
         {date, P::None, "", N, How::Tab, 0, "20260105", nullptr, "2026.01.05", nullptr},
         {date, P::None, "2025.03.15", S, How::CtrlA, 0, nullptr, "2026/1/5", "2026.01.05", nullptr},
@@ -147,6 +149,7 @@ TEST(EntryBoxModelTest, EveryBoxKindStoresWhatTheShopEntered)
         {date, P::None, "2025.02.30", S, How::Tab, 0, "", nullptr, "2025.02.30", nullptr},   // nobody touched it
         {"99.99", P::None, "03.15", S, How::Click, 0, "1.2", nullptr, "01.02", nullptr},
         {"99:99", P::None, "12:30", S, How::Click, 0, "9:5", nullptr, "09:05", nullptr},
+        {"99:99", P::None, "12:30", S, How::Click, 0, "11:5", nullptr, "11:05", nullptr},
         {"99:99:99", P::None, "12:30:45", S, How::Home, 0, "9:5:7", nullptr, "09:05:07", nullptr},
         {"99", P::None, "15", S, How::Click, 0, "2", nullptr, "25", nullptr},
         // Mobiles after "01": what is selected is replaced, the prefix too; the rest of a

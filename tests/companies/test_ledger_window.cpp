@@ -132,6 +132,53 @@ TEST_F(LedgerWindow, ADealingTypedWithKeysGetsItsVatAmountAndReceivableAndItsBal
     EXPECT_EQ(rows(), (Rows{{"2024.01.02", -500}, {"2024.01.05", 1800}}));
 }
 
+// The quantity typed and the save pressed at once with the caret still in it stores
+// the amounts leaving the box works out, as Tab first does: never the amounts of
+// before, never amounts of a quantity the box refused.
+TEST_F(LedgerWindow, ASaveWithTheCaretInTheQuantityStoresTheAmountsTabWouldWorkOut)
+{
+    const struct {
+        const char* quantity;
+        bool tabFirst;
+        std::int64_t amount;   // stored; -1: refused, nothing stored
+    } cases[] = {{"3", true, 3300}, {"3", false, 3300}, {"1,5", false, -1}, {"1,5", true, -1}};
+    int stored = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.quantity) + (c.tabFirst ? ", Tab, F12" : ", F12 at once"));
+        auto w = open();
+        ASSERT_TRUE(click(w.get(), "신규입력[F2]"));
+        enter(w.get(), "xEditKVLST02", "20240105");
+        enter(w.get(), "xEditKVLST03", "사과");
+        enter(w.get(), "xEditKVLST10", "1000");
+        auto* quantity = control<TxEdit>(w.get(), "xEditKVLST11");
+        quantity->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(quantity, QString::fromLatin1(c.quantity));
+        messages.clear();
+        if (c.tabFirst)
+            QTest::keyClick(quantity, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QApplication::processEvents();
+        if (c.amount < 0) {
+            ASSERT_GE(messages.count(), 1);
+            EXPECT_TRUE(messages.texts().first().startsWith("수 량 \"1,5\"")) << messages.texts().first().toStdString();
+            EXPECT_EQ(control<QGroupBox>(w.get(), "GroupBoxEntry")->title(), "신규입력");
+            EXPECT_EQ(control<TxEdit>(w.get(), "xEditKVLST04")->text().remove(',').trimmed(), "0");
+        } else {
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+            ++stored;
+        }
+        QtTable t;
+        ASSERT_TRUE(OpenTableKVLST(dataDir(), t, false, false).ok());
+        std::vector<std::pair<std::int64_t, std::int64_t>> amounts;
+        for (xb::Status s = t.goTop(); s && !t.eof(); s = t.skip())
+            amounts.push_back({t.integer("KVLST04"), t.integer("KVLST06")});
+        ASSERT_EQ(int(amounts.size()), stored - 1);
+        if (c.amount >= 0) {
+            EXPECT_EQ(amounts.back(), std::make_pair(c.amount, c.amount));
+        }
+    }
+}
+
 TEST_F(LedgerWindow, ADealingWithoutADateIsRefusedByItsBox)
 {
     // An undated row would run in the balance and in no statement of a period.

@@ -1,5 +1,7 @@
 #include "support/real_desktop.h"
 
+#include "support/seats.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -388,13 +391,28 @@ void DesktopMouse::fake(unsigned char type, unsigned char detail, QPoint at)
     xcb_send_request(connection_, 0, parts + 2, &kind);
 }
 
-void DesktopMouse::click(QPoint at)
+void runSeatOn(RealDesktop& desktop, const QString& seat, const std::map<QString, QString>& extra, int ms)
+{
+    std::map<QString, QString> environment = desktop.environment();
+    for (const auto& [name, value] : extra)
+        environment[name] = value;
+    auto child = startSeat(seat, environment);
+    const bool finished = child->waitForFinished(ms);
+    const QString output = QString::fromUtf8(child->readAll());
+    if (!finished)
+        child->kill();
+    ASSERT_TRUE(finished) << output.toStdString() << "\nwindow manager: " << desktop.managerOutput().toStdString();
+    EXPECT_EQ(child->exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+void DesktopMouse::click(QPoint at, unsigned char button)
 {
     if (!connected())
         return;
     fake(XCB_MOTION_NOTIFY, 0, at);
-    fake(XCB_BUTTON_PRESS, 1, at);
-    fake(XCB_BUTTON_RELEASE, 1, at);
+    fake(XCB_BUTTON_PRESS, button, at);
+    fake(XCB_BUTTON_RELEASE, button, at);
     // Done once the server has taken them in.
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }

@@ -72,6 +72,11 @@ private:
     QString whyNot_;
 };
 
+// Runs the test `seat` ("Suite.*") of this test program in a child process on the
+// desktop, the extra variables added to the desktop's environment; fails the calling
+// test unless it ends within `ms` having passed its one test (its output told).
+void runSeatOn(RealDesktop& desktop, const QString& seat, const std::map<QString, QString>& extra, int ms = 120000);
+
 // The window manager's view of the windows on a display. Windows are named by their
 // X window (QWidget::winId() of a shown top-level window).
 class DesktopView {
@@ -135,8 +140,9 @@ public:
 
     // False when there is no X server or it has no XTEST.
     bool connected() const { return xtest_; }
-    // Moves the pointer to `at` on the screen and clicks the left button there.
-    void click(QPoint at);
+    // Moves the pointer to `at` on the screen and clicks a button there (1 left, 2
+    // middle, 3 right).
+    void click(QPoint at, unsigned char button = 1);
     // Drags the window by its title bar as a hand does: presses the left button at
     // `from` (on the title bar), moves the pointer in steps to `to` and lets go there.
     // It is paced by what the X server shows of the frame, however busy the machine:
