@@ -109,6 +109,11 @@ std::size_t Page::decodeAt(std::size_t offset, unsigned char* key) const
 
 void Page::encodeAt(std::size_t offset, const unsigned char* entry, std::size_t shared, std::size_t stored)
 {
+    encodeAt(offset, entry, getBe32(entry + keyLength()), shared, stored);
+}
+
+void Page::encodeAt(std::size_t offset, const unsigned char* key, std::uint32_t recNo, std::size_t shared, std::size_t stored)
+{
     if (headerBytes() == 1) {
         bytes_[offset] = static_cast<unsigned char>(shared);
         bytes_[offset + 1] = static_cast<unsigned char>(stored);
@@ -117,15 +122,19 @@ void Page::encodeAt(std::size_t offset, const unsigned char* entry, std::size_t 
         put16(&bytes_[offset + 2], static_cast<std::uint16_t>(stored));
     }
     const std::size_t from = offset + 2u * headerBytes();
-    std::memcpy(&bytes_[from], entry + shared, stored);
-    const auto length = static_cast<std::size_t>(keyLength());
-    std::memcpy(&bytes_[from + stored], entry + length + (4 - recordBytes()), static_cast<std::size_t>(recordBytes()));
+    std::memcpy(&bytes_[from], key + shared, stored);
+    unsigned char record[4];
+    putBe32(record, recNo);
+    std::memcpy(&bytes_[from + stored], record + (4 - recordBytes()), static_cast<std::size_t>(recordBytes()));
 }
 
 std::size_t Page::storedBytes(const unsigned char* key, std::size_t shared) const
 {
     std::size_t end = static_cast<std::size_t>(keyLength());
     const unsigned char fill = pad();
+    const std::uint64_t fills = fill * 0x0101010101010101ull;
+    for (std::uint64_t word; end >= shared + 8 && (std::memcpy(&word, key + end - 8, 8), word == fills);)
+        end -= 8;
     while (end > shared && key[end - 1] == fill)
         --end;
     return end - shared;
@@ -461,23 +470,27 @@ bool Page::leafFill(const unsigned char* entries, int count, int recordBytes)
 
 bool LeafWriter::add(const unsigned char* entry, std::size_t limit)
 {
+    return add(entry, getBe32(entry + length_), limit);
+}
+
+bool LeafWriter::add(const unsigned char* key, std::uint32_t recNo, std::size_t limit)
+{
     Page& p = page_;
-    const auto length = static_cast<std::size_t>(p.keyLength());
     const int slot = p.count();
     const bool restart = slot == 0 || sinceRestart_ >= kRestartEvery;
-    const std::size_t shared = restart ? 0 : sharedBytes(last_, entry, length);
-    const std::size_t stored = p.storedBytes(entry, shared);
+    const std::size_t shared = restart ? 0 : sharedBytes(last_, key, length_);
+    const std::size_t stored = p.storedBytes(key, shared);
     const std::size_t at = p.entriesEnd();
     const std::size_t end = at + p.entryLength(stored);
     if (end + 4u * static_cast<std::size_t>(p.restarts() + (restart ? 1 : 0)) > limit)
         return false;
-    p.encodeAt(at, entry, shared, stored);
+    p.encodeAt(at, key, recNo, shared, stored);
     p.setEntriesEnd(end);
     p.setCount(slot + 1);
     if (restart)
         p.insertRestart(p.restarts(), at, slot);
     p.changed(at, end);
-    std::memcpy(last_, entry, static_cast<std::size_t>(p.entrySize()));
+    last_ = key;
     sinceRestart_ = restart ? 1 : sinceRestart_ + 1;
     return true;
 }

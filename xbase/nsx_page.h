@@ -175,6 +175,7 @@ private:
     int comparePadding(const unsigned char* target, std::size_t from, std::size_t* matched) const;
     std::uint32_t recordAt(std::size_t offset) const;
     void encodeAt(std::size_t offset, const unsigned char* entry, std::size_t shared, std::size_t stored);
+    void encodeAt(std::size_t offset, const unsigned char* key, std::uint32_t recNo, std::size_t shared, std::size_t stored);
     // The restart at or before a slot: its index.
     int restartBefore(int slot) const;
     // Decodes the entries up to slot - 1 (the last into *before) and gives the offset
@@ -196,13 +197,18 @@ private:
 // kRestartEvery entries.
 class LeafWriter {
 public:
-    explicit LeafWriter(Page& page) : page_(page) {}
+    explicit LeafWriter(Page& page) : page_(page), length_(static_cast<std::size_t>(page.keyLength())) {}
     // Adds the entry when the page's bytes in use stay within limit; false otherwise.
     bool add(const unsigned char* entry, std::size_t limit);
+    // The same for a key and its record number. The entry after it is coded by what
+    // it shares with this key, which is read again then: its bytes must stay as they
+    // are until the next add.
+    bool add(const unsigned char* key, std::uint32_t recNo, std::size_t limit);
 
 private:
     Page& page_;
-    unsigned char last_[kMaxEntrySize] = {};
+    std::size_t length_;
+    const unsigned char* last_ = nullptr;
     int sinceRestart_ = 0;
 };
 
