@@ -101,10 +101,18 @@ std::size_t writeCode(unsigned char* to, std::size_t room, std::string_view cp94
     while (pos < size) {
         const unsigned char b = text[pos];
         if (b < 0x80) {
-            if (at + 1 > room)
-                break;
-            to[at++] = b;
-            ++pos;
+            // ASCII stands for itself: eight bytes at a time while they are all ASCII.
+            for (std::uint64_t word; pos + 8 <= size && at + 8 <= room; pos += 8, at += 8) {
+                std::memcpy(&word, text + pos, 8);
+                if (word & 0x8080808080808080ull)
+                    break;
+                std::memcpy(to + at, &word, 8);
+            }
+            if (pos < size && text[pos] < 0x80) {
+                if (at + 1 > room)
+                    break;
+                to[at++] = text[pos++];
+            }
             continue;
         }
         const std::size_t n = cp949::charBytes(cp949, pos);
