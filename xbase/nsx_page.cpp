@@ -130,14 +130,7 @@ void Page::encodeAt(std::size_t offset, const unsigned char* key, std::uint32_t 
 
 std::size_t Page::storedBytes(const unsigned char* key, std::size_t shared) const
 {
-    std::size_t end = static_cast<std::size_t>(keyLength());
-    const unsigned char fill = pad();
-    const std::uint64_t fills = fill * 0x0101010101010101ull;
-    for (std::uint64_t word; end >= shared + 8 && (std::memcpy(&word, key + end - 8, 8), word == fills);)
-        end -= 8;
-    while (end > shared && key[end - 1] == fill)
-        --end;
-    return end - shared;
+    return unpaddedBytes(key, static_cast<std::size_t>(keyLength()), pad(), shared);
 }
 
 int Page::restartBefore(int slot) const
@@ -468,6 +461,13 @@ bool Page::leafFill(const unsigned char* entries, int count, int recordBytes)
     return true;
 }
 
+LeafWriter::LeafWriter(Page& page)
+    : page_(page), length_(static_cast<std::size_t>(page.keyLength())), headerBytes_(static_cast<std::size_t>(page.headerBytes())),
+      recordBytes_(static_cast<std::size_t>(page.recordBytes())), pad_(page.pad()), count_(page.count()),
+      end_(page.entriesEnd()), restarts_(page.restarts())
+{
+}
+
 bool LeafWriter::add(const unsigned char* entry, std::size_t limit)
 {
     return add(entry, getBe32(entry + length_), limit);
@@ -475,20 +475,34 @@ bool LeafWriter::add(const unsigned char* entry, std::size_t limit)
 
 bool LeafWriter::add(const unsigned char* key, std::uint32_t recNo, std::size_t limit)
 {
-    Page& p = page_;
-    const int slot = p.count();
+    const int slot = count_;
     const bool restart = slot == 0 || sinceRestart_ >= kRestartEvery;
     const std::size_t shared = restart ? 0 : sharedBytes(last_, key, length_);
-    const std::size_t stored = p.storedBytes(key, shared);
-    const std::size_t at = p.entriesEnd();
-    const std::size_t end = at + p.entryLength(stored);
-    if (end + 4u * static_cast<std::size_t>(p.restarts() + (restart ? 1 : 0)) > limit)
+    const std::size_t stored = unpaddedBytes(key, length_, pad_, shared);
+    const std::size_t at = end_;
+    const std::size_t end = at + 2 * headerBytes_ + stored + recordBytes_;
+    if (end + 4u * static_cast<std::size_t>(restarts_ + (restart ? 1 : 0)) > limit)
         return false;
-    p.encodeAt(at, key, recNo, shared, stored);
+    Page& p = page_;
+    unsigned char* to = p.bytes_ + at;
+    if (headerBytes_ == 1) {
+        to[0] = static_cast<unsigned char>(shared);
+        to[1] = static_cast<unsigned char>(stored);
+    } else {
+        put16(to, static_cast<std::uint16_t>(shared));
+        put16(to + 2, static_cast<std::uint16_t>(stored));
+    }
+    to += 2 * headerBytes_;
+    std::memcpy(to, key + shared, stored);
+    unsigned char record[4];
+    putBe32(record, recNo);
+    std::memcpy(to + stored, record + (4 - recordBytes_), recordBytes_);
+    end_ = end;
+    count_ = slot + 1;
     p.setEntriesEnd(end);
-    p.setCount(slot + 1);
+    p.setCount(count_);
     if (restart)
-        p.insertRestart(p.restarts(), at, slot);
+        p.insertRestart(restarts_++, at, slot);
     p.changed(at, end);
     last_ = key;
     sinceRestart_ = restart ? 1 : sinceRestart_ + 1;

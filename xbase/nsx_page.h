@@ -197,7 +197,7 @@ private:
 // kRestartEvery entries.
 class LeafWriter {
 public:
-    explicit LeafWriter(Page& page) : page_(page), length_(static_cast<std::size_t>(page.keyLength())) {}
+    explicit LeafWriter(Page& page);
     // Adds the entry when the page's bytes in use stay within limit; false otherwise.
     bool add(const unsigned char* entry, std::size_t limit);
     // The same for a key and its record number. The entry after it is coded by what
@@ -206,13 +206,32 @@ public:
     bool add(const unsigned char* key, std::uint32_t recNo, std::size_t limit);
 
 private:
+    // The page's fields as this writer, their only writer meanwhile, left them.
     Page& page_;
     std::size_t length_;
+    std::size_t headerBytes_;
+    std::size_t recordBytes_;
+    unsigned char pad_;
+    int count_;
+    std::size_t end_;
+    int restarts_;
     const unsigned char* last_ = nullptr;
     int sinceRestart_ = 0;
 };
 
 // Bytes two keys share at their start (at most length).
 std::size_t sharedBytes(const unsigned char* a, const unsigned char* b, std::size_t length);
+
+// The bytes of a key after its first `shared` up to its trailing padding, a word at a time.
+inline std::size_t unpaddedBytes(const unsigned char* key, std::size_t length, unsigned char pad, std::size_t shared)
+{
+    std::size_t end = length;
+    const std::uint64_t pads = pad * 0x0101010101010101ull;
+    for (std::uint64_t word; end >= shared + 8 && (std::memcpy(&word, key + end - 8, 8), word == pads);)
+        end -= 8;
+    while (end > shared && key[end - 1] == pad)
+        --end;
+    return end - shared;
+}
 
 } // namespace xb::nsx

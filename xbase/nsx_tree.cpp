@@ -23,18 +23,20 @@ inline void prefetch(const unsigned char* at)
 
 // memcmp's order, a word at a time (most keys compared here are equal or differ
 // late: the rest of names after their first eight bytes).
-int compareBytes(const unsigned char* a, const unsigned char* b, std::size_t n)
+inline int compareBytes(const unsigned char* a, const unsigned char* b, std::size_t n)
 {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t x = getBe64(a + i), y = getBe64(b + i);
+    if (n < 8)
+        return std::memcmp(a, b, n);
+    // Whole words, then the last eight bytes (overlapping the words before them,
+    // which were equal).
+    for (std::size_t i = 0;; i += 8) {
+        const std::size_t at = std::min(i, n - 8);
+        const std::uint64_t x = getBe64(a + at), y = getBe64(b + at);
         if (x != y)
             return x < y ? -1 : 1;
+        if (at == n - 8)
+            return 0;
     }
-    for (; i < n; ++i)
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    return 0;
 }
 
 } // namespace
