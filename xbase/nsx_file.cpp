@@ -59,14 +59,6 @@ void KeyList::add(std::string_view key, std::uint32_t recNo)
     std::memset(to + key.size(), 0, length - key.size());
 }
 
-char* KeyList::add(std::uint32_t recNo)
-{
-    const std::size_t at = keys_.size();
-    keys_.resize(at + static_cast<std::size_t>(keyLength_));
-    recNos_.push_back(recNo);
-    return keys_.data() + at;
-}
-
 NsxFile::NsxFile(NsxAccess access) : access_(access), impl_(std::make_unique<Impl>()) {}
 NsxFile::~NsxFile() = default;
 

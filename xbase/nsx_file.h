@@ -123,7 +123,13 @@ public:
     void add(std::string_view key, std::uint32_t recNo);
     // Room for the key of recNo, keyLength bytes the caller fills before anything
     // else is added (the key is written where it is kept, not copied there).
-    char* add(std::uint32_t recNo);
+    char* add(std::uint32_t recNo)
+    {
+        const std::size_t at = keys_.size();
+        keys_.resize(at + static_cast<std::size_t>(keyLength_));
+        recNos_.push_back(recNo);
+        return keys_.data() + at;
+    }
     std::size_t size() const { return recNos_.size(); }
     int keyLength() const { return keyLength_; }
 

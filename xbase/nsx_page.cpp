@@ -2,6 +2,8 @@
 
 #include "xbase/nsx_checksum.h"
 
+#include <bit>
+
 namespace xb::nsx {
 
 std::size_t sharedBytes(const unsigned char* a, const unsigned char* b, std::size_t length)
@@ -11,8 +13,13 @@ std::size_t sharedBytes(const unsigned char* a, const unsigned char* b, std::siz
         std::uint64_t x, y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
-        if (x != y)
+        if (x != y) {
+            // The first byte that differs, from the lowest set bit of the words read
+            // in memory order.
+            if constexpr (std::endian::native == std::endian::little)
+                return i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
             break;
+        }
     }
     while (i < length && a[i] == b[i])
         ++i;
@@ -494,9 +501,8 @@ bool LeafWriter::add(const unsigned char* key, std::uint32_t recNo, std::size_t 
     }
     to += 2 * headerBytes_;
     std::memcpy(to, key + shared, stored);
-    unsigned char record[4];
-    putBe32(record, recNo);
-    std::memcpy(to + stored, record + (4 - recordBytes_), recordBytes_);
+    for (std::size_t i = 0; i < recordBytes_; ++i)
+        to[stored + i] = static_cast<unsigned char>(recNo >> (8 * (recordBytes_ - 1 - i)));
     end_ = end;
     count_ = slot + 1;
     p.setEntriesEnd(end);
