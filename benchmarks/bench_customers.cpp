@@ -15,7 +15,10 @@
 #include "common/data/qt_table.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
+#include "common/data/table_registry.h"
+#include "common/windows/form_excel2_dbf.h"
 #include "customers/customer_search.h"
+#include "customers/nq_mimport.h"
 #include "customers/stock_ledger.h"
 #include "platform/ini_file.h"
 #include "xbase/table.h"
@@ -23,6 +26,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <random>
 
 namespace {
 
@@ -101,6 +106,60 @@ void BM_StockOneAddedRow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StockOneAddedRow)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The customer import of 10,000 new rows (number, registration date, name, phones,
+// address, points) into the 100,000 customers with the tags the program keeps, as
+// the import window stores each row of a workbook.
+void BM_CustomerImport10000(benchmark::State& state)
+{
+    Installation install;
+    for (const nq::TableDef* def : nq::installedTables())
+        std::ignore = xb::Table::create(install.file(def->file.c_str()), def->fields);
+    {
+        auto opened = xb::Table::open(install.file("NQM.DBF"), xb::ShareMode::Exclusive);
+        if (!opened) {
+            state.SkipWithError(opened.message().c_str());
+            return;
+        }
+        std::mt19937 random(7);
+        for (std::int64_t i = 1; i <= 100000; ++i) {
+            std::ignore = (*opened)->append();
+            for (const auto& [field, value] : bench::koreanCustomer(random, i))
+                std::ignore = (*opened)->putString(field, value);
+        }
+        std::ignore = (*opened)->commit();
+    }
+    nq::QtTable customers;
+    if (!nq::OpenTableNQM(QString(), customers, false, false)) {
+        state.SkipWithError("cannot open");
+        return;
+    }
+    std::mt19937 random(8);
+    std::int64_t next = 200000;
+    for (auto _ : state) {
+        nq::NQMimport import;
+        import.DataSet = &customers;
+        for (int i = 0; i < 10000; ++i) {
+            const auto fields = bench::koreanCustomer(random, ++next);
+            nq::ImportCells cells;
+            cells[0] = QString::number(next);
+            cells[1] = "2026-01-05";
+            cells[5] = QString::fromStdString(fields[1].second);
+            cells[8] = "서울특별시 강남구 역삼동";
+            cells[10] = QString::fromStdString(fields[3].second);
+            cells[11] = QString::fromStdString(fields[2].second);
+            cells[18] = "1200";
+            cells[19] = "300";
+            QString result;
+            import.ImportRow("skip", cells, result);
+            if (result != "N") {
+                state.SkipWithError(("row not stored: " + result).toStdString().c_str());
+                return;
+            }
+        }
+    }
+}
+BENCHMARK(BM_CustomerImport10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

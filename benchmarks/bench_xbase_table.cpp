@@ -6,17 +6,20 @@
 //   build-release/benchmarks/bin/bench_xbase_table
 //
 // Beside Harbour's DBFNSX doing the same work in the same run (8-core EPYC, shared
-// with other builds, load 22-26; wall time, three rounds, median; Harbour's own
+// with other builds, load 7-8; wall time, three rounds, median; Harbour's own
 // per-operation times from a script of the same table, rows and keys):
 //   operation                         Harbour   before   after   ahead by (after)
-//   append, 3 tags, alone (us a row)     47.0     15.9    13.2    3.6x
-//   append, 3 tags, shared (us a row)    64.8     29.7    20.7    3.1x
-//   one tag of 100,000 keys (ms)         51.0     14.6    19.3    2.6x (same code: noise)
-//   100,000 seeks (ms)                   1496      153     139    10.8x
-//   "$" filter scan, 100,000 rows (ms)    282     15.4    10.3    27x
-// Instructions (callgrind) of 20,000 appends: shared 1.56 -> 1.16 billion, alone
-// 1.28 -> 0.88 billion (field names by hash, code page tables, text put in place);
-// ten "$" filter walks 1.66 -> 1.24 billion (a block's buffer no longer cleared).
+//   append, 3 tags, alone (us a row)     36.8      9.1    10.3    3.6x (rounds 8.3-11.8 both)
+//   append, 3 tags, shared (us a row)    53.3     18.6    20.6    2.6x (rounds 17.1-24.8 both)
+//   one tag of 100,000 keys (ms)         42.2     12.4     8.8    4.8x
+//   100,000 seeks (ms)                   1297      114     121    10.7x
+//   "$" filter scan, 100,000 rows (ms)    204      9.8    10.2    20x
+// Instructions (callgrind) of the tag builds of one run of BM_BuildOneTag (1.2
+// million keys): 1.48 -> 1.13 billion (keys written once where they are kept, the
+// record number sorted beside the key, leaves written from the sorted keys).
+// Earlier: 20,000 appends shared 1.56 -> 1.16 billion, alone 1.28 -> 0.88 billion
+// (field names by hash, code page tables, text put in place); ten "$" filter walks
+// 1.66 -> 1.24 billion (a block's buffer no longer cleared).
 #include "xbase/environment.h"
 #include "xbase/expr.h"
 #include "xbase/table.h"

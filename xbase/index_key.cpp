@@ -86,6 +86,8 @@ const KeyCodes& keyCodes()
 std::size_t writeCode(unsigned char* to, std::size_t room, std::string_view cp949)
 {
     const KeyCodes& codes = keyCodes();
+    const auto* text = reinterpret_cast<const unsigned char*>(cp949.data());
+    const std::size_t size = cp949.size();
     std::size_t at = 0;
     const auto putTwo = [&](std::uint16_t code) {
         if (at + 2 > room)
@@ -96,17 +98,25 @@ std::size_t writeCode(unsigned char* to, std::size_t room, std::string_view cp94
         return true;
     };
     std::size_t pos = 0;
-    while (pos < cp949.size()) {
-        const auto b = static_cast<unsigned char>(cp949[pos]);
+    while (pos < size) {
+        const unsigned char b = text[pos];
         if (b < 0x80) {
-            if (at + 1 > room)
-                break;
-            to[at++] = b;
-            ++pos;
+            // ASCII stands for itself: eight bytes at a time while they are all ASCII.
+            for (std::uint64_t word; pos + 8 <= size && at + 8 <= room; pos += 8, at += 8) {
+                std::memcpy(&word, text + pos, 8);
+                if (word & 0x8080808080808080ull)
+                    break;
+                std::memcpy(to + at, &word, 8);
+            }
+            if (pos < size && text[pos] < 0x80) {
+                if (at + 1 > room)
+                    break;
+                to[at++] = text[pos++];
+            }
             continue;
         }
         const std::size_t n = cp949::charBytes(cp949, pos);
-        const std::uint16_t code = n == 2 ? codes.pair(b, static_cast<unsigned char>(cp949[pos + 1])) : 0;
+        const std::uint16_t code = n == 2 ? codes.pair(b, text[pos + 1]) : 0;
         if (code) {
             if (!putTwo(code))
                 break;
@@ -138,7 +148,7 @@ std::string encodeCharacterPrefix(std::string_view cp949)
     return out;
 }
 
-void encodeCharacterKey(std::string_view cp949, int width, std::string& out)
+void encodeCharacterKey(std::string_view cp949, int width, char* out)
 {
     const auto length = static_cast<std::size_t>(characterKeyLength(width < 0 ? 0 : width));
     // Trailing blanks come out as the padding does, which is quicker. A blank right
@@ -151,11 +161,15 @@ void encodeCharacterKey(std::string_view cp949, int width, std::string& out)
         --used;
     if (used > 0 && used < cp949.size() && static_cast<unsigned char>(cp949[used - 1]) >= 0x80)
         ++used;
-    cp949 = cp949.substr(0, used);
-    out.resize(length);
-    auto* to = reinterpret_cast<unsigned char*>(out.data());
-    const std::size_t at = writeCode(to, length, cp949);
+    auto* to = reinterpret_cast<unsigned char*>(out);
+    const std::size_t at = writeCode(to, length, cp949.substr(0, used));
     std::memset(to + at, ' ', length - at);
+}
+
+void encodeCharacterKey(std::string_view cp949, int width, std::string& out)
+{
+    out.resize(static_cast<std::size_t>(characterKeyLength(width < 0 ? 0 : width)));
+    encodeCharacterKey(cp949, width, out.data());
 }
 
 std::string encodeCharacterKey(std::string_view cp949, int width)
@@ -165,16 +179,21 @@ std::string encodeCharacterKey(std::string_view cp949, int width)
     return key;
 }
 
-void encodeNumericKey(double value, std::string& out)
+void encodeNumericKey(double value, char* out)
 {
     if (value == 0 || std::isnan(value))
         value = 0; // one key for +0, -0 and NaN
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     bits = (bits & 0x8000000000000000ull) ? ~bits : bits | 0x8000000000000000ull;
-    out.assign(8, '\0');
     for (int i = 7; i >= 0; --i, bits >>= 8)
-        out[static_cast<std::size_t>(i)] = static_cast<char>(bits & 0xFF);
+        out[i] = static_cast<char>(bits & 0xFF);
+}
+
+void encodeNumericKey(double value, std::string& out)
+{
+    out.resize(8);
+    encodeNumericKey(value, out.data());
 }
 
 std::string encodeNumericKey(double value)

@@ -29,6 +29,9 @@ constexpr int numericKeyLength = 8;
 std::string encodeCharacterKey(std::string_view cp949, int width);
 // The same into out, whose buffer is reused (no allocation once it has grown).
 void encodeCharacterKey(std::string_view cp949, int width, std::string& out);
+// The same straight into characterKeyLength(width) bytes at out (tag builds write
+// each key where it is kept).
+void encodeCharacterKey(std::string_view cp949, int width, char* out);
 
 // The same encoding without padding: a partial key for prefix seeks.
 std::string encodeCharacterPrefix(std::string_view cp949);
@@ -36,6 +39,7 @@ std::string encodeCharacterPrefix(std::string_view cp949);
 // The 8-byte key of a number (-0 counts as 0; NaN sorts as 0).
 std::string encodeNumericKey(double value);
 void encodeNumericKey(double value, std::string& out);
+void encodeNumericKey(double value, char* out);   // the 8 bytes at out
 
 // Back from a key to its value: code page 949 text with the padding kept, and the number.
 std::string decodeCharacterKey(std::string_view key);

@@ -34,6 +34,10 @@ inline std::uint32_t getBe32(const unsigned char* p)
 {
     return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
+inline std::uint64_t getBe64(const unsigned char* p)
+{
+    return static_cast<std::uint64_t>(getBe32(p)) << 32 | getBe32(p + 4);
+}
 inline void putBe32(unsigned char* p, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)

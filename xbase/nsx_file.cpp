@@ -54,9 +54,9 @@ void KeyList::add(std::string_view key, std::uint32_t recNo)
     if (key.size() != length)
         wrongLength_ = true;
     key = key.substr(0, length);
-    keys_.append(key);
-    keys_.append(length - key.size(), '\0');
-    recNos_.push_back(recNo);
+    char* to = add(recNo);
+    std::memcpy(to, key.data(), key.size());
+    std::memset(to + key.size(), 0, length - key.size());
 }
 
 NsxFile::NsxFile(NsxAccess access) : access_(access), impl_(std::make_unique<Impl>()) {}
@@ -221,7 +221,7 @@ Status NsxFile::addTag(const TagInfo& info, KeyList entries)
         return Status::failure(ErrorKind::BadInput, "키 길이가 태그와 다릅니다: " + info.name);
     if (info.descending)
         nsx::flipKey(reinterpret_cast<unsigned char*>(entries.keys_.data()), entries.keys_.size());
-    auto sorted = nsx::sortEntries(entries.keys_, entries.recNos_, info.keyLength);
+    auto sorted = nsx::sortEntries(std::string_view(entries.keys_.data(), entries.keys_.size()), entries.recNos_, info.keyLength);
     if (!sorted)
         return Status::failure(sorted.kind(), sorted.message() + ": " + info.name);
     Status s = change([&]() -> Status {

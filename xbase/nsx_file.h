@@ -121,14 +121,29 @@ public:
     void reserve(std::size_t count);
     // The key must be keyLength bytes; a key of another length makes addTag() fail.
     void add(std::string_view key, std::uint32_t recNo);
+    // Room for the key of recNo, keyLength bytes the caller fills before anything
+    // else is added (the key is written where it is kept, not copied there).
+    char* add(std::uint32_t recNo)
+    {
+        const std::size_t at = keys_.size();
+        keys_.resize(at + static_cast<std::size_t>(keyLength_));
+        recNos_.push_back(recNo);
+        return keys_.data() + at;
+    }
     std::size_t size() const { return recNos_.size(); }
     int keyLength() const { return keyLength_; }
 
 private:
     friend class NsxFile;
+    // Key bytes are written once by their maker: growing leaves them unset.
+    struct Bytes : std::allocator<char> {
+        template <class U> struct rebind { using other = Bytes; };
+        void construct(char* p) { ::new (static_cast<void*>(p)) char; }
+        void construct(char* p, char c) { *p = c; }
+    };
     int keyLength_;
     bool wrongLength_ = false;
-    std::string keys_;                  // size() keys back to back
+    std::vector<char, Bytes> keys_;     // size() keys back to back
     std::vector<std::uint32_t> recNos_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "xbase/nsx_checksum.h"
 
+#include <bit>
+
 namespace xb::nsx {
 
 std::size_t sharedBytes(const unsigned char* a, const unsigned char* b, std::size_t length)
@@ -11,8 +13,13 @@ std::size_t sharedBytes(const unsigned char* a, const unsigned char* b, std::siz
         std::uint64_t x, y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
-        if (x != y)
+        if (x != y) {
+            // The first byte that differs, from the lowest set bit of the words read
+            // in memory order.
+            if constexpr (std::endian::native == std::endian::little)
+                return i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
             break;
+        }
     }
     while (i < length && a[i] == b[i])
         ++i;
@@ -109,6 +116,11 @@ std::size_t Page::decodeAt(std::size_t offset, unsigned char* key) const
 
 void Page::encodeAt(std::size_t offset, const unsigned char* entry, std::size_t shared, std::size_t stored)
 {
+    encodeAt(offset, entry, getBe32(entry + keyLength()), shared, stored);
+}
+
+void Page::encodeAt(std::size_t offset, const unsigned char* key, std::uint32_t recNo, std::size_t shared, std::size_t stored)
+{
     if (headerBytes() == 1) {
         bytes_[offset] = static_cast<unsigned char>(shared);
         bytes_[offset + 1] = static_cast<unsigned char>(stored);
@@ -117,18 +129,15 @@ void Page::encodeAt(std::size_t offset, const unsigned char* entry, std::size_t 
         put16(&bytes_[offset + 2], static_cast<std::uint16_t>(stored));
     }
     const std::size_t from = offset + 2u * headerBytes();
-    std::memcpy(&bytes_[from], entry + shared, stored);
-    const auto length = static_cast<std::size_t>(keyLength());
-    std::memcpy(&bytes_[from + stored], entry + length + (4 - recordBytes()), static_cast<std::size_t>(recordBytes()));
+    std::memcpy(&bytes_[from], key + shared, stored);
+    unsigned char record[4];
+    putBe32(record, recNo);
+    std::memcpy(&bytes_[from + stored], record + (4 - recordBytes()), static_cast<std::size_t>(recordBytes()));
 }
 
 std::size_t Page::storedBytes(const unsigned char* key, std::size_t shared) const
 {
-    std::size_t end = static_cast<std::size_t>(keyLength());
-    const unsigned char fill = pad();
-    while (end > shared && key[end - 1] == fill)
-        --end;
-    return end - shared;
+    return unpaddedBytes(key, static_cast<std::size_t>(keyLength()), pad(), shared);
 }
 
 int Page::restartBefore(int slot) const
@@ -459,25 +468,49 @@ bool Page::leafFill(const unsigned char* entries, int count, int recordBytes)
     return true;
 }
 
+LeafWriter::LeafWriter(Page& page)
+    : page_(page), length_(static_cast<std::size_t>(page.keyLength())), headerBytes_(static_cast<std::size_t>(page.headerBytes())),
+      recordBytes_(static_cast<std::size_t>(page.recordBytes())), pad_(page.pad()), count_(page.count()),
+      end_(page.entriesEnd()), restarts_(page.restarts())
+{
+}
+
 bool LeafWriter::add(const unsigned char* entry, std::size_t limit)
 {
-    Page& p = page_;
-    const auto length = static_cast<std::size_t>(p.keyLength());
-    const int slot = p.count();
+    return add(entry, getBe32(entry + length_), limit);
+}
+
+bool LeafWriter::add(const unsigned char* key, std::uint32_t recNo, std::size_t limit)
+{
+    const int slot = count_;
     const bool restart = slot == 0 || sinceRestart_ >= kRestartEvery;
-    const std::size_t shared = restart ? 0 : sharedBytes(last_, entry, length);
-    const std::size_t stored = p.storedBytes(entry, shared);
-    const std::size_t at = p.entriesEnd();
-    const std::size_t end = at + p.entryLength(stored);
-    if (end + 4u * static_cast<std::size_t>(p.restarts() + (restart ? 1 : 0)) > limit)
+    const std::size_t shared = restart ? 0 : sharedBytes(last_, key, length_);
+    const std::size_t stored = unpaddedBytes(key, length_, pad_, shared);
+    const std::size_t at = end_;
+    const std::size_t end = at + 2 * headerBytes_ + stored + recordBytes_;
+    if (end + 4u * static_cast<std::size_t>(restarts_ + (restart ? 1 : 0)) > limit)
         return false;
-    p.encodeAt(at, entry, shared, stored);
+    Page& p = page_;
+    unsigned char* to = p.bytes_ + at;
+    if (headerBytes_ == 1) {
+        to[0] = static_cast<unsigned char>(shared);
+        to[1] = static_cast<unsigned char>(stored);
+    } else {
+        put16(to, static_cast<std::uint16_t>(shared));
+        put16(to + 2, static_cast<std::uint16_t>(stored));
+    }
+    to += 2 * headerBytes_;
+    std::memcpy(to, key + shared, stored);
+    for (std::size_t i = 0; i < recordBytes_; ++i)
+        to[stored + i] = static_cast<unsigned char>(recNo >> (8 * (recordBytes_ - 1 - i)));
+    end_ = end;
+    count_ = slot + 1;
     p.setEntriesEnd(end);
-    p.setCount(slot + 1);
+    p.setCount(count_);
     if (restart)
-        p.insertRestart(p.restarts(), at, slot);
+        p.insertRestart(restarts_++, at, slot);
     p.changed(at, end);
-    std::memcpy(last_, entry, static_cast<std::size_t>(p.entrySize()));
+    last_ = key;
     sinceRestart_ = restart ? 1 : sinceRestart_ + 1;
     return true;
 }

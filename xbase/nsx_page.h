@@ -175,6 +175,7 @@ private:
     int comparePadding(const unsigned char* target, std::size_t from, std::size_t* matched) const;
     std::uint32_t recordAt(std::size_t offset) const;
     void encodeAt(std::size_t offset, const unsigned char* entry, std::size_t shared, std::size_t stored);
+    void encodeAt(std::size_t offset, const unsigned char* key, std::uint32_t recNo, std::size_t shared, std::size_t stored);
     // The restart at or before a slot: its index.
     int restartBefore(int slot) const;
     // Decodes the entries up to slot - 1 (the last into *before) and gives the offset
@@ -196,17 +197,41 @@ private:
 // kRestartEvery entries.
 class LeafWriter {
 public:
-    explicit LeafWriter(Page& page) : page_(page) {}
+    explicit LeafWriter(Page& page);
     // Adds the entry when the page's bytes in use stay within limit; false otherwise.
     bool add(const unsigned char* entry, std::size_t limit);
+    // The same for a key and its record number. The entry after it is coded by what
+    // it shares with this key, which is read again then: its bytes must stay as they
+    // are until the next add.
+    bool add(const unsigned char* key, std::uint32_t recNo, std::size_t limit);
 
 private:
+    // The page's fields as this writer, their only writer meanwhile, left them.
     Page& page_;
-    unsigned char last_[kMaxEntrySize] = {};
+    std::size_t length_;
+    std::size_t headerBytes_;
+    std::size_t recordBytes_;
+    unsigned char pad_;
+    int count_;
+    std::size_t end_;
+    int restarts_;
+    const unsigned char* last_ = nullptr;
     int sinceRestart_ = 0;
 };
 
 // Bytes two keys share at their start (at most length).
 std::size_t sharedBytes(const unsigned char* a, const unsigned char* b, std::size_t length);
+
+// The bytes of a key after its first `shared` up to its trailing padding, a word at a time.
+inline std::size_t unpaddedBytes(const unsigned char* key, std::size_t length, unsigned char pad, std::size_t shared)
+{
+    std::size_t end = length;
+    const std::uint64_t pads = pad * 0x0101010101010101ull;
+    for (std::uint64_t word; end >= shared + 8 && (std::memcpy(&word, key + end - 8, 8), word == pads);)
+        end -= 8;
+    while (end > shared && key[end - 1] == pad)
+        --end;
+    return end - shared;
+}
 
 } // namespace xb::nsx

@@ -9,6 +9,36 @@ namespace {
 
 constexpr int kMaxDepth = 32;
 
+// Keys are taken in sorted order, from all over the list: the one some entries
+// ahead is asked for early, so that it is in the cache by the time it is read.
+constexpr std::size_t kAhead = 8;
+inline void prefetch(const unsigned char* at)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
+// memcmp's order, a word at a time (most keys compared here are equal or differ
+// late: the rest of names after their first eight bytes).
+inline int compareBytes(const unsigned char* a, const unsigned char* b, std::size_t n)
+{
+    if (n < 8)
+        return std::memcmp(a, b, n);
+    // Whole words, then the last eight bytes (overlapping the words before them,
+    // which were equal).
+    for (std::size_t i = 0;; i += 8) {
+        const std::size_t at = std::min(i, n - 8);
+        const std::uint64_t x = getBe64(a + at), y = getBe64(b + at);
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (at == n - 8)
+            return 0;
+    }
+}
+
 } // namespace
 
 void flipKey(unsigned char* key, std::size_t length)
@@ -470,39 +500,39 @@ Result<std::string> writeLeaves(Pager& pager, const SortedEntries& entries, std:
 {
     const std::uint32_t pageSize = pager.header().pageSize;
     const std::uint32_t first = pager.header().pageCount;
-    const auto size = static_cast<std::size_t>(entries.keyLength) + 4;
+    const auto length = static_cast<std::size_t>(entries.keyLength);
+    const auto size = length + 4;
     const int recordBytes = entries.largestRecord() >= (1u << 24) ? 4 : 3;
     const std::size_t limit = pageSize - (pageSize - kLeafEntriesAt) / spare;
     std::vector<unsigned char> run(static_cast<std::size_t>(kRun) * pageSize);
     std::string upper;
-    unsigned char entry[kMaxEntrySize];
     std::size_t done = 0;
-    bool pending = entries.size() > 0;   // `entry` holds the next entry, not yet placed
-    if (pending)
-        entries.write(0, entry);
     std::uint32_t inRun = 0;
+    // Each leaf's first entry goes to the level above, with the leaf's number.
+    const auto lead = [&](const unsigned char* key, std::uint32_t recNo, std::uint32_t number) {
+        unsigned char tail[8];
+        putBe32(tail, recNo);
+        put32(tail + 4, number);
+        upper.append(reinterpret_cast<const char*>(key), length);
+        upper.append(reinterpret_cast<const char*>(tail), 8);
+    };
     for (std::uint32_t p = 0;; ++p) {
         const std::uint32_t number = first + p;
         Page page(run.data() + static_cast<std::size_t>(inRun) * pageSize, pageSize);
         page.format(PageType::Leaf, static_cast<int>(size), number, pad, recordBytes);
         page.setPrev(p > 0 ? number - 1 : 0);
         LeafWriter writer(page);
-        while (pending && (writer.add(entry, page.count() == 0 ? pageSize : limit))) {
-            if (page.count() == 1) {
-                upper.append(reinterpret_cast<const char*>(entry), size);
-                unsigned char child[4];
-                put32(child, number);
-                upper.append(reinterpret_cast<const char*>(child), 4);
-            }
-            pending = ++done < entries.size();
-            if (pending)
-                entries.write(done, entry);
+        while (done < entries.size() && writer.add(entries.key(done), entries.recNo(done), page.count() == 0 ? pageSize : limit)) {
+            if (done + kAhead < entries.size())
+                prefetch(entries.key(done + kAhead));
+            if (page.count() == 1)
+                lead(entries.key(done), entries.recNo(done), number);
+            ++done;
         }
+        const bool pending = done < entries.size();
         if (page.count() == 0) {   // an empty tree: one empty leaf
-            unsigned char child[4] = {};
-            upper.assign(size, '\0');
-            put32(child, number);
-            upper.append(reinterpret_cast<const char*>(child), 4);
+            const std::string none(length, '\0');
+            lead(reinterpret_cast<const unsigned char*>(none.data()), 0, number);
         }
         page.setNext(pending ? number + 1 : 0);
         page.seal();
@@ -519,19 +549,11 @@ Result<std::string> writeLeaves(Pager& pager, const SortedEntries& entries, std:
 
 } // namespace
 
-void SortedEntries::write(std::size_t i, unsigned char* entry) const
-{
-    const auto length = static_cast<std::size_t>(keyLength);
-    const std::uint32_t index = order[i].index;
-    std::memcpy(entry, keys + index * length, length);
-    putBe32(entry + length, recNos[index]);
-}
-
 std::uint32_t SortedEntries::largestRecord() const
 {
     std::uint32_t largest = 0;
     for (const Item& item : order)
-        largest = std::max(largest, recNos[item.index]);
+        largest = std::max(largest, item.recNo);
     return largest;
 }
 
@@ -541,7 +563,7 @@ bool SortedEntries::followRecords() const
 {
     std::size_t rising = 0;
     for (std::size_t i = 1; i < order.size(); ++i)
-        rising += recNos[order[i].index] > recNos[order[i - 1].index];
+        rising += order[i].recNo > order[i - 1].recNo;
     return rising >= (order.size() - std::min<std::size_t>(order.size(), 1)) / 10 * 9;
 }
 
@@ -668,14 +690,18 @@ Result<SortedEntries> sortEntries(std::string_view keys, const std::vector<std::
     const std::size_t count = recNos.size();
     const auto* base = reinterpret_cast<const unsigned char*>(keys.data());
     using Item = SortedEntries::Item;
-    SortedEntries sorted{base, recNos.data(), keyLength, std::vector<Item>(count)};
+    SortedEntries sorted{base, keyLength, std::vector<Item>(count)};
     std::vector<Item>& items = sorted.order;
     for (std::uint32_t i = 0; i < count; ++i) {
         const unsigned char* key = base + i * length;
         std::uint64_t head = 0;
-        for (std::size_t b = 0; b < 8; ++b)
-            head = head << 8 | (b < length ? key[b] : 0);
-        items[i] = {head, i};
+        if (length >= 8) {
+            head = getBe64(key);
+        } else {
+            for (std::size_t b = 0; b < 8; ++b)
+                head = head << 8 | (b < length ? key[b] : 0);
+        }
+        items[i] = {head, i, recNos[i]};
     }
     // Most comparisons end at the heads; ties go on with the rest of the key, then
     // the record number.
@@ -684,13 +710,13 @@ Result<SortedEntries> sortEntries(std::string_view keys, const std::vector<std::
         if (a.head != b.head)
             return a.head < b.head ? -1 : 1;
         if (rest) {
-            if (int c = std::memcmp(base + a.index * length + 8, base + b.index * length + 8, rest))
+            if (int c = compareBytes(base + std::size_t(a.index) * length + 8, base + std::size_t(b.index) * length + 8, rest))
                 return c;
         }
-        return recNos[a.index] < recNos[b.index] ? -1 : recNos[a.index] > recNos[b.index] ? 1 : 0;
+        return a.recNo < b.recNo ? -1 : a.recNo > b.recNo ? 1 : 0;
     };
     const auto duplicate = [&](const Item& item) {
-        return Status::failure(ErrorKind::BadInput, "같은 항목이 두 번 있습니다 (레코드 " + std::to_string(recNos[item.index]) + ")");
+        return Status::failure(ErrorKind::BadInput, "같은 항목이 두 번 있습니다 (레코드 " + std::to_string(item.recNo) + ")");
     };
     // First by head alone (then by position, which is cheap and keeps equal keys in
     // the record order they mostly come in); then each run of equal heads is put in
@@ -700,8 +726,11 @@ Result<SortedEntries> sortEntries(std::string_view keys, const std::vector<std::
     for (std::size_t start = 0; start < count;) {
         std::size_t end = start + 1;
         bool inOrder = true;
-        for (; end < count && items[end].head == items[start].head; ++end)
+        for (; end < count && items[end].head == items[start].head; ++end) {
+            if (rest)
+                prefetch(base + std::size_t(items[std::min(end + kAhead, count - 1)].index) * length + 8);
             inOrder = inOrder && compare(items[end - 1], items[end]) < 0;
+        }
         if (!inOrder) {
             std::sort(items.begin() + static_cast<std::ptrdiff_t>(start), items.begin() + static_cast<std::ptrdiff_t>(end),
                       [&](const Item& a, const Item& b) { return compare(a, b) < 0; });

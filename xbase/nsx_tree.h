@@ -81,18 +81,19 @@ private:
 unsigned char keyPad(const TagInfo& info);
 
 // The entries of a bulk build in order: keys as stored (complemented when descending)
-// back to back, their record numbers, and the order to take them in.
+// back to back, and the order to take them in, with their record numbers.
 struct SortedEntries {
     struct Item {
         std::uint64_t head;   // the first eight key bytes, for quick comparisons
-        std::uint32_t index;  // of the key and record number
+        std::uint32_t index;  // of the key
+        std::uint32_t recNo;
     };
     const unsigned char* keys = nullptr;
-    const std::uint32_t* recNos = nullptr;
     int keyLength = 0;
     std::vector<Item> order;
     std::size_t size() const { return order.size(); }
-    void write(std::size_t i, unsigned char* entry) const;   // keyLength + 4 bytes
+    const unsigned char* key(std::size_t i) const { return keys + std::size_t(order[i].index) * std::size_t(keyLength); }
+    std::uint32_t recNo(std::size_t i) const { return order[i].recNo; }
     bool followRecords() const;
     std::uint32_t largestRecord() const;
 };

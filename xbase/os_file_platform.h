@@ -74,10 +74,19 @@ struct Slices {
 };
 bool copySlicesGuarded(char* to, const char* from, const Slices& slices);
 
+// Slices far apart (a field of every record) each sit on a cache line of their
+// own: the lines some slices ahead are asked for early, so that the copy does not
+// wait for memory one line at a time.
 inline void copySlices(char* to, const char* from, const Slices& slices)
 {
-    for (std::size_t i = 0; i < slices.count; ++i)
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < slices.count; ++i) {
+#if defined(__GNUC__)
+        if (slices.stride >= 64 && i + kAhead < slices.count)
+            __builtin_prefetch(from + (i + kAhead) * slices.stride);
+#endif
         std::memcpy(to + i * slices.stride, from + i * slices.stride, slices.length);
+    }
 }
 
 } // namespace xb::os_detail

@@ -62,8 +62,9 @@ struct Tag {
 
 Result<Tag> compileTag(const TagDef& def, const FieldList& fields);   // table_index.cpp
 
-// The key of a record in a tag, into out (its buffer reused: no allocation per key).
-inline void keyOf(const Tag& tag, std::string_view record, std::uint32_t recNo, std::string& out)
+// The key of a record in a tag: tag.keyLength bytes at out (a build writes each key
+// where it keeps it), or into out's buffer, reused (no allocation per key).
+inline void keyOf(const Tag& tag, std::string_view record, std::uint32_t recNo, char* out)
 {
     const RecordRef ref { record, recNo };
     if (tag.keyType == KeyType::Numeric)
@@ -74,6 +75,12 @@ inline void keyOf(const Tag& tag, std::string_view record, std::uint32_t recNo, 
     case ValueType::Logical: return encodeCharacterKey(tag.expr.isTrue(ref) ? "T" : "F", tag.width, out);
     case ValueType::Numeric: return encodeCharacterKey(std::to_string(tag.expr.evaluateNumber(ref)), tag.width, out);
     }
+}
+
+inline void keyOf(const Tag& tag, std::string_view record, std::uint32_t recNo, std::string& out)
+{
+    out.resize(static_cast<std::size_t>(tag.keyLength));
+    keyOf(tag, record, recNo, out.data());
 }
 
 inline std::string keyOf(const Tag& tag, std::string_view record, std::uint32_t recNo)

@@ -180,17 +180,14 @@ Status Table::Impl::buildIndex(const TagList& defs)
             readTo = std::max(readTo, to);
         }
     }
-    std::string key;
     for (std::uint32_t first = 1; first <= *count; first += perBlock) {
         const std::uint32_t n = std::min(perBlock, *count - first + 1);
         if (Status s = dbf.readRecordBytes(first, n, readFrom, readTo, block); !s)
             return s;
         for (std::uint32_t i = 0; i < n; ++i) {
             const std::string_view bytes(block.data() + std::size_t(i) * recLen, recLen);
-            for (std::size_t t = 0; t < compiled.size(); ++t) {
-                keyOf(compiled[t], bytes, first + i, key);
-                lists[t].add(key, first + i);
-            }
+            for (std::size_t t = 0; t < compiled.size(); ++t)
+                keyOf(compiled[t], bytes, first + i, lists[t].add(first + i));
         }
     }
     for (std::size_t t = 0; t < compiled.size(); ++t) {

@@ -2,7 +2,8 @@
 // file and opened, checked, walked and changed. Not part of the normal build; with
 // clang installed:
 //   clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I. -Itests/xbase \
-//       tests/xbase/fuzz_nsx.cpp xbase/nsx_*.cpp xbase/os_file.cpp xbase/os_file_posix.cpp -o fuzz_nsx
+//       tests/xbase/fuzz_nsx.cpp xbase/nsx_*.cpp xbase/os_file.cpp xbase/os_file_posix.cpp xbase/os_file_fault.cpp \
+//       xbase/lock_wait.cpp xbase/environment.cpp -o fuzz_nsx
 //   ./fuzz_nsx -max_total_time=60 corpus/
 // A seed corpus: any .NSX file the tests write (for one, a copy of a built index).
 #include "nsx_exercise.h"

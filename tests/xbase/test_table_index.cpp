@@ -2,15 +2,21 @@
 // keys kept up to date by changes, and damaged or foreign index files rebuilt.
 #include "support/engine_support.h"
 #include "xbase/bulk_commit.h"
+#include "xbase/cp949.h"
 #include "xbase/environment.h"
 #include "xbase/expr.h"
+#include "xbase/index_key.h"
 #include "xbase/nsx_file.h"
 #include "xbase/os_file.h"
 #include "xbase/table.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <numeric>
 #include <optional>
+#include <random>
 
 using namespace xb;
 using xbtest::ScratchDir;
@@ -586,5 +592,77 @@ TEST_F(IndexTest, DamageFoundInUseIsRebuiltAtTheNextOpenAlone)
             ++n;
         EXPECT_TRUE(s) << s.message();
         EXPECT_EQ(n, 3006u) << "order " << order;
+    }
+}
+
+// Tags built from the records order every entry by its key, then by record number:
+// many equal keys, Hangul and other code page text, blanks, negative and zero
+// amounts, empty dates, logicals, keys of two fields and both directions, checked
+// against the keys made one by one and sorted (seeded; 5,000 records).
+TEST_F(IndexTest, BuiltTagsOrderEveryKindOfKeyByKeyThenRecord)
+{
+    table.reset();
+    std::filesystem::remove(path);
+    std::filesystem::remove(dir.file("PEOPLE.NSX"));
+    ASSERT_TRUE(*Table::create(path, xbtest::sampleFields()));
+    auto t = Table::open(path, ShareMode::Exclusive);
+    ASSERT_TRUE(t) << t.message();
+    const std::vector<std::string> names = { "김민수", "김민", "김", "이서연", "Alice", "alice", "", " 가", "가 나", "鄭", "①②", "똠방각하", "ABCDEFGH김" };
+    const std::vector<std::string> phones = { "010", "010-1", "", "02 5", "가" };
+    const std::vector<double> amounts = { 0, -0.5, -1200.25, 3.5, 99999.99, -99999.99, 1e-2 };
+    const std::vector<std::string> dates = { "", "20240501", "19991231", "20240502" };
+    struct Row {
+        std::string name, phone, born;
+        double amount;
+        bool ok;
+    };
+    std::vector<Row> rows;
+    std::mt19937 random(93);
+    for (int i = 0; i < 5000; ++i) {
+        Row r { names[random() % names.size()], phones[random() % phones.size()], dates[random() % dates.size()],
+                amounts[random() % amounts.size()], random() % 3 == 0 };
+        ASSERT_TRUE((*t)->append());
+        ASSERT_TRUE((*t)->putString("NAME", r.name));
+        ASSERT_TRUE((*t)->putString("PHONE", r.phone));
+        ASSERT_TRUE((*t)->putNumber("AMOUNT", r.amount));
+        ASSERT_TRUE((*t)->putString("BORN", r.born));
+        ASSERT_TRUE((*t)->putLogical("OK", r.ok));
+        rows.push_back(r);
+    }
+    ASSERT_TRUE((*t)->commit());
+    const auto text = [](const std::string& utf8, int width) { return encodeCharacterKey(cp949::fromUtf8(utf8), width); };
+    const auto date = [](const std::string& d) { return d.empty() ? std::string(8, ' ') : d; };
+    struct Case {
+        TagDef tag;
+        std::function<std::string(const Row&)> key;
+    };
+    const std::vector<Case> cases = {
+        { { "NAME", "NAME", false }, [&](const Row& r) { return text(r.name, 20); } },
+        { { "NAMEDOWN", "NAME", true }, [&](const Row& r) { return text(r.name, 20); } },
+        { { "AMOUNT", "AMOUNT", false }, [&](const Row& r) { return encodeNumericKey(r.amount); } },
+        { { "AMOUNTDOWN", "AMOUNT", true }, [&](const Row& r) { return encodeNumericKey(r.amount); } },
+        { { "BORN", "BORN", false }, [&](const Row& r) { return date(r.born); } },
+        { { "BORNDOWN", "BORN", true }, [&](const Row& r) { return date(r.born); } },
+        { { "OK", "OK", false }, [&](const Row& r) { return std::string(r.ok ? "T" : "F"); } },
+        { { "PHONENAME", "PHONE+NAME", false },
+          [&](const Row& r) { return text(cp949::toUtf8(cp949::padRight(cp949::fromUtf8(r.phone), 14)) + r.name, 34); } },
+        { { "BORNNAME", "DTOS(BORN)+NAME", true }, [&](const Row& r) { return date(r.born) + text(r.name, 20); } },
+    };
+    TagList tags;
+    for (const Case& c : cases)
+        tags.push_back(c.tag);
+    ASSERT_TRUE((*t)->createIndex(tags)) << (*t)->indexProblem();
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> expected(rows.size());
+        std::iota(expected.begin(), expected.end(), 1u);
+        std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::string ka = c.key(rows[a - 1]), kb = c.key(rows[b - 1]);
+            return c.tag.descending ? ka > kb : ka < kb;
+        });
+        ASSERT_TRUE((*t)->setOrder(c.tag.name));
+        std::vector<std::uint32_t> seen;
+        for (Status s = (*t)->goTop(); !(*t)->eof(); s = (*t)->skip())
+            seen.push_back((*t)->recNo());
+        EXPECT_EQ(seen, expected) << c.tag.name;
     }
 }
