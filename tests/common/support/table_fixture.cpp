@@ -13,6 +13,18 @@
 
 namespace nq::test {
 
+DataFolderTest::DataFolderTest()
+{
+    QDir().mkpath(programDir() + QStringLiteral("/LOG"));
+    QDir().mkpath(dataDir());
+    setProgramFolder(programDir());
+}
+
+DataFolderTest::~DataFolderTest()
+{
+    setProgramFolder(QString());
+}
+
 void DataFolderTest::SetUp()
 {
     ASSERT_TRUE(root_.isValid());
@@ -22,10 +34,8 @@ void DataFolderTest::SetUp()
     ASSERT_TRUE(programUserIni().writeString(kServerSection, QStringLiteral("ServerName"), dataDir()));
 }
 
-void DataFolderTest::TearDown()
-{
-    setProgramFolder(QString());
-}
+// The program folder stays until the fixture's members are gone (the destructor).
+void DataFolderTest::TearDown() {}
 
 void DataFolderTest::setAutoSave(bool on)
 {

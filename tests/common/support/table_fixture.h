@@ -22,6 +22,13 @@ namespace nq::test {
 
 class DataFolderTest : public ::testing::Test {
 protected:
+    // The program folder is this test's from construction to destruction: a window
+    // a fixture holds as a member is built before SetUp and destroyed after TearDown,
+    // and what it finds or writes beside the program (its LOG: settings, a call
+    // spool) must be this test's, never the test binary's folder that every test
+    // process running at the same time shares.
+    DataFolderTest();
+    ~DataFolderTest() override;
     void SetUp() override;
     void TearDown() override;
 
