@@ -17,6 +17,16 @@
 // Instructions (callgrind) of the tag builds of one run of BM_BuildOneTag (1.2
 // million keys): 1.48 -> 1.13 billion (keys written once where they are kept, the
 // record number sorted beside the key, leaves written from the sorted keys).
+// Shared appends, 5,000 alone: 292 -> 235 million instructions (58,000 -> 47,000 a
+// row: a text converted through the table is known to fit the code page and is
+// not converted there and back again to be sure; the index header is laid out in
+// place; the date is worked out once a second). Beside Harbour in one run (five
+// rounds, load 9-6): shared 16.1 us a row against 22.9 before (Harbour 69.7),
+// exclusive 7.8 against 12.2 (Harbour 31.4); paired runs of the shared appends
+// alone, ten each at load 10-12: median 18.3 -> 16.5 us a row. What is left of a
+// shared append is mostly the four lock calls and the record's write (a third),
+// the copy of each changed leaf into the file's mapping and the checksum of it
+// (about a fifth), and the walk down three trees to cold leaves.
 // Earlier: 20,000 appends shared 1.56 -> 1.16 billion, alone 1.28 -> 0.88 billion
 // (field names by hash, code page tables, text put in place); ten "$" filter walks
 // 1.66 -> 1.24 billion (a block's buffer no longer cleared).

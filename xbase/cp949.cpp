@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace xb::cp949 {
@@ -233,16 +234,22 @@ void putUtf8(char32_t c, std::string& out)
 
 // Well-formed UTF-8 of the Basic Multilingual Plane to code page 949 through the
 // table, appended to out; false at the first sequence the table does not take
-// (out then holds part of the text).
+// (out then holds part of the text). No character takes more bytes in code page
+// 949 than in UTF-8, so out grows once and is cut to what was written.
 bool tableFromUtf8(std::string_view in, std::string& out)
 {
     const Tables& t = tables();
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const std::size_t n = in.size();
+    const std::size_t start = out.size();
+    out.resize(start + n);
+    char* const first = out.data();
+    char* to = first + start;
+    bool whole = true;
     for (std::size_t i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
+            *to++ = static_cast<char>(b);
             ++i;
             continue;
         }
@@ -252,19 +259,25 @@ bool tableFromUtf8(std::string_view in, std::string& out)
             i += 2;
         } else if (b >= 0xE0 && b <= 0xEF && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
             c = char32_t(b & 0x0F) << 12 | char32_t(p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
-            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
-                return false;
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) {
+                whole = false;
+                break;
+            }
             i += 3;
         } else {
-            return false;
+            whole = false;
+            break;
         }
         const std::uint16_t pair = t.pair(c);
-        if (!pair)
-            return false;
-        out.push_back(static_cast<char>(pair >> 8));
-        out.push_back(static_cast<char>(pair & 0xFF));
+        if (!pair) {
+            whole = false;
+            break;
+        }
+        *to++ = static_cast<char>(pair >> 8);
+        *to++ = static_cast<char>(pair & 0xFF);
     }
-    return true;
+    out.resize(static_cast<std::size_t>(to - first));
+    return whole;
 }
 
 } // namespace
@@ -309,15 +322,24 @@ std::string toUtf8(std::string_view in)
     return icuToUtf8(in);
 }
 
-void fromUtf8(std::string_view in, std::string& out)
+// The table holds only pairs that give their unit back, and tableFromUtf8 takes only
+// well-formed, shortest sequences: text it converts whole reads back byte for byte.
+bool fromUtf8Exact(std::string_view in, std::string& out)
 {
     out.clear();
     if (isAscii(in)) {
         out.assign(in);
-        return;
+        return true;
     }
-    if (!tableFromUtf8(in, out))
-        out = icuFromUtf16(icuUtf8ToUtf16(in));
+    if (tableFromUtf8(in, out))
+        return true;
+    out = icuFromUtf16(icuUtf8ToUtf16(in));
+    return false;
+}
+
+void fromUtf8(std::string_view in, std::string& out)
+{
+    std::ignore = fromUtf8Exact(in, out);
 }
 
 std::string fromUtf8(std::string_view in)

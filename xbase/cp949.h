@@ -41,6 +41,10 @@ bool isBoundary(std::string_view s, std::size_t pos);
 std::string toUtf8(std::string_view cp949);
 std::string fromUtf8(std::string_view utf8);
 void fromUtf8(std::string_view utf8, std::string& out);   // into out, its buffer reused
+// The same conversion into out; true when the text is known to read back as it is
+// (plain ASCII, or every character well-formed and one the code page has): then
+// outside(utf8) is empty and needs no asking. False says nothing either way.
+bool fromUtf8Exact(std::string_view utf8, std::string& out);
 std::u16string toUtf16(std::string_view cp949);
 std::string fromUtf16(std::u16string_view utf16);
 

@@ -27,12 +27,20 @@ std::string today()
     if (hook) {
         return hook();
     }
+    // Every append writes the date into the table's header: within one second the
+    // date is the one worked out last.
+    thread_local std::time_t last = -1;
+    thread_local std::string date;
     const std::time_t now = std::time(nullptr);
+    if (now == last)
+        return date;
     std::tm local{};
     localtime_r(&now, &local);
     char buffer[16];
     std::strftime(buffer, sizeof buffer, "%Y%m%d", &local);
-    return buffer;
+    date = buffer;
+    last = now;
+    return date;
 }
 
 void setDateEpoch(int firstYear)

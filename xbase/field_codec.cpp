@@ -169,7 +169,7 @@ Status putText(std::string& record, const Slot& slot, std::string_view utf8)
         // Converted into a buffer of the thread's, cut and padded into the record
         // in place: a put allocates nothing once the buffer has grown.
         thread_local std::string converted;
-        cp949::fromUtf8(utf8, converted);
+        const bool readsBack = cp949::fromUtf8Exact(utf8, converted);
         const std::size_t used = cp949::cutPoint(converted, width);
         const std::string_view now = raw(record, slot);
         // The converted text cut and padded to the width is `field`.
@@ -184,8 +184,9 @@ Status putText(std::string& record, const Slot& slot, std::string_view utf8)
         if (slot.field.type == FieldType::Character && !isPadded(now) && !isAscii(now)
             && isPadded(cp949::padRight(cp949::fromUtf8(cp949::toUtf8(now)), width)))
             return {};
-        if (Status fits = fitsCodePage(slot.field.name, utf8); !fits)
-            return fits;
+        if (!readsBack)
+            if (Status fits = fitsCodePage(slot.field.name, utf8); !fits)
+                return fits;
         char* to = record.data() + slot.offset;
         std::memcpy(to, converted.data(), used);
         std::memset(to + used, ' ', width - used);

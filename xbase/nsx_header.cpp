@@ -99,14 +99,20 @@ std::string Header::encode() const
     return out;
 }
 
+// Every change writes the header twice (the mark, then the clean counter): its bytes
+// are laid into a buffer sized once, not appended piece by piece.
 void Header::encodeInto(std::string& out) const
 {
-    out.assign(kControlSize, '\0');
+    std::size_t size = kControlSize + 4;
+    for (const TagRecord& tag : tags)
+        size += 1 + tag.info.name.size() + 2 + tag.info.expression.size() + 1 + 1 + 2 + 4 + 4;
+    out.assign(size, '\0');
     auto* p = reinterpret_cast<unsigned char*>(out.data());
     std::memcpy(p, kMagic, sizeof kMagic);
     put16(p + 8, kVersion);
     put32(p + 12, pageSize);
     put32(p + 16, headerPages);
+    put32(p + 20, static_cast<std::uint32_t>(size));
     put64(p + 24, counter);
     put32(p + 32, writing ? 1 : 0);
     put32(p + 36, pageCount);
@@ -115,26 +121,23 @@ void Header::encodeInto(std::string& out) const
     put16(p + 48, static_cast<std::uint16_t>(tags.size()));
     p[50] = static_cast<unsigned char>((tableKnown ? 1 : 0) | (damageFound ? 2 : 0));
     put32(p + 52, tableRecords);
-    unsigned char word[4];
-    const auto append = [&](const void* data, std::size_t n) { out.append(static_cast<const char*>(data), n); };
+    unsigned char* at = p + kControlSize;
     for (const TagRecord& tag : tags) {
-        out.push_back(static_cast<char>(tag.info.name.size()));
-        out += tag.info.name;
-        put16(word, static_cast<std::uint16_t>(tag.info.expression.size()));
-        append(word, 2);
-        out += tag.info.expression;
-        out.push_back(tag.info.descending ? 1 : 0);
-        out.push_back(static_cast<char>(tag.info.keyType));
-        put16(word, static_cast<std::uint16_t>(tag.info.keyLength));
-        append(word, 2);
-        put32(word, tag.root);
-        append(word, 4);
-        put32(word, tag.entries);
-        append(word, 4);
+        *at++ = static_cast<unsigned char>(tag.info.name.size());
+        std::memcpy(at, tag.info.name.data(), tag.info.name.size());
+        at += tag.info.name.size();
+        put16(at, static_cast<std::uint16_t>(tag.info.expression.size()));
+        at += 2;
+        std::memcpy(at, tag.info.expression.data(), tag.info.expression.size());
+        at += tag.info.expression.size();
+        *at++ = tag.info.descending ? 1 : 0;
+        *at++ = static_cast<unsigned char>(tag.info.keyType);
+        put16(at, static_cast<std::uint16_t>(tag.info.keyLength));
+        put32(at + 2, tag.root);
+        put32(at + 6, tag.entries);
+        at += 10;
     }
-    put32(reinterpret_cast<unsigned char*>(out.data()) + 20, static_cast<std::uint32_t>(out.size() + 4));
-    put32(word, checksum(out.data(), out.size()));
-    append(word, 4);
+    put32(at, checksum(p, size - 4));
 }
 
 bool Header::peek(std::string_view bytes, std::uint64_t* counter, bool* writing)

@@ -98,7 +98,8 @@ struct Reference {
 // Conversions give what the converter gives, byte for byte: for every double-byte
 // code alone (valid or not), every unit of the Basic Multilingual Plane, and
 // seeded texts that mix Hangul, ASCII, bytes that are no character, cut pairs,
-// broken UTF-8 and characters outside the plane.
+// broken UTF-8 and characters outside the plane. Text the conversion says reads
+// back as it is does, so its check for characters outside the code page is skipped.
 TEST(Cp949, ConvertsAsTheConverterDoes)
 {
     Reference icu;
@@ -123,6 +124,11 @@ TEST(Cp949, ConvertsAsTheConverterDoes)
         u_strToUTF8(utf8.data(), 4, &len, unit.data(), 1, &status);
         utf8.resize(static_cast<std::size_t>(len));
         ASSERT_EQ(cp949::fromUtf8(utf8), icu.fromUtf8(utf8)) << std::hex << unsigned(c);
+        std::string exact;
+        if (cp949::fromUtf8Exact(utf8, exact)) {
+            ASSERT_EQ(cp949::outside(utf8), "") << std::hex << unsigned(c);
+        }
+        ASSERT_EQ(exact, icu.fromUtf8(utf8)) << std::hex << unsigned(c);
     }
     const std::vector<std::string> pieces = {"가", "힣", "똠", "홍길동", "abc", " ", "0", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
                                              "\xC3\xA9", "\xED\xA0\x80", "\xC0\xAF", "\xE0\x80", "\x80", "\xFF", "\xB0",
@@ -134,6 +140,10 @@ TEST(Cp949, ConvertsAsTheConverterDoes)
             text += pieces[random() % pieces.size()];
         ASSERT_EQ(cp949::toUtf8(text), icu.toUtf8(text)) << round;
         ASSERT_EQ(cp949::fromUtf8(text), icu.fromUtf8(text)) << round;
+        std::string exact;
+        if (cp949::fromUtf8Exact(text, exact)) {   // a text said to read back does
+            ASSERT_EQ(cp949::toUtf8(exact), text) << round;
+        }
         ASSERT_EQ(cp949::toUtf16(text), icu.toUtf16(text)) << round;
         ASSERT_EQ(cp949::fromUtf16(icu.toUtf16(text)), icu.fromUtf16(icu.toUtf16(text))) << round;
     }
