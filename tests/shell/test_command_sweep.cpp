@@ -262,10 +262,6 @@ std::map<QString, QByteArray> readFolder(const QString& root)
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        // An index is worked out from its table's rows and carries a stamp of its own
-        // making: the rows are what is compared.
-        if (path.endsWith(QStringLiteral(".NSX"), Qt::CaseInsensitive))
-            continue;
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             files[path.mid(root.size())] = file.readAll();
@@ -381,7 +377,12 @@ protected:
             const auto was = snapshot.find(name);
             if (was != snapshot.end() && was->second == bytes)
                 continue;
-            changed[name] = bytes;
+            // An index is worked out from its table's rows and carries a stamp of its
+            // own making: it is put back, and the rows are what is compared.
+            // So are the windows' places on the screen.
+            if (!name.endsWith(QStringLiteral(".NSX"), Qt::CaseInsensitive)
+                && !name.endsWith(QStringLiteral("KVPOSITION.INI"), Qt::CaseInsensitive))
+                changed[name] = bytes;
             if (was == snapshot.end()) {
                 QFile::remove(root.path() + name);
                 continue;
@@ -508,12 +509,15 @@ protected:
     QStringList press(QWidget* window, int key)
     {
         QStringList opened;
-        QWidget* outer = QApplication::activeModalWidget();
+        QWidgetList up;   // the windows up before: a dialog the key closes leaves its caller in front
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                up << top;
         auto* closer = new QTimer(main.get());
         closer->setInterval(5);
-        QObject::connect(closer, &QTimer::timeout, closer, [&opened, window, outer] {
+        QObject::connect(closer, &QTimer::timeout, closer, [&opened, window, up] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != window && modal != outer && modal->isVisible()) {
+            if (modal && modal != window && !up.contains(modal) && modal->isVisible()) {
                 opened << modal->metaObject()->className() + QStringLiteral(":") + modal->windowTitle().trimmed();
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
                     dialog->reject();
@@ -602,13 +606,20 @@ protected:
         printers.canvases.clear();
         Outcome outcome;
         outcome.modals = press(window, key);
+        outcome.shown = shownIn(window);
+        return outcome;
+    }
+
+    // What the command said and printed, also once the dialogs it ran in gave their
+    // callers back (a range confirmed, the list prints); then the files it stored.
+    void finishOutcome(Outcome& outcome)
+    {
         for (const MessageRequest& m : messages.messages())
             outcome.messages.insert(m.text);
         for (const auto& canvas : printers.canvases)
             for (const DrawnText& t : canvas->texts)
                 outcome.printed += t.text + u'|';
-        outcome.shown = shownIn(window);
-        return outcome;
+        outcome.stored = restore();
     }
 
     // The places of the test's entry: its window or dialog, the window's new entry,
@@ -776,10 +787,10 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
                         typed = halfTyped(*box, ref.kind, random);
                     atOnce = command(w, ref, typed, key, false, driven);
                 });
-                atOnce.stored = restore();
+                finishOutcome(atOnce);
                 const std::set<QString> reads = unfinishedReads;
                 in(place, [&](QWidget* w) { afterTab = command(w, ref, typed, key, true, drivenAfterTab); });
-                afterTab.stored = restore();
+                finishOutcome(afterTab);
                 if (!driven || !drivenAfterTab) {
                     notDriven << QStringLiteral("%1 %2 %3: the box takes no typing there")
                                      .arg(place.describe(), ref.name, QKeySequence(key).toString());
