@@ -2,15 +2,17 @@
 // masked, date, month, time or number box holds a half-typed value of its kind (a
 // one-digit day, "2024.3", a one-digit minute, "1,5", a phone or a registration
 // number half typed), does what it does when the box is left by Tab first: the same
-// records stored (every file of the data and program folders read back), the same
-// text printed, the same rows listed and counted, the same messages and dialogs; and
-// no code reads a box's typing or a value the box refused (the check of unfinished
-// reads stays silent). The windows come from the program's own tables: each entry of
-// the main menu (one test each, so that they run side by side), the module windows
-// the menu does not name, the new entry of each window, and the dialogs and windows
-// their keys open, two keys deep; each window's keys from its key map. The data folder
-// holds a few records of every kind, so that windows open on a record and saves and
-// prints do something. The half-typed values come from a seed.
+// records stored (every file of the data and program folders read back, the indexes
+// and the windows' places aside), the same text printed, the same rows listed and
+// counted, the same messages and dialogs; and no code reads a box's typing or a value
+// the box refused (the check of unfinished reads stays silent). The windows come from
+// the program's own tables: each entry of the main menu (one test each, so that they
+// run side by side), the module windows the menu does not name, the new entry of each
+// window, and the dialogs and windows their commands open, two deep, each also in a
+// new entry and in each mode its radio buttons choose. A window's commands are the
+// keys of its key map and shortcuts and its buttons that have no key, clicked. The
+// data folder holds a few records of every kind, so that windows open on a record and
+// saves and prints do something. The half-typed values come from a seed.
 #include "companies/ledger_rules.h"
 #include "invoices/invoice_parties.h"
 #include "invoices/register_document.h"
@@ -43,6 +45,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
@@ -115,19 +118,30 @@ QString halfTyped(const TxEdit& box, Kind kind, QRandomGenerator& random)
     return {};
 }
 
+// A command of a window: a key of its key map or of a button, or a click on a button
+// that has no key (by its object name, or its caption where it has none).
+struct Command {
+    int key = 0;
+    QString button;
+    bool stays = false;   // a step that opens nothing: the next runs in the same window (F2 there)
+    QString describe() const { return button.isEmpty() ? QKeySequence(key).toString() : QStringLiteral("click ") + button; }
+    bool operator==(const Command&) const = default;
+    bool operator<(const Command& o) const { return key != o.key ? key < o.key : button < o.button; }
+};
+
 // Where a sweep stands: a window or dialog of the program's table, in a new entry or
-// not, and the keys pressed from there, in turn in the dialog or window each opens.
+// not, and the commands run from there, in turn in the dialog or window each opens.
 struct Place {
     QString target;
     bool dialog = false;   // a dialog of the menu, run modally
     bool newEntry = false;
-    std::vector<int> keys;
+    std::vector<Command> keys;
     QString choice;        // a radio button of the last window chosen first (its name or caption)
     QString describe() const
     {
         QString text = target + (newEntry ? QStringLiteral(" (F2)") : QString());
-        for (int key : keys)
-            text += QStringLiteral(" > ") + QKeySequence(key).toString();
+        for (const Command& step : keys)
+            text += QStringLiteral(" > ") + step.describe();
         if (!choice.isEmpty())
             text += QStringLiteral(" [") + choice + u']';
         return text;
@@ -192,25 +206,67 @@ bool isCommandKey(int key)
            && key != Qt::Key_Up && key != Qt::Key_Down;
 }
 
-// The keys of a window's commands: its shortcuts (a key map makes one per key) and
-// the keys of its buttons.
-std::vector<int> commandKeys(QWidget* window)
+QString buttonName(const QAbstractButton* button)
 {
-    std::set<int> keys;
-    const auto take = [&keys](const QKeySequence& sequence) {
+    return button->objectName().isEmpty() ? button->text() : button->objectName();
+}
+
+// A window's commands: the keys of its shortcuts (a key map makes one per key) and of
+// its buttons, and the buttons that have no key, clicked (a key map's buttons carry
+// their key in their caption, "자료저장[F12]"; a button of Esc gives the entry up).
+std::vector<Command> commandKeys(QWidget* window)
+{
+    std::set<Command> commands;
+    const auto take = [&commands](const QKeySequence& sequence) {
         if (sequence.count() == 1 && sequence[0].keyboardModifiers() == Qt::NoModifier
             && isCommandKey(sequence[0].key()))
-            keys.insert(sequence[0].key());
+            commands.insert({sequence[0].key(), {}});
     };
     for (QShortcut* shortcut : window->findChildren<QShortcut*>())
         if (shortcut->isEnabled())
             take(shortcut->key());
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-        if (button->window() == window)
-            take(button->shortcut());
+    static const QRegularExpression keyCaption(QStringLiteral("\\[[^\\]]+\\]"));
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->window() != window)
+            continue;
+        take(button->shortcut());
+        if (button->shortcut().isEmpty() && button->isVisible() && button->isEnabled() && !button->isCheckable()
+            && !abandonsEntry(button) && !buttonName(button).trimmed().isEmpty()
+            && !buttonName(button).startsWith(QStringLiteral("qt_")) && !keyCaption.match(button->text()).hasMatch())
+            commands.insert({0, buttonName(button)});
+    }
     if (qobject_cast<QDialog*>(window))
-        keys.insert(Qt::Key_F12);   // the dialogs' confirm
-    return {keys.begin(), keys.end()};
+        commands.insert({Qt::Key_F12, {}});   // the dialogs' confirm
+    return {commands.begin(), commands.end()};
+}
+
+// Closes a dialog or window that the sweep is done with: its entries given up first
+// (a dialog asks before it drops one, and the sweep answers no), then rejected, and
+// hidden where it still stays.
+void closeWindow(QWidget* window)
+{
+    for (EntryGroup* group : window->findChildren<EntryGroup*>())
+        if (group->editing())
+            group->cancelEntry();
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    if (window->isVisible())
+        window->hide();
+}
+
+// Runs the command in the window: its key pressed, or its button clicked.
+void run(QWidget* window, const Command& command)
+{
+    if (command.button.isEmpty()) {
+        test::pressKey(window, command.key);
+        return;
+    }
+    test::activate(window);
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->window() == window && buttonName(button) == command.button && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
 }
 
 struct BoxRef {
@@ -332,7 +388,7 @@ std::vector<std::string> sweptEntries()
 struct Counts {
     std::set<QString> windows;
     std::map<Kind, int> boxes;
-    std::set<int> keys;
+    std::set<Command> keys;
     int commands = 0;
 };
 
@@ -407,7 +463,24 @@ protected:
     // afterwards. False when the place could not be reached.
     bool in(const Place& place, const std::function<void(QWidget*)>& act)
     {
+        QElapsedTimer made;
+        made.start();
         modules = std::make_unique<ModuleWindows>(*main);
+        making += made.elapsed();
+        // A dialog left up by a path the sweep did not foresee (one opening another at
+        // once) is closed after two seconds, so that nothing waits for a hand.
+        QTimer stuck;
+        QPointer<QWidget> seen;
+        stuck.setInterval(1000);
+        QObject::connect(&stuck, &QTimer::timeout, [&seen, this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal == seen) {
+                stuckDialogs << QString::fromLatin1(modal->metaObject()->className());
+                closeWindow(modal);
+            }
+            seen = modal;
+        });
+        stuck.start();
         bool reached = false;
         const auto chosen = [&](QWidget* front) {
             if (!place.choice.isEmpty()) {
@@ -426,7 +499,7 @@ protected:
             QApplication::processEvents();
         } else if (QWidget* window = modules->show(place.target); window && window->isVisible()) {
             test::activate(window);
-            if (!place.newEntry || (press(window, Qt::Key_F2).isEmpty() && editing(window)))
+            if (!place.newEntry || (press(window, {Qt::Key_F2, {}}).isEmpty() && editing(window)))
                 onward(window);
         }
         closeAll();
@@ -456,16 +529,18 @@ protected:
 
     // Presses keys[i] in front, and goes on in the modal dialog or the window it opens;
     // acts on the last one. False when a key opens nothing.
-    bool walk(QWidget* front, const std::vector<int>& keys, std::size_t i, const std::function<void(QWidget*)>& act)
+    bool walk(QWidget* front, const std::vector<Command>& keys, std::size_t i, const std::function<void(QWidget*)>& act)
     {
         if (i == keys.size()) {
             act(front);
             return true;
         }
+        if (keys[i].stays)   // a dialog it opens instead is closed: then the place is not there
+            return press(front, keys[i]).isEmpty() && front->isVisible() && walk(front, keys, i + 1, act);
         bool reached = false;
         const QWidgetList before = QApplication::topLevelWidgets();
         whenModal(front, [&](QWidget* modal) { reached = walk(modal, keys, i + 1, act); });
-        test::pressKey(front, keys[i]);
+        run(front, keys[i]);
         QApplication::processEvents();
         dropWatches();
         if (reached)
@@ -488,12 +563,8 @@ protected:
                 return;
             watch->stop();
             act(modal);
-            if (modal->isVisible()) {
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-                else
-                    modal->hide();
-            }
+            if (modal->isVisible())
+                closeWindow(modal);
         });
         watch->start();
         watches.push_back(watch);
@@ -506,7 +577,7 @@ protected:
     }
 
     // Presses a key with every dialog it opens recorded (by title) and closed.
-    QStringList press(QWidget* window, int key)
+    QStringList press(QWidget* window, const Command& key)
     {
         QStringList opened;
         QWidgetList up;   // the windows up before: a dialog the key closes leaves its caller in front
@@ -519,14 +590,11 @@ protected:
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && modal != window && !up.contains(modal) && modal->isVisible()) {
                 opened << modal->metaObject()->className() + QStringLiteral(":") + modal->windowTitle().trimmed();
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-                else
-                    modal->hide();
+                closeWindow(modal);
             }
         });
         closer->start();
-        test::pressKey(window, key);
+        run(window, key);
         QApplication::processEvents();
         delete closer;
         return opened;
@@ -544,18 +612,9 @@ protected:
     void closeAll()
     {
         dropWatches();
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            for (EntryGroup* group : top->findChildren<EntryGroup*>())
-                if (group->editing())
-                    group->cancelEntry();
-        }
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != main.get() && top->isVisible()) {
-                if (auto* dialog = qobject_cast<QDialog*>(top))
-                    dialog->reject();
-                else
-                    top->hide();
-            }
+            if (top != main.get() && top->isVisible())
+                closeWindow(top);
         QApplication::processEvents();
     }
 
@@ -587,7 +646,8 @@ protected:
     }
 
     // Types the value into the box, leaves it by Tab or not, presses the key.
-    Outcome command(QWidget* window, const BoxRef& ref, const QString& typed, int key, bool tabFirst, bool& driven)
+    Outcome command(QWidget* window, const BoxRef& ref, const QString& typed, const Command& key, bool tabFirst,
+                    bool& driven)
     {
         TxEdit* box = boxOf(window, ref.name);
         driven = box && box->isVisible() && box->isEnabled() && !box->isReadOnly();
@@ -663,13 +723,13 @@ protected:
         std::vector<Place> found;
         for (const Place& root : roots) {
             withChoices(root, found);
-            std::vector<int> keys;
+            std::vector<Command> keys;
             in(root, [&](QWidget* w) { keys = commandKeys(w); });
             restore();
             // What each key opens, and what the keys of that open, in turn; also in
             // a new entry.
             std::vector<Place> level{root};
-            if (!root.dialog && std::find(keys.begin(), keys.end(), int(Qt::Key_F2)) != keys.end()) {
+            if (!root.dialog && std::find(keys.begin(), keys.end(), Command{Qt::Key_F2, {}}) != keys.end()) {
                 Place entryPlace{root.target, false, true, {}};
                 if (in(entryPlace, [](QWidget*) {})) {
                     withChoices(entryPlace, found);
@@ -680,20 +740,26 @@ protected:
             for (int depth = 0; depth < 2; ++depth) {
                 std::vector<Place> next;
                 for (const Place& from : level) {
-                    std::vector<int> fromKeys;
+                    std::vector<Command> fromKeys;
                     in(from, [&](QWidget* w) { fromKeys = commandKeys(w); });
                     restore();
-                    for (int key : fromKeys) {
-                        if (key == Qt::Key_F2 || (key == Qt::Key_F12 && !from.keys.empty()))
+                    for (const Command& key : fromKeys) {
+                        if (key.key == Qt::Key_F2 || (key.key == Qt::Key_F12 && !from.keys.empty()))
                             continue;
                         Place opened = from;
                         opened.keys.push_back(key);
-                        bool keysOfItsOwn = false;
-                        in(opened, [&](QWidget* w) { keysOfItsOwn = commandKeys(w).size() > 1; });
+                        std::vector<Command> itsOwn;
+                        in(opened, [&](QWidget* w) { itsOwn = commandKeys(w); });
                         restore();
                         withChoices(opened, found);
-                        if (keysOfItsOwn)
+                        if (itsOwn.size() > 1)
                             next.push_back(opened);
+                        // A new entry begun there.
+                        if (std::find(itsOwn.begin(), itsOwn.end(), Command{Qt::Key_F2, {}}) != itsOwn.end()) {
+                            Place entered = opened;
+                            entered.keys.push_back({Qt::Key_F2, {}, true});
+                            withChoices(entered, found);
+                        }
                     }
                 }
                 level = std::move(next);
@@ -709,7 +775,9 @@ protected:
     {
         std::set<QString> boxes;
         QStringList choices;
+        QString className;
         in(place, [&](QWidget* w) {
+            className = QString::fromLatin1(w->metaObject()->className());
             for (const BoxRef& b : sweptBoxes(w))
                 boxes.insert(b.name);
             for (QAbstractButton* radio : radios(w))
@@ -719,6 +787,8 @@ protected:
         restore();
         if (!boxes.empty())
             found.push_back(place);
+        else
+            withoutBoxes << QStringLiteral("%1 (%2)").arg(place.describe(), className);
         for (const QString& choice : choices) {
             Place chosen = place;
             chosen.choice = choice;
@@ -745,6 +815,9 @@ protected:
     std::vector<QPointer<QTimer>> watches;
     std::set<QString> unfinishedReads;
     std::map<QString, QByteArray> snapshot;
+    QStringList stuckDialogs;   // dialogs the sweep had to close after a wait
+    qint64 making = 0;          // milliseconds spent making the windows afresh
+    QStringList withoutBoxes;   // places reached that hold no masked or number box open to typing
     bool looking = false;   // the sweep's own look at the window reads no box for a command
 };
 
@@ -758,7 +831,7 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
     QStringList faults;
     for (const Place& place : swept) {
         std::vector<BoxRef> boxes;
-        std::vector<int> keys;
+        std::vector<Command> keys;
         QString className;
         if (!in(place, [&](QWidget* w) {
                 boxes = sweptBoxes(w);
@@ -775,8 +848,8 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
         counts.windows.insert(className);
         for (const BoxRef& ref : boxes) {
             ++counts.boxes[ref.kind];
-            for (int key : keys) {
-                if (place.newEntry && key == Qt::Key_F2)
+            for (const Command& key : keys) {
+                if ((place.newEntry || (!place.keys.empty() && place.keys.back().stays)) && key.key == Qt::Key_F2)
                     continue;
                 Outcome atOnce, afterTab;
                 bool driven = false, drivenAfterTab = false;
@@ -793,13 +866,13 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
                 finishOutcome(afterTab);
                 if (!driven || !drivenAfterTab) {
                     notDriven << QStringLiteral("%1 %2 %3: the box takes no typing there")
-                                     .arg(place.describe(), ref.name, QKeySequence(key).toString());
+                                     .arg(place.describe(), ref.name, key.describe());
                     continue;
                 }
                 ++counts.commands;
                 counts.keys.insert(key);
                 const QString where = QStringLiteral("%1, %2 \"%3\", %4")
-                                          .arg(place.describe(), ref.name, typed, QKeySequence(key).toString());
+                                          .arg(place.describe(), ref.name, typed, key.describe());
                 if (!reads.empty())
                     faults << where + QStringLiteral(": read unfinished ") +
                                   QStringList(reads.begin(), reads.end()).join(u',');
@@ -816,10 +889,15 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
     }
     std::cout << "command sweep " << GetParam() << " (seed " << kSeed << "): " << swept.size() << " places, "
               << counts.windows.size() << " windows and dialogs with boxes, " << boxes << " boxes ("
-              << byKind.join(", ").toStdString() << "), " << counts.keys.size() << " distinct keys, " << counts.commands
+              << byKind.join(", ").toStdString() << "), " << counts.keys.size() << " distinct commands (keys and buttons), " << counts.commands
               << " commands each at once and after Tab\n";
     for (const QString& n : notDriven)
         std::cout << "  not driven: " << n.toStdString() << "\n";
+    for (const QString& n : stuckDialogs)
+        std::cout << "  closed after a wait: " << n.toStdString() << "\n";
+    std::cout << "  windows made afresh in " << making << " ms\n";
+    for (const QString& n : withoutBoxes)
+        std::cout << "  no masked or number box open to typing: " << n.toStdString() << "\n";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
