@@ -373,15 +373,32 @@ void fillRecords()
 // the menu does not name.
 constexpr const char* kOffMenu = "OffMenuWindows";
 
+// A window's places are swept in two tests ("_Part1", "_Part2"), each taking every
+// other command of every box, so that each runs within a minute beside the others.
+constexpr int kWindowParts = 2;
+
 std::vector<std::string> sweptEntries()
 {
     std::vector<std::string> entries;
+    const auto inParts = [&entries](const QString& name) {
+        for (int part = 1; part <= kWindowParts; ++part)
+            entries.push_back(QStringLiteral("%1_Part%2").arg(name).arg(part).toStdString());
+    };
     for (const MenuDef& menu : mainMenus())
         for (const MenuEntryDef& entry : menu.entries)
-            if (entry.opens == MenuOpens::Window || entry.opens == MenuOpens::Dialog)
+            if (entry.opens == MenuOpens::Window)
+                inParts(entry.item);
+            else if (entry.opens == MenuOpens::Dialog)
                 entries.push_back(entry.item.toStdString());
-    entries.push_back(kOffMenu);
+    inParts(QString::fromLatin1(kOffMenu));
     return entries;
+}
+
+// The menu entry of a test, and which of its parts it sweeps (0: all).
+std::pair<QString, int> entryAndPart(const std::string& param)
+{
+    const QStringList parts = QString::fromStdString(param).split(QStringLiteral("_Part"));
+    return {parts.front(), parts.size() > 1 ? parts[1].toInt() : 0};
 }
 
 // What every test of the sweep adds up to, told once at the end.
@@ -687,7 +704,7 @@ protected:
     std::vector<Place> places(QStringList& notDriven)
     {
         std::vector<Place> roots;
-        const QString entry = QString::fromStdString(GetParam());
+        const QString entry = entryAndPart(GetParam()).first;
         std::set<QString> named;
         for (const MenuDef& menu : mainMenus())
             for (const MenuEntryDef& e : menu.entries) {
@@ -749,8 +766,10 @@ protected:
                         Place opened = from;
                         opened.keys.push_back(key);
                         std::vector<Command> itsOwn;
-                        in(opened, [&](QWidget* w) { itsOwn = commandKeys(w); });
+                        const bool reached = in(opened, [&](QWidget* w) { itsOwn = commandKeys(w); });
                         restore();
+                        if (!reached)
+                            continue;   // it opens nothing
                         withChoices(opened, found);
                         if (itsOwn.size() > 1)
                             next.push_back(opened);
@@ -827,8 +846,10 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
     QStringList notDriven;
     const std::vector<Place> swept = places(notDriven);
 
+    const int part = entryAndPart(GetParam()).second;
     Counts counts;
     QStringList faults;
+    int pair = 0;   // each box and command of the entry, in turn: a part takes every other one
     for (const Place& place : swept) {
         std::vector<BoxRef> boxes;
         std::vector<Command> keys;
@@ -850,6 +871,8 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
             ++counts.boxes[ref.kind];
             for (const Command& key : keys) {
                 if ((place.newEntry || (!place.keys.empty() && place.keys.back().stays)) && key.key == Qt::Key_F2)
+                    continue;
+                if (part && pair++ % kWindowParts != part - 1)
                     continue;
                 Outcome atOnce, afterTab;
                 bool driven = false, drivenAfterTab = false;
