@@ -849,6 +849,7 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
     const int part = entryAndPart(GetParam()).second;
     Counts counts;
     QStringList faults;
+    QStringList sweptPlaces;
     int pair = 0;   // each box and command of the entry, in turn: a part takes every other one
     for (const Place& place : swept) {
         std::vector<BoxRef> boxes;
@@ -867,6 +868,7 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
         if (boxes.empty())
             continue;
         counts.windows.insert(className);
+        sweptPlaces << QStringLiteral("%1 (%2): %3 boxes, %4 commands").arg(place.describe(), className).arg(boxes.size()).arg(keys.size());
         for (const BoxRef& ref : boxes) {
             ++counts.boxes[ref.kind];
             for (const Command& key : keys) {
@@ -914,6 +916,8 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
               << counts.windows.size() << " windows and dialogs with boxes, " << boxes << " boxes ("
               << byKind.join(", ").toStdString() << "), " << counts.keys.size() << " distinct commands (keys and buttons), " << counts.commands
               << " commands each at once and after Tab\n";
+    for (const QString& n : sweptPlaces)
+        std::cout << "  swept: " << n.toStdString() << "\n";
     for (const QString& n : notDriven)
         std::cout << "  not driven: " << n.toStdString() << "\n";
     for (const QString& n : stuckDialogs)
