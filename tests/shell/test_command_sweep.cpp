@@ -373,9 +373,9 @@ void fillRecords()
 // the menu does not name.
 constexpr const char* kOffMenu = "OffMenuWindows";
 
-// A window's places are swept in two tests ("_Part1", "_Part2"), each taking every
-// other command of every box, so that each runs within a minute beside the others.
-constexpr int kWindowParts = 2;
+// A window's places are swept in three tests ("_Part1" to "_Part3"), each taking every
+// third command of every box, so that each runs within a minute beside the others.
+constexpr int kWindowParts = 3;
 
 std::vector<std::string> sweptEntries()
 {
@@ -761,7 +761,9 @@ protected:
                     in(from, [&](QWidget* w) { fromKeys = commandKeys(w); });
                     restore();
                     for (const Command& key : fromKeys) {
-                        if (key.key == Qt::Key_F2 || (key.key == Qt::Key_F12 && !from.keys.empty()))
+                        // F2 opens a dialog in some windows (a stock row, a point entry);
+                        // where it begins an entry in the window it opens nothing.
+                        if (key.key == Qt::Key_F12 && !from.keys.empty())
                             continue;
                         Place opened = from;
                         opened.keys.push_back(key);
