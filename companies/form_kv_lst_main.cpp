@@ -610,7 +610,9 @@ bool FormKVLstMain::receivableFollows(const LedgerEntry& entry) const
 
 void FormKVLstMain::followReceivable()
 {
-    if (!group_->editing() || receivableTyped_)
+    // Followed as amounts are typed, from whole values only: while a box holds typing
+    // it would refuse ("1,5"), the receivable stays as it was.
+    if (!group_->editing() || receivableTyped_ || !BoxesFinished({amount_, paid_}))
         return;
     LedgerEntry e = entryFromBoxes();
     if (!receivableFollows(e)) {

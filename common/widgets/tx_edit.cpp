@@ -4,6 +4,7 @@
 #include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/entry_box_model.h"
+#include "common/widgets/key_map.h"
 #include "common/widgets/masked_value.h"
 #include "common/widgets/tx_edit_date.h"
 #include "common/widgets/tx_edit_number.h"
@@ -755,6 +756,20 @@ bool TxEdit::event(QEvent* e)
         e->accept();
         return true;
     }
+    // A function key finds the box finished before any shortcut of the window takes
+    // it (a key map's, a button's own key, an action's): a box that refuses what is
+    // typed holds the key back from them all, and is told as the key arrives
+    // (keyPressEvent), so that no command, however it is bound, reads the refusal.
+    if (e->type() == QEvent::ShortcutOverride && hasFocus() && !isReadOnly()) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F35) {
+            if (const EntryBoxModel::Finished finished = finishQuietly(); finished.refused()) {
+                keyRefused_ = finished;
+                e->accept();
+                return true;
+            }
+        }
+    }
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         const bool handled = QLineEdit::event(e);
         fitWholeMask(this, model_->masked().mask());
@@ -769,6 +784,19 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
     TxEditAdapter::pull(*this);
     if (!isModifierKey(key))
         TxEditAdapter::settle(*this);
+    // A function key held back from the window's shortcuts as the box refused (event):
+    // the window's key map tells the refusal as that command tells it (a save names
+    // what it did not save) and runs nothing; a key no map knows is told by the gate.
+    const bool heldBack = std::exchange(keyRefused_, std::nullopt).has_value();
+    if (heldBack && key >= Qt::Key_F1 && key <= Qt::Key_F35) {
+        e->accept();
+        if (e->modifiers() == Qt::NoModifier)
+            for (QObject* child : window()->children())
+                if (auto* keys = dynamic_cast<KeyMap*>(child); keys && keys->press(key))
+                    return;
+        std::ignore = FinishEntryForCommand(window());
+        return;
+    }
     if (onKeyDown_) {
         // A handler consumes a key by setting it to 0; a key that came without a key
         // code (text only) is no key consumed.

@@ -158,17 +158,27 @@ QString ConditionDialog::valueOf(const ConditionRow& row, const TxEdit* edit) co
 
 void ConditionDialog::done(int result)
 {
+    // A box still typed in as the dialog closes (by its cancel, which stores too) hands
+    // on its value as leaving finishes it ("2024.3.5" is 2024.03.05); one that refuses
+    // what is typed ("2024.3") gave no value, and what was remembered before stays.
+    const IniFile remembered(settingsPath());
+    const auto finished = [&](const ConditionRow& row, TxEdit* edit, const QString& prefix) {
+        if (!edit->finish().refused())
+            return valueOf(row, edit);
+        const QString before = remembered.readString(setup_.section, prefix + row.key, kUnset);
+        return row.padLeft > 0 ? padded(before, row.padLeft) : before;
+    };
     QVector<ConditionValue> values;
     QVector<IniFile::Value> keys;
     for (int i = 0; i < setup_.rows.size(); ++i) {
         const ConditionRow& row = setup_.rows[i];
         ConditionValue v;
         v.on = rows_[i].check->isChecked();
-        v.from = valueOf(row, rows_[i].from);
+        v.from = finished(row, rows_[i].from, QStringLiteral("F"));
         keys.push_back({setup_.section, QStringLiteral("C") + row.key, v.on ? QStringLiteral("Y") : QStringLiteral("N")});
         keys.push_back({setup_.section, QStringLiteral("F") + row.key, v.from});
         if (rows_[i].to) {
-            v.to = valueOf(row, rows_[i].to);
+            v.to = finished(row, rows_[i].to, QStringLiteral("T"));
             keys.push_back({setup_.section, QStringLiteral("T") + row.key, v.to});
         }
         values.push_back(v);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -23,7 +24,7 @@ using namespace nq;
 namespace {
 
 // How the shop starts the command with the caret still in the box.
-enum class Way { Key, ButtonClick, NoFocusButton, ActionKey, DialogKey, DialogButton, Enter };
+enum class Way { Key, ButtonClick, NoFocusButton, ActionKey, OwnShortcut, DialogKey, DialogButton, Enter };
 
 const char* wayName(Way way)
 {
@@ -32,6 +33,7 @@ const char* wayName(Way way)
     case Way::ButtonClick: return "click on the button";
     case Way::NoFocusButton: return "click on a button that takes no focus";
     case Way::ActionKey: return "a key that is no button";
+    case Way::OwnShortcut: return "a shortcut of the window outside its key map";
     case Way::DialogKey: return "F12 of a dialog";
     case Way::DialogButton: return "the dialog's confirm button";
     case Way::Enter: return "Enter to the default button";
@@ -56,6 +58,8 @@ public:
         keys = new KeyMap(this);
         mapped = keys->add(dialogKeys ? 0 : int(Qt::Key_F12), QStringLiteral("자료저장[F12]"), [this] { run(); });
         keys->bind(Qt::Key_PageDown, [this] { run(); });
+        auto* own = new QShortcut(QKeySequence(Qt::Key_F7), this);
+        connect(own, &QShortcut::activated, this, [this] { run(); });
         noFocus = new QPushButton(QStringLiteral("인쇄"), this);
         noFocus->setFocusPolicy(Qt::NoFocus);
         connect(noFocus, &QPushButton::clicked, this, [this] { run(); });
@@ -120,6 +124,7 @@ void start(CommandWindow& w, Way way)
     case Way::ButtonClick: QTest::mouseClick(w.mapped, Qt::LeftButton); break;
     case Way::NoFocusButton: QTest::mouseClick(w.noFocus, Qt::LeftButton); break;
     case Way::ActionKey: QTest::keyClick(w.box, Qt::Key_PageDown); break;
+    case Way::OwnShortcut: QTest::keyClick(w.box, Qt::Key_F7); break;
     case Way::DialogKey: QTest::keyClick(w.box, Qt::Key_F12); break;
     case Way::DialogButton: QTest::mouseClick(w.dialogConfirm, Qt::LeftButton); break;
     case Way::Enter:
@@ -132,8 +137,8 @@ void start(CommandWindow& w, Way way)
 
 TEST_F(CommandGate, ACommandReadsTheBoxFinishedOrDoesNothingWhenTheBoxRefuses)
 {
-    for (const Way way : {Way::Key, Way::ButtonClick, Way::NoFocusButton, Way::ActionKey, Way::DialogKey,
-                          Way::DialogButton, Way::Enter}) {
+    for (const Way way : {Way::Key, Way::ButtonClick, Way::NoFocusButton, Way::ActionKey, Way::OwnShortcut,
+                          Way::DialogKey, Way::DialogButton, Way::Enter}) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(wayName(way)) + ", " + c.format + ", typed " + c.typed);
             CommandWindow w(QString::fromLatin1(c.format), way == Way::DialogKey);

@@ -527,7 +527,10 @@ public:
         }
         QApplication::processEvents();
         QApplication::processEvents();
-        const bool refused = way == 3 ? !saved_ : messages_.count() > told && box_->hasFocus();
+        // F12 is refused by the save, or by the box, which holds a function key back
+        // from every shortcut while it refuses what is typed.
+        const bool refused = way == 3 ? !saved_ || (messages_.count() > told && box_->hasFocus())
+                                      : messages_.count() > told && box_->hasFocus();
         const EntryBoxModel::Finished& expected = way == 3 ? saved : left;
         const char* ways[] = {"Tab", "a click elsewhere", "Enter", "F12"};
         if (refused != expected.refused() || (!refused && box_->text() != expected.value)

@@ -198,6 +198,69 @@ TEST_F(AnniversaryWindows, FamilyRowsAreSavedOnlyWhenChanged)
     EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
 }
 
+// A birthday typed half ("1980.5.3", shown 1980.05.3_) and saved at once, by F12 or a
+// click on the save button, is stored as the box finishes it (1980.05.03) in the
+// family row and in its anniversary; one that is no day yet is refused by the row's
+// box, and nothing is written. Read back from the tables, never the typing.
+TEST_F(AnniversaryWindows, AFamilyBirthdaySavedWhileTypedIsStoredFinished)
+{
+    struct Case {
+        const char* typed;
+        bool click;             // the save button clicked instead of F12
+        const char* stored;     // nullptr: refused
+    } cases[] = {
+        {"1980.5.3", false, "1980.05.03"},
+        {"1980.5.3", true, "1980.05.03"},
+        {"1980.5.13", false, "1980.05.13"},
+        {"1980.5", false, nullptr},
+        {"1980.13.3", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.click ? " click" : " F12"));
+        messages.clear();
+        {
+            FormKVFam family;
+            family.OwnerKey = owner;
+            family.OwnerName = "홍길동";
+            showActive(&family);
+            typeInto(&family, "xEditName1", "KIDA");
+            typeInto(&family, "xEditRel1", "SON");
+            auto* birthday = control<TxEdit>(&family, "xEditBirth1");
+            birthday->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(birthday, QString::fromLatin1(c.typed));
+            if (c.click)
+                ASSERT_TRUE(click(&family, "자료저장[F12]"));
+            else
+                pressKey(&family, Qt::Key_F12);
+            if (!c.stored) {
+                ASSERT_EQ(messages.count(), 1);
+                EXPECT_TRUE(messages.lastText().startsWith("1번째 줄의 생년월일")) << messages.lastText().toStdString();
+                EXPECT_TRUE(family.isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), birthday);
+            } else {
+                EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
+                EXPECT_EQ(family.result(), QDialog::Accepted);
+            }
+        }
+        const auto loaded = LoadFamily(owner);
+        ASSERT_TRUE(loaded.ok());
+        QtTable anniversaries;
+        ASSERT_TRUE(OpenTableKVMS(dataDir(), anniversaries, false, false).ok());
+        if (!c.stored) {
+            EXPECT_TRUE((*loaded)[0].name.isEmpty());
+            EXPECT_EQ(anniversaries.liveRecordCount(), 0u);
+            continue;
+        }
+        EXPECT_EQ((*loaded)[0].name, "KIDA");
+        EXPECT_EQ((*loaded)[0].birthday, c.stored);
+        ASSERT_EQ(anniversaries.liveRecordCount(), 1u);
+        ASSERT_TRUE(anniversaries.goTop().ok());
+        EXPECT_EQ(anniversaries.text("KVMS02"), c.stored);
+        EXPECT_EQ(anniversaries.text("KVMS02M"), QString::fromLatin1(c.stored).mid(5));
+        ASSERT_TRUE(DeleteOwnerData(owner).ok());   // the next case begins with no family
+    }
+}
+
 // A birthday that is no day keeps the window open with the row named and nothing
 // saved; the rows before it (no mark yet: a day of both calendars) pass.
 TEST_F(AnniversaryWindows, AFamilyBirthdayThatIsNoDayIsNotSaved)
