@@ -204,7 +204,7 @@ xb::Status DeleteLedgerRow(QtTable& ledger, const QString& ownerKey)
         if (xb::Status s = unit.lock(ledger); !s)
             return s;
         // Read again under the lock: a row another seat deleted meanwhile is not deleted
-    // again, and one it moved leaves the balances from its stored date on too.
+        // again, and one it moved leaves the balances from its stored date on too.
         if (ledger.deleted()) {
             std::ignore = unit.undo();   // nothing was written under it
             if (xb::Status s = ledger.goNearest(); !s)
