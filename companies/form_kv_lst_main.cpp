@@ -543,6 +543,11 @@ LedgerEntry FormKVLstMain::entryFromBoxes() const
     return e;
 }
 
+bool FormKVLstMain::amountsFinished() const
+{
+    return BoxesFinished({price_, vat_, quantity_, amount_, paid_, receivable_});
+}
+
 void FormKVLstMain::entryToBoxes(const LedgerEntry& e)
 {
     // The receivable first: one the user did not type then follows the new amount.
@@ -557,7 +562,7 @@ void FormKVLstMain::entryToBoxes(const LedgerEntry& e)
 
 void FormKVLstMain::priceRule()
 {
-    if (!group_->editing() || !BoxesFinished({price_, quantity_, vat_}))
+    if (!group_->editing() || !amountsFinished())
         return;   // worked out from whole values only
     LedgerEntry e = entryFromBoxes();
     e.price = DigitsOnly(price_->text(), true).toLongLong();
@@ -568,7 +573,7 @@ void FormKVLstMain::priceRule()
 
 void FormKVLstMain::amountRule()
 {
-    if (!group_->editing() || !BoxesFinished({price_, quantity_, vat_}))
+    if (!group_->editing() || !amountsFinished())
         return;   // worked out from whole values only
     LedgerEntry e = entryFromBoxes();
     if (amountRefused(ApplyAmountRule(e, {vatOption_->isChecked(), paidOption_->isChecked()})))
@@ -591,7 +596,7 @@ bool FormKVLstMain::amountRefused(const xb::Status& rule)
 
 void FormKVLstMain::receivableRule()
 {
-    if (!group_->editing())
+    if (!group_->editing() || !amountsFinished())
         return;
     LedgerEntry e = entryFromBoxes();
     if (!ShowTableError(ApplyReceivableRule(e)))
@@ -612,7 +617,7 @@ void FormKVLstMain::followReceivable()
 {
     // Followed as amounts are typed, from whole values only: while a box holds typing
     // it would refuse ("1,5"), the receivable stays as it was.
-    if (!group_->editing() || receivableTyped_ || !BoxesFinished({amount_, paid_}))
+    if (!group_->editing() || receivableTyped_ || !amountsFinished())
         return;
     LedgerEntry e = entryFromBoxes();
     if (!receivableFollows(e)) {

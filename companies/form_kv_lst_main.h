@@ -99,6 +99,9 @@ private:
     void pickDate();
     void pickContent();
     LedgerEntry entryFromBoxes() const;
+    // Whether every box entryFromBoxes reads holds a finished value: the rules that
+    // work boxes out from boxes run on finished values only.
+    bool amountsFinished() const;
     void entryToBoxes(const LedgerEntry& entry);
     void priceRule();
     void amountRule();

@@ -43,6 +43,7 @@ KeyMap::Binding& KeyMap::fresh(int key)
     }
     auto* shortcut = new QShortcut(QKeySequence(key), window_);
     shortcut->setContext(Qt::WindowShortcut);
+    MarkGatedShortcut(shortcut);   // press() finishes the box itself
     connect(shortcut, &QShortcut::activated, this, [this, key] { press(key); });
     Binding& binding = keys_[key];
     binding.shortcut = shortcut;

@@ -11,6 +11,7 @@
 #include "xbase/cp949.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -20,9 +21,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QShortcut>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -165,23 +169,72 @@ bool isCommandKey(const QKeyEvent* e)
     return (e->modifiers() & Qt::AltModifier) && !isModifierKey(key);
 }
 
-// A press of the left button on a command button (one that is no check or radio box)
-// passes the gate first, whether or not the button takes the focus from the box:
-// refused, the press goes nowhere and the caret stays in the box.
+// The property of a shortcut whose command passes the gate itself (a key map's).
+constexpr const char* kGatedShortcut = "nqGatedShortcut";
+
+// Every press that starts a command passes the gate before the command's handler
+// sees it: a left press on a button, a tick or a radio button (whether or not it
+// takes the focus from the box), a double click on a grid's row, a pop-up menu asked
+// for outside the box, a press on a menu bar, a shortcut (an Alt key, a button's
+// mnemonic, an action's key). Refused, the press goes nowhere and the caret stays
+// in the box. A button or shortcut of Esc gives the entry up and passes unchecked.
 class CommandClickGate : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return false;
+            if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                return button->isEnabled() && !FinishEntryForCommand(button);
+            if (auto* bar = qobject_cast<QMenuBar*>(watched))
+                return bar->isEnabled() && !FinishEntryForCommand(bar);
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::MouseButtonDblClick && widget
+                && qobject_cast<QAbstractItemView*>(widget->parentWidget()))
+                return !FinishEntryForCommand(widget);
             return false;
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!button || button->isCheckable() || !button->isEnabled()
-            || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        }
+        case QEvent::ContextMenu: {
+            // The box's own menu (cut, copy, paste) edits it: no command.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!widget || qobject_cast<TxEdit*>(widget) || qobject_cast<QMenu*>(widget))
+                return false;
+            // A request the widget under the mouse left goes on to its parents: it
+            // passed the gate once.
+            const auto* asked = static_cast<QContextMenuEvent*>(event);
+            if (menuAsker_ && widget->isAncestorOf(menuAsker_) && asked->globalPos() == menuAskedAt_)
+                return false;
+            menuAsker_ = widget;
+            menuAskedAt_ = asked->globalPos();
+            return !FinishEntryForCommand(widget);
+        }
+        case QEvent::Shortcut: {
+            if (watched->property(kGatedShortcut).toBool())
+                return false;
+            const auto* shortcut = static_cast<QShortcutEvent*>(event);
+            if (shortcut->key() == QKeySequence(Qt::Key_Escape))
+                return false;
+            QWidget* source = qobject_cast<QWidget*>(watched);
+            if (!source)
+                if (auto* own = qobject_cast<QShortcut*>(watched))
+                    source = qobject_cast<QWidget*>(own->parent());
+            if (!source)
+                source = QApplication::focusWidget();
+            return source && !FinishEntryForCommand(source);
+        }
+        default:
             return false;
-        return !FinishEntryForCommand(button);
+        }
     }
+
+private:
+    QPointer<QWidget> menuAsker_;   // the widget the last pop-up menu was asked of, and where
+    QPoint menuAskedAt_;
 };
 
 // Counts the boxes told while it lives, each passed on to the sink in use.
@@ -270,6 +323,11 @@ public:
 private:
     QPointer<TxEdit> box_;
 };
+
+void MarkGatedShortcut(QObject* shortcut)
+{
+    shortcut->setProperty(kGatedShortcut, true);
+}
 
 void MarkAbandonsEntry(QWidget* button)
 {
@@ -797,6 +855,25 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
         std::ignore = FinishEntryForCommand(window());
         return;
     }
+    // A key that leaves the box or starts a command finds the box finished before
+    // any handler of the window sees it: one the window takes (a function key, Alt,
+    // PageUp/PageDown, Enter where the box keeps it not for itself) as a command
+    // finds it, a key that moves on as leaving finishes it. Refused, it goes no
+    // further: the box's own message, the caret kept.
+    if (!isReadOnly() && !isModifierKey(key)) {
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (isCommandKey(e) || key == Qt::Key_PageUp || key == Qt::Key_PageDown || (enter && !KeyEnter)) {
+            if (!FinishEntryForCommand(window())) {
+                e->accept();
+                return;
+            }
+        } else if ((enter || key == Qt::Key_Tab || key == Qt::Key_Backtab
+                    || (KeyArrow && (key == Qt::Key_Up || key == Qt::Key_Down)))
+                   && !finishForCommand()) {
+            e->accept();
+            return;
+        }
+    }
     if (onKeyDown_) {
         // A handler consumes a key by setting it to 0; a key that came without a key
         // code (text only) is no key consumed.
@@ -807,13 +884,6 @@ void TxEdit::keyPressEvent(QKeyEvent* e)
             return;
         }
         TxEditAdapter::pull(*this);
-    }
-    // A key the window takes (a function key, Alt, Enter where the box keeps it not
-    // for itself) finds the box finished; refused, it goes no further.
-    if ((isCommandKey(e) || (!KeyEnter && (key == Qt::Key_Return || key == Qt::Key_Enter))) && !isReadOnly()
-        && !FinishEntryForCommand(window())) {
-        e->accept();
-        return;
     }
     if (KeyArrow && (key == Qt::Key_Up || key == Qt::Key_Down)) {
         TxEditAdapter::moveFocus(*this, key == Qt::Key_Down);

@@ -96,6 +96,9 @@ bool abandonsEntry(const QWidget* widget);
 // left for the command's button whose refusal is still to be told refuses too. A
 // button of Esc (abandonsEntry) passes without a check: it throws the entry away.
 bool FinishEntryForCommand(const QWidget* source);
+// A shortcut whose command passes the gate by itself (a key map's): the gate every
+// other shortcut passes as it fires lets it by.
+void MarkGatedShortcut(QObject* shortcut);
 
 // A check for the test runs: called whenever code reads a box's value (TxEdit::text)
 // while the box holds typing that leaving would still finish into another value
