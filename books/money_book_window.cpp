@@ -492,7 +492,7 @@ xb::Status FollowView(QtTable& table, ShownRows& shown)
 
 bool MoneyBookWindow::isBlankDateBox(TxEdit* edit)
 {
-    return edit->objectName() == QLatin1String("xEditKVB01") && IsBlank(edit->editText());
+    return edit->objectName() == QLatin1String("xEditKVB01") && IsBlank(edit->text());
 }
 
 void MoneyBookWindow::pickDateInto(TxEdit* edit, QWidget* parent)

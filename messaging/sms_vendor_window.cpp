@@ -548,8 +548,8 @@ void SmsVendorWindow::send()
         screen.from = from_->text();
         screen.message = message_->toPlainText();
         screen.title = head_ ? head_->text() : QString();
-        screen.date = date_->editText();
-        screen.time = time_->editText();
+        screen.date = date_->text();
+        screen.time = time_->text();
         screen.sms = !sms_ || sms_->isChecked();
         screen.reserve = reserve_->isChecked();
         screen.photo = pic_ && pic_->text().contains(QStringLiteral("(1)")) ? photo_ : QString();

@@ -194,7 +194,7 @@ QString PhoneRefusal(const TxEdit& box, bool saving, const QString& caption)
     const QString mend = saving ? QStringLiteral("번호 하나로 고쳐 입력하거나 비워 두십시오.")
                                 : QStringLiteral("고쳐 입력하거나 Esc 키로 입력을 취소하십시오.");
     return QStringLiteral("%1 \"%2\"은(는) %3\r%4.\r%5")
-        .arg(name, box.enteredText(), what, QString::fromUtf8(kPhoneNumberRule), mend);
+        .arg(name, box.enteredText(TxEdit::RawTyping()), what, QString::fromUtf8(kPhoneNumberRule), mend);
 }
 
 QString FinishedRefusal(const TxEdit& box, const EntryBoxModel::Finished& finished, bool saving, const QString& caption)

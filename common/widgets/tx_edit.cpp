@@ -29,6 +29,7 @@
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QValidator>
 
@@ -598,13 +599,38 @@ bool TxEdit::touched() const { return model_->touched(); }
 bool TxEdit::isSolarLunarMark() const { return model_->isSolarLunarMark(); }
 void TxEdit::setSolarLunarMark(bool on) { model_->setSolarLunarMark(on); }
 int TxEdit::caretPosition() const { return model_->caret(); }
-QString TxEdit::enteredText() const { return model_->enteredText(); }
+QString TxEdit::enteredText(RawTyping) const { return model_->enteredText(); }
 namespace {
+
+Q_LOGGING_CATEGORY(unfinishedReads, "nq.unfinished.read", QtFatalMsg)
 
 UnfinishedRead& unfinishedReadCheck()
 {
     static UnfinishedRead check;
     return check;
+}
+
+// A read of the box while it holds unfinished typing, told to the check in use, or
+// logged where none is set and the category is on.
+void noteUnfinishedRead(const TxEdit& box)
+{
+    static bool telling = false;   // the check may quote the box
+    if (telling)
+        return;
+    const UnfinishedRead& check = unfinishedReadCheck();
+    if (!check && !unfinishedReads().isCriticalEnabled())
+        return;
+    if (!box.holdsUnfinished())
+        return;
+    telling = true;
+    if (check)
+        check(box);
+    else
+        qCCritical(unfinishedReads).noquote()
+            << QStringLiteral("%1 read while it holds \"%2\" unfinished")
+                   .arg(box.objectName().isEmpty() ? QStringLiteral("a box") : box.objectName(),
+                        static_cast<const QLineEdit&>(box).text());
+    telling = false;
 }
 
 } // namespace
@@ -625,15 +651,17 @@ bool TxEdit::holdsUnfinished() const
 
 QString TxEdit::text() const
 {
-    if (const UnfinishedRead& check = unfinishedReadCheck(); check && holdsUnfinished()) {
-        static bool telling = false;   // the check may quote the box
-        if (!telling) {
-            telling = true;
-            check(*this);
-            telling = false;
-        }
-    }
-    return model_->value();
+    noteUnfinishedRead(*this);
+    if (isReadOnly() || !model_->modified())
+        return model_->value();
+    // Typing not yet finished: the value leaving would finish it into, or the value
+    // held before where leaving would refuse it.
+    EntryBoxModel finished = *model_;
+    if (!finished.finish(EntryBoxModel::Exit::Leave).refused())
+        return finished.value();
+    EntryBoxModel before = *model_;
+    before.reset();
+    return before.value();
 }
 DateRule TxEdit::dateRule() const { return model_->currentDateRule(); }
 bool TxEdit::holdsStorablePhone() const { return model_->holdsStorablePhone(); }

@@ -54,8 +54,11 @@
 // focus moves, message boxes, the clipboard).
 //
 // text()/setText() are the field's value (for a mask, as the mask saves it; for a
-// number, laid out to its format); editText() is what the field shows. Use them
-// through TxEdit, not QLineEdit.
+// number, laid out to its format). While the shop's typing is not finished, text()
+// hands the value leaving the box would finish it into ("2024.2.3" is 2024.02.03),
+// or, where leaving would refuse it ("1,5"), the value the box held before: no
+// reader takes half-typed text. What the box shows as it is typed is its own and the
+// gate's (TxEdit::RawTyping); read the box through TxEdit, never through QLineEdit.
 #pragma once
 
 #include "common/widgets/entry_box_model.h"
@@ -71,6 +74,9 @@ namespace nq {
 
 class EntryBoxModel;
 class TxEdit;
+namespace test {
+struct BoxProbe;   // the box's own tests: what it holds as it is typed
+}
 
 // The message of a masked field left with a required position empty (UTF-8), of a
 // date field left with no date (tx_edit_date.h) and of a time field left with no time;
@@ -100,11 +106,13 @@ bool FinishEntryForCommand(const QWidget* source);
 // other shortcut passes as it fires lets it by.
 void MarkGatedShortcut(QObject* shortcut);
 
-// A check for the test runs: called whenever code reads a box's value (TxEdit::text)
-// while the box holds typing that leaving would still finish into another value
-// ("2024.02.3" before it is 2024.02.03, "9:5" before it is 09:05) or a value it
-// refused ("1,5"). No reader may take either: every reader takes the finished value.
-// Off (none) in the programs.
+// A check for the test runs: called whenever code reads a box's value (text(),
+// GetTextLength(), the phone typing a refusal quotes) while the box holds typing that
+// leaving would still finish into another value ("2024.02.3" before it is 2024.02.03,
+// "9:5" before it is 09:05) or a value it refused ("1,5"): a reader that asks then
+// runs before the gate and works on the value of before. Without a check of its own
+// the reads are logged to the category "nq.unfinished.read" (critical, off unless
+// enabled: the tests' main turns it on and fails the test on each).
 using UnfinishedRead = std::function<void(const TxEdit& box)>;
 void SetUnfinishedReadCheck(UnfinishedRead check);
 
@@ -167,7 +175,16 @@ public:
     // ("010-1234-5678", "02-123-4567"). Without one (None) the box is entered as any.
     enum class PhonePrefix { None, AreaCode, Mobile };
     void setPhonePrefix(PhonePrefix prefix);
-    QString editText() const { return QLineEdit::text(); }
+    // What the box shows as the shop types it, unfinished: for the box itself and the
+    // gate that finishes it; no window can name the key.
+    class RawTyping {
+        RawTyping() = default;
+        friend class TxEdit;
+        friend bool FinishEntryForCommand(const QWidget* source);
+        friend QString PhoneRefusal(const TxEdit& box, bool saving, const QString& caption);
+        friend struct test::BoxProbe;
+    };
+    QString editText(RawTyping) const { return QLineEdit::text(); }
 
     // Whether the shop typed, pasted or cut into the box since the program set its
     // value. A value nobody touched is the value as it was set, byte for byte (also
@@ -177,7 +194,7 @@ public:
     bool touched() const;
     // What the shop entered into a phone box, for a refusal to quote: the number as
     // typed or pasted, else what the box holds without its layout blanks.
-    QString enteredText() const;
+    QString enteredText(RawTyping) const;
     // A solar/lunar mark box: it holds 양, 음 or nothing ("모름"); a paste of 양력 or
     // 음력 goes in as 양 or 음, anything else is refused with a message naming the box.
     void setSolarLunarMark(bool on);
@@ -235,8 +252,9 @@ public:
 
     // The caret's position in code page 949 bytes (masked mode).
     int caretPosition() const;
-    // What the box holds, its caret and selection, as its model has them (read only).
-    const EntryBoxModel& model() const { return *model_; }
+    // What the box holds, its caret and selection, as its model has them (read only),
+    // the typing unfinished.
+    const EntryBoxModel& model(RawTyping) const { return *model_; }
 
 signals:
     void entered();

@@ -23,6 +23,7 @@
 #include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
+#include "support/box_probe.h"
 #include "support/book_rows.h"
 #include "support/seats.h"
 #include "support/table_fixture.h"
@@ -309,7 +310,7 @@ TEST_F(BookWindows, ABankRowWhoseDateIsNoDayIsNotSaved)
         typeInto(&window, "xEditKVB11", "500");
         typeInto(&window, "xEditKVB03", "국민");
         putDate(c.pasted);
-        EXPECT_EQ(date->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(test::BoxProbe::typed(*date), QString::fromLatin1(c.shown));
         QTest::keyClick(date, Qt::Key_F12);
         QtTable bank;
         ASSERT_TRUE(OpenTableKVBANK(dataDir(), bank, false, false).ok());

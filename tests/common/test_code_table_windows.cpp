@@ -107,7 +107,7 @@ TEST_F(CodeTableWindows, PickerKeysFindNextJumpArrowsAndCancel)
         EXPECT_EQ(listGrid(&picker)->gridModel()->recNoAt(listGrid(&picker)->currentIndex().row()), 3u);
         key(&picker, Qt::Key_F8);
         EXPECT_EQ(picker.focusWidget(), searchBox(&picker));
-        EXPECT_EQ(searchBox(&picker)->selectedText(), searchBox(&picker)->editText());
+        EXPECT_EQ(searchBox(&picker)->selectedText(), searchBox(&picker)->QLineEdit::text());
         QTest::keyClicks(searchBox(&picker), QStringLiteral("/5"));
         key(searchBox(&picker), Qt::Key_Return);
         searchBox(&picker)->setFocus();

@@ -108,7 +108,7 @@ protected:
     void SetUp() override
     {
         SetUnfinishedReadCheck([this](const TxEdit& box) {
-            unfinishedReads << box.objectName() + QStringLiteral(": ") + box.editText();
+            unfinishedReads << box.objectName() + QStringLiteral(": ") + box.QLineEdit::text();
         });
     }
     void TearDown() override { SetUnfinishedReadCheck({}); }
@@ -149,7 +149,7 @@ TEST_F(CommandGate, ACommandReadsTheBoxFinishedOrDoesNothingWhenTheBoxRefuses)
             w.box->setFocus(Qt::TabFocusReason);
             QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(w.box, QString::fromLatin1(c.typed));
-            const QString typedShown = w.box->editText();
+            const QString typedShown = w.box->QLineEdit::text();
             messages.clear();
             start(w, way);
             QApplication::processEvents();
@@ -165,7 +165,7 @@ TEST_F(CommandGate, ACommandReadsTheBoxFinishedOrDoesNothingWhenTheBoxRefuses)
                             messages.lastText().contains(QStringLiteral("쉼표")))
                     << messages.lastText().toStdString();
                 EXPECT_EQ(QApplication::focusWidget(), w.box);   // the caret kept in the box
-                EXPECT_EQ(w.box->editText(), typedShown);       // with what was typed
+                EXPECT_EQ(w.box->QLineEdit::text(), typedShown);       // with what was typed
             }
             EXPECT_TRUE(unfinishedReads.isEmpty()) << unfinishedReads.join(u'|').toStdString();
             unfinishedReads.clear();
@@ -192,14 +192,14 @@ TEST_F(CommandGate, AClickOnAFocusTakingButtonTellsTheRefusalOnce)
         w.box->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w.box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(w.box, QString::fromLatin1(c.typed));
-        const QString typedShown = w.box->editText();
+        const QString typedShown = w.box->QLineEdit::text();
         messages.clear();
         QTest::mouseClick(w.dialogConfirm, Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_FALSE(w.read.has_value());
         EXPECT_EQ(messages.count(), 1) << messages.texts().join(u'|').toStdString();
         EXPECT_EQ(QApplication::focusWidget(), w.box);
-        EXPECT_EQ(w.box->editText(), typedShown);
+        EXPECT_EQ(w.box->QLineEdit::text(), typedShown);
     }
 }
 

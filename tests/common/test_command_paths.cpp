@@ -13,6 +13,9 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -192,6 +195,67 @@ TEST_F(CommandPaths, AnEscShortcutGivesTheEntryUpUnasked)
     QTest::keyClick(w.box, Qt::Key_Escape);
     EXPECT_TRUE(closed);
     EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
+}
+
+// A reader never takes half-typed text: text() hands the value leaving would finish
+// the typing into, or the value held before where leaving refuses it.
+TEST_F(CommandPaths, TheBoxHandsItsFinishedOrItsStoredValueWhileTyped)
+{
+    SetUnfinishedReadCheck([](const TxEdit&) {});   // these reads are the point here
+    const struct {
+        const char* format;
+        const char* held;
+        const char* typed;
+        const char* read;
+    } cases[] = {
+        {"9999.99.99", "2024.01.01", "2024.2.3", "2024.02.03"},
+        {"9999.99.99", "2024.01.01", "2024.02.31", "2024.01.01"},
+        {"99:99", "12:00", "9:5", "09:05"},
+        {"999,999,999", "7", "1,5", "          7"},
+        {"999,999,999", "7", "1,500", "      1,500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + ", typed " + c.typed);
+        TxEdit box;
+        box.setTextFormat(QString::fromLatin1(c.format));
+        box.setText(QString::fromLatin1(c.held));
+        box.show();
+        QApplication::setActiveWindow(&box);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        box.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box.text(), QString::fromLatin1(c.read));
+        EXPECT_EQ(box.GetTextLength(), int(QByteArray(c.read).size()));
+    }
+    SetUnfinishedReadCheck({});
+}
+
+// The box's raw typing has no name a window can call (TxEdit::RawTyping); the only
+// way around it is the line edit's own, which no code of the programs takes.
+TEST_F(CommandPaths, NoCodeOfTheProgramsReadsABoxAroundItsValue)
+{
+    static const QRegularExpression around(QStringLiteral("QLineEdit::(text|displayText)\\(|\\bdisplayText\\(\\)"));
+    QStringList found;
+    for (const char* folder : {"books", "caller", "common", "companies", "customers", "invoices", "messaging", "owners",
+                               "platform", "print", "setup", "shell"}) {
+        QDirIterator it(QStringLiteral(NQ_SOURCE_DIR "/") + QLatin1String(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QStringLiteral("common/widgets/tx_edit")))
+                continue;
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            int line = 0;
+            for (const QByteArray& text : file.readAll().split('\n')) {
+                ++line;
+                if (around.match(QString::fromUtf8(text)).hasMatch())
+                    found << QStringLiteral("%1:%2").arg(path.mid(int(qstrlen(NQ_SOURCE_DIR)) + 1)).arg(line);
+            }
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -91,8 +91,8 @@ TEST_F(DialogTest, DateScopeProposesAndAnswers)
     scope.choiceButton(1)->click();
     scope.dayEdit()->selectAll();
     QTest::keyClicks(scope.dayEdit(), QStringLiteral("2023"));
-    QTest::keyClick(scope.dayEdit(), Qt::Key_Return);   // Enter goes to the confirm button
-    EXPECT_TRUE(scope.confirmButton()->hasFocus());
+    QTest::keyClick(scope.dayEdit(), Qt::Key_Return);   // Enter refuses it at once, the caret kept
+    EXPECT_EQ(QApplication::focusWidget(), scope.dayEdit());
     QTest::keyClick(&scope, Qt::Key_F12);
     EXPECT_EQ(scope.ScopeKind, 0);
     EXPECT_EQ(QApplication::focusWidget(), scope.dayEdit());

@@ -115,7 +115,7 @@ TEST_F(FieldBindingsTest, EveryShapeShowsAndWritesItsField)
     ASSERT_TRUE(pane.bindings.show(table).ok());
     EXPECT_EQ(pane.name->text(), "홍길동");
     EXPECT_EQ(pane.number->text(), "        12");
-    EXPECT_EQ(pane.points->editText().trimmed(), "1,234,567");
+    EXPECT_EQ(pane.points->QLineEdit::text().trimmed(), "1,234,567");
     EXPECT_EQ(pane.count->text(), "3");
     EXPECT_EQ(pane.birthday->text(), "1990.05.17");
     EXPECT_TRUE(pane.sms->isChecked());
@@ -207,7 +207,7 @@ TEST_F(FieldBindingsTest, APostCodeBoxStoresAFiveDigitCodeAsTheRoadNameSearchDoe
         ASSERT_TRUE(table.unlockRecord().ok());
         EXPECT_EQ(table.text("KVM31"), QString::fromLatin1(c.stored));
         ShowPostCode(*box, table.text("KVM31"), QString::fromLatin1(c.format));
-        EXPECT_EQ(box->editText(), QString::fromLatin1(c.shownAgain));
+        EXPECT_EQ(box->QLineEdit::text(), QString::fromLatin1(c.shownAgain));
         EXPECT_EQ(bindings.values().front().trimmed(), typed.front().trimmed());   // nothing to write again
     }
 }

@@ -20,6 +20,7 @@
 // Several seeds run in the suite; NQ_MASK_SEED runs one seed only, NQ_MASK_SEQUENCES
 // sets the number of sequences per mask, start and seed (a larger run by hand).
 #include "common/settings/messages.h"
+#include "support/box_probe.h"
 #include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 #include "common/widgets/entry_box_model.h"
@@ -286,7 +287,7 @@ std::string print(const Seen& s)
 // What the box shows with its unfilled positions as the line edit shows them.
 QString blanksAsQt(const TxEdit& box)
 {
-    const EntryBoxModel& model = box.model();
+    const EntryBoxModel& model = nq::test::BoxProbe::model(box);
     if (model.showsStored())
         return model.shown();
     QString shown = model.masked().display();
@@ -298,8 +299,8 @@ QString blanksAsQt(const TxEdit& box)
 
 Seen seenIn(const TxEdit& box)
 {
-    const EntryBoxModel& model = box.model();
-    Seen seen{blanksAsQt(box), box.text(), model.caret()};
+    const EntryBoxModel& model = nq::test::BoxProbe::model(box);
+    Seen seen{blanksAsQt(box), nq::test::BoxProbe::typed(box), model.caret()};
     while (seen.value.endsWith(u' '))
         seen.value.chop(1);
     int from = 0, to = 0;
@@ -397,7 +398,7 @@ const std::vector<OwnRule>& ownRules()
          "02-987-6543 typed over 02-1234-5678 is 02-987-6543, not a mix of both.",
          Excuses::Value,
          [](const Step& s) {
-             return s.before.phone && (s.before.phoneTyping || s.box.model().phoneTyping() || s.gesture.kind == G::Paste);
+             return s.before.phone && (s.before.phoneTyping || nq::test::BoxProbe::model(s.box).phoneTyping() || s.gesture.kind == G::Paste);
          }},
         {"A separator (no letter or digit) typed in a run of digits ends the run: a date's or time's run is "
          "padded with 0 and the run behind it typed afresh, another run is blanked behind the caret.",
@@ -449,7 +450,7 @@ const std::vector<OwnRule>& ownRules()
          "What the shop put back it did not change, so no check judges it.",
          Excuses::Value,
          [](const Step& s) {
-             return s.gesture.kind == G::Esc && s.box.text() == s.before.valueOnEntry
+             return s.gesture.kind == G::Esc && nq::test::BoxProbe::typed(s.box) == s.before.valueOnEntry
                     && s.box.touched() == s.before.touchedOnEntry;
          }},
         {"Entered by Tab the box selects what it holds (auto-select); leaving hands on the finished value "
@@ -497,9 +498,9 @@ public:
     // is played with real events and does what the model says. False with why.
     bool waysOut(int way, std::string& why, std::map<std::string, int>& handedOn)
     {
-        EntryBoxModel leaving = box_->model();
+        EntryBoxModel leaving = nq::test::BoxProbe::model(*box_);
         const EntryBoxModel::Finished left = leaving.leave(EntryBoxModel::Reach::Keyboard);
-        EntryBoxModel saving = box_->model();
+        EntryBoxModel saving = nq::test::BoxProbe::model(*box_);
         const EntryBoxModel::Finished saved = saving.finish(EntryBoxModel::Exit::Save);
         static const char* kinds[] = {"untouched", "whole", "empty", "refused"};
         const auto said = [&](const EntryBoxModel::Finished& f) {
@@ -516,7 +517,7 @@ public:
         }
         if (!box_->hasFocus())
             return true;   // nothing to leave for real
-        const QString before = box_->text();
+        const QString before = nq::test::BoxProbe::typed(*box_);
         const int told = messages_.count();
         saved_ = true;
         switch (way) {
@@ -533,10 +534,10 @@ public:
                                       : messages_.count() > told && box_->hasFocus();
         const EntryBoxModel::Finished& expected = way == 3 ? saved : left;
         const char* ways[] = {"Tab", "a click elsewhere", "Enter", "F12"};
-        if (refused != expected.refused() || (!refused && box_->text() != expected.value)
-            || (refused && box_->text() != before)) {
+        if (refused != expected.refused() || (!refused && nq::test::BoxProbe::typed(*box_) != expected.value)
+            || (refused && nq::test::BoxProbe::typed(*box_) != before)) {
             why = std::string(ways[way]) + " played: " + (refused ? "refused" : "took") + " \""
-                  + box_->text().toStdString() + "\", the model said " + said(expected);
+                  + nq::test::BoxProbe::typed(*box_).toStdString() + "\", the model said " + said(expected);
             return false;
         }
         return true;
@@ -564,7 +565,7 @@ public:
         mask_ = nq::EditMask(m.format);
         edit_->setInputMask(qtMask(m.format));
         edit_->setText(blanksAsQt(*box_));
-        setValue_ = box_->text();
+        setValue_ = nq::test::BoxProbe::typed(*box_);
         undoComparable_ = true;
         messages_.clear();
     }
@@ -612,7 +613,7 @@ public:
 private:
     Before snapshot() const
     {
-        const EntryBoxModel& model = box_->model();
+        const EntryBoxModel& model = nq::test::BoxProbe::model(*box_);
         Before b;
         b.seen = seenIn(*box_);
         b.suggested = box_->holdsSuggestion();
@@ -626,7 +627,7 @@ private:
         int from = 0, to = 0;
         b.userSelection = model.selection(from, to);
         // A box with a prefix holding it and nothing after it (a new entry's).
-        const QString value = box_->text();
+        const QString value = nq::test::BoxProbe::typed(*box_);
         const int dash = int(value.indexOf(u'-'));
         b.onlyPrefix = model.prefix() != EntryBoxModel::Prefix::None && !value.trimmed().isEmpty()
                        && (value.trimmed() == QStringLiteral("01") || (dash > 0 && value.mid(dash + 1).trimmed().isEmpty()));
@@ -637,7 +638,7 @@ private:
 
     void noteEntry()
     {
-        valueOnEntry_ = box_->text();
+        valueOnEntry_ = nq::test::BoxProbe::typed(*box_);
         touchedOnEntry_ = box_->touched();
     }
 
@@ -707,7 +708,7 @@ private:
     void resync()
     {
         edit_->setText(blanksAsQt(*box_));
-        const EntryBoxModel& model = box_->model();
+        const EntryBoxModel& model = nq::test::BoxProbe::model(*box_);
         int from = 0, to = 0;
         if (model.selection(from, to)) {
             const int anchor = model.caret() == from ? to : from;
@@ -733,7 +734,7 @@ private:
         case Kind::Refused:
             if (nq::FinishedRefusal(*box_, f, true).isEmpty())
                 return "refused without a word";
-            return after.value() == box_->text() ? "" : "the refusal changed the box to \"" + after.value().toStdString() + "\"";
+            return after.value() == nq::test::BoxProbe::typed(*box_) ? "" : "the refusal changed the box to \"" + after.value().toStdString() + "\"";
         case Kind::Whole: break;
         }
         if (nq::isDateMask(mask)) {
@@ -949,10 +950,10 @@ TEST(MaskedBoxAgainstLineEdit, NumberBoxesHandOnTheNumberTheyShowOnEveryWayOut)
             }
             ++sequences;
             SCOPED_TRACE("seed " + std::to_string(seed) + ", " + format.toStdString() + ":" + played);
-            const QString shown = box->editText().trimmed();
-            EntryBoxModel leaving = box->model();
+            const QString shown = box->QLineEdit::text().trimmed();
+            EntryBoxModel leaving = nq::test::BoxProbe::model(*box);
             const EntryBoxModel::Finished left = leaving.leave(EntryBoxModel::Reach::Keyboard);
-            EntryBoxModel saving = box->model();
+            EntryBoxModel saving = nq::test::BoxProbe::model(*box);
             const EntryBoxModel::Finished saved = saving.finish(EntryBoxModel::Exit::Save);
             ASSERT_EQ(int(left.kind), int(saved.kind));
             ASSERT_EQ(left.value, saved.value);
@@ -982,10 +983,10 @@ TEST(MaskedBoxAgainstLineEdit, NumberBoxesHandOnTheNumberTheyShowOnEveryWayOut)
             if (saved.refused()) {
                 EXPECT_TRUE(messages.lastText().contains(QStringLiteral("숫자만 남기면 값이 달라집니다 (") + saved.digits + u')'))
                     << messages.lastText().toStdString();
-                EXPECT_EQ(box->editText().trimmed(), shown);
+                EXPECT_EQ(box->QLineEdit::text().trimmed(), shown);
                 QTest::keyClick(box, Qt::Key_Escape);   // gives back the value on entry
             } else {
-                EXPECT_EQ(box->text(), saved.value);
+                EXPECT_EQ(nq::test::BoxProbe::typed(*box), saved.value);
             }
         }
     }

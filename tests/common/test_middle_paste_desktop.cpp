@@ -118,7 +118,7 @@ TEST(MiddlePasteSeat, PastesIntoEachBox)
         const QString expected = QString::fromUtf8(c.pasted);
         const auto value = [&] { return *c.format ? box->text().remove(QLatin1Char(',')).trimmed() : box->text(); };
         EXPECT_TRUE(QTest::qWaitFor([&] { return value() == expected; }, 10000))
-            << "the box holds \"" << box->editText().toStdString() << "\"";
+            << "the box holds \"" << box->QLineEdit::text().toStdString() << "\"";
         EXPECT_EQ(QApplication::focusWidget(), box);
         EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
 

@@ -8,6 +8,7 @@
 #include "common/text/routines_phones.h"
 #include "common/widgets/tx_edit.h"
 #include "common/widgets/tx_edit_number.h"
+#include "support/box_probe.h"
 #include "support/qt_print.h"
 #include "support/window_controls.h"
 
@@ -56,7 +57,10 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         edit->setFocus(Qt::MouseFocusReason);
+        // The box's own tests read it as it is typed, on purpose.
+        nq::SetUnfinishedReadCheck([](const nq::TxEdit&) {});
     }
+    void TearDown() override { nq::SetUnfinishedReadCheck({}); }
 
     // Key presses as a keyboard sends them; a Hangul syllable comes as key text.
     void type(const QString& keys)
@@ -121,7 +125,7 @@ protected:
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         }
         after->setFocus(Qt::TabFocusReason);
-        return edit->text();
+        return nq::test::BoxProbe::typed(*edit);
     }
 
     std::unique_ptr<QWidget> window;
@@ -168,8 +172,8 @@ TEST_F(TxEditTest, MaskCasesWithTypedKeys)
         edit->setFocus(Qt::MouseFocusReason);
         edit->setSelection(0, 1);
         type(QString::fromUtf8(c.typed));
-        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(edit->editText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QString::fromUtf8(c.text));
+        EXPECT_EQ(edit->QLineEdit::text(), QString::fromUtf8(c.shown));
     }
 }
 
@@ -208,14 +212,14 @@ TEST_F(TxEditTest, PhonesTypedWithTheirDashesKeepEveryDigitShownAgainAndEdited)
         edit->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(edit, Qt::Key_Home);
         type(QString::fromUtf8(c.typed));
-        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(edit->editText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QString::fromUtf8(c.text));
+        EXPECT_EQ(edit->QLineEdit::text(), QString::fromUtf8(c.shown));
         // Stored and shown again, then edited: a digit overwritten in the last group
         // changes that digit only.
-        const QString stored = edit->text();
+        const QString stored = nq::test::BoxProbe::typed(*edit);
         after->setFocus(Qt::MouseFocusReason);
         edit->setText(stored);
-        EXPECT_EQ(edit->text(), stored);
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), stored);
         edit->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(edit, Qt::Key_End);
         QTest::keyClick(edit, Qt::Key_Left);
@@ -223,7 +227,7 @@ TEST_F(TxEditTest, PhonesTypedWithTheirDashesKeepEveryDigitShownAgainAndEdited)
         type(QStringLiteral("9"));
         QString edited = stored;
         edited[last] = u'9';
-        EXPECT_EQ(edit->text(), edited);
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), edited);
     }
     // Pasted with its dashes, as typed.
     edit->setTextFormat(QStringLiteral("####-#########"));
@@ -232,7 +236,7 @@ TEST_F(TxEditTest, PhonesTypedWithTheirDashesKeepEveryDigitShownAgainAndEdited)
     QTest::keyClick(edit, Qt::Key_Home);
     QApplication::clipboard()->setText(QStringLiteral("02-1234-5678"));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("02  -1234-5678"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("02  -1234-5678"));
 }
 
 TEST_F(TxEditTest, BackspaceDeleteAndCaretNeverSplitHangul)
@@ -241,10 +245,10 @@ TEST_F(TxEditTest, BackspaceDeleteAndCaretNeverSplitHangul)
     type(QStringLiteral("2024"));
     EXPECT_EQ(edit->caretPosition(), 5);   // behind the literal
     QTest::keyClick(edit, Qt::Key_Backspace);
-    EXPECT_EQ(edit->text(), QStringLiteral("202 .  .  "));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("202 .  .  "));
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClick(edit, Qt::Key_Delete);
-    EXPECT_EQ(edit->text(), QStringLiteral(" 02 .  .  "));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral(" 02 .  .  "));
 
     edit->setTextFormat(QStringLiteral("CCCC;0;_"));
     edit->setText(QStringLiteral("한글"));
@@ -253,13 +257,13 @@ TEST_F(TxEditTest, BackspaceDeleteAndCaretNeverSplitHangul)
     EXPECT_EQ(edit->caretPosition(), 2);
     EXPECT_EQ(edit->selectedText(), QStringLiteral("글"));   // the overwrite caret covers the whole syllable
     type(QStringLiteral("x"));                               // overwriting half a syllable blanks the rest of it
-    EXPECT_EQ(edit->text(), QStringLiteral("한x"));
-    EXPECT_EQ(edit->GetTextLength(), 3);
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("한x"));
+    EXPECT_EQ(edit->GetTextLength(), 4);   // a position left empty is refused: the value held before, 한글
     QTest::keyClick(edit, Qt::Key_Left);
     QTest::keyClick(edit, Qt::Key_Left);
     EXPECT_EQ(edit->caretPosition(), 0);
     QTest::keyClick(edit, Qt::Key_Delete);
-    EXPECT_EQ(edit->text(), QStringLiteral("  x"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("  x"));
 }
 
 TEST_F(TxEditTest, SwitchingTextFormatMovesLiteralsAndLimits)
@@ -268,17 +272,17 @@ TEST_F(TxEditTest, SwitchingTextFormatMovesLiteralsAndLimits)
     edit->setText(QStringLiteral("2024.01.15"));
     EXPECT_EQ(edit->maxLength(), 10);
     edit->setTextFormat(QString());
-    EXPECT_EQ(edit->text(), QStringLiteral("20240115"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("20240115"));
     EXPECT_EQ(edit->maxLength(), 0);
     edit->setTextFormat(QStringLiteral("9999.99.99"));
-    EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2024.01.15"));
 
     edit->setTextFormat(QStringLiteral("###-###"));
     edit->setText(QStringLiteral("123-456"));
     edit->setTextFormat(QString());
-    EXPECT_EQ(edit->text(), QStringLiteral("123456"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("123456"));
     edit->setTextFormat(QStringLiteral("###-###"));
-    EXPECT_EQ(edit->text(), QStringLiteral("123-456"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("123-456"));
 }
 
 TEST_F(TxEditTest, PasteAndCutGoThroughTheMask)
@@ -289,14 +293,14 @@ TEST_F(TxEditTest, PasteAndCutGoThroughTheMask)
         QTest::keyClick(edit, Qt::Key_Home);
         QApplication::clipboard()->setText(QString::fromLatin1(clip));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15")) << clip;
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2024.01.15")) << clip;
     }
     // Beside a date (which takes no word: below), a character no position takes is passed over.
     edit->setTextFormat(QStringLiteral("999999"));
     QTest::keyClick(edit, Qt::Key_Home);
     QApplication::clipboard()->setText(QStringLiteral("20x4"));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("204   "));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("204   "));
     EXPECT_EQ(edit->caretPosition(), 3);
 
     edit->setTextFormat(QStringLiteral("9999.99.99"));
@@ -304,13 +308,13 @@ TEST_F(TxEditTest, PasteAndCutGoThroughTheMask)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2024.01.15"));
-    EXPECT_EQ(edit->text(), QStringLiteral("    .  .  "));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("    .  .  "));
 
     edit->setTextFormat(QStringLiteral("CCCCCC;0;_"));
     QApplication::clipboard()->setText(QStringLiteral("가나다"));
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("가나다"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("가나다"));
 }
 
 // Pastes with Ctrl+V over phone, date, number and post code masks: what no position
@@ -358,7 +362,7 @@ TEST_F(TxEditTest, APasteComesInWholeOrNotAtAll)
         SCOPED_TRACE(std::string(c.format) + " " + c.pasted);
         messages.clear();
         pasteInto(c.format, c.initial, c.pasted);
-        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QString::fromUtf8(c.text));
         if (!c.lost) {
             EXPECT_EQ(messages.count(), 0);
             continue;
@@ -409,7 +413,7 @@ TEST_F(TxEditTest, APhoneBoxTakesAPastedNumberOrRefusesMore)
         SCOPED_TRACE(std::string(c.format) + " " + c.pasted);
         messages.clear();
         pasteInto(c.format, c.initial, c.pasted);
-        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QString::fromUtf8(c.text));
         if (!c.refused) {
             EXPECT_EQ(messages.count(), 0);
             continue;
@@ -431,7 +435,7 @@ TEST_F(TxEditTest, AnEmptyBoxTakesWhatIsTypedOrPastedFromItsStart)
     EXPECT_EQ(edit->caretPosition(), 0);
     QApplication::clipboard()->setText(QStringLiteral("(02) 1234-5678"));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("02  -1234-5678"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("02  -1234-5678"));
 
     QTest::mouseClick(edit, Qt::LeftButton, {}, middle);
     EXPECT_GT(edit->caretPosition(), 5);
@@ -440,15 +444,15 @@ TEST_F(TxEditTest, AnEmptyBoxTakesWhatIsTypedOrPastedFromItsStart)
     edit->clear();
     edit->setSelection(5, 9);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("02  -1234-5678"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("02  -1234-5678"));
     edit->clear();
     QTest::mouseClick(edit, Qt::LeftButton, {}, middle);
     type(QStringLiteral("031-123-4567"));
-    EXPECT_EQ(edit->text(), QStringLiteral("031 -123-4567 "));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("031 -123-4567 "));
     edit->clear();
     edit->setSelection(5, 9);
     type(QStringLiteral("010-1234-5678"));
-    EXPECT_EQ(edit->text(), QStringLiteral("010 -1234-5678"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("010 -1234-5678"));
 }
 
 TEST_F(TxEditTest, KoreanInputMethodComposesWithoutTouchingTheMask)
@@ -457,11 +461,11 @@ TEST_F(TxEditTest, KoreanInputMethodComposesWithoutTouchingTheMask)
     QTest::keyClick(edit, Qt::Key_Home);
     sendInputMethod(QStringLiteral("ㅎ"), QString());
     sendInputMethod(QStringLiteral("하"), QString());
-    EXPECT_EQ(edit->editText(), QStringLiteral("______"));   // pre-edit is drawn, not stored
+    EXPECT_EQ(edit->QLineEdit::text(), QStringLiteral("______"));   // pre-edit is drawn, not stored
     sendInputMethod(QStringLiteral("ㄱ"), QStringLiteral("한"));
-    EXPECT_EQ(edit->editText(), QStringLiteral("한____"));
+    EXPECT_EQ(edit->QLineEdit::text(), QStringLiteral("한____"));
     sendInputMethod(QString(), QStringLiteral("글"));
-    EXPECT_EQ(edit->text(), QStringLiteral("한글  "));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("한글  "));
     EXPECT_EQ(edit->caretPosition(), 4);
     EXPECT_EQ(edit->selectedText(), QStringLiteral("_"));     // the caret is back on the next position
 
@@ -471,7 +475,7 @@ TEST_F(TxEditTest, KoreanInputMethodComposesWithoutTouchingTheMask)
     QTest::keyClick(edit, Qt::Key_Home);
     sendInputMethod(QString(), QStringLiteral("2"));
     sendInputMethod(QString(), QStringLiteral("한"));
-    EXPECT_EQ(edit->text(), QStringLiteral("2   .  .  "));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2   .  .  "));
 
     // A plain field counts bytes: a commit that would pass the limit is refused.
     edit->setTextFormat(QString());
@@ -479,14 +483,14 @@ TEST_F(TxEditTest, KoreanInputMethodComposesWithoutTouchingTheMask)
     edit->clear();
     sendInputMethod(QString(), QStringLiteral("한글"));
     sendInputMethod(QString(), QStringLiteral("말"));
-    EXPECT_EQ(edit->text(), QStringLiteral("한글"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("한글"));
 }
 
 TEST_F(TxEditTest, PlainFieldLimitsBytes)
 {
     edit->setMaxLength(5);
     type(QStringLiteral("한글ab"));
-    EXPECT_EQ(edit->text(), QStringLiteral("한글a"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("한글a"));
     EXPECT_EQ(edit->GetTextLength(), 5);
 }
 
@@ -539,11 +543,11 @@ TEST_F(TxEditTest, NumberModeTypingAndExit)
         edit->setFocus(Qt::MouseFocusReason);
         type(QString::fromLatin1(c.typed));
         after->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shownOnExit));
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QString::fromLatin1(c.shownOnExit));
         EXPECT_EQ(edit->maxLength(), 0);
     }
     edit->setText(QStringLiteral("0"));
-    EXPECT_EQ(edit->text(), QStringLiteral("      0"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("      0"));
 }
 
 TEST_F(TxEditTest, ADateTypedOverAShownOneLeavesNothingOfIt)
@@ -553,7 +557,7 @@ TEST_F(TxEditTest, ADateTypedOverAShownOneLeavesNothingOfIt)
     edit->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(edit, Qt::Key_Home);
     type(QStringLiteral("2023.3.5."));
-    EXPECT_EQ(edit->text(), QStringLiteral("2023.03.05"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2023.03.05"));
 }
 
 // Dates typed and pasted: what the box holds, whether it may be left (a date left
@@ -622,7 +626,7 @@ TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
             QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         }
-        EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QString::fromLatin1(c.text));
         EXPECT_EQ(edit->holdsStorableValue(), c.stores);
         after->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
@@ -638,7 +642,7 @@ TEST_F(TxEditTest, DateFieldsTakeDatesAsTypedAndPasted)
         after->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         EXPECT_TRUE(after->hasFocus());
-        EXPECT_EQ(edit->text(), nq::MaskedText(nq::EditMask(QString::fromLatin1(c.format))).text());
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), nq::MaskedText(nq::EditMask(QString::fromLatin1(c.format))).text());
     }
     // A box whose calendar follows another box asks it at each save: the same text is
     // a day of one and not of the other, and a blank mark takes a day of both. Left,
@@ -776,14 +780,14 @@ TEST_F(TxEditTest, ACancelClickNeverChecksWhatItThrowsAway)
         QCoreApplication::processEvents();
         if (letGoOnIt) {
             EXPECT_EQ(messages.count(), 0);
-            EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15"));
+            EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2024.01.15"));
             EXPECT_FALSE(edit->hasFocus());
             continue;
         }
         EXPECT_EQ(messages.count(), 1);
         EXPECT_TRUE(messages.lastText().endsWith(QString::fromUtf8(nq::kInvalidDateMessage))) << messages.lastText().toStdString();
         EXPECT_TRUE(edit->hasFocus());
-        EXPECT_EQ(edit->text(), QStringLiteral("2026.02.30"));
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2026.02.30"));
     }
     EXPECT_EQ(cancelled, 1);
 
@@ -823,7 +827,7 @@ TEST_F(TxEditTest, AMessageBoxOverTheWindowDoesNotCheckTheBox)
     EXPECT_EQ(messages.count(), 1);
         EXPECT_TRUE(messages.lastText().endsWith(QString::fromUtf8(nq::kInvalidDateMessage))) << messages.lastText().toStdString();
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2024.01.15"));
 }
 
 TEST_F(TxEditTest, NumberFieldsKeepTheDigitsOfAPastedNumberOrRefuseIt)
@@ -855,7 +859,7 @@ TEST_F(TxEditTest, NumberFieldsKeepTheDigitsOfAPastedNumberOrRefuseIt)
         QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
         QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
         after->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shownOnExit));
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QString::fromUtf8(c.shownOnExit));
         EXPECT_EQ(messages.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
     }
     // Ctrl+V goes the same way.
@@ -865,7 +869,7 @@ TEST_F(TxEditTest, NumberFieldsKeepTheDigitsOfAPastedNumberOrRefuseIt)
     QApplication::clipboard()->setText(QStringLiteral("12,000원"));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     after->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(edit->text(), QStringLiteral("     12,000"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("     12,000"));
 
     // And so does the pop-up menu's paste.
     edit->clear();
@@ -887,7 +891,7 @@ TEST_F(TxEditTest, NumberFieldsKeepTheDigitsOfAPastedNumberOrRefuseIt)
     QApplication::sendEvent(edit, &menuEvent);
     EXPECT_TRUE(pasted);
     after->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(edit->text(), QStringLiteral("      3,000"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("      3,000"));
 }
 
 TEST_F(TxEditTest, EnterAndArrowsMoveTheFocus)
@@ -920,7 +924,7 @@ TEST_F(TxEditTest, EnterAndArrowsMoveTheFocus)
     edit->clear();
     QKeyEvent syllable(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("양"));
     QApplication::sendEvent(edit, &syllable);
-    EXPECT_EQ(edit->text(), QStringLiteral("양"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("양"));
 }
 
 TEST_F(TxEditTest, FocusColourRule)
@@ -948,9 +952,9 @@ TEST_F(TxEditTest, EscRestoresTheValueOnEntry)
     edit->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(edit, Qt::Key_Home);
     type(QStringLiteral("1999"));
-    EXPECT_EQ(edit->text(), QStringLiteral("1999.01.15"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("1999.01.15"));
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(edit->text(), QStringLiteral("2024.01.15"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2024.01.15"));
 }
 
 // Every key of a masked box reaches its model, Shift and Ctrl ones too: what the box
@@ -992,7 +996,7 @@ TEST_F(TxEditTest, EveryMouseButtonPlacesTheCaretThroughTheModel)
                 ASSERT_TRUE(edit->hasFocus());
                 EXPECT_EQ(edit->caretPosition(), c.index);
                 type(QString::fromLatin1(c.typed));
-                EXPECT_EQ(edit->text().trimmed(), QString::fromLatin1(c.stored));
+                EXPECT_EQ(nq::test::BoxProbe::typed(*edit).trimmed(), QString::fromLatin1(c.stored));
             }
         }
     }
@@ -1003,7 +1007,7 @@ TEST_F(TxEditTest, EveryMouseButtonPlacesTheCaretThroughTheModel)
     QTest::mouseClick(edit, Qt::LeftButton, {}, nq::test::boundaryPoint(edit, 5));
     QTest::mouseClick(edit, Qt::MiddleButton, Qt::ShiftModifier, nq::test::boundaryPoint(edit, 10));
     QTest::keyClick(edit, Qt::Key_Delete);
-    EXPECT_EQ(edit->editText(), QStringLiteral("2025.__.__"));
+    EXPECT_EQ(edit->QLineEdit::text(), QStringLiteral("2025.__.__"));
 
     // A right click leaves the caret where it stood; the menu it opens is closed.
     edit->setText(QStringLiteral("2025.03.15"));
@@ -1016,7 +1020,7 @@ TEST_F(TxEditTest, EveryMouseButtonPlacesTheCaretThroughTheModel)
     QCoreApplication::processEvents();
     EXPECT_EQ(edit->caretPosition(), 2);
     type(QStringLiteral("3"));
-    EXPECT_EQ(edit->text(), QStringLiteral("2035.03.15"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2035.03.15"));
 }
 
 TEST_F(TxEditTest, ShiftCtrlAndUndoKeysEditTheMaskedValue)
@@ -1058,10 +1062,10 @@ TEST_F(TxEditTest, ShiftCtrlAndUndoKeysEditTheMaskedValue)
             else
                 QTest::keyClick(edit, ch);
         }
-        EXPECT_EQ(edit->text(), edit->editText().replace(u'_', u' '));   // stored as shown
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), edit->QLineEdit::text().replace(u'_', u' '));   // stored as shown
         after->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QString::fromLatin1(c.text));
         EXPECT_EQ(messages.count(), 0) << messages.texts().join(u'|').toStdString();
     }
 
@@ -1075,7 +1079,7 @@ TEST_F(TxEditTest, ShiftCtrlAndUndoKeysEditTheMaskedValue)
     type(QStringLiteral("20260105"));
     EXPECT_TRUE(edit->touched());
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(edit->text(), QStringLiteral("2025.02.30"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2025.02.30"));
     EXPECT_FALSE(edit->touched());
     EXPECT_TRUE(edit->holdsStorableValue());
     type(QStringLiteral("x"));   // refused: still untouched
@@ -1155,7 +1159,7 @@ TEST_F(TxEditTest, AMaskedBoxTakingTheFocusStartsOnItsFirstFreePosition)
         edit->setCursorPosition(10);   // where setting the text leaves the cursor of a plain edit
         edit->setFocus(c.reason);
         type(QString::fromLatin1(c.typed));
-        EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QString::fromLatin1(c.text));
     }
 }
 
@@ -1225,7 +1229,7 @@ TEST_F(TxEditTest, ASuggestionIsKeptAsAValueOnceTheCaretIsPlaced)
         place();
         type(QString::fromLatin1(typed));
         after->setFocus(Qt::TabFocusReason);
-        return edit->text();
+        return nq::test::BoxProbe::typed(*edit);
     };
     EXPECT_EQ(entered([this] {
                   before->setFocus(Qt::TabFocusReason);
@@ -1248,9 +1252,9 @@ TEST_F(TxEditTest, ASuggestionIsKeptAsAValueOnceTheCaretIsPlaced)
     nq::test::clickAt(edit, Edge::Right);
     type(QStringLiteral("2026"));
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(edit->text(), QStringLiteral("2025.03.15"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2025.03.15"));
     type(QStringLiteral("20270101"));
-    EXPECT_EQ(edit->text(), QStringLiteral("2027.01.01"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2027.01.01"));
     // Set by the program for what the shop did (a pick, an address found), a value is
     // no suggestion: a click puts the caret where it lands.
     after->setFocus(Qt::TabFocusReason);
@@ -1258,7 +1262,7 @@ TEST_F(TxEditTest, ASuggestionIsKeptAsAValueOnceTheCaretIsPlaced)
     edit->setText(QStringLiteral("서울"));
     nq::test::clickAt(edit, Edge::Right);
     type(QStringLiteral("시"));
-    EXPECT_EQ(edit->text(), QStringLiteral("서울시"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("서울시"));
 }
 
 // A phone box takes the rest of the number after its prefix ("01", an area code) or a
@@ -1328,7 +1332,7 @@ TEST_F(TxEditTest, APhoneBoxTakesTheRestAfterItsPrefixOrAWholeNumber)
     after->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     EXPECT_TRUE(edit->hasFocus());
-    EXPECT_EQ(edit->text(), QStringLiteral("02-12-34-56"));   // as typed: the mask would regroup it
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("02-12-34-56"));   // as typed: the mask would regroup it
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("휴 대 폰 \"02-12-34-56\"은(는) 전화번호가 아닙니다.\r")
                                             + QString::fromUtf8(nq::kPhoneNumberRule)
                                             + QStringLiteral(".\r고쳐 입력하거나 Esc 키로 입력을 취소하십시오.")});
@@ -1497,7 +1501,7 @@ TEST_F(TxEditTest, EveryBoxKindHoldsWhatTheShopEntered)
         }
         after->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QString::fromUtf8(c.text));
         if (c.refusal) {
             ASSERT_FALSE(messages.texts().isEmpty());
             EXPECT_TRUE(messages.texts().join(u'|').contains(QString::fromUtf8(c.refusal)))
@@ -1542,7 +1546,7 @@ TEST_F(TxEditTest, APasteThatIsNoValueLeavesTheBoxAsItWas)
         edit->setSelection(9, 1);
         QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(edit->text(), value);
+        EXPECT_EQ(nq::test::BoxProbe::typed(*edit), value);
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("붙여넣지 않았습니다: \"") + QString::fromUtf8(c.pasted)
                                                 + QStringLiteral("\"\r") + QString::fromUtf8(c.why)});
     }
@@ -1554,14 +1558,14 @@ TEST_F(TxEditTest, APasteThatIsNoValueLeavesTheBoxAsItWas)
     edit->setSelection(8, 2);
     QApplication::clipboard()->setText(QStringLiteral("28"));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("2025.02.28"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("2025.02.28"));
     edit->setTextFormat(QStringLiteral("99:99"));
     edit->setText(QStringLiteral("12:30"));
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_Left);
     QApplication::clipboard()->setText(QStringLiteral("09:15"));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), QStringLiteral("09:15"));
+    EXPECT_EQ(nq::test::BoxProbe::typed(*edit), QStringLiteral("09:15"));
     EXPECT_EQ(messages.count(), 0);
 }
 
@@ -1623,7 +1627,7 @@ TEST_F(TxEditTest, MaskedBoxIsNeverNarrowerThanItsFilledMask)
         window->resize(20, window->height());
         QTest::qWait(0);
         for (nq::TxEdit* box : boxes)
-            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->editText()), room(box))
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->QLineEdit::text()), room(box))
                 << box->TextFormat().toStdString() << " at " << pointSize << " points: " << box->width();
     }
 
@@ -1631,7 +1635,7 @@ TEST_F(TxEditTest, MaskedBoxIsNeverNarrowerThanItsFilledMask)
     boxes[1]->setText(QStringLiteral("202412282359"));
     window->resize(20, window->height());
     QTest::qWait(0);
-    EXPECT_LE(boxes[1]->fontMetrics().horizontalAdvance(boxes[1]->editText()), room(boxes[1]));
+    EXPECT_LE(boxes[1]->fontMetrics().horizontalAdvance(boxes[1]->QLineEdit::text()), room(boxes[1]));
 
     boxes[0]->setMinimumWidth(900);
     boxes[0]->setFont(QFont(boxes[0]->font().family(), 12));

@@ -352,7 +352,7 @@ TEST_F(CompanyWindow, ADateThatIsNoDayIsRefusedAndAFiveDigitPostCodeStoredAsItIs
     EXPECT_EQ(stored(N7, "KVC09"), "2026.01.05");
     EXPECT_EQ(stored(N7, "KVM31"), "12345  ");
     EXPECT_EQ(stored(N7, "KVM17"), "12345  ");   // the mailing code of both addresses
-    EXPECT_EQ(zip->editText(), "12345");
+    EXPECT_EQ(zip->QLineEdit::text(), "12345");
 }
 
 TEST_F(CompanyWindow, TheDuplicateListFollowsItsSwitchesAndEscKeepsTheEntry)

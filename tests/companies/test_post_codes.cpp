@@ -154,7 +154,7 @@ TEST_F(PostWindow, OptionsOnTheLastRow)
     // A new entry copies the row and leaves the last three digits to type.
     pressKey(window.get(), Qt::Key_F2);
     TxEdit* zip = box("xEditZIPCODE");
-    EXPECT_EQ(zip->editText(), "100-   ");
+    EXPECT_EQ(zip->QLineEdit::text(), "100-   ");
     EXPECT_EQ(zip->selectionStart(), 4);
     EXPECT_EQ(zip->selectedText().size(), 3);
     EXPECT_EQ(box("xEditGUGUN")->text(), "중구");

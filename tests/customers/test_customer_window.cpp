@@ -21,6 +21,7 @@
 #include "platform/path_resolver.h"
 #include "xbase/environment.h"
 #include "xbase/table.h"
+#include "support/box_probe.h"
 #include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -350,7 +351,7 @@ TEST_F(CustomerWindow, ADateThatIsNoDayIsNeverSaved)
             QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         }
-        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(test::BoxProbe::typed(*box), QString::fromLatin1(c.shown));
         QStringList told;
         if (c.leftByMouse && !c.stored) {
             QTest::mouseClick(edit(&w, "KVM01"), Qt::LeftButton);
@@ -399,7 +400,7 @@ TEST_F(CustomerWindow, AFiveDigitPostCodeIsStoredAndShownAsItIs)
 {
     FormNQPoint w;
     showActive(&w);
-    EXPECT_EQ(edit(&w, "KVM31")->editText(), "___-___");
+    EXPECT_EQ(edit(&w, "KVM31")->QLineEdit::text(), "___-___");
     struct Case {
         const char* typed;
         const char* pasted;
@@ -429,7 +430,7 @@ TEST_F(CustomerWindow, AFiveDigitPostCodeIsStoredAndShownAsItIs)
         ASSERT_EQ(w.group().caption(), "조회") << messages.texts().join('\n').toStdString();
         const QString number = ManagementNumber(QString::number(8 + saved++));
         EXPECT_EQ(stored(number, "KVM31"), QString::fromLatin1(c.stored));
-        EXPECT_EQ(edit(&w, "KVM31")->editText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(edit(&w, "KVM31")->QLineEdit::text(), QString::fromLatin1(c.shown));
         // A change of another box leaves the code as it is.
         pressKey(&w, Qt::Key_F3);
         edit(&w, "KVM02")->setText(QStringLiteral("고쳐짐"));

@@ -268,7 +268,7 @@ TEST_F(SGWindows, AQuantityTheBoxRefusesWorksNothingOutAndStoresNothing)
         ASSERT_GE(messages.count(), 1);
         EXPECT_TRUE(messages.at(0).text.contains("1,5")) << messages.at(0).text.toStdString();
         EXPECT_EQ(QApplication::focusWidget(), quantity) << messages.texts().join("|").toStdString();
-        EXPECT_EQ(quantity->editText().trimmed(), "1,5");
+        EXPECT_EQ(quantity->QLineEdit::text().trimmed(), "1,5");
         EXPECT_NE(shown(w, "xEditLST17"), "15,000");
         EXPECT_TRUE(w.table().eof()) << "nothing stored";
         EXPECT_TRUE(control<QGroupBox>(&w, "신규입력")) << "the entry stays open";

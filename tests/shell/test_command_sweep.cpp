@@ -428,7 +428,7 @@ protected:
         });
         SetUnfinishedReadCheck([this](const TxEdit& box) {
             if (!looking)
-                unfinishedReads.insert(box.objectName() + QStringLiteral(" \"") + box.editText() + QStringLiteral("\""));
+                unfinishedReads.insert(box.objectName() + QStringLiteral(" \"") + box.QLineEdit::text() + QStringLiteral("\""));
         });
         main = std::make_unique<FormMainNQ>();
         snapshot = readFolder(root.path());

@@ -243,8 +243,8 @@ TEST_P(EntryBoxes, WhatIsTypedOrPastedIsStoredWhereverTheBoxIsClicked)
     ASSERT_NE(box, nullptr);
     if (c.before) {
         // Before a character as the box shows it at the press.
-        const int at = int(box->editText().indexOf(QString::fromUtf8(c.before)));
-        ASSERT_GE(at, 0) << box->editText().toStdString();
+        const int at = int(box->QLineEdit::text().indexOf(QString::fromUtf8(c.before)));
+        ASSERT_GE(at, 0) << box->QLineEdit::text().toStdString();
         QTest::mouseClick(box, Qt::LeftButton, {}, test::boundaryPoint(box, at));
     } else {
         clickAt(box, c.where);
@@ -352,7 +352,7 @@ TEST_F(EntryBoxWindows, AStoredValueNobodyTouchedIsSavedAsItWasStored)
     clickAt(name, Edge::Right);
     QTest::keyClicks(name, "a");
     TxEdit* phone = control<TxEdit>(window.get(), "xEditKVM27");
-    EXPECT_EQ(phone->editText().trimmed(), "02-123-4567-8");   // shown as stored
+    EXPECT_EQ(phone->QLineEdit::text().trimmed(), "02-123-4567-8");   // shown as stored
     TxEdit* date = control<TxEdit>(window.get(), "xEditKVM07");
     clickAt(date, Edge::Left);
     QTest::keyClicks(date, "20260105");

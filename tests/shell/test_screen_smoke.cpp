@@ -215,10 +215,10 @@ QStringList faultsOf(const test::DesktopView& view, QWidget* window, const QStri
         const QMargins margins = box->textMargins();
         const int room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width()
                          - margins.left() - margins.right() - 2 * 2;   // the line edit's own margin a side
-        const int shown = box->fontMetrics().horizontalAdvance(box->editText());
+        const int shown = box->fontMetrics().horizontalAdvance(box->QLineEdit::text());
         if (shown > room)
             faults << where + nameOf(box) + QStringLiteral(" shows %1 of the %2 pixels of \"%3\"")
-                                                .arg(room).arg(shown).arg(box->editText());
+                                                .arg(room).arg(shown).arg(box->QLineEdit::text());
     }
 
     // A caption's "&" marks the Alt key of its box; without a box it shows as it is.
