@@ -337,9 +337,13 @@ void FormDMMake::printReport()
     std::uint32_t recNo = 0;
     if (FilterMarked(table_, kMarkField, selection_, recNo) != FilterMarkedResult::Ready)
         return;
+    // While rows are marked the report offers "처음부터" alone, as the customer and
+    // company lists do: the marks are the range, not the row shown.
+    MarkedRun run(table_, kMarkField, selection_);
     auto print = [&](AnniversaryReport&& report) {
         report.DataSet = &table_;
         report.RangeSelectable = true;
+        report.FromFirst = selection_.markedCount > 0;
         report.FormName = settings.FormName;
         report.NoLine = settings.NoLine;
         report.Print(title + QLatin1Char(' ') + scope);
@@ -372,7 +376,10 @@ void FormDMMake::printLabels()
     request.homeAddr1Field = QStringLiteral("KVDM32");
     request.homeAddr2Field = QStringLiteral("KVDM33");
     request.numberField = QStringLiteral("KVMS00");
-    moduleHooks().printLabels(request);
+    {
+        MarkedRun run(table_, kMarkField, selection_);
+        moduleHooks().printLabels(request);
+    }
     showRecNo();
 }
 

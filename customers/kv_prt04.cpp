@@ -47,6 +47,7 @@ void AnniversaryReport::Print(const QString& title)
     report.ReportId = QString::fromLatin1(layout_.reportId);
     report.FooterLines = kFooterLines;
     report.RangeSelectable = RangeSelectable;
+    report.FromFirst = FromFirst;
 
     const int separator = layout_.headerLines;
     const int firstRecordLine = separator + 1;

@@ -23,6 +23,7 @@ class AnniversaryReport {
 public:
     QtTable* DataSet = nullptr;
     bool RangeSelectable = false;
+    bool FromFirst = false;   // "처음부터" alone (rows are marked)
     QString FormName;
     QString NoLine = QStringLiteral("N");   // "Y": no separator between rows
 

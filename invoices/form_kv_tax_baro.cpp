@@ -319,8 +319,13 @@ void FormKVTaxBaro::showEvent(QShowEvent* event)
     }
     QDir().mkpath(WorkFileFolder());
     grid_->setFixedColor(GetFormColor());
-    if (openTargets())
+    if (openTargets()) {
+        SelectionState marked;
+        marked.tag = SelectionTag;
+        marked.markedCount = SelectionCount;
+        marks_ = MarksTaken(headers_, QStringLiteral("KVTAX99"), marked);
         FilterTargets();
+    }
     grid_->loadLayout(kGridKey);
 }
 
@@ -407,6 +412,9 @@ void FormKVTaxBaro::SendTargets()
     if (!headers_.isOpen() || !CanChange())
         return;
     if (!LoadAccount(false))
+        return;
+    // Marks another PC took since the window opened are asked about before anything goes.
+    if (!marks_.stillHeld())
         return;
     // Only the statement's upload carries the password: a send without it asks none.
     const bool attach = account_.File == QLatin1String("Y");

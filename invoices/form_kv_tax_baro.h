@@ -14,6 +14,7 @@
 #pragma once
 
 #include "common/data/qt_table.h"
+#include "common/data/selection_marks.h"
 #include "common/widgets/placed_dialog.h"
 #include "invoices/etax_account.h"
 #include "invoices/sg_set.h"
@@ -134,6 +135,7 @@ private:
 
     EtaxAccount account_;
     QtTable headers_;
+    MarksTaken marks_;   // the register's marks as the window opened with them
     QtTable lines_;
     // The statement template as read when the window was shown (nothing: missing).
     std::optional<QStringList> template_;

@@ -471,7 +471,10 @@ void FormKVTaxMain::printDocuments(bool taxInvoices)
     request.markedCount = selection_.markedCount;
     request.settings = Settings;
     request.title = taxInvoices ? QStringLiteral("세금계산서 인쇄") : QStringLiteral("거래명세서 인쇄");
-    print(request);
+    {
+        MarkedRun run(headers_, kMarkField, selection_);
+        print(request);
+    }
     RestoreFilter(headers_, selection_, recNo);
     ShowPosition();
     grid_->setFocus();
@@ -544,6 +547,8 @@ void FormKVTaxMain::OpenElectronicWindow()
         ShowMessageOK(QString::fromUtf8(kRegisterServiceMissing));
         return;
     }
+    if (!ConfirmMarksHeld(headers_, kMarkField, selection_))
+        return;
     services.showElectronicWindow(this, {Settings, selection_, [this] { RefreshList(); }});
 }
 

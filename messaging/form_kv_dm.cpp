@@ -1,6 +1,7 @@
 #include "messaging/form_kv_dm.h"
 
 #include "common/data/qt_table.h"
+#include "common/data/selection_marks.h"
 #include "common/data/table_walk.h"
 #include "common/settings/messages.h"
 #include "common/settings/wait_cursor.h"
@@ -432,7 +433,7 @@ void FormKVDM::PrintToEnd()
 void FormKVDM::PrintSelected()
 {
     storeScreen();
-    if (!DataSet || !DataSet->isOpen() || !PreparePrint())
+    if (!DataSet || !DataSet->isOpen() || !PreparePrint() || !ConfirmMarkedRun())
         return;
     // The list gets its filter and record back afterwards.
     TableWalk walk(*DataSet);

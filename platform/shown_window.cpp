@@ -39,4 +39,20 @@ std::optional<QPoint> ShownClientOrigin(const QWindow* window)
 #endif
 }
 
+void HoldShownWindowTo(const QWindow* window, const QWindow* owner)
+{
+    if (!window || !window->handle() || !owner || !owner->handle())
+        return;
+#ifdef NQ_HAVE_XCB
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const auto to = static_cast<xcb_window_t>(owner->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &to);
+    xcb_flush(connection);
+#endif
+}
+
 } // namespace nq

@@ -17,4 +17,10 @@ namespace nq {
 // is nothing to ask (another platform, a window not on the screen).
 std::optional<QPoint> ShownClientOrigin(const QWindow* window);
 
+// Tells the window manager, for a window already on the screen, the window it belongs
+// to (WM_TRANSIENT_FOR), at once: Qt writes it only as a window is shown, so a window
+// held to one that was closed and opened again (a new native window) is held to what
+// no longer exists. Nothing elsewhere than on X11.
+void HoldShownWindowTo(const QWindow* window, const QWindow* owner);
+
 } // namespace nq

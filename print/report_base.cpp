@@ -1,6 +1,7 @@
 #include "print/report_base.h"
 
 #include "common/data/qt_table.h"
+#include "common/data/selection_marks.h"
 #include "common/settings/owner_window.h"
 #include "common/windows/form_dbf2_excel.h"
 #include "common/settings/messages.h"
@@ -72,7 +73,9 @@ void ReportDriverBase::dialogLoop(const std::function<void()>& runTarget)
             continue;
         if (Job->Target == QLatin1String("EXIT"))
             break;
-        runTarget();
+        // Marks another PC took while the set-up was open are asked about first.
+        if (ConfirmMarkedRun())
+            runTarget();
         if (Job->RepeatMenu != QLatin1String("Y"))
             break;
     }

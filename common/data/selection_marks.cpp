@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <memory>
+#include <optional>
 
 namespace nq {
 namespace {
@@ -202,36 +203,101 @@ bool RestoreFilter(QtTable& table, const SelectionState& selection, std::uint32_
     return true;
 }
 
-bool ConfirmMarksHeld(QtTable& table, const QString& markField, const SelectionState& selection)
+namespace {
+
+// The records of the whole table (whatever the view) that pass the condition, counted
+// on a handle of its own in record order, so the view and its current record are not
+// touched. Empty when the table cannot be read (a message says why).
+std::optional<int> countPassing(const QString& path, const QString& condition)
 {
-    if (!table.isOpen() || selection.markedCount <= 0)
-        return true;
-    // A handle of its own, in record order and without the window's filter, so the
-    // view and its current record are not touched.
-    int held = 0;
+    int passing = 0;
     xb::Status s;
     {
         WaitCursor hourglass;
-        auto counting = xb::Table::open(table.path().toStdString());
+        auto counting = xb::Table::open(path.toStdString());
         if (!counting) {
             s = counting.status();
         } else {
             xb::Table& t = **counting;
             s = t.setOrder(0);
             if (s)
-                s = t.setFilter(markCondition(markField, selection.tag).toStdString());
+                s = t.setFilter(condition.toStdString());
             if (s)
                 for (s = t.goTop(); s && !t.eof(); s = t.skip())
-                    ++held;
+                    ++passing;
         }
     }
     if (!ShowTableError(s))
-        return false;
-    if (held >= selection.markedCount)
-        return true;
+        return std::nullopt;
+    return passing;
+}
+
+// The list's question when fewer records carry the marks than the window took.
+bool askMarksChanged(int taken, int held)
+{
     return AskYesNo(QStringLiteral("다른 곳에서 선택이 바뀌어 %1건 중 %2건만 선택되어 있습니다. 계속하겠습니까?")
-                        .arg(selection.markedCount)
+                        .arg(taken)
                         .arg(held));
+}
+
+MarkedRun*& runningMarks()
+{
+    static MarkedRun* running = nullptr;
+    return running;
+}
+
+} // namespace
+
+bool ConfirmMarksHeld(QtTable& table, const QString& markField, const SelectionState& selection)
+{
+    if (!table.isOpen() || selection.markedCount <= 0)
+        return true;
+    const std::optional<int> held = countPassing(table.path(), markCondition(markField, selection.tag));
+    if (!held)
+        return false;
+    return *held >= selection.markedCount || askMarksChanged(selection.markedCount, *held);
+}
+
+MarksTaken::MarksTaken(QtTable& table, const QString& markField, const SelectionState& selection)
+{
+    if (!table.isOpen() || selection.markedCount <= 0)
+        return;
+    path_ = table.path();
+    condition_ = MarkedCondition(markField, selection);
+    // Unreadable now, it is told at the check: counted as none taken.
+    count_ = countPassing(path_, condition_).value_or(0);
+}
+
+bool MarksTaken::stillHeld()
+{
+    if (condition_.isEmpty())
+        return true;
+    const std::optional<int> held = countPassing(path_, condition_);
+    if (!held)
+        return false;
+    if (*held >= count_ || askMarksChanged(count_, *held)) {
+        // Asked once: a second print of the same window asks only about marks taken since.
+        count_ = *held;
+        return true;
+    }
+    return false;
+}
+
+MarkedRun::MarkedRun(QtTable& table, const QString& markField, const SelectionState& selection)
+    : taken_(table, markField, selection), previous_(runningMarks())
+{
+    runningMarks() = this;
+}
+
+MarkedRun::~MarkedRun()
+{
+    runningMarks() = previous_;
+}
+
+bool ConfirmMarkedRun()
+{
+    MarkedRun* running = runningMarks();
+    return !running || running->taken().stillHeld();
 }
 
 int ToggleMark(QtTable& table, const QString& markField, SelectionState& selection)

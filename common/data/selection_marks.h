@@ -104,6 +104,49 @@ bool RestoreFilter(QtTable& table, const SelectionState& selection, std::uint32_
 // when the table cannot be read (a message says why).
 bool ConfirmMarksHeld(QtTable& table, const QString& markField, const SelectionState& selection);
 
+// The marked records of the view a window took when it opened (labels, a report
+// with its page set-up, an export, the e-invoice window): their count, over the whole
+// table. Another seat may mark some of them with its own tag while the window is
+// open; stillHeld, asked the moment the window prints, writes or sends, counts them
+// again and, when fewer are left, asks the list's question. Inert (always held) when
+// nothing was marked.
+class MarksTaken {
+public:
+    MarksTaken() = default;
+    MarksTaken(QtTable& table, const QString& markField, const SelectionState& selection);
+    int count() const { return count_; }
+    // True to go on: every mark still held, or the user said yes (the count it goes
+    // on with is then the taken one, so a second print asks only about later losses).
+    // False when the user said no or the table cannot be read (a message says why).
+    bool stillHeld();
+
+private:
+    QString path_;
+    QString condition_;   // empty: nothing was marked
+    int count_ = 0;
+};
+
+// While a bulk action on the marks runs (from the list's button until the window it
+// opened is closed), what it took; whatever prints, writes or exports inside it first
+// asks ConfirmMarkedRun, so nothing the shop chose is left out without a word.
+//     MarkedRun run(table, "KVM99", selection);   // after FilterMarked
+//     openTheLabelWindow();                       // its print: if (!ConfirmMarkedRun()) return;
+class MarkedRun {
+public:
+    MarkedRun(QtTable& table, const QString& markField, const SelectionState& selection);
+    ~MarkedRun();
+    MarkedRun(const MarkedRun&) = delete;
+    MarkedRun& operator=(const MarkedRun&) = delete;
+    MarksTaken& taken() { return taken_; }
+
+private:
+    MarksTaken taken_;
+    MarkedRun* previous_;
+};
+
+// The check of the running bulk action on marks (true when none runs).
+bool ConfirmMarkedRun();
+
 // Marks the current record, or unmarks it when it carries the tag; the count follows;
 // then the next record. 1, or 0 when the table is closed, stands on no record or the
 // record cannot be written (a message says so).

@@ -1,7 +1,10 @@
 #include "common/settings/owner_window.h"
 
+#include "platform/shown_window.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -161,6 +164,64 @@ private:
     std::vector<Held> held_;
 };
 
+// A window brought up with showOver, whenever it becomes the active window again (its
+// task-bar button, a click, the window manager's focus): held anew to the window
+// that stays on top in front, else to the window it was shown over, and raised, so
+// that the keys it takes go to a window the user sees. The window manager may have
+// let go of the hold meanwhile: the window it was held to was closed and opened
+// again (a new frame, which it stacks over the held window), and a window it does
+// not hold to one that stays on top cannot be raised over such a one.
+class ShownOverInFront : public QObject {
+public:
+    using QObject::QObject;
+
+    void hold(QWidget* window, QWidget* caller)
+    {
+        if (!callers_.contains(window))
+            connect(window, &QObject::destroyed, this, [this, window] {
+                callers_.remove(window);
+                heldTo_.remove(window);
+            });
+        callers_[window] = caller;
+        heldTo_.remove(window);   // held anew as it is shown
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::WindowActivate || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!callers_.contains(window))
+            return false;
+        QPointer<QWidget> held = window;
+        QTimer::singleShot(0, this, [this, held] {
+            if (!held || !held->isVisible() || !held->isActiveWindow() || !held->windowHandle())
+                return;
+            QWidget* to = frontWindowStayingOnTop(held);
+            if (!to) {
+                QWidget* caller = callers_.value(held);
+                to = caller && caller->isVisible() ? caller : nullptr;
+            }
+            // Told once per native window held to: telling it again would have the
+            // window manager answer with an activation of its own.
+            const WId toId = to && to->windowHandle() ? to->winId() : 0;
+            if (toId && heldTo_.value(held) != toId) {
+                heldTo_[held] = toId;
+                held->windowHandle()->setTransientParent(to->windowHandle());
+                // Qt tells the window manager only as a window is shown.
+                HoldShownWindowTo(held->windowHandle(), to->windowHandle());
+            }
+            held->raise();
+        });
+        return false;
+    }
+
+private:
+    QHash<QWidget*, QPointer<QWidget>> callers_;
+    QHash<QWidget*, WId> heldTo_;
+};
+
 } // namespace
 
 void holdModalWindowsInFront()
@@ -201,7 +262,16 @@ void holdOver(QWidget* window, QWidget* caller)
 
 void showOver(QWidget* window, QWidget* caller)
 {
-    holdOver(window, ownerWindow(caller));
+    static QPointer<ShownOverInFront> filter;
+    if (!filter && QCoreApplication::instance()) {
+        followActiveWindows();
+        filter = new ShownOverInFront(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
+    QWidget* owner = ownerWindow(caller);
+    if (filter)
+        filter->hold(window, owner);
+    holdOver(window, owner);
     window->show();
     window->raise();
     window->activateWindow();

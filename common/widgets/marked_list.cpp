@@ -114,7 +114,11 @@ bool MarkedList::runOnMarked(const std::function<void()>& action)
     std::uint32_t recNo = 0;
     if (FilterMarked(table_, markField_, selection_, recNo) != FilterMarkedResult::Ready)
         return false;
-    action();
+    {
+        // What the action's window prints or writes is what it opened with.
+        MarkedRun run(table_, markField_, selection_);
+        action();
+    }
     RestoreFilter(table_, selection_, recNo);
     showCount();
     return true;
@@ -130,7 +134,10 @@ void MarkedList::printLabels(LabelRequest& request)
     const std::uint32_t recNo = table_.eof() ? 0 : table_.recNo();
     request.dataSet = &table_;
     request.selectFilter = MarkedCondition(markField_, selection_);
-    moduleHooks().printLabels(request);
+    {
+        MarkedRun run(table_, markField_, selection_);
+        moduleHooks().printLabels(request);
+    }
     RestoreFilter(table_, selection_, recNo);
     grid_->viewport()->update();
     showCount();

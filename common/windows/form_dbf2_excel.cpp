@@ -5,6 +5,7 @@
 #include "common/settings/messages.h"
 #include "common/widgets/form_progress.h"
 #include "common/data/qt_table.h"
+#include "common/data/selection_marks.h"
 #include "common/settings/routines_files.h"
 #include "common/data/work_file_rows.h"
 #include "platform/clock.h"
@@ -214,7 +215,7 @@ void FormDBF2Excel::saveChoices()
 
 void FormDBF2Excel::ExportToExcel()
 {
-    if (busy() || !save_->isEnabled() || !source_)
+    if (busy() || !save_->isEnabled() || !source_ || !ConfirmMarkedRun())
         return;
     runBusy({help_, save_, close_}, [this] {
         if (convert())

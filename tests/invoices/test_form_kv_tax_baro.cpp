@@ -16,6 +16,7 @@
 #include "platform/secret_store.h"
 #include "platform/shell_service.h"
 #include "platform/web_hosts.h"
+#include "support/seats.h"
 #include "support/soap_peer.h"
 #include "support/temp_program_folder.h"
 #include "support/window_controls.h"
@@ -459,4 +460,59 @@ TEST_F(TaxBaroWindow, SendsAndChecksShowProgressStopBetweenDocumentsAndSayWhatHa
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(peer.bodiesOf("RegistTaxInvoice").size(), 4);
     EXPECT_EQ(stateOf("5"), "연동예정||");
+}
+
+// Another PC: marks one document with its own tag (started by the test below).
+TEST(TaxBaroMarkSeat, TakesAMark)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("NQ_BARO_TAKE_DIR"));
+    if (dir.isEmpty())
+        GTEST_SKIP() << "started by TheMarksTheWindowOpenedWithAreSentOrTheShopIsAsked";
+    QtTable headers;
+    ASSERT_TRUE(OpenTableKVTAX(dir, headers, false, false).ok());
+    ASSERT_TRUE(headers.go(*FindDocument(headers, DocumentNumber(QString::fromLatin1(qgetenv("NQ_BARO_TAKE"))))).ok());
+    ASSERT_TRUE(WriteLocked(headers, {{"KVTAX99", "9998"}}).ok());
+}
+
+// Started from three marked documents, the window sends those; when another PC took
+// one of the marks after it opened, F5 first asks the list's question: no sends
+// nothing, yes the two still marked.
+TEST_F(TaxBaroWindow, TheMarksTheWindowOpenedWithAreSentOrTheShopIsAsked)
+{
+    program.writeSettings("KVETAX.INI", "[ETAX]\nMODE=OK\nNO=123-45-67890\nID=myid\n");
+    addDocuments({{"1", "연동예정", "청구", ""}, {"2", "연동예정", "청구", ""}, {"3", "연동예정", "청구", ""},
+                  {"4", "연동예정", "청구", ""}});
+    {
+        QtTable headers;
+        ASSERT_TRUE(OpenTableKVTAX(GetDataFolder(), headers, false, false).ok());
+        for (const char* n : {"1", "2", "3"}) {
+            ASSERT_TRUE(headers.go(*FindDocument(headers, DocumentNumber(n))).ok());
+            ASSERT_TRUE(WriteLocked(headers, {{"KVTAX99", "1234"}}).ok());
+        }
+    }
+    peer.result("CheckMgtNumIsExists", "2");
+    peer.result("RegistTaxInvoice", "1");
+    peer.result("GetTaxInvoiceState", "<BarobillState>3011</BarobillState>");
+    window.SelectionTag = QStringLiteral("1234");
+    window.SelectionCount = 3;
+    showActive(&window);
+    EXPECT_EQ(control<QLabel>(&window, "LabelCount")->text(), "3 건");
+    auto seat = startSeat("TaxBaroMarkSeat.TakesAMark", {{"NQ_BARO_TAKE_DIR", GetDataFolder()}, {"NQ_BARO_TAKE", "2"}});
+    ASSERT_TRUE(seatFinished(*seat, 30000));
+    ASSERT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+
+    const QString question = "다른 곳에서 선택이 바뀌어 3건 중 2건만 선택되어 있습니다. 계속하겠습니까?";
+    messages.queueAnswer(false);
+    pressKey(&window, Qt::Key_F5);
+    EXPECT_EQ(messages.texts(), QStringList{question});
+    EXPECT_TRUE(peer.bodiesOf("RegistTaxInvoice").isEmpty());
+    messages.clear();
+    messages.queueAnswer(true);
+    pressKey(&window, Qt::Key_F5);
+    EXPECT_EQ(messages.texts(), QStringList{question});
+    EXPECT_EQ(peer.bodiesOf("RegistTaxInvoice").size(), 2);
+    for (const char* sent : {"1", "3"})
+        EXPECT_TRUE(stateOf(sent).startsWith("연동완료")) << sent;
+    for (const char* kept : {"2", "4"})
+        EXPECT_TRUE(stateOf(kept).startsWith("연동예정")) << kept;
 }

@@ -38,11 +38,15 @@
 #include "common/data/table_open.h"
 #include "common/data/table_walk.h"
 #include "common/data/customer_tables.h"
+#include "common/data/locked_write.h"
+#include "common/data/selection_marks.h"
+#include "common/data/table_registry.h"
 #include "common/data/event_log.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/settings_files.h"
 #include "common/windows/form_kv_scope92.h"
+#include "common/widgets/table_grid_view.h"
 #include "common/widgets/tx_edit.h"
 #include "print/print_canvas.h"
 #include "support/qt_print.h"
@@ -60,6 +64,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <tuple>
 #include <map>
@@ -117,6 +123,17 @@ RangeAnswer days(const QString& from, const QString& to)
         typeInto(d, "xEditFrom", from);
         typeInto(d, "xEditTo", to);
     };
+}
+
+// The records a window shows, in its order: the names they print under, and each one's record.
+void readShown(QtTable& t, const char* tokenField, QStringList& shown, std::map<QString, std::uint32_t>& recordOf)
+{
+    TableWalk walk(t);
+    ASSERT_TRUE(walk.end(walk.forEach([&](QtTable& r) {
+        shown << r.trimmed(QString::fromLatin1(tokenField));
+        recordOf[shown.back()] = r.recNo();
+        return true;
+    })).ok());
 }
 
 // Starts a command whose modal dialog is answered and confirmed meanwhile.
@@ -430,14 +447,7 @@ TEST_F(ReportRanges, EveryReportPrintsWhatItsRangeNamesFromTheRecordShown)
                 // The records the window shows, in its order.
                 QStringList shown;
                 std::map<QString, std::uint32_t> recordOf;
-                {
-                    TableWalk walk(t);
-                    ASSERT_TRUE(walk.end(walk.forEach([&](QtTable& r) {
-                        shown << r.trimmed(QString::fromLatin1(e.tokenField));
-                        recordOf[shown.back()] = r.recNo();
-                        return true;
-                    })).ok());
-                }
+                ASSERT_NO_FATAL_FAILURE(readShown(t, e.tokenField, shown, recordOf));
                 ASSERT_GE(shown.size(), 3) << e.name << ", " << windowRange.name;
                 // The order the report prints them in.
                 QStringList printOrder = shown;
@@ -515,4 +525,112 @@ TEST_F(ReportRanges, EveryReportPrintsWhatItsRangeNamesFromTheRecordShown)
     }
     RecordProperty("cases", played);
     std::printf("%d prints\n", played);
+}
+
+// The lists with marks (customers, companies, anniversaries, the tax-invoice
+// register): while rows are marked, a print from the list offers "처음부터" alone and
+// prints the marked rows of the window's range in the window's order, whatever range
+// is wished and whether the row shown is marked or not; the window stands where it
+// stood. Some rows marked and every row marked, on a marked and an unmarked row.
+TEST_F(ReportRanges, WithRowsMarkedEveryListPrintsTheMarkedFromTheFirst)
+{
+    const QStringList listsWithMarks = {"customer list,", "company list,", "anniversary list,",
+                                        "tax-invoice register, 세금계산서", "tax-invoice register, 거래명세서"};
+    static constexpr std::array kMarkFields = {"KVM99", "KVDM99", "KVTAX99"};
+    const ScopedSelectionTags tags({4321});
+    QRandomGenerator random{7};
+    int played = 0;
+    for (const ReportEntry& e : entries()) {
+        if (std::none_of(listsWithMarks.begin(), listsWithMarks.end(),
+                         [&](const QString& l) { return QString::fromUtf8(e.name).startsWith(l); }))
+            continue;
+        std::map<QString, QString> dateOf;
+        for (const char* file : e.files)
+            emptyTable(file);
+        for (int n = 1; n <= kRecords; ++n) {
+            dateOf[token(n)] = day(4 + n % 2, 1 + int(random.bounded(28)));
+            e.add(n, dateOf[token(n)]);
+        }
+        for (const WindowRange& windowRange : e.windowRanges) {
+            for (const bool all : {false, true}) {
+                // Every window draws the same tag here: the marks of the one before are wiped.
+                for (const char* file : e.files) {
+                    QtTable marks;
+                    ASSERT_TRUE(OpenRegisteredTable(*findTable(file), dataDir(), marks, false, false).ok());
+                    for (xb::Status s = marks.goTop(); s && !marks.eof(); s = marks.skip()) {
+                        for (const char* f : kMarkFields) {
+                            if (marks.engine().fieldIndex(f) >= 0) {
+                                ASSERT_TRUE(WriteLocked(marks, {{QString::fromLatin1(f), QString()}}).ok());
+                            }
+                        }
+                    }
+                }
+                std::unique_ptr<QWidget> w = e.open();
+                showActive(w.get());
+                if (windowRange.key)
+                    answering(windowRange.fill, [&] { pressKey(w.get(), windowRange.key); });
+                QtTable& t = e.data(w.get());
+                auto* grid = w->findChild<TableGridView*>();
+                ASSERT_NE(grid, nullptr) << e.name;
+                QStringList shown;
+                std::map<QString, std::uint32_t> recordOf;
+                ASSERT_NO_FATAL_FAILURE(readShown(t, e.tokenField, shown, recordOf));
+                ASSERT_GE(shown.size(), 3) << e.name << ", " << windowRange.name;
+                // Marked with Space on the grid: every row, or some (never all, at least one).
+                QStringList marked;
+                for (const QString& name : shown)
+                    if (all || random.bounded(2) == 0)
+                        marked << name;
+                if (marked.isEmpty())
+                    marked << shown.first();
+                if (marked.size() == shown.size() && !all)
+                    marked.removeLast();
+                // A condition of the window marks what it passes: Space where a row is not as wished.
+                const auto isMarked = [&] {
+                    return std::any_of(kMarkFields.begin(), kMarkFields.end(),
+                                       [&](const char* f) { return t.trimmed(QString::fromLatin1(f)) == "4321"; });
+                };
+                for (const QString& name : shown) {
+                    ASSERT_TRUE(t.go(recordOf[name]).ok());
+                    if (isMarked() != marked.contains(name))
+                        keyTo(grid, Qt::Key_Space);
+                }
+                for (const QString& name : shown) {
+                    ASSERT_TRUE(t.go(recordOf[name]).ok());
+                    ASSERT_EQ(isMarked(), marked.contains(name)) << name.toStdString();
+                }
+                QStringList stands = {marked[int(random.bounded(int(marked.size())))]};
+                for (const QString& name : shown)
+                    if (!marked.contains(name)) {
+                        stands << name;
+                        break;
+                    }
+                for (const QString& here : stands)
+                    for (const QString chosen : {"처음부터", "현재위치", "현재이하"}) {
+                        SCOPED_TRACE(testing::Message() << e.name << ", " << windowRange.name << ", "
+                                                        << (all ? "all" : "some") << " marked, on "
+                                                        << here.toStdString() << ", " << chosen.toStdString());
+                        ASSERT_TRUE(t.go(recordOf[here]).ok());
+                        messages.clear();
+                        dialog.targets = {"PRT"};
+                        dialog.range = chosen;
+                        if (e.beforePrint)
+                            answering(e.beforePrint, [&] { pressKey(w.get(), e.printKey); });
+                        else
+                            pressKey(w.get(), e.printKey);
+                        QApplication::processEvents();
+                        ++played;
+                        EXPECT_FALSE(dialog.rangeOffered);
+                        EXPECT_EQ(dialog.rangeUsed, "처음부터");
+                        EXPECT_EQ(printedTokens(), marked) << lastPrinted.toStdString();
+                        EXPECT_EQ(messages.count(), 0) << messages.texts().join('\n').toStdString();
+                        EXPECT_EQ(t.eof() ? QString() : t.trimmed(QString::fromLatin1(e.tokenField)), here);
+                        if (HasFailure())
+                            return;
+                    }
+                w->close();
+            }
+        }
+    }
+    RecordProperty("cases", played);
 }

@@ -13,6 +13,8 @@ namespace nq::test {
 ScriptedReportDialog::ScriptedReportDialog()
 {
     SetPageSetupRunner([this](TxPrtOn& job, const QString&) {
+        if (whileShown)
+            whileShown();
         PrintSettings s;
         const PresetLocks locks = ApplyPresets(job, s);
         ApplySettingsToJob(job, s, Printers().metrics(Printers().defaultPrinterName(), s.landscape()));

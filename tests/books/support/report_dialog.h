@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace nq::test {
 
 class ScriptedReportDialog {
@@ -23,6 +25,7 @@ public:
     QString rangeUsed;           // of the last job: the range it printed
     int shown = 0;
     int usableLines = 0;   // of the last job
+    std::function<void()> whileShown;   // runs as the dialog is shown, before its answer
 };
 
 void InstallShippedTemplates(const QString& dataFolder);
