@@ -2,6 +2,7 @@
 
 #include "caller/caller_history_menu.h"
 #include "caller/caller_operators.h"
+#include "caller/caller_records.h"
 #include "caller/form_kv_caller_set.h"
 #include "caller/usage_notice.h"
 
@@ -663,6 +664,7 @@ void FormKVCallerMain::rowChanged(int row)
         return;
     memoSeri_ = r.seri.trimmed().rightJustified(10, QLatin1Char(' '));
     memoMode_ = r.mode;
+    memoRow_ = 0;   // pinned afresh: the caller is shown now
     memoName_->setText(r.name.trimmed());
     pages_->setCurrentWidget(tabSheet2_);
     selecting_ = true;
@@ -745,7 +747,7 @@ void FormKVCallerMain::testDevices()
 void FormKVCallerMain::saveMemo()
 {
     // Refused (another PC changed the same lines), what was typed stays open.
-    if (hooks.OnSaveMemo && !memoSeri_.isEmpty() && !hooks.OnSaveMemo(*memoCall_, memoRead_, memoSeri_, memoMode_))
+    if (hooks.OnSaveMemo && !memoSeri_.isEmpty() && !hooks.OnSaveMemo(*memoCall_, memoRead_, memoOwner()))
         return;
     memoRead_ = {MemoLines(*memoCall_), OpenedLine::None};
     memoSave_->setEnabled(false);
@@ -775,9 +777,18 @@ void FormKVCallerMain::reloadMemoOf(const QString& seri, const QString& mode)
     selecting_ = false;
 }
 
+Owner FormKVCallerMain::memoOwner() const
+{
+    Owner owner = CallerOwner(memoSeri_, memoMode_);
+    owner.row = memoRow_;
+    return owner;
+}
+
 void FormKVCallerMain::loadMemo()
 {
-    hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
+    Owner owner = memoOwner();
+    hooks.OnLoadMemo(*memoCall_, owner);
+    memoRow_ = owner.row;
     memoRead_ = {MemoLines(*memoCall_), OpenedLine::None};
 }
 
