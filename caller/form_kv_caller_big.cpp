@@ -414,7 +414,7 @@ void FormKVCallerBig::ShowCaller(const QString& numberText, const QString& infoT
     LoadCallerPicture();
     const bool known = !Seri.trimmed().isEmpty();
     record_->setText(known ? QStringLiteral("고객정보[F3]") : QStringLiteral("신규고객[F3]"));
-    record_->setEnabled(known ? bool(OnOpenRecord) : bool(OnNewRecord));
+    record_->setEnabled(known ? bool(OnOpenRecord) : bool(OnNewRecord) && CanAdd());   // a new customer is an add
 }
 
 void FormKVCallerBig::ComposeBigText()
@@ -563,7 +563,7 @@ void FormKVCallerBig::openRecord()
     if (!Seri.trimmed().isEmpty()) {
         if (OnOpenRecord)
             OnOpenRecord(QString(), QString(), Seri.trimmed().rightJustified(10, QLatin1Char(' ')), Mode, Line, CallKey);
-    } else if (OnNewRecord) {
+    } else if (OnNewRecord && CheckWriteRight(WriteRight::Add)) {
         OnNewRecord(Phone, Line, CallKey);
     }
 }

@@ -9,6 +9,7 @@
 #include "common/data/qt_table.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
 #include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_phones.h"
@@ -709,7 +710,7 @@ void FormKVCallerMain::newRecord(int row, bool company)
         return;
     const CallRow r = model_.row(row);   // a copy: the grid may reload meanwhile
     const auto& hook = company ? hooks.OnNewCompany : hooks.OnNewCustomer;
-    if (!hook)
+    if (!hook || !CheckWriteRight(WriteRight::Add))
         return;
     // The poll rests while the record window is asked for.
     const bool polling = timer_->isActive();
@@ -814,11 +815,13 @@ void FormKVCallerMain::showLogProblem(const xb::Status& status)
 void FormKVCallerMain::showEvent(QShowEvent* event)
 {
     setStyleSheet(QStringLiteral("FormKVCallerMain { background: %1 }").arg(GetFormColor().name()));
+    // A new record is an add in NQRun: off without the right.
+    const bool add = CanAdd();
     const bool company = bool(hooks.OnNewCompany);
     for (QPushButton* b : newB_)
-        b->setEnabled(company);
+        b->setEnabled(company && add);
     for (QPushButton* b : newA_)
-        b->setEnabled(bool(hooks.OnNewCustomer));
+        b->setEnabled(bool(hooks.OnNewCustomer) && add);
     timer_->start();
     // Shown (again after a close, not restored from minimised): at the place its close
     // wrote, as far as its frame lies in the work area, as the windows placed by

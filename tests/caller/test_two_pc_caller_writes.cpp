@@ -16,6 +16,7 @@
 #include "caller/form_kv_caller_main.h"
 #include "caller/form_main_nq_caller.h"
 #include "owners/image_editor.h"
+#include "owners/received_calls.h"
 #include "owners/side_records.h"
 
 #include "common/data/customer_tables.h"
@@ -168,6 +169,11 @@ struct CallList {
             asked << seri.trimmed();
             return true;
         };
+        for (auto* hook : {&calls.hooks.OnNewCustomer, &calls.hooks.OnNewCompany})
+            *hook = [this](const QString&, const QString&, const QString&) {
+                asked << "new";
+                return true;
+            };
         showActive(&calls);   // the command rows follow the hooks as the window shows
         calls.pollTimer()->stop();
         calls.LogIncomingCall(deviceCall(kKimPhone));
@@ -353,6 +359,27 @@ TEST_P(LookUpAgain, GivesTheCallTheRecordItFoundOrNothing)
 INSTANTIATE_TEST_SUITE_P(OtherPC, LookUpAgain, ::testing::Values("renumber", "swap"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// The link a new customer makes: NQRun's customer window saved 김민수 from his call
+// and gives him the call; the other PC renumbered (or deleted) him between the save
+// and the link. The call goes to the record saved, under its number now, or to nobody.
+class NewCustomerLink : public TwoPCCallerWrites, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewCustomerLink, GoesToTheRecordSavedUnderItsNumberNow)
+{
+    addRecord("KVCIDT.DBF", {{"CIDDATE", "2024.05.01"}, {"CIDTIME", "09:00"}, {"CIDTELE", "02-555-0101"},
+                             {"CIDDATA", kKimPhone}, {"CIDSNUM", "u1"}, {"CIDMODE", "P"}, {"CIDSTAT", "T"}});
+    Owner saved = kKim;
+    PinOwner(saved);
+    ASSERT_NE(saved.row, 0u);
+    otherPC(GetParam());
+    ASSERT_TRUE(AssignCallToOwner("u1", saved, "김민수/", "").ok());
+    const bool kept = QByteArray(GetParam()) == "renumber" || QByteArray(GetParam()) == "swap";
+    EXPECT_EQ(callOwners().at("u1"), kept ? "12" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherPC, NewCustomerLink, ::testing::Values("renumber", "delete", "reuse", "swap"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // Login on, the user KIM without one right: the commands that need it are off, and
 // run all the same (a key, a menu opened before the login changed) they say so in
 // NQRun's words, with nothing written and nothing asked of NQRun.
@@ -363,6 +390,12 @@ TEST_F(TwoPCCallerWrites, EveryCommandThatWritesAsksTheUsersRight)
         CallList list;
         auto* copy = control<QPushButton>(&list.calls, "AdvSmoothButton1Cop");
         EXPECT_FALSE(copy->isEnabled());
+        for (const QString name : {"SpeedButtonNewA", "SpeedButtonNewB"})
+            for (auto* b : list.calls.findChildren<QPushButton*>(name))
+                EXPECT_FALSE(b->isEnabled()) << name.toStdString();
+        list.calls.grid()->setFocus();
+        pressKey(&list.calls, Qt::Key_F2);
+        pressKey(&list.calls, Qt::Key_F3);
         messages.clear();
         const QString before = dataFiles();
         CallCommands* commands = list.commands.get();
