@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -406,7 +407,7 @@ xb::Status CallLog::append(const CallRow& r)
     return s;
 }
 
-xb::Status CallLog::appendForOwner(CallRow& row, const std::function<xb::Result<CallRow>()>& ownerNow)
+xb::Status CallLog::appendForOwner(CallRow& row, const std::function<xb::Result<CallRow>()>& ownerNow, bool spooled)
 {
     const auto take = [&row](const CallRow& owner) {
         row.seri = owner.seri;
@@ -425,9 +426,11 @@ xb::Status CallLog::appendForOwner(CallRow& row, const std::function<xb::Result<
             return append(row);
         }
         bool moved = false;
-        // The owner's lock is tried as the log's is: a seat holding it leaves the call
-        // in the spool, never the window waiting.
-        xb::LockWaitLimit wait(lockWaitMs_);
+        // A late call tries the owner's lock as the log's: a seat holding it leaves the
+        // call in the spool, never the window waiting.
+        std::optional<xb::LockWaitLimit> wait;
+        if (spooled)
+            wait.emplace(lockWaitMs_);
         s = WriteForOwner(CallerOwner(first->seri, first->mode), [&] {
             const xb::Result<CallRow> now = ownerNow();
             if (!now)
@@ -503,7 +506,7 @@ xb::Result<QString> CallLog::appendCopy(CallRow row)
         if (now)
             now->memo.clear();
         return now;
-    });
+    }, false);
     if (!s)
         return s;
     own_.insert(table_->recNo());
@@ -637,7 +640,7 @@ xb::Status CallLog::writeSpool()
             break;
         }
         if (!*logged) {
-            if (status = appendForOwner(r, [&] { return lookedUpNow(r); }); !status)
+            if (status = appendForOwner(r, [&] { return lookedUpNow(r); }, true); !status)
                 break;
         }
         r.recNo = table_->recNo();

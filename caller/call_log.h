@@ -189,8 +189,10 @@ private:
     // Appends the row for the owner `ownerNow` gives it (seri, name, address, mode,
     // memo), asked again under that owner's record lock so that no renumbering or
     // delete on another seat slips in between; an owner that moved meanwhile is asked
-    // once more. A row that names nobody is appended as it is.
-    xb::Status appendForOwner(CallRow& row, const std::function<xb::Result<CallRow>()>& ownerNow);
+    // once more. A row that names nobody is appended as it is. `spooled`: the owner's
+    // lock is tried once (the call waits in the spool), else waited for as any
+    // command waits.
+    xb::Status appendForOwner(CallRow& row, const std::function<xb::Result<CallRow>()>& ownerNow, bool spooled);
     // A spooled call's owner as it is written: the number looked up again.
     xb::Result<CallRow> lookedUpNow(const CallRow& row) const;
     Logged addRow(CallRow row);
