@@ -270,7 +270,7 @@ void CallCommands::enableByHooks()
     };
     enable("Fro", bool(h.OnConsultation));
     enable("Inf", bool(h.OnOpenRecord));
-    enable("Cop", h.OnRecordExists && h.OnOpenRecord);
+    enable("Cop", h.OnRecordExists && h.OnOpenRecord && CanAdd());   // a copy adds a call
     enable("Prt", bool(h.OnPrintLabel));   // this program never assigns it
 }
 
@@ -323,15 +323,23 @@ void CallCommands::information()
 void CallCommands::copyCall()
 {
     onRow([this](const CallRow& r) {
-        const QString seri = seriOf(r);
-        if (seri.trimmed().isEmpty())
+        if (seriOf(r).trimmed().isEmpty() || !CheckWriteRight(WriteRight::Add))
             return;
-        const CallerHooks& h = calls_.hooks;
-        if (!h.OnRecordExists || !h.OnRecordExists(seri, r.mode)) {
-            ShowMessageOK(QStringLiteral("고객번호( ") + seri.trimmed() + QStringLiteral(" )가 존재하지 않아 복사가 안됩니다"));
+        // The owner the call names in the log now: another PC's renumbering moves it,
+        // a delete leaves the call to nobody.
+        const xb::Result<CallRow> now = calls_.log().ownerOf(r);
+        if (!now) {
+            ShowTableError(now.status());
+            calls_.LoadRecentCalls();
             return;
         }
-        CallRow copy = r;
+        const QString seri = seriOf(*now);
+        const CallerHooks& h = calls_.hooks;
+        if (seri.trimmed().isEmpty() || !h.OnRecordExists || !h.OnRecordExists(seri, now->mode)) {
+            ShowMessageOK(QStringLiteral("고객번호( ") + seriOf(r).trimmed() + QStringLiteral(" )가 존재하지 않아 복사가 안됩니다"));
+            return;
+        }
+        CallRow copy = *now;
         copy.seri = seri;
         if (calls_.settings().on(QStringLiteral("TIMON")))
             copy.dateTime = currentDateTime().toString(QStringLiteral("yyyy.MM.dd HH:mm"));
@@ -345,9 +353,11 @@ void CallCommands::copyCall()
         const int at = calls_.rows().findKey(*key);
         if (at >= 0)
             calls_.selectRow(at);
+        // The record the copy was written for (renumbered meanwhile, its new number).
+        const CallRow written = at >= 0 ? calls_.rows().row(at) : copy;
         if (h.OnOpenRecord)
             h.OnOpenRecord(calls_.settings().on(QStringLiteral("DAYON")) ? copy.dateTime.left(10) : QString(),
-                           r.phone.trimmed(), seri, r.mode, r.line.trimmed(), *key);
+                           r.phone.trimmed(), seriOf(written), written.mode, r.line.trimmed(), *key);
     });
 }
 
@@ -402,7 +412,7 @@ void CallCommands::awayTest()
 
 void CallCommands::lookUpAgain()
 {
-    if (!CanChange())
+    if (!CheckWriteRight(WriteRight::Change))
         return;
     onRow([this](const CallRow&) {
         if (!AskYesNo(QStringLiteral("고객정보 재확인\r\r등록 안된 곳에서 걸려온 전화번호의 고객정보를 다시 한번 확인합니다\r"
@@ -431,8 +441,9 @@ void CallCommands::lookUpAgain()
                 break;
             }
             // Judged again under the call's lock: another PC may have given it an
-            // owner since this list was read, and that owner stays (and is shown).
-            const xb::Result<bool> given = GiveCallerIfNone(*table, found);
+            // owner since this list was read, and that owner stays (and is shown);
+            // the owner found is held by its lock meanwhile.
+            const xb::Result<bool> given = GiveLookedUpCaller(*table, found);
             if (!given) {
                 failed = given.status();
                 break;
@@ -456,7 +467,7 @@ void CallCommands::lookUpAgain()
 
 void CallCommands::deleteCall()
 {
-    if (!CanDelete())
+    if (!CheckWriteRight(WriteRight::Delete))
         return;
     onRow([this](const CallRow& r) {
         QtTable* table = calls_.CallTable;
@@ -534,7 +545,7 @@ void CallCommands::exportExcel()
 
 void CallCommands::repairKeys()
 {
-    if (!CanChange())
+    if (!CheckWriteRight(WriteRight::Change))
         return;
     QtTable* table = calls_.CallTable;
     if (!table || !table->isOpen())

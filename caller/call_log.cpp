@@ -1,8 +1,10 @@
 #include "caller/call_log.h"
 
+#include "caller/caller_records.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/text/routines_phones.h"
+#include "owners/side_records.h"
 #include "platform/clock.h"
 #include "xbase/lock_wait.h"
 
@@ -13,6 +15,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -272,6 +275,26 @@ xb::Result<bool> GiveCallerIfNone(QtTable& table, const CallerData& caller)
     return true;
 }
 
+xb::Result<bool> GiveLookedUpCaller(QtTable& table, const CallerData& found)
+{
+    if (found.Seri.trimmed().isEmpty())
+        return false;
+    Owner owner = CallerOwner(found.Seri, found.Mode);
+    owner.row = found.Row;
+    if (owner.row == 0)
+        PinOwner(owner);
+    xb::Result<bool> given = false;
+    const xb::Status held = WriteForOwner(owner, [&] {
+        given = GiveCallerIfNone(table, found);
+        return given ? xb::Status() : given.status();
+    });
+    if (!given)
+        return given.status();
+    if (!held)
+        return held.kind() == xb::ErrorKind::NotFound ? xb::Result<bool>(false) : xb::Result<bool>(held);
+    return given;
+}
+
 CallLog::CallLog(CallRowsModel& model, QString spoolPath)
     : model_(model), spoolPath_(std::move(spoolPath)), random_(std::random_device{}())
 {
@@ -384,14 +407,107 @@ xb::Status CallLog::append(const CallRow& r)
     return s;
 }
 
+xb::Status CallLog::appendForOwner(CallRow& row, const std::function<xb::Result<CallRow>()>& ownerNow, bool spooled)
+{
+    const auto take = [&row](const CallRow& owner) {
+        row.seri = owner.seri;
+        row.name = owner.name;
+        row.address = owner.address;
+        row.mode = owner.mode;
+        row.memo = owner.memo;
+    };
+    xb::Status s;
+    for (int tries = 0; tries < 2; ++tries) {
+        const xb::Result<CallRow> first = ownerNow();
+        if (!first)
+            return first.status();
+        if (first->seri.trimmed().isEmpty()) {
+            take(*first);
+            return append(row);
+        }
+        bool moved = false;
+        // A late call tries the owner's lock as the log's: a seat holding it leaves the
+        // call in the spool, never the window waiting.
+        std::optional<xb::LockWaitLimit> wait;
+        if (spooled)
+            wait.emplace(lockWaitMs_);
+        s = WriteForOwner(CallerOwner(first->seri, first->mode), [&] {
+            const xb::Result<CallRow> now = ownerNow();
+            if (!now)
+                return now.status();
+            if (now->seri != first->seri || now->mode != first->mode) {
+                moved = true;
+                return xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone);
+            }
+            take(*now);
+            return append(row);
+        });
+        // Asked once more when the owner moved between the two looks.
+        if (s || (!moved && s.kind() != xb::ErrorKind::NotFound))
+            return s;
+    }
+    return s;
+}
+
+xb::Result<CallRow> CallLog::lookedUpNow(const CallRow& row) const
+{
+    CallRow owner = row;
+    const QString n = row.data.trimmed();
+    // Only a number the rules look up had (or may now have) an owner.
+    if (!lookup_ || ApplyNumberRules(settings_, n) != NumberRule::Lookup)
+        return owner;
+    const CallerData caller = lookup_(n);
+    owner.seri = caller.Seri;
+    owner.name = caller.Name;
+    owner.address = caller.Addr1.trimmed() + " " + caller.Addr2.trimmed();
+    owner.mode = caller.Mode;
+    owner.memo = caller.Memo;
+    return owner;
+}
+
+xb::Result<CallRow> CallLog::ownerOf(const CallRow& row)
+{
+    if (!isOpen() || row.key.isEmpty())
+        return row;
+    bool there = false;
+    if (row.recNo > 0) {
+        if (xb::Status s = table_->go(row.recNo); !s)
+            return s;
+        there = !table_->eof() && table_->trimmed(kSnum) == row.key.trimmed();
+    }
+    if (!there) {
+        const xb::Result<bool> logged = keyLogged(row.key.trimmed());
+        if (!logged)
+            return logged.status();
+        if (!*logged)
+            return row;   // waiting in the spool
+    }
+    if (table_->deleted())
+        return xb::Status::failure(xb::ErrorKind::NotFound, "이미 삭제된 자료입니다.");
+    CallRow now = row;
+    now.seri = table_->text(kSeri);
+    now.name = table_->text(kName);
+    now.address = table_->text(kAddr);
+    now.mode = table_->text(kMode);
+    return now;
+}
+
 xb::Result<QString> CallLog::appendCopy(CallRow row)
 {
     const xb::Result<QString> key = freshKey();
     if (!key)
         return key;
+    const CallRow source = row;
     row.key = *key;
-    row.memo.clear();
-    if (xb::Status s = append(row); !s)
+    xb::Status s = appendForOwner(row, [&]() -> xb::Result<CallRow> {
+        xb::Result<CallRow> now = ownerOf(source);
+        if (now && now->seri.trimmed().isEmpty())
+            return xb::Status::failure(xb::ErrorKind::NotFound, kOwnerGone);   // its owner was deleted
+        if (now)
+            now->memo.clear();
+        return now;
+    }, false);
+    if (!s)
         return s;
     own_.insert(table_->recNo());
     return key;
@@ -524,7 +640,7 @@ xb::Status CallLog::writeSpool()
             break;
         }
         if (!*logged) {
-            if (status = append(r); !status)
+            if (status = appendForOwner(r, [&] { return lookedUpNow(r); }, true); !status)
                 break;
         }
         r.recNo = table_->recNo();
@@ -534,9 +650,7 @@ xb::Status CallLog::writeSpool()
         if (row < 0) {
             model_.add(r);
         } else if (model_.row(row).recNo == 0) {
-            CallRow shown = model_.row(row);
-            shown.recNo = r.recNo;
-            model_.set(row, shown);
+            model_.set(row, r);   // with the owner it was written for
         }
     }
     if (done == 0)

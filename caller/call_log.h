@@ -8,8 +8,11 @@
 //     (another seat holds a lock on it, an I/O failure, a log held exclusively or
 //     closed), the call is shown at once and stays in the spool; each poll writes
 //     what waits there, in arrival order, unless its key is in the log already (a
-//     program killed between the append and the clearing). A write never waits for
-//     another seat's lock: it tries once, and the spool keeps the call meanwhile;
+//     program killed between the append and the clearing). A call written late
+//     takes its owner as it is written, as a new call does: its number is looked up
+//     again under the owner's record lock (a customer renumbered meanwhile gets the
+//     call under the new number). A write never waits for another seat's lock: it
+//     tries once, and the spool keeps the call meanwhile;
 //   - the poll walks record numbers in natural order beyond the last one it read,
 //     passing over the records this PC appended itself (it holds them already), so
 //     another PC's earlier-dated row or a row appended between this PC's append and
@@ -99,6 +102,11 @@ QString NewCallKey(std::mt19937& random);
 // written, and the table holds the call as it now stands. A table without CIDMEMO
 // (the archive) takes no memo.
 xb::Result<bool> GiveCallerIfNone(QtTable& table, const CallerData& caller);
+// GiveCallerIfNone for the caller a lookup found, pinned to the record it found (Row;
+// else the one holding the number now) and written under that record's lock (owners/side_records.h: WriteForOwner): a
+// renumbering or delete on another seat meanwhile writes nothing (false), as does
+// nobody found; the next look-up again finds the owner as it then is.
+xb::Result<bool> GiveLookedUpCaller(QtTable& table, const CallerData& found);
 
 class CallLog {
 public:
@@ -149,8 +157,15 @@ public:
     xb::Status retrySpool();
 
     // Appends a copy of a row (without its memo) under a fresh "c" key, which comes
-    // back; the row's date and time are the copy's.
+    // back; the row's date and time are the copy's. The copy names the owner its call
+    // names as it is written (ownerOf), read again under that owner's record lock: a
+    // customer renumbered meanwhile takes the copy under the new number; one deleted
+    // (its calls left to nobody) refuses it (NotFound, kOwnerGone).
     xb::Result<QString> appendCopy(CallRow row);
+    // The row with the owner its call names in the log now (another PC's renumbering
+    // moves it, a delete leaves it to nobody), read by the call's key; a call waiting
+    // in the spool as it is. NotFound when the call was deleted.
+    xb::Result<CallRow> ownerOf(const CallRow& row);
 
     // Number of calls waiting in the spool.
     int waiting() const;
@@ -171,6 +186,15 @@ private:
     xb::Result<bool> keyLogged(const QString& key);
     xb::Result<QString> freshKey();
     xb::Status append(const CallRow& row);
+    // Appends the row for the owner `ownerNow` gives it (seri, name, address, mode,
+    // memo), asked again under that owner's record lock so that no renumbering or
+    // delete on another seat slips in between; an owner that moved meanwhile is asked
+    // once more. A row that names nobody is appended as it is. `spooled`: the owner's
+    // lock is tried once (the call waits in the spool), else waited for as any
+    // command waits.
+    xb::Status appendForOwner(CallRow& row, const std::function<xb::Result<CallRow>()>& ownerNow, bool spooled);
+    // A spooled call's owner as it is written: the number looked up again.
+    xb::Result<CallRow> lookedUpNow(const CallRow& row) const;
     Logged addRow(CallRow row);
     xb::Status writeSpool();
     xb::Status readSelected(int selectedRow, bool& changed);

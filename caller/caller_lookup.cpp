@@ -85,6 +85,7 @@ CallerData customerData(const QtTable& c)
 {
     CallerData out;
     out.Seri = c.text(person::Number);
+    out.Row = c.recNo();
     out.Name = c.trimmed(person::Name) + "/" + c.trimmed(person::Information);
     out.Addr1 = c.text(person::Address);
     out.Addr2 = c.text(person::AddressDetail);
@@ -100,6 +101,7 @@ CallerData companyData(const QtTable& c)
     CallerData out;
     out.Mode = QStringLiteral("C");
     out.Seri = c.text(person::Number);
+    out.Row = c.recNo();
     out.Name = c.text(person::Name);
     const bool office = c.text(person::LabelChoice) == QLatin1String("2");
     out.Addr1 = c.text(office ? person::Address : person::SiteAddress);

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace nq {
 
 class QtTable;
@@ -30,6 +32,7 @@ struct CallerData {
     QString Addr1, Addr2;
     QString Memo;    // the info lines (CR LF between them); empty when nobody matched
     QString Mode = QStringLiteral("P");   // "P" customer (or nobody), "C" company
+    std::uint32_t Row = 0;   // the record found (a write for it pins it: Owner::row); 0 nobody
 };
 
 // The number without its area code: "02" + rest -> rest; "01..." unchanged; any

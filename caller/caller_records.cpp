@@ -145,16 +145,35 @@ bool CallerRecordExists(QtTable& customers, QtTable& companies, const QString& s
     return found;
 }
 
-void LoadCallerMemo(QPlainTextEdit& memo, const QString& seri, const QString& mode)
+Owner CallerOwner(const QString& seri, const QString& mode)
 {
-    LoadMemoFile(memo, joinPath(GetDataFolder(), MemoFile(kindOf(mode), seri)));
+    return {kindOf(mode), seri};
 }
 
-bool SaveCallerMemo(QPlainTextEdit& memo, const MemoAsRead& read, const QString& seri, const QString& mode)
+bool OwnerStillHolds(const Owner& owner)
+{
+    if (owner.row == 0)
+        return true;
+    Owner now = owner;
+    PinOwner(now);
+    return now.row == owner.row;
+}
+
+void LoadCallerMemo(QPlainTextEdit& memo, Owner& owner)
+{
+    if (owner.row == 0)
+        PinOwner(owner);
+    else if (!OwnerStillHolds(owner)) {
+        memo.clear();
+        return;
+    }
+    LoadMemoFile(memo, joinPath(GetDataFolder(), owner.memoFile()));
+}
+
+bool SaveCallerMemo(QPlainTextEdit& memo, const MemoAsRead& read, const Owner& owner)
 {
     if (!CheckWriteRight(WriteRight::Change))
         return false;
-    const Owner owner{kindOf(mode), seri};
     const QString path = joinPath(GetDataFolder(), owner.memoFile());
     QStringList typed = MemoLines(memo);
     if (!ShowTableError(

@@ -176,7 +176,7 @@ void FormKVCallerAll::openRecord()
 void FormKVCallerAll::deleteCall()
 {
     const int row = selectedRow();
-    if (row < 0 || rows_.isDeleted(row))
+    if (row < 0 || rows_.isDeleted(row) || !CheckWriteRight(WriteRight::Delete))
         return;
     LastRow = row + 1;
     QtTable table;
@@ -225,7 +225,7 @@ void FormKVCallerAll::deleteRange()
 void FormKVCallerAll::lookUpAgain()
 {
     const int from = selectedRow();
-    if (from < 0 || !OnLookupCaller || !AskYesNo(kRelookQuestion))
+    if (from < 0 || !OnLookupCaller || !CheckWriteRight(WriteRight::Change) || !AskYesNo(kRelookQuestion))
         return;
     WaitCursor hourglass;
     QtTable archive, live;
@@ -258,7 +258,7 @@ void FormKVCallerAll::lookUpAgain()
         }
         // Judged again under the call's lock: another PC may have given it an owner
         // since this list was read, and that owner stays (and is shown).
-        const xb::Result<bool> given = GiveCallerIfNone(table, caller);
+        const xb::Result<bool> given = GiveLookedUpCaller(table, caller);
         if (!given) {
             ShowTableError(given.status());
             break;

@@ -1,10 +1,12 @@
 #include "caller/form_kv_caller_big.h"
 
+#include "caller/caller_records.h"
 #include "caller/popup_window.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
 #include "common/settings/settings_files.h"
 #include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
@@ -12,6 +14,7 @@
 #include "common/widgets/key_map.h"
 #include "common/widgets/window_parts.h"
 #include "owners/image_editor.h"
+#include "owners/side_records.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/path_resolver.h"
@@ -404,17 +407,20 @@ void FormKVCallerBig::ShowCaller(const QString& numberText, const QString& infoT
     number_ = numberText.trimmed();
     head_ = number_ + QStringLiteral("\r\n") + CallerNameOf(infoText);
     infoLine_ = CallerInfoLineOf(infoText);
-    ComposeBigText();
+    // The caller is shown now: its memo and picture are pinned to its record afresh.
+    showBigText();
+    showCallerMemo(true);
+    pictureOwner_ = {};
     LoadCallerPicture();
     const bool known = !Seri.trimmed().isEmpty();
     record_->setText(known ? QStringLiteral("고객정보[F3]") : QStringLiteral("신규고객[F3]"));
-    record_->setEnabled(known ? bool(OnOpenRecord) : bool(OnNewRecord));
+    record_->setEnabled(known ? bool(OnOpenRecord) : bool(OnNewRecord) && CanAdd());   // a new customer is an add
 }
 
 void FormKVCallerBig::ComposeBigText()
 {
     showBigText();
-    showCallerMemo();
+    showCallerMemo(false);
 }
 
 bool FormKVCallerBig::ownsMemo(const QString& seri, const QString& mode) const
@@ -436,7 +442,7 @@ bool FormKVCallerBig::makeRoomFor(const QString& seri, const QString& mode)
     return saveMemo();
 }
 
-void FormKVCallerBig::showCallerMemo()
+void FormKVCallerBig::showCallerMemo(bool shown)
 {
     if (memoTyped() && ownsMemo(Seri, Mode))
         return;   // this caller's typing goes on
@@ -444,6 +450,8 @@ void FormKVCallerBig::showCallerMemo()
     // (with its own caller's save behind F11) rather than be lost.
     if (memoTyped() && !saveMemo())
         return;
+    if (shown)
+        memoRow_ = 0;
     LoadBigMemo();
 }
 
@@ -468,12 +476,17 @@ void FormKVCallerBig::showBigText()
 void FormKVCallerBig::LoadBigMemo()
 {
     memoEditing_ = false;
+    if (!ownsMemo(Seri, Mode))
+        memoRow_ = 0;
     memoSeri_ = Seri;
     memoMode_ = Mode;
+    Owner owner = CallerOwner(Seri.trimmed().rightJustified(10, QLatin1Char(' ')), Mode);
+    owner.row = memoRow_;
     if (OnLoadMemo && !Seri.trimmed().isEmpty())
-        OnLoadMemo(*memoCall_, Seri, Mode);
+        OnLoadMemo(*memoCall_, owner);
     else
         memoCall_->clear();
+    memoRow_ = owner.row;
     memoRead_ = {MemoLines(*memoCall_), OpenedLine::None};
     endMemoEdit();
 }
@@ -508,8 +521,11 @@ bool FormKVCallerBig::saveMemo()
     // The memo goes to the caller it was read for, whoever is shown now.
     const QString seri = memoSeri_.trimmed().rightJustified(10, QLatin1Char(' '));
     const QString mode = memoMode_;
-    // Refused (another PC changed the same lines), what was typed stays open.
-    if (OnSaveMemo && !OnSaveMemo(*memoCall_, memoRead_, seri, mode))
+    Owner owner = CallerOwner(seri, mode);
+    owner.row = memoRow_;
+    // Refused (another PC changed the same lines, the caller renumbered or deleted
+    // meanwhile), what was typed stays open.
+    if (OnSaveMemo && !OnSaveMemo(*memoCall_, memoRead_, owner))
         return false;
     memoRead_ = {MemoLines(*memoCall_), OpenedLine::None};
     endMemoEdit();
@@ -547,7 +563,7 @@ void FormKVCallerBig::openRecord()
     if (!Seri.trimmed().isEmpty()) {
         if (OnOpenRecord)
             OnOpenRecord(QString(), QString(), Seri.trimmed().rightJustified(10, QLatin1Char(' ')), Mode, Line, CallKey);
-    } else if (OnNewRecord) {
+    } else if (OnNewRecord && CheckWriteRight(WriteRight::Add)) {
         OnNewRecord(Phone, Line, CallKey);
     }
 }
@@ -563,10 +579,19 @@ void FormKVCallerBig::LoadCallerPicture()
     editor_->forget();
     imageSave_->setEnabled(false);
     imageCancel_->setEnabled(false);
+    // Editing a picture changes the record: off without the right, as in NQRun.
+    imageEdit_->setEnabled(CanChange());
     if (!wide || !pic_->isChecked())
         return;
     const QString seri = Seri.trimmed();
-    const Owner owner{Mode == QLatin1String("C") ? OwnerKind::Company : OwnerKind::Customer, seri};
+    const Owner owner = CallerOwner(seri, Mode);
+    // Pinned as the caller is shown; a record that no longer holds the number shows
+    // no picture (the number's picture is another owner's now).
+    if (pictureOwner_.row == 0 || pictureOwner_.kind != owner.kind || pictureOwner_.number != owner.number) {
+        pictureOwner_ = owner;
+        PinOwner(pictureOwner_);
+    }
+    const bool held = OwnerStillHolds(pictureOwner_);
     // The picture window's name; pictures of older installations kept the bare number.
     pictureKey_ = owner.pictureKey();
     pictureFile_ = resolvePath(joinPath(GetDataFolder(), owner.pictureFile()));
@@ -578,7 +603,7 @@ void FormKVCallerBig::LoadCallerPicture()
         }
     }
     QImage loaded;
-    if (!seri.isEmpty() && QFileInfo::exists(pictureFile_)) {
+    if (held && !seri.isEmpty() && QFileInfo::exists(pictureFile_)) {
         QImageReader reader(pictureFile_);
         reader.setDecideFormatFromContent(true);
         loaded = reader.read();
@@ -608,10 +633,10 @@ void FormKVCallerBig::applyFit()
 
 void FormKVCallerBig::editPicture()
 {
-    if (Seri.trimmed().isEmpty())
+    if (Seri.trimmed().isEmpty() || !CheckWriteRight(WriteRight::Change))
         return;
     imageArea_->setVisible(true);
-    const Owner owner{Mode == QLatin1String("C") ? OwnerKind::Company : OwnerKind::Customer, Seri.trimmed()};
+    const Owner owner = CallerOwner(Seri.trimmed(), Mode);
     if (picture_.isNull()) {
         ShowMessageOK(QStringLiteral("편집할 그림이 없습니다."));
         return;
@@ -624,10 +649,19 @@ void FormKVCallerBig::editPicture()
 
 void FormKVCallerBig::savePicture()
 {
-    if (picture_.isNull() || pictureFile_.isEmpty())
+    if (picture_.isNull() || pictureFile_.isEmpty() || !CheckWriteRight(WriteRight::Change))
         return;
+    // Written under the owner's lock, only while the record the caller was shown for
+    // still holds the number: the edit stays on screen when refused.
     QSaveFile file(pictureFile_);
-    if (!file.open(QIODevice::WriteOnly) || !picture_.save(&file, "PNG") || !file.commit()) {
+    bool written = false;
+    const xb::Status kept = WriteForOwner(pictureOwner_, [&] {
+        written = file.open(QIODevice::WriteOnly) && picture_.save(&file, "PNG") && file.commit();
+        return xb::Status();
+    });
+    if (!ShowTableError(kept))
+        return;
+    if (!written) {
         ShowMessageOK(QStringLiteral("그림을 저장하지 못했습니다.\r\r") + QDir::toNativeSeparators(pictureFile_));
         return;
     }

@@ -79,11 +79,10 @@ public:
                        const QString& line, const QString& callKey)>
         OnOpenRecord;
     std::function<bool(const QString& phone, const QString& line, const QString& callKey)> OnNewRecord;
-    std::function<void(QPlainTextEdit& memo, const QString& seri, const QString& mode)> OnLoadMemo;
-    // Saves the memo typed in the box, read into it as `read`; false when refused
-    // (the box keeps what was typed and stays open for typing).
-    std::function<bool(QPlainTextEdit& memo, const MemoAsRead& read, const QString& seri, const QString& mode)>
-        OnSaveMemo;
+    // As the call window's hooks: the load pins an owner not pinned yet, the save
+    // writes for the owner as pinned.
+    std::function<void(QPlainTextEdit& memo, Owner& owner)> OnLoadMemo;
+    std::function<bool(QPlainTextEdit& memo, const MemoAsRead& read, const Owner& owner)> OnSaveMemo;
     // After a memo save: the call window shows the same caller's memo again.
     std::function<void(const QString& seri, const QString& mode)> onMemoSaved;
 
@@ -121,8 +120,9 @@ private:
     // True when saved (or nothing was typed); refused, the typing stays open.
     bool saveMemo();
     // The memo box for the caller now shown: typing of this caller stays as typed,
-    // typing of another is saved for that one, else the memo is read afresh.
-    void showCallerMemo();
+    // typing of another is saved for that one, else the memo is read afresh (and,
+    // `shown` a caller just shown, its owner pinned afresh).
+    void showCallerMemo(bool shown);
     bool ownsMemo(const QString& seri, const QString& mode) const;
     void cancelMemo();
     void endMemoEdit();
@@ -143,6 +143,8 @@ private:
     bool memoEditing_ = false;
     MemoAsRead memoRead_;   // the memo file as read into the memo box
     QString memoSeri_, memoMode_;   // whose memo the box holds
+    std::uint32_t memoRow_ = 0;     // that owner as pinned when its caller was shown
+    Owner pictureOwner_;            // whose picture is shown, pinned as its caller was shown
     QString memoOpened_;   // the box's text as the edit began (the line opened for typing)
     ImageEditor* editor_;
     KeyMap* keys_;

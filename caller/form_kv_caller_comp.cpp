@@ -5,6 +5,7 @@
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
 #include "common/settings/wait_cursor.h"
 #include "common/widgets/key_map.h"
 #include "common/widgets/tx_edit.h"
@@ -107,6 +108,9 @@ void FormKVCallerComp::fromExit()
 
 void FormKVCallerComp::confirm()
 {
+    // Deletes calls, whichever menu opened it.
+    if (!CheckWriteRight(WriteRight::Delete))
+        return;
     const QString from = from_->text().trimmed(), to = to_->text().trimmed();
     const auto blank = [](QString date) { return date.remove(QLatin1Char('.')).trimmed().isEmpty(); };
     if (blank(from) || blank(to)) {

@@ -2,12 +2,14 @@
 
 #include "caller/caller_history_menu.h"
 #include "caller/caller_operators.h"
+#include "caller/caller_records.h"
 #include "caller/form_kv_caller_set.h"
 #include "caller/usage_notice.h"
 
 #include "common/data/qt_table.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
 #include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
 #include "common/text/routines_phones.h"
@@ -663,6 +665,7 @@ void FormKVCallerMain::rowChanged(int row)
         return;
     memoSeri_ = r.seri.trimmed().rightJustified(10, QLatin1Char(' '));
     memoMode_ = r.mode;
+    memoRow_ = 0;   // pinned afresh: the caller is shown now
     memoName_->setText(r.name.trimmed());
     pages_->setCurrentWidget(tabSheet2_);
     selecting_ = true;
@@ -707,7 +710,7 @@ void FormKVCallerMain::newRecord(int row, bool company)
         return;
     const CallRow r = model_.row(row);   // a copy: the grid may reload meanwhile
     const auto& hook = company ? hooks.OnNewCompany : hooks.OnNewCustomer;
-    if (!hook)
+    if (!hook || !CheckWriteRight(WriteRight::Add))
         return;
     // The poll rests while the record window is asked for.
     const bool polling = timer_->isActive();
@@ -745,7 +748,7 @@ void FormKVCallerMain::testDevices()
 void FormKVCallerMain::saveMemo()
 {
     // Refused (another PC changed the same lines), what was typed stays open.
-    if (hooks.OnSaveMemo && !memoSeri_.isEmpty() && !hooks.OnSaveMemo(*memoCall_, memoRead_, memoSeri_, memoMode_))
+    if (hooks.OnSaveMemo && !memoSeri_.isEmpty() && !hooks.OnSaveMemo(*memoCall_, memoRead_, memoOwner()))
         return;
     memoRead_ = {MemoLines(*memoCall_), OpenedLine::None};
     memoSave_->setEnabled(false);
@@ -775,9 +778,18 @@ void FormKVCallerMain::reloadMemoOf(const QString& seri, const QString& mode)
     selecting_ = false;
 }
 
+Owner FormKVCallerMain::memoOwner() const
+{
+    Owner owner = CallerOwner(memoSeri_, memoMode_);
+    owner.row = memoRow_;
+    return owner;
+}
+
 void FormKVCallerMain::loadMemo()
 {
-    hooks.OnLoadMemo(*memoCall_, memoSeri_, memoMode_);
+    Owner owner = memoOwner();
+    hooks.OnLoadMemo(*memoCall_, owner);
+    memoRow_ = owner.row;
     memoRead_ = {MemoLines(*memoCall_), OpenedLine::None};
 }
 
@@ -803,11 +815,13 @@ void FormKVCallerMain::showLogProblem(const xb::Status& status)
 void FormKVCallerMain::showEvent(QShowEvent* event)
 {
     setStyleSheet(QStringLiteral("FormKVCallerMain { background: %1 }").arg(GetFormColor().name()));
+    // A new record is an add in NQRun: off without the right.
+    const bool add = CanAdd();
     const bool company = bool(hooks.OnNewCompany);
     for (QPushButton* b : newB_)
-        b->setEnabled(company);
+        b->setEnabled(company && add);
     for (QPushButton* b : newA_)
-        b->setEnabled(bool(hooks.OnNewCustomer));
+        b->setEnabled(bool(hooks.OnNewCustomer) && add);
     timer_->start();
     // Shown (again after a close, not restored from minimised): at the place its close
     // wrote, as far as its frame lies in the work area, as the windows placed by

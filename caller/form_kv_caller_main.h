@@ -26,6 +26,7 @@
 #include "caller/call_source.h"
 #include "caller/caller_lookup.h"
 #include "caller/caller_settings.h"
+#include "common/data/person_keys.h"
 #include "common/settings/routines_files.h"
 
 #include <QWidget>
@@ -58,11 +59,13 @@ struct CallerHooks {
     std::function<bool(const QString& seri, const QString& name, const QString& phone, const QString& mode)>
         OnConsultation;
     std::function<bool(const QString& seri, const QString& mode)> OnRecordExists;
-    std::function<void(QPlainTextEdit& memo, const QString& seri, const QString& mode)> OnLoadMemo;
-    // Saves the memo typed in the box, read into it as `read`; false when refused
-    // (the box keeps what was typed and stays open for typing).
-    std::function<bool(QPlainTextEdit& memo, const MemoAsRead& read, const QString& seri, const QString& mode)>
-        OnSaveMemo;
+    // Reads the owner's memo into the box; an owner not pinned yet (row 0: the caller
+    // just shown) comes back pinned to its record (caller_records.h: LoadCallerMemo).
+    std::function<void(QPlainTextEdit& memo, Owner& owner)> OnLoadMemo;
+    // Saves the memo typed in the box, read into it as `read`, for the owner as pinned
+    // when it was read; false when refused (the box keeps what was typed and stays
+    // open for typing).
+    std::function<bool(QPlainTextEdit& memo, const MemoAsRead& read, const Owner& owner)> OnSaveMemo;
     std::function<void(int, const QString& date, const QString& time, const QString& phone, const QString& seri)>
         OnPrintLabel;
 };
@@ -163,6 +166,7 @@ private:
     bool selecting_ = false;
     bool gridLoaded_ = false;   // the grid holds the open log's calls (its last load succeeded)
     QString memoSeri_, memoMode_;
+    std::uint32_t memoRow_ = 0;   // the memo's owner as pinned when its caller was shown
     MemoAsRead memoRead_;   // the memo file as read into the memo page
     QString logProblem_;
 
@@ -177,6 +181,8 @@ private:
     void retryWrite();
     void saveMemo();
     void cancelMemo();
+    // The memo's owner, pinned as its caller was shown (row 0 before that).
+    Owner memoOwner() const;
     // The memo of memoSeri_ into the memo page, and memoRead_ from it.
     void loadMemo();
     // A line of a call source (a device waiting, a noise count, a test's answer).

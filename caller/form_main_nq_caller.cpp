@@ -5,6 +5,7 @@
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
 #include "common/settings/settings_files.h"
 #include "common/settings/wait_cursor.h"
 #include "xbase/lock_wait.h"
@@ -230,7 +231,7 @@ void FormMainNQCaller::buttonClicked()
     }
     if (!LastSeri.isEmpty())
         OpenCallerRecord(LastPhone, LastSeri.trimmed().rightJustified(10, QLatin1Char(' ')), LastMode, LastCallKey);
-    else
+    else if (CheckWriteRight(WriteRight::Add))   // a new customer is an add in NQRun
         NewCustomerFromCall(LastPhone, LastCallKey);
 }
 

@@ -233,7 +233,7 @@ bool SaveRecord(EntryGroup& group, QtTable& companies, QtTable& eventLog, Compan
         entry.fields[numberField] = next->number;
     }
     const QString number = entry.fields.value(numberField);
-    const Owner owner{OwnerKind::Company, number};
+    const Owner owner{OwnerKind::Company, number, companies.recNo()};   // the record saved
     // The call's row names the company as stored: a name another PC saved meanwhile,
     // which this save left, is the one it shows.
     const QString address = companies.trimmed("KVM22") + QLatin1Char(' ') + companies.trimmed("KVM23");

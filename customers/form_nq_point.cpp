@@ -696,7 +696,7 @@ void FormNQPoint::assignCall()
 {
     // The customer saved after a call owns that call's row, named as the caller-ID
     // lookup names a customer.
-    const Owner owner{OwnerKind::Customer, table_.text(person::Number)};
+    const Owner owner{OwnerKind::Customer, table_.text(person::Number), table_.recNo()};   // the record saved
     const QString name = table_.trimmed(person::Name) + "/" + table_.trimmed(person::Information);
     const QString address = table_.trimmed(person::Address) + " " + table_.trimmed(person::AddressDetail);
     ShowTableError(AssignCallToOwner(callerText_, owner, name, address));

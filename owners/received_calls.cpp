@@ -1,9 +1,12 @@
 #include "owners/received_calls.h"
 
+#include "common/data/customer_tables.h"
 #include "common/data/locked_write.h"
+#include "common/data/person_fields.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/settings/data_folder.h"
+#include "owners/side_records.h"
 #include "platform/path_resolver.h"
 #include "platform/text.h"
 #include "xbase/table.h"
@@ -126,10 +129,29 @@ xb::Status AssignCallToOwner(const QString& callKey, const Owner& owner, const Q
         return hit.status();
     if (!*hit || calls.eof() || calls.trimmed(QStringLiteral("CIDSNUM")) != callKey.trimmed() || calls.deleted())
         return {};
-    return WriteLocked(calls, {{QStringLiteral("CIDSERI"), owner.paddedNumber()},
-                               {QStringLiteral("CIDNAME"), name},
-                               {QStringLiteral("CIDMODE"), owner.receivedCallsKind()},
-                               {QStringLiteral("CIDADDR"), address}});
+    // Under the owner's lock: another seat renumbering the record just saved gives
+    // the call its new number (it moves the owner's calls under the same lock); one
+    // that deleted it meanwhile leaves the call alone.
+    Owner now = owner;
+    for (int tries = 0; tries < 3; ++tries) {
+        const xb::Status s = WriteForOwner(now, [&] {
+            return WriteLocked(calls, {{QStringLiteral("CIDSERI"), now.paddedNumber()},
+                                       {QStringLiteral("CIDNAME"), name},
+                                       {QStringLiteral("CIDMODE"), now.receivedCallsKind()},
+                                       {QStringLiteral("CIDADDR"), address}});
+        });
+        if (s || s.kind() != xb::ErrorKind::NotFound || owner.row == 0)
+            return s.kind() == xb::ErrorKind::NotFound ? xb::Status() : s;
+        QtTable owners;
+        if (xb::Status o = owner.kind == OwnerKind::Customer ? OpenTableNQM(GetDataFolder(), owners, true, false)
+                                                             : OpenTableKVC(GetDataFolder(), owners, true, false);
+            !o)
+            return o;
+        if (xb::Status at = owners.go(owner.row); !at || owners.eof() || owners.deleted())
+            return {};   // deleted meanwhile: its calls belong to nobody
+        now.number = owners.text(person::Number);
+    }
+    return {};
 }
 
 } // namespace nq

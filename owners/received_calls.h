@@ -30,9 +30,11 @@ xb::Result<std::vector<ReceivedCall>> LoadReceivedCalls(const Owner& owner, int 
 // After the owner's record was saved for a call: the call's row of KVCIDT.DBF (its
 // CIDSNUM is `callKey`) is given to the owner: CIDSERI the ten-character number,
 // CIDNAME the name, CIDMODE the owner's kind letter ("C" or "P"), CIDADDR the
-// address; locked, written, unlocked and committed. A blank key, a row that is
-// missing or deleted, or a call log that is not installed leave everything alone
-// (ok): the record stays saved either way.
+// address; locked, written, unlocked and committed, under the owner's record lock.
+// An owner pinned to the record just saved (Owner::row) that another seat renumbered
+// meanwhile gives the call its new number; one deleted meanwhile, a blank key, a row
+// that is missing or deleted, or a call log that is not installed leave everything
+// alone (ok): the record stays saved either way.
 xb::Status AssignCallToOwner(const QString& callKey, const Owner& owner, const QString& name, const QString& address);
 
 } // namespace nq

@@ -16,6 +16,7 @@
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/settings/rights.h"
 #include "common/settings/settings_files.h"
 #include "common/windows/form_dbf2_excel.h"
 #include "platform/ini_file.h"
@@ -206,8 +207,8 @@ TEST_F(CallCommandsTest, ACompanysCallIsConsultedAsTheCompanys)
     EXPECT_EQ(run.requests(), QStringList{"consultation\t         1\t한빛상사\t0515551234\tC"});
 }
 
-// Items that change or delete the log need the right; without it they are disabled
-// and do nothing.
+// Items that change or delete the log need the right; without it they are disabled,
+// and run all the same they say which right is missing and do nothing.
 TEST_F(CallCommandsTest, MenuItemsNeedTheirRights)
 {
     const char* items[] = {"PopUpRelookup", "PopUpDelete", "PopUpExcel", "PopUpRepair"};
@@ -225,7 +226,8 @@ TEST_F(CallCommandsTest, MenuItemsNeedTheirRights)
     commands->deleteCall();
     commands->repairKeys();
     commands->lookUpAgain();
-    EXPECT_EQ(messages.count(), 0);
+    EXPECT_EQ(messages.texts(), (QStringList{NoWriteRightMessage(WriteRight::Delete), NoWriteRightMessage(WriteRight::Change),
+                                             NoWriteRightMessage(WriteRight::Change)}));
     EXPECT_EQ(loggedKeys().size(), 2);
 }
 

@@ -205,6 +205,7 @@ TEST_F(CallHistory, F3OpensTheRecordAndF4DeletesTheCallLeavingItRed)
 TEST_F(CallHistory, ReLookupKeepsTheOwnerAnotherPCGaveMeanwhile)
 {
     sixCalls();
+    addRecord("NQM.DBF", {{"KVM05", "        77"}, {"KVM01", "홍길동"}});   // the customer the lookup finds
     FormKVCallerAll w;
     w.OnLookupCaller = [&](const QString& number, const QString&, CallerData& out) {
         if (number == "021110002")
@@ -237,6 +238,7 @@ TEST(CallHistorySeat, GivesAnOwner)
 TEST_F(CallHistory, ReLookupFromTheRowDownWritesTheMemoOnlyWhereTheTableHasIt)
 {
     sixCalls();
+    addRecord("NQM.DBF", {{"KVM05", "        77"}, {"KVM01", "홍길동"}});   // the customer the lookup finds
     FormKVCallerAll w;
     QStringList asked;
     w.OnLookupCaller = [&](const QString& number, const QString&, CallerData& out) {

@@ -491,7 +491,8 @@ TEST_F(CallWindowTest, AStatusLineNeverTakesTheMemoBeingTyped)
     EXPECT_TRUE(memo->toPlainText().contains("abcdef"));
     ASSERT_TRUE(click(&calls, "저장"));
     QPlainTextEdit saved;
-    LoadCallerMemo(saved, "         7", "P");
+    Owner owner{OwnerKind::Customer, "         7"};
+    LoadCallerMemo(saved, owner);
     EXPECT_TRUE(saved.toPlainText().contains("abcdef")) << saved.toPlainText().toStdString();
 }
 

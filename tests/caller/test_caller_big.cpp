@@ -253,6 +253,7 @@ TEST_F(BigPopup, PictureOfAPaddedSeri)
 TEST_F(BigPopup, EditedPictureComesBackAndIsSaved)
 {
     writeBig({{"PIC", "Y"}});
+    addRecord("NQM.DBF", {{"KVM05", "         7"}, {"KVM01", "홍길동"}});   // the picture's owner
     savePicture("MP7.OLE", Qt::red);
     ASSERT_TRUE(programUserIni().writeString("IMAGE", "Editor", "/usr/bin/true").ok());
     FormKVCallerBig big;
@@ -285,10 +286,10 @@ TEST_F(BigPopup, MemoSavedOrLoadedAgain)
     FormKVCallerBig big;
     QString stored = "첫줄";
     QStringList saved;
-    big.OnLoadMemo = [&](QPlainTextEdit& memo, const QString&, const QString&) { memo.setPlainText(stored); };
-    big.OnSaveMemo = [&](QPlainTextEdit& memo, const MemoAsRead&, const QString& seri, const QString& mode) {
+    big.OnLoadMemo = [&](QPlainTextEdit& memo, Owner&) { memo.setPlainText(stored); };
+    big.OnSaveMemo = [&](QPlainTextEdit& memo, const MemoAsRead&, const Owner& owner) {
         stored = memo.toPlainText();
-        saved << seri + "|" + mode;
+        saved << owner.number + "|" + (owner.kind == OwnerKind::Company ? "C" : "P");
         return true;
     };
     QString told;

@@ -33,7 +33,7 @@ TEST_F(CallerMemoRight, AUserWithoutTheRightToChangeCannotSaveTheMemo)
         MessageRecorder messages;
         QPlainTextEdit memo;
         memo.setPlainText("첫 메모\n둘째 줄");
-        const bool saved = SaveCallerMemo(memo, MemoAsRead{{"첫 메모"}, OpenedLine::None}, "7", "P");
+        const bool saved = SaveCallerMemo(memo, MemoAsRead{{"첫 메모"}, OpenedLine::None}, owner);
         QStringList lines;
         LoadListFile(lines, path);
         if (QLatin1String(rep) == QLatin1String("N")) {

@@ -212,9 +212,9 @@ TEST_F(SerialDevices, TheCheckOffersToSaveAMemoBeingEdited)
     configure("8", {{1, device.slave()}}, "MEMON=Y\r\n");
     open();
     int saved = 0;
-    window->hooks.OnLoadMemo = [](QPlainTextEdit& memo, const QString&, const QString&) { memo.setPlainText("memo"); };
-    window->hooks.OnSaveMemo = [&](QPlainTextEdit&, const MemoAsRead&, const QString& seri, const QString&) {
-        EXPECT_EQ(seri, "        12");
+    window->hooks.OnLoadMemo = [](QPlainTextEdit& memo, Owner&) { memo.setPlainText("memo"); };
+    window->hooks.OnSaveMemo = [&](QPlainTextEdit&, const MemoAsRead&, const Owner& owner) {
+        EXPECT_EQ(owner.number, "        12");
         ++saved;
         return true;
     };
