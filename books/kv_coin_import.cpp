@@ -42,6 +42,12 @@ QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
                               .arg(yearMonth_.mid(5, 2).toInt())
                               .arg(days_));
     const QString day = QStringLiteral("%1").arg(static_cast<int>(d), 2, 10, QLatin1Char('0'));
+    // The VAT mark as the cash window stores its box: "VAT" or nothing.
+    const bool hasVat = cells.header.size() > 9;
+    const QString vat = cells[9].trimmed().toUpper();
+    if (hasVat && !vat.isEmpty() && vat != QLatin1String("VAT"))
+        return RefusedRow(QStringLiteral("%1 \"%2\"은(는) VAT 표시가 아니므로 가져오지 않았습니다 (VAT 또는 빈칸).")
+                              .arg(ImportCellName(cells, 9), cells[9].trimmed()));
     const QString summary = cells[1].trimmed();
     if (const QString refused = KeyTooWide(table_, QStringLiteral("KVB02"), cells, 1, summary); !refused.isEmpty())
         return refused;
@@ -63,6 +69,8 @@ QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
                  {"KVB02", summary},
                  {"KVB03", ImportedTextCell(table_, QStringLiteral("KVB03"), cells, 2, cells[2])},
                  {"KVB04", ImportedTextCell(table_, QStringLiteral("KVB04"), cells, 7, cells[7])}};
+    if (hasVat)
+        row.texts.push_back({QStringLiteral("KVB05"), vat});
     row.amounts = {{"KVB12", 3}, {"KVB11", 4}, {"KVB13", 5}, {"KVB14", 6}};
     row.memo = cells[8];
     return store(found, row, cells);

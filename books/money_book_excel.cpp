@@ -9,8 +9,9 @@ namespace nq {
 
 QList<ColumnPair> CashExportColumns()
 {
+    // The VAT mark last, after the columns older workbooks have, so that they still read.
     return {{"KVB01", "일자"}, {"KVB02", "적요"},   {"KVB03", "비고"},     {"KVB12", "지출"},    {"KVB11", "수입"},
-            {"KVB13", "잔액"}, {"KVB14", "부가세"}, {"KVB04", "기타사항"}, {"KVB09", "메 모 장"}};
+            {"KVB13", "잔액"}, {"KVB14", "부가세"}, {"KVB04", "기타사항"}, {"KVB09", "메 모 장"}, {"KVB05", "VAT포함"}};
 }
 
 QList<ColumnPair> BankExportColumns()
@@ -64,7 +65,7 @@ xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const I
 }
 
 xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, const ImportRowHook& hook,
-                         QWidget* parent)
+                         QWidget* parent, int columns)
 {
     if (!table.isOpen())
         return {};
@@ -76,7 +77,7 @@ xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, 
         FormExcel2DBF excel(parent);
         excel.Title = title;
         excel.Table = &table;
-        excel.ReadColumns = 9;   // A to I
+        excel.ReadColumns = columns;
         excel.OnImportRow = hook;
         // Emptying the table is a deletion: only for a user who may delete.
         excel.OnAllowInit = [] {
@@ -102,7 +103,7 @@ xb::Status BookSheetImport::importRows(const QString& title, QWidget* parent)
     return RunBookImport(
         table_, importOrder_, title,
         [this](const QString& policy, const ImportCells& cells, QString& result) { result = ImportRow(policy, cells); },
-        parent);
+        parent, sheetColumns());
 }
 
 QString BookSheetImport::failed(const xb::Status& status)

@@ -47,8 +47,10 @@ xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const I
 // The import window over the table, which stands on `importOrder` meanwhile (the tag
 // its rows are sought by) with its views detached; afterwards the table is back in
 // its order, on its last row.
+// `columns`: those the rows are read from (A and on), where a formula without its
+// result refuses its row.
 xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, const ImportRowHook& hook,
-                         QWidget* parent);
+                         QWidget* parent, int columns = 9);
 
 // What the row hooks of the book imports share: the table and the order its rows are
 // sought in, the first failing step of a row (a row that fails is refused, named in
@@ -74,6 +76,8 @@ public:
 protected:
     // The import window (each run a new sheet); its own failure, if any.
     xb::Status importRows(const QString& title, QWidget* parent);
+    // The columns a row is read from (A and on).
+    virtual int sheetColumns() const { return 9; }
     // The row's failing step, kept when it is the first: the refusal naming it.
     QString failed(const xb::Status& status);
     // StoreSheetRow: "N", or the refusal.

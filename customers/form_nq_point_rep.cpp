@@ -183,7 +183,7 @@ const QList<ColumnPair>& FormNQPointRep::exportColumns()
         {"KVM32", "주소(1)"}, {"KVM33", "주소(2)"}, {"KVM27", "전화번호(1)"}, {"KVM12", "휴 대 폰"},
         {"NQM05", "주민번호"}, {"NQM06", "기타사항"}, {"NQM08", "기타일자", CellKind::Date}, {"KVM18", "E - Mail"},
         {"NQM07", "직업직장"}, {"KVM34", "직장전화"}, {"NQM02", "전체포인트"}, {"NQM03", "현재포인트"},
-        {"NQM04", "공제횟수"}};
+        {"NQM04", "공제횟수"}, {"KVM39", "D.M(2발송 0제외)", CellKind::Held}, {"KVM49", "문자(1.발송 0.제외)", CellKind::Held}};
     return pairs;
 }
 

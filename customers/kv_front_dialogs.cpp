@@ -352,7 +352,13 @@ void KVFrontImport::importRow(const QString& policy, const ImportCells& cells, Q
     // stored whole ("9:05" as 09:05), so that the day's consultations sort by it.
     const xb::Result<QString> day = ImportedDateCell(cells, 0);
     const xb::Result<QString> at = ImportedTimeCell(cells, 1);
-    const xb::Result<QString> doneDay = ImportedDateCell(cells, 13);
+    // A blank done day is stored as the consultation window stores its box left empty.
+    const xb::Result<QString> doneDay = [&cells]() -> xb::Result<QString> {
+        xb::Result<QString> read = ImportedDateCell(cells, 13);
+        if (read && read->isEmpty())
+            return QString::fromUtf16(kEmptyDateMask);
+        return read;
+    }();
     const xb::Result<QString> doneAt = ImportedTimeCell(cells, 14);
     for (const xb::Result<QString>* checked : {&day, &at, &doneDay, &doneAt})
         if (!*checked) {

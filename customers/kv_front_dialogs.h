@@ -84,7 +84,8 @@ public:
     // stays, "N" for one stored, a refusal (RefusedRow) for a date that names no day,
     // a time the day lacks (a time is stored whole: "9:05" as 09:05), a phone no
     // phone can be, a customer number wider than its field or a failing write. A
-    // text longer than its field is stored cut, the cut named in the summary.
+    // text longer than its field is stored cut, the cut named in the summary. A blank
+    // done day is stored as the window stores its box left empty ("    .  .  ").
     void importRow(const QString& policy, const ImportCells& cells, QString& result);
     // "init" empties the shared table: only with the delete and administrator rights.
     static bool allowInit();

@@ -18,14 +18,16 @@ namespace nq {
 
 namespace {
 
-enum class Stored { Trimmed, AsIs, Date, Phone, PostCode, Integer };
+// Choice: the D.M and SMS choices, stored where the cell holds one; a blank cell (a
+// sheet without the columns) keeps the customer's, or a new customer's blank.
+enum class Stored { Trimmed, AsIs, Date, Phone, PostCode, Integer, Choice };
 
 struct RowCell {
     const char* field;
     Stored how;
 };
 
-// Cells 1 to 21 of a row (cell 1, the number, is written apart).
+// Cells 0 to 22 of a row (cell 0, the number, is written apart).
 constexpr RowCell kCells[] = {
     {person::Number, Stored::AsIs},    {person::Registered, Stored::Date},    {person::Category, Stored::Trimmed},
     {"NQM01", Stored::Trimmed}, {person::Information, Stored::Trimmed}, {person::Name, Stored::Trimmed},
@@ -34,6 +36,7 @@ constexpr RowCell kCells[] = {
     {"NQM05", Stored::Trimmed}, {"NQM06", Stored::Trimmed}, {"NQM08", Stored::Date},
     {person::Email, Stored::Trimmed}, {"NQM07", Stored::Trimmed}, {person::Phone2, Stored::Phone},
     {"NQM02", Stored::Integer}, {"NQM03", Stored::Integer}, {"NQM04", Stored::Integer},
+    {person::LabelChoice, Stored::Choice}, {person::SmsAllowed, Stored::Choice},
 };
 
 } // namespace
@@ -86,7 +89,10 @@ xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportC
         xb::Result<QString> value = QString();
         switch (kCells[i].how) {
         case Stored::Date:
+            // A blank date is stored as the customer window stores its box left empty.
             value = ImportedDateCell(cells, i);
+            if (value && value->isEmpty())
+                value = QString::fromUtf16(kEmptyDateMask);
             break;
         case Stored::Phone:
             value = ImportedPhoneCell(t, field, cells, i);
@@ -119,6 +125,10 @@ xb::Status NQMimport::writeRow(const QString& number, bool exists, const ImportC
             s = t.setInteger(field, numbers[i]);
         else if (cell.how == Stored::Trimmed)
             values.push_back({field, ImportedTextCell(t, field, cells, i, cells[i].trimmed())});
+        else if (cell.how == Stored::Choice) {
+            if (!IsBlank(cells[i]))
+                values.push_back({field, ImportedTextCell(t, field, cells, i, cells[i].trimmed())});
+        }
         else
             values.push_back({field, checked[i]});
         if (!s)

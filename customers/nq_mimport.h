@@ -1,14 +1,17 @@
 // NQMimport: reads customers from a workbook into the customer table through the
-// Excel import window. A row's first 21 cells are, in order: number, registration
+// Excel import window. A row's first 23 cells are, in order: number, registration
 // date, category, member number, information, name, Latin name, post code, address
 // 1 and 2, phone, mobile, resident number, remarks, other date, e-mail, occupation,
-// work phone, total points, current points, deductions (the ledger list's export
-// read back). A phone or post code that no such number can be, a date that names
-// no day or a number its field cannot hold refuses the row, named; a text longer
+// work phone, total points, current points, deductions, and then the D.M and the
+// SMS choice (the ledger list's export read back; a sheet without those two, or a
+// blank cell there, leaves them as they are). A phone or post code that no such
+// number can be, a date that names no day or a number its field cannot hold
+// refuses the row, named; a text longer
 // than its field is stored cut and the cut named (form_excel2_dbf.h). Fields a row
 // does not cover keep their values on an overwritten
-// customer (label choice, SMS permission, selection mark) and stay blank on a new
-// one; the search keys are rebuilt from the record as stored.
+// customer (the selection mark, and the choices where their cells are blank) and
+// stay blank on a new one; a blank date is stored as the customer window stores its
+// box left empty ("    .  .  "); the search keys are rebuilt from the record as stored.
 //
 // A row without a number but with a registration date gets the next free number
 // (one no side records lie under), so such rows never pile onto one customer; a row

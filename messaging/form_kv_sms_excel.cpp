@@ -3,6 +3,7 @@
 #include "common/data/qt_table.h"
 #include "common/data/tx_sms.h"
 #include "common/settings/messages.h"
+#include "common/text/routines_phones.h"
 #include "common/text/routines_text.h"
 #include "common/settings/wait_cursor.h"
 #include "common/widgets/form_progress.h"
@@ -101,7 +102,9 @@ bool FormKVSMSExcel::load(const QString& path)
                     leftOut << QStringLiteral("엑셀 %1행: %2").arg(r + 1).arg(messageOf(number.status()));
                     continue;
                 }
-                phone = *number;
+                // A phone box's bare prefix ("01") is no number to send to: the row
+                // has no phone.
+                phone = IsPhonePlaceholder(*number) ? QString() : *number;
             }
             phone = cutToBytes(phone, kSmsFieldBytes);
             QString cut;

@@ -6,7 +6,8 @@
 // phone and caps them at the list's capacity. A row whose phone or name is a
 // formula without its result, or whose phone's digits no phone can be (1012345678,
 // a mobile number whose leading zero the sheet dropped), is left out, and the rows
-// left out are named. A phone kept as a number under a format that shows its zero
+// left out are named; a phone box's bare prefix ("01", as a new customer's mobile is
+// stored) is no phone, its row kept without one. A phone kept as a number under a format that shows its zero
 // ("000-0000-0000") is read as the sheet shows it. An
 // unreadable workbook is told and leaves the window ready for another choice.
 //

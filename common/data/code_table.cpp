@@ -299,10 +299,24 @@ xb::Status stepToNextEntry(QtTable& table)
     return standAtEnd(table);
 }
 
+QStringList codeListExportHeader(const CodeListColumns& columns)
+{
+    QStringList header = {pickerCaption(columns.name).trimmed()};
+    if (columns.twoColumns())
+        header << QStringLiteral("구분");
+    return header;
+}
+
 xb::Status storeImportedRows(QtTable& table, const CodeListColumns& columns, const QVector<QStringList>& rows,
                              const std::function<bool(int)>& progress, QStringList* cuts)
 {
-    const int count = std::min(static_cast<int>(rows.size()), kMaxImportedRows);
+    // The export's header line: its cells, and nothing beside them.
+    const QStringList header = codeListExportHeader(columns);
+    bool headed = !rows.isEmpty();
+    for (qsizetype c = 0; headed && c < std::max(header.size(), rows[0].size()); ++c)
+        headed = rows[0].value(c).trimmed() == header.value(c);
+    const int first = headed ? 1 : 0;
+    const int count = std::min(static_cast<int>(rows.size()), kMaxImportedRows + first);
     const auto widthOf = [&table](const QString& field) {
         const int index = table.engine().fieldIndex(field.toStdString());
         return index < 0 ? 0 : table.engine().field(index).width;
@@ -310,7 +324,7 @@ xb::Status storeImportedRows(QtTable& table, const CodeListColumns& columns, con
     const int widths[2] = {widthOf(columns.first), columns.twoColumns() ? widthOf(columns.second) : 0};
     if (xb::Status s = table.goTop(); !s)
         return s;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         if (progress && !progress(i))
             return {};
         if (table.eof())

@@ -108,13 +108,19 @@ xb::Result<bool> codeListEmpty(QtTable& table);
 
 inline constexpr int kMaxImportedRows = 3000;
 
+// The header line the list's export writes over its column(s): the picker's caption
+// and, for the two-column list, "구분".
+QStringList codeListExportHeader(const CodeListColumns& columns);
+
 // Stores a sheet's rows into the list: row i (from 0) into entry i + 1, its first
 // cell into the first column and, for the two-column list, its second cell into the
 // second; a record is appended where the table has too few. Exactly the sheet's rows
 // are stored (at most 3000): entries after them keep their values. progress(i) is
 // called before row i; it returns false to stop. A cell longer than its column is
 // stored cut at a whole character, and `cuts` (when given) gets a line naming it:
-// "엑셀 3행: A열 20자(한글 10자)를 넘으므로 "..."까지만 넣었습니다.".
+// "엑셀 3행: A열 20자(한글 10자)를 넘으므로 "..."까지만 넣었습니다.". A first row that
+// is the list's export header (codeListExportHeader) is no entry: the rows after it
+// are stored from entry 1, so that the list's own workbook comes back as it was.
 xb::Status storeImportedRows(QtTable& table, const CodeListColumns& columns, const QVector<QStringList>& rows,
                              const std::function<bool(int)>& progress = {}, QStringList* cuts = nullptr);
 

@@ -192,15 +192,25 @@ std::optional<QString> PhoneNumberInField(const QString& text, int width)
     return phone;
 }
 
+bool IsPhonePlaceholder(const QString& number)
+{
+    // A box's bare prefix: its first group alone, with or without the dash behind it
+    // ("01" is what a mobile box of a new entry holds and is stored as, left untouched).
+    QString trimmed = number.trimmed();
+    if (trimmed.endsWith(u'-'))
+        trimmed = trimmed.chopped(1).trimmed();
+    const QString digits = DigitsOf(trimmed);
+    if (digits.isEmpty())
+        return IsEmptyBoxText(number);
+    return digits.size() == trimmed.size() && digits.startsWith(u'0') && digits.size() >= 2 && digits.size() <= 4;
+}
+
 QString PhoneDigitsFault(const QString& number)
 {
     const QString digits = DigitsOf(number);
     if (digits.isEmpty())
         return {};
-    // A box's bare prefix: its first group alone, with the dash behind it.
-    const QString trimmed = number.trimmed();
-    if (trimmed.endsWith(u'-') && DigitsOf(trimmed.chopped(1)).size() == trimmed.chopped(1).trimmed().size()
-        && digits.startsWith(u'0') && digits.size() <= 4)
+    if (IsPhonePlaceholder(number))
         return {};
     const qsizetype n = digits.size();
     if (digits.startsWith(u'0') && n < 9)

@@ -40,9 +40,16 @@ std::optional<QString> ReadPhoneNumber(const QString& text);
 // ("02-123-4567"); one without (a local or a nationwide number: "123-4567",
 // "1588-1234") has 7 or 8. So 1012345678, a mobile number whose zero a spreadsheet
 // dropped, is none, nor "010-1234" or "12345"; an empty number and a phone box's
-// bare prefix ("010-", "02  -") are taken. Too many digits is the field's to say
+// bare prefix, with or without its dash ("01", "010-", "02  -"), are taken: a box left
+// as a new entry fills it stores it so. Too many digits is the field's to say
 // (PhoneNumberInField), as a phone box keeps them.
 QString PhoneDigitsFault(const QString& number);
+
+// Whether a phone (as ReadPhoneNumber reads it) is only what a phone box holds before
+// a number is typed into it: nothing but its layout ("", "   -    -") or its bare
+// prefix, area code or mobile prefix, with or without the dash behind it ("01", "010-",
+// "02  -"). No number to call or send to, but a value a window stores.
+bool IsPhonePlaceholder(const QString& number);
 
 // What ReadPhoneNumber takes as a phone, for the message that refuses another text.
 inline constexpr const char* kPhoneNumberRule =

@@ -112,7 +112,8 @@ xb::Result<long long> ImportedNumberCell(const QtTable& table, const QString& fi
 // spreadsheet keeps a typed 01012345678 when the column shows no zeros, too few or
 // too many digits) or a phone the field cannot hold whole fails with the reason,
 // naming its cell, and is never stored as another number nor cut. A phone box's bare
-// prefix ("010-") and an empty cell are taken as they are.
+// prefix, with or without its dash ("01" as a new entry's mobile box stores it, "010-"),
+// and an empty cell are taken as they are.
 xb::Result<QString> ImportedPhoneCell(const QtTable& table, const QString& field, const ImportCells& cells,
                                       std::size_t cell);
 // The same for a text of a cell that `cellName` names, into a place of `width` bytes.

@@ -185,9 +185,10 @@ void FormKVTableData::exportList()
     FormDBF2Excel excel(this);
     excel.Mode = QStringLiteral("DBF");
     excel.DataSet = &table_;
-    excel.ColumnPairs = {{columns_.first, pickerCaption(columns_.name).trimmed()}};
+    const QStringList header = codeListExportHeader(columns_);
+    excel.ColumnPairs = {{columns_.first, header[0]}};
     if (columns_.twoColumns())
-        excel.ColumnPairs.push_back({columns_.second, QStringLiteral("구분")});
+        excel.ColumnPairs.push_back({columns_.second, header[1]});
     excel.FormKey = kSettingsKey;
     excel.exec();
 }

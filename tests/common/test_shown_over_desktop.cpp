@@ -50,6 +50,18 @@ void activateFromTaskBar(WId window)
     xcb_disconnect(c);
 }
 
+// The task-bar button pressed until the window is the active one (the window manager
+// may still be busy with a window just closed): false when it never was within 10 s.
+bool bringBack(QWidget& window)
+{
+    for (int tries = 0; tries < 20; ++tries) {
+        activateFromTaskBar(window.winId());
+        if (QTest::qWaitFor([&] { return window.isActiveWindow(); }, 500))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(ShownOver, AWindowBroughtBackFromTheTaskBarComesInFrontOfAListThatStaysOnTop)
@@ -94,10 +106,7 @@ TEST(ShownOverSeat, ComesInFrontWhenActivated)
 
     // The list closed and opened again comes over it.
     list.close();
-    QTest::qWait(300);
-    activateFromTaskBar(main.winId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.isActiveWindow(); }, 5000))
-        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+    ASSERT_TRUE(bringBack(main));
     list.show();
     list.raise();
     list.activateWindow();
@@ -106,8 +115,7 @@ TEST(ShownOverSeat, ComesInFrontWhenActivated)
         << "the list opened again does not cover the window";
 
     // Its task-bar button: the window comes in front as it takes the keys.
-    activateFromTaskBar(mail.winId());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&mail));
+    ASSERT_TRUE(bringBack(mail));
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.inFrontFault(mail.winId(), list.winId()).isEmpty(); }, 5000))
         << view.inFrontFault(mail.winId(), list.winId()).toStdString();
     address->setFocus();

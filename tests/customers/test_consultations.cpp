@@ -561,7 +561,7 @@ TEST_F(Consultations, ImportedDatesAreDaysAndCustomerNumbersWholeOrTheRowIsRefus
     EXPECT_EQ(column("KVFRONT05"), (QStringList{"", "0505-1234-5678"}));
     EXPECT_EQ(column("KVFRONT12"), (QStringList{"", "010-1234-56789"}));
     EXPECT_EQ(column("KVFRONT01"), (QStringList{"2024.03.05", "2024.03.09"}));
-    EXPECT_EQ(column("KVFRONT07"), (QStringList{"2024.03.06", ""}));
+    EXPECT_EQ(column("KVFRONT07"), (QStringList{"2024.03.06", ".  ."}));   // the window's empty box
 }
 
 // Runs only inside a child process: another seat's work on the consultations.

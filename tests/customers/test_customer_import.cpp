@@ -250,11 +250,11 @@ TEST_F(CustomerImport, DatesAreStoredAsDaysOrTheirRowsAreRefusedWhole)
         EXPECT_EQ(t.trimmed("NQM08"), "2024.03.05") << number;
     }
     ASSERT_TRUE(*t.seek(ManagementNumber("5")));
-    EXPECT_EQ(t.trimmed("KVM07"), "");
+    EXPECT_EQ(t.text("KVM07"), "    .  .  ");   // as the customer window stores its empty box
 }
 
 // A program's workbook: formulas stored without their result. A row is refused for
-// one only in a column the import reads (A to U); a formula further right is no
+// one only in a column the import reads (A to W); a formula further right is no
 // value of the customer's and leaves the row alone.
 TEST_F(CustomerImport, AFormulaWithoutItsResultRefusesItsRowOnlyInAColumnTheImportReads)
 {
@@ -265,7 +265,7 @@ TEST_F(CustomerImport, AFormulaWithoutItsResultRefusesItsRowOnlyInAColumnTheImpo
                              "ws.append(sys.argv[2].split(','))\n"
                              "ws.append(['1', None, None, None, None, '=\"KIM\"&\"X\"'])\n"
                              "ws.append(['2', None, None, None, None, '이몽룡'] + [None] * 12 + ['=2000+1'])\n"
-                             "ws.append(['3', None, None, None, None, '성춘향'] + [None] * 15 + ['=1+1'])\n"
+                             "ws.append(['3', None, None, None, None, '성춘향'] + [None] * 17 + ['=1+1'])\n"
                              "ws.append(['4', None, None, None, None, '향단'])\n"
                              "ws.cell(row=5, column=40, value='=NOW()')\n"
                              "wb.save(sys.argv[1])\n"),

@@ -248,7 +248,7 @@ TEST(LedgerListExport, EveryColumnIsACustomerField)
         if (std::none_of(customers->fields.begin(), customers->fields.end(),
                          [&](const xb::FieldDef& f) { return QString::fromStdString(f.name) == pair.field; }))
             missing << pair.field;
-    EXPECT_EQ(FormNQPointRep::exportColumns().size(), 21);
+    EXPECT_EQ(FormNQPointRep::exportColumns().size(), 23);   // the last two the D.M and SMS choices
     EXPECT_EQ(missing, QStringList());
 }
 
@@ -271,7 +271,7 @@ TEST_F(LedgerList, TheExportWritesDatesAsDateCellsThatTheImportReadsBack)
     const QStringList lines = openpyxlRows(path).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
     const QStringList first = lines[1].split('|');
-    ASSERT_EQ(first.size(), 21) << lines[1].toStdString();
+    ASSERT_EQ(first.size(), 23) << lines[1].toStdString();
     EXPECT_EQ(first[1], "datetime.datetime(2024, 1, 15, 0, 0)");
     EXPECT_EQ(first[14], "datetime.datetime(2023, 12, 31, 0, 0)");
     EXPECT_EQ(lines[2].split('|').value(14), "None");   // no other date: an empty cell
@@ -287,7 +287,7 @@ TEST_F(LedgerList, TheExportWritesDatesAsDateCellsThatTheImportReadsBack)
     EXPECT_EQ(customers.text("NQM08"), "2023.12.31");
     ASSERT_TRUE(*customers.seek(number(2)));
     EXPECT_EQ(customers.text("KVM07"), "2024.02.15");
-    EXPECT_TRUE(customers.trimmed("NQM08").isEmpty());
+    EXPECT_EQ(customers.text("NQM08"), "    .  .  ");   // as the customer window stores its empty box
 }
 
 // The list's own workbook imported back over the customers keeps every digit of the

@@ -427,7 +427,9 @@ TEST_F(ImportSweep, TheSmsListTakesPhonesAsTheSheetShowsThemAndNamesWhatItLeaves
                                   {QJsonArray{number(1012345678, "000-0000-0000"), text("김철수")},
                                    QJsonArray{number(1012345678), text("이영희")},
                                    QJsonArray{text("01022223333"), longName},
-                                   QJsonArray{text("010-1234"), text("박민수")}});
+                                   QJsonArray{text("010-1234"), text("박민수")},
+                                   // a mobile box's "01" as a customer list holds it: no phone
+                                   QJsonArray{text("01"), text("최미정")}});
     ScopedFilePicker picker([&](const FileRequest&) { return path; });
     FormKVSMSExcel list;
     list.show();
@@ -435,7 +437,8 @@ TEST_F(ImportSweep, TheSmsListTakesPhonesAsTheSheetShowsThemAndNamesWhatItLeaves
     ASSERT_TRUE(list.Loaded);
     EXPECT_EQ(list.Rows, (QVector<QPair<QString, QString>>{{"머리", "머리"},
                                                           {"010-1234-5678", "김철수"},
-                                                          {"010-2222-3333", longName.chopped(1)}}));
+                                                          {"010-2222-3333", longName.chopped(1)},
+                                                          {"", "최미정"}}));
     const QString told = messages.lastText();
     EXPECT_TRUE(told.startsWith(QStringLiteral("다음 2개 행은 목록에 넣지 않았습니다:\r엑셀 3행: A열 \"1012345678\"은(는) "
                                                "전화번호가 될 수 없으므로")))

@@ -1,10 +1,11 @@
 // Every window a list with marks starts from prints or writes what the shop chose:
 // rows marked with Space, the window opened (labels, a report with its print job
-// dialog, the export), and while it is open another PC (a second process) takes some
-// of the marks with its own and gives some of those back; then the print or the
-// write. What comes out is what the window opened with, or, where another PC took
-// marks, the shop was asked the list's question and it is what the answer chose:
-// the marks still held, or nothing. One table of the lists and their entries, each
+// dialog, the export, the e-mail window), and while it is open another PC (a second
+// process) takes some of the marks with its own and gives some of those back; then
+// the print or the write. What comes out is what the window opened with, or, where
+// another PC took marks, the shop was asked the list's question and it is what the
+// answer chose: the marks still held, or nothing. The e-mail window keeps the
+// recipients it took as it opened and asks nothing. One table of the lists and their entries, each
 // case on a small fixture whose records name themselves (ZQ01...), read back from
 // the printed pages and the converted rows.
 #include "companies/form_corp_rep.h"
@@ -17,6 +18,7 @@
 #include "invoices/register_services.h"
 #include "messaging/form_kv_dm.h"
 #include "messaging/form_kv_dm_page_set_up.h"
+#include "messaging/form_kv_mail_send.h"
 
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
@@ -44,6 +46,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -94,7 +97,7 @@ struct MarkedListCase {
     std::function<QtTable&(QWidget*)> data;
 };
 
-enum class Output { Report, Labels, Export };
+enum class Output { Report, Labels, Export, Mail };
 
 struct EntryCase {
     const char* list;
@@ -112,8 +115,16 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dataFile("LOG")));
         ASSERT_TRUE(WritePassNoUse("Y").ok());
         InstallShippedTemplates(dataDir());
-        // The label window over the caller's data set, as the program wires it.
+        // The label window over the caller's data set, and the e-mail window, as the program wires them.
         hooks->printLabels = [](const LabelRequest& r) { ShowLabelWindow(r, ownerWindow()); };
+        hooks->sendMail = [this](const MailRequest& r) {
+            mail.hide();
+            mail.Mode = r.mode;
+            mail.Name = r.name;
+            mail.EMail = r.email;
+            mail.DataSet = r.dataSet;
+            showOver(&mail);
+        };
         services->printTaxInvoices = [](const RegisterPrintRequest& r) {
             if (const xb::Status s = PrintRegisterInvoice(*r.headers, *r.lines, r.settings, r.fromFirst, r.parent); !s)
                 ShowMessageOK(messageOf(s));
@@ -156,6 +167,7 @@ protected:
     ScopedSelectionTags tags{{1234}};
     RecordingPrinters printers{{QStringLiteral("Recorder")}};
     ScopedPrinters usePrinters{printers};
+    FormKVMailSend mail;
 };
 
 std::vector<MarkedListCase> MarkedWindows::lists()
@@ -175,7 +187,7 @@ std::vector<MarkedListCase> MarkedWindows::lists()
         {"company list", "KVC.DBF", "KVM01",
          [=](int n) {
              addRecord("KVC.DBF", {{"KVM05", number(n)}, {"KVM01", token(n)}, {"KVM21", "100-011"},
-                                   {"KVM22", "서울 중구"}, {"KVM13", "010-1234-0000"}, {"KVM39", "1"}, {"KVM49", "1"}});
+                                   {"KVM22", "서울 중구"}, {"KVM13", "010-1234-0000"}, {"KVM18", "zq@example.kr"}, {"KVM39", "1"}, {"KVM49", "1"}});
          },
          [] {
              EXPECT_TRUE(WriteStringSetting("CorpRepx1", "SORT", "2"));
@@ -226,6 +238,8 @@ std::vector<EntryCase> MarkedWindows::entries()
         {"company list", "우편라벨(D.M)인쇄", Output::Labels, button("우편라벨(D.M)인쇄")},
         {"company list", "엑셀로 저장하기", Output::Export,
          menu("&2. 엑셀로 저장하기 - 화면에 보이는 자료를 엑셀파일로 저장합니다")},
+        // The send window takes its recipients as it opens: it never asks.
+        {"company list", "e-메일전송", Output::Mail, button(" e-메일전송")},
         {"anniversary list", "보고서[F9]", Output::Report, key(Qt::Key_F9)},
         {"anniversary list", "우편라벨(DM)", Output::Labels, button("우편라벨(DM)")},
         {"tax-invoice register", "세금계산서 인쇄[F7]", Output::Report, key(Qt::Key_F7)},
@@ -376,21 +390,30 @@ TEST_F(MarkedWindows, WhatIsPrintedOrWrittenIsWhatTheWindowOpenedWithOrWhatTheSh
                         otherPcTakes(QString::fromLatin1(list.file), markField, taken, given);
                 };
                 messages.clear();
-                if (!taken.empty())
+                if (!taken.empty() && entry.output != Output::Mail)
                     messages.queueAnswer(yes);
                 dialog.targets = {"PRT"};
                 dialog.whileShown = takeMarks;
                 ModalAnswers answers(takeMarks, dataFile("out.xlsx"));
                 entry.start(w.get());
                 QApplication::processEvents();
+                if (entry.output == Output::Mail)
+                    takeMarks();   // the window shown, the list free again
                 dialog.whileShown = {};
                 ++played;
 
                 ASSERT_TRUE(tookPlace) << "the window never opened: " << messages.texts().join('\n').toStdString();
-                const QStringList out = entry.output == Output::Export ? tokensIn(answers.exported) : printedTokens();
+                QStringList recipients;
+                for (int row = 0; row < mail.grid()->rowCount(); ++row)
+                    for (int column = 0; column < mail.grid()->columnCount(); ++column)
+                        if (const QTableWidgetItem* item = mail.grid()->item(row, column))
+                            recipients << item->text();
+                const QStringList out = entry.output == Output::Export ? tokensIn(answers.exported)
+                                        : entry.output == Output::Mail ? tokensIn(recipients)
+                                                                       : printedTokens();
                 // The export's own word once it wrote is not the question.
                 const QStringList questions = messages.texts().filter(QStringLiteral("다른 곳에서"));
-                if (taken.empty()) {
+                if (taken.empty() || entry.output == Output::Mail) {
                     EXPECT_EQ(out, opened);
                     EXPECT_EQ(questions, QStringList());
                 } else {
@@ -403,6 +426,7 @@ TEST_F(MarkedWindows, WhatIsPrintedOrWrittenIsWhatTheWindowOpenedWithOrWhatTheSh
                     EXPECT_EQ(out, yes ? kept : QStringList()) << (yes ? "yes" : "no");
                 }
                 w->close();
+                mail.close();
                 if (HasFailure())
                     return;
             }
