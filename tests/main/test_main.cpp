@@ -2,11 +2,33 @@
 // (set before it starts, so widget tests never need a display), and a configuration
 // folder of its own (the user's secret store lies there), shared with the seats the
 // program starts as child processes and gone when it ends.
+//
+// Every test fails on a read of an entry box while it holds typing not yet finished
+// or refused (tx_edit.h: SetUnfinishedReadCheck): the box logs such a read to its
+// category, turned on here; a test that reads so on purpose sets a check of its own.
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+
+namespace {
+
+QtMessageHandler earlierHandler = nullptr;
+
+void failOnUnfinishedRead(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && std::strcmp(context.category, "nq.unfinished.read") == 0) {
+        ADD_FAILURE() << "an entry box read before it was finished: " << message.toStdString();
+        return;
+    }
+    if (earlierHandler)
+        earlierHandler(type, context, message);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,6 +41,8 @@ int main(int argc, char** argv)
         setenv("XDG_CONFIG_HOME", config->path().toLocal8Bit().constData(), 1);
     }
     QApplication app(argc, argv);
+    earlierHandler = qInstallMessageHandler(failOnUnfinishedRead);
+    QLoggingCategory::setFilterRules(QStringLiteral("nq.unfinished.read.critical=true"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

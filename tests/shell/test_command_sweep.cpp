@@ -10,7 +10,12 @@
 // run side by side), the module windows the menu does not name, the new entry of each
 // window, and the dialogs and windows their commands open, two deep, each also in a
 // new entry and in each mode its radio buttons choose. A window's commands are the
-// keys of its key map and shortcuts and its buttons that have no key, clicked. The
+// keys of its key map and shortcuts (Alt keys too) and its buttons that have no key,
+// clicked, and the other ways a command starts: Enter in the box (compared with Tab,
+// then Enter in the box again), each tick and radio button clicked, each action of a
+// grid's pop-up menu chosen, a double click on a grid's first row (each of these with
+// one box of the place, the boxes in turn); what the pop-up menus and double clicks
+// open is swept as what the keys open is. The
 // data folder holds a few records of every kind, so that windows open on a record and
 // saves and prints do something. The half-typed values come from a seed.
 #include "companies/ledger_rules.h"
@@ -47,7 +52,10 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QKeySequence>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -118,15 +126,33 @@ QString halfTyped(const TxEdit& box, Kind kind, QRandomGenerator& random)
     return {};
 }
 
+// How a command starts: a key (with Alt or none), a click on a button that has no key,
+// Enter in the box (the window's own handler of it), a click on a tick or a radio
+// button, an action of a grid's pop-up menu, a double click on a grid's first row.
+enum class Start { Key, Click, Enter, Tick, Radio, Menu, DoubleClick };
+constexpr const char* kStartNames[] = {"", "click ", "", "tick ", "radio ", "menu ", "double click "};
+
 // A command of a window: a key of its key map or of a button, or a click on a button
-// that has no key (by its object name, or its caption where it has none).
+// that has no key (by its object name, or its caption where it has none), a tick, a
+// radio button, a menu action ("grid/action"), a grid.
 struct Command {
     int key = 0;
     QString button;
     bool stays = false;   // a step that opens nothing: the next runs in the same window (F2 there)
-    QString describe() const { return button.isEmpty() ? QKeySequence(key).toString() : QStringLiteral("click ") + button; }
+    Start start = Start::Key;
+    QString describe() const
+    {
+        if (start == Start::Enter)
+            return QStringLiteral("Enter");
+        return button.isEmpty() ? QKeySequence(key).toString() : QString::fromLatin1(kStartNames[int(way())]) + button;
+    }
+    // A key map's button without a key is clicked.
+    Start way() const { return start == Start::Key && !button.isEmpty() ? Start::Click : start; }
     bool operator==(const Command&) const = default;
-    bool operator<(const Command& o) const { return key != o.key ? key < o.key : button < o.button; }
+    bool operator<(const Command& o) const
+    {
+        return start != o.start ? start < o.start : key != o.key ? key < o.key : button < o.button;
+    }
 };
 
 // Where a sweep stands: a window or dialog of the program's table, in a new entry or
@@ -218,9 +244,10 @@ std::vector<Command> commandKeys(QWidget* window)
 {
     std::set<Command> commands;
     const auto take = [&commands](const QKeySequence& sequence) {
-        if (sequence.count() == 1 && sequence[0].keyboardModifiers() == Qt::NoModifier
+        if (sequence.count() == 1
+            && (sequence[0].keyboardModifiers() == Qt::NoModifier || sequence[0].keyboardModifiers() == Qt::AltModifier)
             && isCommandKey(sequence[0].key()))
-            commands.insert({sequence[0].key(), {}});
+            commands.insert({sequence[0].toCombined(), {}});
     };
     for (QShortcut* shortcut : window->findChildren<QShortcut*>())
         if (shortcut->isEnabled())
@@ -240,6 +267,38 @@ std::vector<Command> commandKeys(QWidget* window)
     return {commands.begin(), commands.end()};
 }
 
+// The ways a command starts other than by a key or a push button, where the window
+// has them: Enter in the box, each tick and radio button, each action of a grid's
+// pop-up menu, a double click on a grid that shows rows.
+std::vector<Command> otherStarts(QWidget* window)
+{
+    std::set<Command> starts{{Qt::Key_Return, {}, false, Start::Enter}};
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->window() != window || !button->isVisible() || !button->isEnabled() || !button->isCheckable()
+            || buttonName(button).trimmed().isEmpty() || buttonName(button).startsWith(QStringLiteral("qt_")))
+            continue;
+        if (qobject_cast<QRadioButton*>(button)) {
+            if (!button->isChecked())
+                starts.insert({0, buttonName(button), false, Start::Radio});
+        } else if (!qobject_cast<QPushButton*>(button)) {
+            starts.insert({0, buttonName(button), false, Start::Tick});
+        }
+    }
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (view->window() != window || !view->isVisible() || view->objectName().isEmpty())
+            continue;
+        if (view->model() && view->model()->rowCount() > 0)
+            starts.insert({0, view->objectName(), false, Start::DoubleClick});
+        if (view->contextMenuPolicy() != Qt::CustomContextMenu)
+            continue;
+        for (QMenu* menu : view->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator() && !action->menu() && action->isEnabled())
+                    starts.insert({0, view->objectName() + u'/' + action->text(), false, Start::Menu});
+    }
+    return {starts.begin(), starts.end()};
+}
+
 // Closes a dialog or window that the sweep is done with: its entries given up first
 // (a dialog asks before it drops one, and the sweep answers no), then rejected, and
 // hidden where it still stays.
@@ -254,11 +313,58 @@ void closeWindow(QWidget* window)
         window->hide();
 }
 
+// The grid of the window by its name.
+QAbstractItemView* gridNamed(QWidget* window, const QString& name)
+{
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+        if (view->window() == window && view->objectName() == name && view->isVisible())
+            return view;
+    return nullptr;
+}
+
 // Runs the command in the window: its key pressed, or its button clicked.
 void run(QWidget* window, const Command& command)
 {
+    if (command.start == Start::Enter) {
+        test::activate(window);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Return);
+        return;
+    }
+    if (command.start == Start::DoubleClick || command.start == Start::Menu) {
+        test::activate(window);
+        const QString grid = command.button.section(u'/', 0, 0);
+        QAbstractItemView* view = gridNamed(window, grid);
+        if (!view)
+            return;
+        const QModelIndex first = view->model()->index(0, 0);
+        const QPoint at = first.isValid() ? view->visualRect(first).center() : QPoint(5, 5);
+        if (command.start == Start::DoubleClick) {
+            // As the mouse gives it: a click, then the second press as a double click.
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+            return;
+        }
+        // The right button, then the pop-up menu it asks for; the action chosen in it
+        // by the keys, as the shop would with the mouse.
+        const QString text = command.button.section(u'/', 1);
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent asked(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &asked);
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            for (QAction* action : popup->actions())
+                if (action->text() == text) {
+                    popup->setActiveAction(action);
+                    QTest::keyClick(popup, Qt::Key_Return);
+                    break;
+                }
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        return;
+    }
     if (command.button.isEmpty()) {
-        test::pressKey(window, command.key);
+        test::pressKey(window, command.key & ~Qt::KeyboardModifierMask, Qt::KeyboardModifiers(command.key & Qt::KeyboardModifierMask));
         return;
     }
     test::activate(window);
@@ -407,6 +513,7 @@ struct Counts {
     std::map<Kind, int> boxes;
     std::set<Command> keys;
     int commands = 0;
+    std::map<Start, int> byStart;
 };
 
 class CommandSweep : public ::testing::TestWithParam<std::string> {
@@ -678,6 +785,10 @@ protected:
         if (tabFirst) {
             QTest::keyClick(box, Qt::Key_Tab);
             QApplication::processEvents();
+            if (key.start == Start::Enter && box->isVisible() && box->isEnabled()) {
+                box->setFocus(Qt::OtherFocusReason);   // Enter in the box again, now finished
+                QApplication::processEvents();
+            }
         }
         messages.clear();
         printers.canvases.clear();
@@ -757,8 +868,16 @@ protected:
             for (int depth = 0; depth < 2; ++depth) {
                 std::vector<Place> next;
                 for (const Place& from : level) {
+                    // Its keys and buttons, and at the first level its pop-up menus'
+                    // actions and its grids' double clicks, which open dialogs of their own.
                     std::vector<Command> fromKeys;
-                    in(from, [&](QWidget* w) { fromKeys = commandKeys(w); });
+                    in(from, [&](QWidget* w) {
+                        fromKeys = commandKeys(w);
+                        if (depth == 0 && from.keys.empty())
+                            for (const Command& other : otherStarts(w))
+                                if (other.start == Start::Menu || other.start == Start::DoubleClick)
+                                    fromKeys.push_back(other);
+                    });
                     restore();
                     for (const Command& key : fromKeys) {
                         // F2 opens a dialog in some windows (a stock row, a point entry);
@@ -860,6 +979,8 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
         if (!in(place, [&](QWidget* w) {
                 boxes = sweptBoxes(w);
                 keys = commandKeys(w);
+                const std::vector<Command> others = otherStarts(w);
+                keys.insert(keys.end(), others.begin(), others.end());
                 className = w->metaObject()->className();
             })) {
             notDriven << place.describe() + QStringLiteral(": not reached");
@@ -871,10 +992,18 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
             continue;
         counts.windows.insert(className);
         sweptPlaces << QStringLiteral("%1 (%2): %3 boxes, %4 commands").arg(place.describe(), className).arg(boxes.size()).arg(keys.size());
-        for (const BoxRef& ref : boxes) {
+        for (std::size_t b = 0; b < boxes.size(); ++b) {
+            const BoxRef& ref = boxes[b];
             ++counts.boxes[ref.kind];
-            for (const Command& key : keys) {
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const Command& key = keys[k];
                 if ((place.newEntry || (!place.keys.empty() && place.keys.back().stays)) && key.key == Qt::Key_F2)
+                    continue;
+                // A tick, a radio button, a menu action or a double click is tried with
+                // one box of the place, the boxes in turn, so that the sweep stays short.
+                const Start way = key.way();
+                if ((way == Start::Tick || way == Start::Radio || way == Start::Menu || way == Start::DoubleClick)
+                    && k % boxes.size() != b)
                     continue;
                 if (part && pair++ % kWindowParts != part - 1)
                     continue;
@@ -897,6 +1026,7 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
                     continue;
                 }
                 ++counts.commands;
+                ++counts.byStart[key.way()];
                 counts.keys.insert(key);
                 const QString where = QStringLiteral("%1, %2 \"%3\", %4")
                                           .arg(place.describe(), ref.name, typed, key.describe());
@@ -917,7 +1047,11 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
     std::cout << "command sweep " << GetParam() << " (seed " << kSeed << "): " << swept.size() << " places, "
               << counts.windows.size() << " windows and dialogs with boxes, " << boxes << " boxes ("
               << byKind.join(", ").toStdString() << "), " << counts.keys.size() << " distinct commands (keys and buttons), " << counts.commands
-              << " commands each at once and after Tab\n";
+              << " commands each at once and after Tab (" << counts.byStart[Start::Key] << " keys, "
+              << counts.byStart[Start::Click] << " button clicks, " << counts.byStart[Start::Enter] << " Enter, "
+              << counts.byStart[Start::Tick] << " ticks, " << counts.byStart[Start::Radio] << " radio buttons, "
+              << counts.byStart[Start::Menu] << " menu actions, " << counts.byStart[Start::DoubleClick]
+              << " double clicks)\n";
     for (const QString& n : sweptPlaces)
         std::cout << "  swept: " << n.toStdString() << "\n";
     for (const QString& n : notDriven)

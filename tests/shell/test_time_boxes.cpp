@@ -19,6 +19,7 @@
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
+#include "support/box_probe.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
 #include "support/window_controls.h"
@@ -264,7 +265,7 @@ TEST_F(TimeBoxes, ClosingThePlannerWritesTheSlotStillTypedOrKeepsTheWindow)
             ASSERT_EQ(messages.count(), 1);
             EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("1번 시각 \"25:75\"")))
                 << messages.lastText().toStdString();
-            EXPECT_EQ(box->text(), QStringLiteral("25:75"));
+            EXPECT_EQ(test::BoxProbe::typed(*box), QStringLiteral("25:75"));   // what was typed, kept
             QTest::keyClick(box, Qt::Key_Escape);
             w.close();
             EXPECT_FALSE(w.isVisible());
