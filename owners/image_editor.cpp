@@ -5,6 +5,7 @@
 #include "platform/ini_file.h"
 #include "platform/shell_service.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -18,7 +19,10 @@ ImageEditor::ImageEditor(QObject* parent) : QObject(parent), watcher_(new QFileS
 
 QString ImageEditor::editedCopy(const Owner& owner)
 {
-    return QDir::temp().filePath(QStringLiteral("NQImage-") + owner.pictureKey() + QStringLiteral(".png"));
+    // The process's number keeps two programs of one PC (NQRun and NQCaller, or two
+    // seats started from one folder) editing one record's picture off each other's copy.
+    return QDir::temp().filePath(QStringLiteral("NQImage-%1-").arg(QCoreApplication::applicationPid()) + owner.pictureKey() +
+                                 QStringLiteral(".png"));
 }
 
 bool ImageEditor::edit(const Owner& owner, const QImage& image)

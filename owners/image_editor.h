@@ -35,6 +35,7 @@ public:
     // The copy changed (the watcher calls it; public for tests, which have no editor).
     void copyChanged(const QString& path);
 
+    // The copy this process edits of the record's picture.
     static QString editedCopy(const Owner& owner);
 
 private:
