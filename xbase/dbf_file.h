@@ -34,6 +34,7 @@
 // letting one go would open a hole in it).
 #pragma once
 
+#include "xbase/lock_order.h"
 #include "xbase/os_file.h"
 #include "xbase/record_journal.h"
 #include "xbase/result.h"
@@ -135,6 +136,8 @@ public:
     bool fileLocked() const { return fileLocked_; }
 
 private:
+    // Why a lock of this kind waited in vain: what another seat holds now.
+    std::string busyMessage(LockClass waitedFor, std::uint32_t recNo = 0);
     Status readLayout();
     Status recoverCutWrites(bool exclusive, int timeoutMs);
     Result<std::uint32_t> wholeRecords(std::uint32_t count);

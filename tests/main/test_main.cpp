@@ -1,10 +1,15 @@
 // Entry of every test program: one QApplication under the offscreen platform
 // (set before it starts, so widget tests never need a display), and a configuration
 // folder of its own (the user's secret store lies there), shared with the seats the
-// program starts as child processes and gone when it ends.
+// program starts as child processes and gone when it ends. The engine's lock-order
+// check is on: a test whose path takes two tables' locks against the one order
+// (xbase/lock_order.h), or against an order this process took before, fails.
+#include "xbase/lock_order.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -20,5 +25,9 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    xb::setLockOrderCheck([](const std::string& report) {
+        std::fprintf(stderr, "%s\n", report.c_str());
+        ADD_FAILURE() << report;
+    });
     return RUN_ALL_TESTS();
 }
