@@ -32,6 +32,10 @@
 // another program's file lock of the convention excludes it. The handle that holds
 // it takes no record or header lock of its own meanwhile (the range covers them, and
 // letting one go would open a hole in it).
+//
+// A path that holds locks of several tables at once takes them in one order, written
+// down with the check that keeps it in lock_order.h: records, then file locks, then
+// appends. Every lock taken and let go here is told to that check.
 #pragma once
 
 #include "xbase/lock_order.h"
