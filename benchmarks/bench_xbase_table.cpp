@@ -27,6 +27,12 @@
 // shared append is mostly the four lock calls and the record's write (a third),
 // the copy of each changed leaf into the file's mapping and the checksum of it
 // (about a fifth), and the walk down three trees to cold leaves.
+// With the lock-order check (off in the programs: one atomic read around each lock)
+// and the messages that name what a refused lock waited for, beside Harbour in one
+// run (five rounds, alternating, load 12-14 with the whole test suite and other
+// builds running; medians): shared 21.99 -> 22.41 us a row, exclusive 10.49 ->
+// 10.15 (Harbour 71.5 and 46.4, its commits not flushed to disk either), the
+// rounds of both ranging 20-27 shared: no change beyond the noise.
 // Earlier: 20,000 appends shared 1.56 -> 1.16 billion, alone 1.28 -> 0.88 billion
 // (field names by hash, code page tables, text put in place); ten "$" filter walks
 // 1.66 -> 1.24 billion (a block's buffer no longer cleared).

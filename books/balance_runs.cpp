@@ -3,6 +3,7 @@
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_walk.h"
+#include "common/data/write_unit.h"
 #include "common/text/routines_text.h"
 #include "xbase/bulk_commit.h"
 #include "xbase/expr.h"
@@ -44,13 +45,20 @@ xb::Status tooWide(const QString& book, const QString& date, std::int64_t balanc
     return xb::Status::failure(xb::ErrorKind::BadInput, text.toStdString());
 }
 
-// One row of a run: the balance written when it changed, under the row's lock.
-xb::Status putBalance(QtTable& table, std::int64_t balance, int width, const QString& book, const QString& date)
+// One row of a run: the balance written when it changed, under the row's lock, or
+// through the unit of the write that moved it.
+xb::Status putBalance(QtTable& table, std::int64_t balance, int width, const QString& book, const QString& date,
+                      WriteUnit* unit)
 {
     if (!FitsNumericWidth(balance, width))
         return tooWide(book, date, balance);
     if (table.integer(kBalance) == balance)
         return {};
+    if (unit) {
+        if (xb::Status s = unit->lock(table); !s)
+            return s;
+        return unit->write(table, [&](QtTable& t) { return t.setInteger(kBalance, balance); });
+    }
     if (xb::Status s = table.lockRecord(); !s)
         return s;
     // Read again under the lock: another seat may have written the row meanwhile.
@@ -90,7 +98,7 @@ QString OneNameFilter(const QString& field, const QString& name)
            QString::fromStdString(xb::quoteLiteral(name.trimmed().toStdString()));
 }
 
-xb::Status RecalcCashMonth(QtTable& month, const QString& yearMonth)
+xb::Status RecalcCashMonth(QtTable& month, const QString& yearMonth, WriteUnit* unit)
 {
     TableWalk walk(month);
     const auto run = [&]() -> xb::Status {
@@ -104,7 +112,7 @@ xb::Status RecalcCashMonth(QtTable& month, const QString& yearMonth)
         for (s = month.goTop(); s && !month.eof(); s = month.skip()) {
             balance += movement(month);
             s = putBalance(month, balance, width, QStringLiteral("금전관리"),
-                           yearMonth + QLatin1Char('.') + month.text(kDate));
+                           yearMonth + QLatin1Char('.') + month.text(kDate), unit);
             if (!s)
                 break;
         }
@@ -114,7 +122,8 @@ xb::Status RecalcCashMonth(QtTable& month, const QString& yearMonth)
     return walk.end(UnderFileLock(month, run));
 }
 
-xb::Status RecalcBankBalances(QtTable& bank, bool perBank, const QString& fromDate, const QStringList& banks)
+xb::Status RecalcBankBalances(QtTable& bank, bool perBank, const QString& fromDate, const QStringList& banks,
+                              WriteUnit* unit)
 {
     TableWalk walk(bank);
     const auto run = [&]() -> xb::Status {
@@ -168,7 +177,7 @@ xb::Status RecalcBankBalances(QtTable& bank, bool perBank, const QString& fromDa
                 continue;
             std::int64_t& balance = running[key];
             balance = restarts(bank) ? movement(bank) : balance + movement(bank);
-            s = putBalance(bank, balance, width, QStringLiteral("예금관리"), bank.trimmed(kDate));
+            s = putBalance(bank, balance, width, QStringLiteral("예금관리"), bank.trimmed(kDate), unit);
             if (!s)
                 break;
         }

@@ -10,7 +10,9 @@
 // Balances are 64-bit. A balance that does not fit its field stops the run at that
 // row with a message naming the book and the date; a table another seat holds longer
 // than the time-out stops it before any row with the busy message. Either way the rows before it are right, and the next run
-// finishes the work.
+// finishes the work. Given the write unit of the save or delete that moved them, a
+// run writes its balances through it instead: the caller holds the file lock over
+// both, and a run that stops puts back the row with every balance (both or neither).
 //
 // Never here: messages, the grid, which run a window's save calls for.
 //
@@ -28,13 +30,14 @@
 namespace nq {
 
 class QtTable;
+class WriteUnit;
 
 inline constexpr const char* kBalanceReset = "잔액실사";
 
 // The cash book's month: every row's KVB13 is the income minus the expense of the
 // month's rows up to it; a month starts at 0. `yearMonth` ("YYYY.MM") names the
 // month in messages; a row's date there is the month and its day.
-[[nodiscard]] xb::Status RecalcCashMonth(QtTable& month, const QString& yearMonth);
+[[nodiscard]] xb::Status RecalcCashMonth(QtTable& month, const QString& yearMonth, WriteUnit* unit = nullptr);
 
 // The bank book from `fromDate` on ("YYYY.MM.DD"; empty: from the first row, every
 // balance starting at 0). Per bank: only the rows of `banks` (compared without
@@ -43,7 +46,7 @@ inline constexpr const char* kBalanceReset = "잔액실사";
 // before it. A row whose trimmed summary is "잔액실사" restarts its balance at its own
 // deposit minus withdrawal.
 [[nodiscard]] xb::Status RecalcBankBalances(QtTable& bank, bool perBank, const QString& fromDate,
-                                            const QStringList& banks = {});
+                                            const QStringList& banks = {}, WriteUnit* unit = nullptr);
 
 // Whether a whole number fits a numeric field of this width (no decimals), a sign
 // taking one place.

@@ -148,10 +148,10 @@ xb::Status FormBankMain::openTable()
     return OpenTableKVBANK(GetDataFolder(), table_, true, false);
 }
 
-void FormBankMain::afterWrite(const QVector<RowKey>& touched)
+xb::Status FormBankMain::runBalances(const QVector<RowKey>& touched, WriteUnit& unit)
 {
     if (!autoBalance_)
-        return;
+        return {};
     // From the earliest date the change touched, for every bank it touched.
     QString from;
     QStringList banks;
@@ -160,8 +160,9 @@ void FormBankMain::afterWrite(const QVector<RowKey>& touched)
             from = from.isEmpty() ? k.date : std::min(from, k.date);
             banks << k.master;
         }
-    if (!banks.isEmpty())
-        afterRun(RecalcBankBalances(table_, perBank_, from, banks));
+    if (banks.isEmpty())
+        return {};
+    return RecalcBankBalances(table_, perBank_, from, banks, &unit);
 }
 
 bool FormBankMain::enterPressed(TxEdit* edit)

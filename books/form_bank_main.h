@@ -19,7 +19,7 @@ public:
 
 protected:
     xb::Status openTable() override;
-    void afterWrite(const QVector<RowKey>& touched) override;
+    xb::Status runBalances(const QVector<RowKey>& touched, WriteUnit& unit) override;
     bool enterPressed(TxEdit* box) override;
     void captionClicked(const QString& control) override;
 

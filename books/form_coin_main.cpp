@@ -272,10 +272,10 @@ bool FormCoinMain::checkEntry()
     return false;
 }
 
-void FormCoinMain::afterWrite(const QVector<RowKey>&)
+xb::Status FormCoinMain::runBalances(const QVector<RowKey>&, WriteUnit& unit)
 {
     // The whole month: a row moved to a later day leaves no stale balance between.
-    ShowTableError(RecalcCashMonth(table_, yearMonth()));
+    return RecalcCashMonth(table_, yearMonth(), &unit);
 }
 
 QString FormCoinMain::deleteQuestion() const

@@ -41,7 +41,7 @@ protected:
     xb::Status openTable() override;
     void clearEntry() override;
     bool checkEntry() override;
-    void afterWrite(const QVector<RowKey>& touched) override;
+    xb::Status runBalances(const QVector<RowKey>& touched, WriteUnit& unit) override;
     QString deleteQuestion() const override;
     bool enterPressed(TxEdit* box) override;
     void captionClicked(const QString& control) override;

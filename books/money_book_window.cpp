@@ -2,6 +2,7 @@
 
 #include "common/data/locked_write.h"
 #include "common/data/table_walk.h"
+#include "common/data/write_unit.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
@@ -19,6 +20,7 @@
 #include "common/windows/form_kv_table_data.h"
 #include "books/balance_runs.h"
 #include "platform/clock.h"
+#include "xbase/bulk_commit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -32,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace nq {
 namespace {
@@ -336,11 +339,26 @@ void MoneyBookWindow::save()
             held = rowKey();
         return xb::Status();
     });
-    const bool saved = group_->saveBound(table_, nullptr, [this](QtTable& t) { return writeWorkedOut(t); });
+    // The row and the balances it moves, as one unit under the table's file lock: no
+    // other seat's save or run comes between, and a run that stops puts the row back.
+    bool saved = false;
+    const xb::Status locked = UnderFileLock(table_, [&]() -> xb::Status {
+        xb::BulkCommit bulk(table_.engine());
+        saved = group_->saveBoundInUnit(
+            table_, [this](QtTable& t) { return writeWorkedOut(t); },
+            [&](WriteUnit& unit, QtTable& t) -> xb::Status {
+                const std::uint32_t row = t.recNo();
+                if (xb::Status s = runBalances({read, held, rowKey()}, unit); !s)
+                    return s;
+                return t.go(row);
+            });
+        return bulk.finish();
+    });
     group_->setCheck({});
+    // A file lock that could not be had saved nothing; the entry stays as typed.
+    ShowTableError(locked);
     if (!saved)
         return;
-    afterWrite({read, held, rowKey()});
     ShowTableError(FollowView(table_, shown_));
     showRecord();
 }
@@ -371,13 +389,27 @@ void MoneyBookWindow::remove()
     if (!group_->stillThere(table_) || !AskYesNo(deleteQuestion()))
         return;
     const RowKey read = rowKey();
-    RowKey held;
-    const xb::Status deleted = DeleteLocked(table_, [&](QtTable&) {
-        held = rowKey();
-        return xb::Status();
+    // The delete and the balances it moves, one unit under the table's file lock.
+    const xb::Status deleted = UnderFileLock(table_, [&]() -> xb::Status {
+        xb::BulkCommit bulk(table_.engine());
+        WriteUnit unit;
+        if (xb::Status s = LockToDelete(unit, table_); !s)
+            return s;
+        const RowKey held = rowKey();
+        const std::uint32_t row = table_.recNo();
+        if (xb::Status s = unit.write(table_, [](QtTable& t) { return t.deleteRecord(); }); !s)
+            return s;
+        if (xb::Status s = runBalances({read, held}, unit); !s)
+            return unit.active() ? unit.undo(s) : s;
+        if (xb::Status s = unit.commit(); !s)
+            return s;
+        if (xb::Status s = table_.go(row); !s)
+            return s;
+        if (xb::Status s = table_.goNearest(); !s)
+            return s;
+        return bulk.finish();
     });
-    if (ShowTableError(deleted))
-        afterWrite({read, held});
+    ShowTableError(deleted);
     group_->setState(EntryGroup::State::Viewing);
     showRecord();
 }

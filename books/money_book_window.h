@@ -43,6 +43,7 @@ namespace nq {
 class EntryGroup;
 class KeyMap;
 class TableGridView;
+class WriteUnit;
 class TableNavigator;
 class TxEdit;
 struct WindowColumns;
@@ -127,17 +128,24 @@ protected:
     virtual void clearEntry();
     // A book's test before the save (false: nothing is saved; the book has spoken).
     virtual bool checkEntry() { return true; }
-    // What a save or delete sets off, once it is written: `touched` holds every place
-    // of the row the change concerns: as this PC read it, as it was stored under the
-    // save's lock (another PC may have moved it meanwhile) and as written (not after
-    // a delete); a new row has only the last. The table stands on the row saved
-    // (after a delete, wherever it came to stand).
+    // What a save or delete moves with it (the running balances), written through
+    // the save's unit under the table's file lock: the row and its balances are
+    // stored together or not at all. `touched` holds every place of the row the
+    // change concerns: as this PC read it, as it was stored under the save's lock
+    // (another PC may have moved it meanwhile) and as written (not after a delete);
+    // a new row has only the last. The table stands on the row written (after a
+    // delete, on the row deleted); it may be left anywhere.
     struct RowKey {
         bool valid = false;   // false: no row (a new entry)
         QString date;         // as stored
         QString master;       // as stored
     };
-    virtual void afterWrite(const QVector<RowKey>& touched) { (void)touched; }
+    virtual xb::Status runBalances(const QVector<RowKey>& touched, WriteUnit& unit)
+    {
+        (void)touched;
+        (void)unit;
+        return {};
+    }
     // Under the save's lock, after the bound fields: what the book works out of them
     // in the row as it is stored now (the cash book's VAT). By default nothing.
     virtual xb::Status writeWorkedOut(QtTable& table) { (void)table; return {}; }

@@ -289,7 +289,19 @@ void FormKVLstMain::buildEntryTab(QWidget* page)
     group_->addListButton(print, [this] { return CanPrint() && bool(OnReport); });
     group_->addListButton(setup, [this] { return CanAdmin() && bool(OnSettings); });
     group_->addListButtons({balance, done});
-    group_->setSaveHold(OwnerSaveHold(&owner_));
+    // A save holds the company, then the ledger whole (the order of every path that
+    // takes both: the owner, then its table), so that the row and every balance it
+    // moves are written with no other seat's save or run between, flushed once.
+    group_->setSaveHold([this, ownerHold = OwnerSaveHold(&owner_)](const std::function<xb::Status()>& save) {
+        return ownerHold([&] {
+            return UnderFileLock(table_, [&]() -> xb::Status {
+                xb::BulkCommit bulk(table_.engine());
+                if (xb::Status s = save(); !s)
+                    return s;
+                return bulk.finish();
+            });
+        });
+    });
     group_->addEntryButtons({save_, cancelButton});
     group_->setBindings(FieldBindings::attach(this, kFields));
     group_->setTable(table_);
@@ -671,35 +683,29 @@ void FormKVLstMain::save()
     bool saved = false;
     {
         ControlsOff off(table_);
-        // The row and every balance it moves are written under the table's file lock
-        // (no other seat's save or run comes between the rows read and the last
-        // balance written), in its unit, flushed once at the end.
-        const xb::Status held = UnderFileLock(table_, [&]() -> xb::Status {
-            xb::BulkCommit bulk(table_.engine());
-            saved = group_->saveBoundInUnit(
-                table_,
-                [&](QtTable& t) {
-                    xb::Status s = t.setText(QString::fromLatin1(ledger::Owner), key);
-                    if (s)
-                        s = t.setText(QString::fromLatin1(ledger::Kind), Kind);
-                    if (s && adding)
-                        s = t.setText(QString::fromLatin1(ledger::Time), QStringLiteral("99:99"));
-                    // A price here with a quantity saved elsewhere meanwhile: the amounts
-                    // follow the row as merged, before the balances do.
-                    if (s && !adding)
-                        s = reworkMerged(t);
+        // The row and every balance it moves are written in one unit, under the
+        // company's lock and the table's file lock (the group's save hold).
+        saved = group_->saveBoundInUnit(
+            table_,
+            [&](QtTable& t) {
+                xb::Status s = t.setText(QString::fromLatin1(ledger::Owner), key);
+                if (s)
+                    s = t.setText(QString::fromLatin1(ledger::Kind), Kind);
+                if (s && adding)
+                    s = t.setText(QString::fromLatin1(ledger::Time), QStringLiteral("99:99"));
+                // A price here with a quantity saved elsewhere meanwhile: the amounts
+                // follow the row as merged, before the balances do.
+                if (s && !adding)
+                    s = reworkMerged(t);
+                return s;
+            },
+            [&](WriteUnit& unit, QtTable& t) {
+                const std::uint32_t row = t.recNo();
+                earliest(t.text(dateField));
+                if (xb::Status s = RecalcBalance(t, key, from, unit); !s)
                     return s;
-                },
-                [&](WriteUnit& unit, QtTable& t) {
-                    const std::uint32_t row = t.recNo();
-                    earliest(t.text(dateField));
-                    if (xb::Status s = RecalcBalance(t, key, from, unit); !s)
-                        return s;
-                    return t.go(row);
-                });
-            return bulk.finish();
-        });
-        ShowTableError(held);
+                return t.go(row);
+            });
     }
     group_->setCheck({});
     if (!saved) {

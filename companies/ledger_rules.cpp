@@ -201,16 +201,10 @@ xb::Status DeleteLedgerRow(QtTable& ledger, const QString& ownerKey)
     const xb::Status deleted = UnderFileLock(ledger, [&]() -> xb::Status {
         xb::BulkCommit bulk(ledger.engine());
         WriteUnit unit;
-        if (xb::Status s = unit.lock(ledger); !s)
-            return s;
         // Read again under the lock: a row another seat deleted meanwhile is not deleted
         // again, and one it moved leaves the balances from its stored date on too.
-        if (ledger.deleted()) {
-            std::ignore = unit.undo();   // nothing was written under it
-            if (xb::Status s = ledger.goNearest(); !s)
-                return s;
-            return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere);
-        }
+        if (xb::Status s = LockToDelete(unit, ledger); !s)
+            return s;
         const QString from = std::min(date, ledger.text(field(ledger::Date)));
         if (xb::Status s = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !s)
             return s;

@@ -312,20 +312,21 @@ bool FormNQGOut::productStillThere()
     return true;
 }
 
-void FormNQGOut::book(const StockRow& row)
+bool FormNQGOut::book(const StockRow& row)
 {
     const QString shown = name_->text().trimmed();
+    // The row and the running stocks it moves are stored together (BookStockRow).
     const xb::Status booked = BookStockRow(products_, ledger_, shown, row);
     if (!booked && booked.kind() == xb::ErrorKind::NotFound) {
         ShowMessageOK(messageOf(booked));
         ShowTableError(products_.goNearest());
         productMoved();
-        return;
+        return true;   // no product left to book for: nothing to keep typed
     }
     ShowTableError(products_.reread());
-    if (ShowTableError(booked))
-        RecalcStock();
+    const bool stored = ShowTableError(booked);
     showProduct();
+    return stored;
 }
 
 void FormNQGOut::addRow()
@@ -333,8 +334,8 @@ void FormNQGOut::addRow()
     if (products_.eof())
         return;
     FormNQGOutAdd dialog(this);
-    if (dialog.exec() == QDialog::Accepted)
-        book(dialog.row());
+    dialog.setStore([this](const StockRow& row) { return book(row); });
+    dialog.exec();
 }
 
 void FormNQGOut::addStockTake()
@@ -342,8 +343,8 @@ void FormNQGOut::addStockTake()
     if (products_.eof())
         return;
     FormNQGOutSilsa dialog(this);
-    if (dialog.exec() == QDialog::Accepted)
-        book(dialog.row());
+    dialog.setStore([this](const StockRow& row) { return book(row); });
+    dialog.exec();
 }
 
 void FormNQGOut::cancelRow()

@@ -62,8 +62,9 @@ private:
     // ledger scoped) under its name; deleted elsewhere, that is told by the name shown
     // and the window goes on with the nearest product. False then.
     bool productStillThere();
-    // Books a goods in/out or stock-take row for the product as it is now.
-    void book(const StockRow& row);
+    // Books a goods in/out or stock-take row for the product as it is now, with the
+    // stocks it moves; false when it was refused (and said why): the dialog stays.
+    bool book(const StockRow& row);
     void addRow();
     void addStockTake();
     void cancelRow();

@@ -69,8 +69,11 @@ void StockRowDialog::confirm()
 {
     // The button and F12 alike, with the caret in a box or not: a row dated on no day
     // or timed at no time would count the stock out of order.
-    if (CheckBox(*date_, dateCaption_) && CheckBox(*time_, timeCaption_) && CheckBox(*quantity_, quantityCaption_))
-        accept();
+    if (!CheckBox(*date_, dateCaption_) || !CheckBox(*time_, timeCaption_) || !CheckBox(*quantity_, quantityCaption_))
+        return;
+    if (store_ && !store_(row()))
+        return;
+    accept();
 }
 
 StockRow StockRowDialog::row() const

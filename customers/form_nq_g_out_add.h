@@ -2,7 +2,9 @@
 // time, kind "입고"/"출고", quantity, customer name) and FormNQGOutSilsa (a
 // stock-take: date, time, counted quantity). Each starts on today and now, closes
 // with OK on "확인[F12]" or F12 and with nothing on "취소[Esc]", and gives what was
-// typed as a StockRow; the stock window writes it (stock_ledger.h).
+// typed as a StockRow; the stock window writes it (stock_ledger.h). Given a store, OK
+// writes the row first and closes only once it is stored: a row refused (another PC
+// holds the product or the ledger) stays typed in the dialog.
 //
 // Controls: "xEditDate", "xEditTime", "ComboBoxKind", "xEditQuantity",
 // "xEditCustomer".
@@ -15,6 +17,9 @@
 
 #include "common/widgets/placed_dialog.h"
 
+#include <functional>
+#include <utility>
+
 class QComboBox;
 class QFormLayout;
 
@@ -26,6 +31,8 @@ class TxEdit;
 class StockRowDialog : public PlacedDialog {
 public:
     StockRow row() const;
+    // Stores the row on OK; false (it said why) keeps the dialog open.
+    void setStore(std::function<bool(const StockRow&)> store) { store_ = std::move(store); }
 
 protected:
     StockRowDialog(const QString& placeKey, int top, int left, const QString& dateCaption,
@@ -44,6 +51,7 @@ protected:
 
 private:
     QFormLayout* form_;
+    std::function<bool(const StockRow&)> store_;
     QString dateCaption_;
     QString timeCaption_;
     QString quantityCaption_;

@@ -6,6 +6,8 @@
 #include "common/data/table_walk.h"
 #include "common/data/write_unit.h"
 #include "common/text/routines_text.h"
+#include "xbase/bulk_commit.h"
+#include "xbase/table.h"
 
 namespace nq {
 namespace {
@@ -107,8 +109,25 @@ xb::Status ScopeLedgerToProduct(QtTable& ledger, const QString& product)
 
 namespace {
 
-// RecalcStock's passes over the ledger as it stands.
-xb::Status stockRun(QtTable& products, QtTable& ledger)
+// One number of a run: on its own (locked, written, committed), or through the unit
+// of the write that moved it, stored with that write or not at all.
+xb::Status writeRunNumber(WriteUnit* unit, QtTable& table, const QString& field, std::int64_t value,
+                          const QString& markField = QString())
+{
+    if (!unit)
+        return writeNumberLocked(table, field, value, markField);
+    if (xb::Status s = unit->lock(table); !s)
+        return s;
+    return unit->write(table, [&](QtTable& t) {
+        xb::Status status = t.setInteger(field, value);
+        if (status && !markField.isEmpty())
+            status = t.setText(markField, QString());
+        return status;
+    });
+}
+
+// RecalcStock's passes over the ledger as it stands (through `unit` when given).
+xb::Status stockRun(QtTable& products, QtTable& ledger, WriteUnit* unit = nullptr)
 {
     // Find the first marked row, remembering the last stock row before it: its
     // running stock is the last one known to be right.
@@ -141,13 +160,13 @@ xb::Status stockRun(QtTable& products, QtTable& ledger)
             continue;   // already right: a row is written only when it changes
         // A row that cannot be written keeps its mark, so the next recalculation
         // starts no later than there.
-        s = writeNumberLocked(ledger, QStringLiteral("NQS07"), stock, QStringLiteral("NQS77"));
+        s = writeRunNumber(unit, ledger, QStringLiteral("NQS07"), stock, QStringLiteral("NQS77"));
         if (!s)
             break;
     }
     if (!s)
         return s;
-    return writeNumberLocked(products, QStringLiteral("NQG04"), stock);
+    return writeRunNumber(unit, products, QStringLiteral("NQG04"), stock);
 }
 
 } // namespace
@@ -156,9 +175,22 @@ xb::Status RecalcStock(QtTable& products, QtTable& ledger)
 {
     // Both passes walk the ledger: its views stay still, and it goes back afterwards.
     // They run under the ledger's file lock, from the first row read to the product's
-    // stock written: another seat's save or run cannot come between.
+    // stock written: another seat's save or run cannot come between. The product is
+    // locked before the ledger, as a booking locks it before it appends its row
+    // (the one order of locks, xbase/lock_order.h): taken the other way round, a run
+    // and a booking of one product would each wait for the other's lock.
     TableWalk walk(ledger);
-    return walk.end(UnderFileLock(ledger, [&] { return stockRun(products, ledger); }));
+    const bool lockedHere = !products.eof() && !products.engine().recordLocked();
+    if (lockedHere)
+        if (xb::Status s = products.lockRecord(); !s)
+            return walk.end(s);
+    xb::Status ran = UnderFileLock(ledger, [&] { return stockRun(products, ledger); });
+    // The run lets the product go once its stock is written; a run that wrote
+    // nothing (or stopped) lets it go here.
+    if (lockedHere && products.engine().recordLocked())
+        if (xb::Status released = ReleaseRecord(products, ran); ran && !released)
+            ran = released;
+    return walk.end(ran);
 }
 
 xb::Status RecalcStockAfterCancel(QtTable& products, QtTable& ledger)
@@ -239,17 +271,29 @@ xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shown
     if (xb::Status s = checkQuantity(row); !s)
         return s;
     // The product's lock is held until the row is committed: a rename elsewhere either
-    // came first (its name is read here) or waits and takes this row along.
+    // came first (its name is read here) or waits and takes this row along. Then the
+    // ledger whole (the order of every path: the product, then the ledger), and under
+    // it the row and the running stocks it moves, one unit: both are stored or neither.
     WriteUnit unit;
     if (xb::Status s = unit.lock(products); !s)
         return s;
     if (products.eof() || products.deleted())
         return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, ProductDeletedMessage(shownName).toStdString()));
     const QString name = products.trimmed(QStringLiteral("NQG01"));
-    if (xb::Status s = appendStockRow(unit, ledger, name, row); !s)
-        return s;
-    if (xb::Status s = unit.commit(); !s)
-        return s;
+    const xb::Status stored = UnderFileLock(ledger, [&]() -> xb::Status {
+        xb::BulkCommit bulk(ledger.engine());
+        if (xb::Status s = appendStockRow(unit, ledger, name, row); !s)
+            return s;
+        if (xb::Status s = ScopeLedgerToProduct(ledger, name); !s)
+            return unit.undo(s);
+        if (xb::Status s = stockRun(products, ledger, &unit); !s)
+            return unit.active() ? unit.undo(s) : s;
+        if (xb::Status s = unit.commit(); !s)
+            return s;
+        return bulk.finish();
+    });
+    if (!stored)
+        return unit.active() ? unit.undo(stored) : stored;
     if (booked)
         *booked = name;
     return ScopeLedgerToProduct(ledger, name);

@@ -341,7 +341,7 @@ void FormSGItem::SaveLine()
             return;
         const xb::Result<QString> held = HoldPartyNumber(*PartySet);
         if (!held) {
-            ShowMessageOK(held.status().kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(held.status()));
+            ShowMessageOK(held.status().kind() == xb::ErrorKind::Busy ? lockedRecordMessage(held.status()) : messageOf(held.status()));
             return;
         }
         number = *held;
@@ -383,7 +383,7 @@ void FormSGItem::remove()
     group_->setState(EntryGroup::State::Viewing);
     const xb::Status s = DeleteLocked(table_);
     if (!s)
-        ShowMessageOK(s.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(s));
+        ShowMessageOK(s.kind() == xb::ErrorKind::Busy ? lockedRecordMessage(s) : messageOf(s));
     showCounts();
     group_->setCaptions(QStringLiteral("자료조회"), group_->caption(EntryGroup::State::New),
                         group_->caption(EntryGroup::State::Change));

@@ -115,7 +115,7 @@ void FormSGListChange::confirm()
     if (xb::Status s = Table.setOrder(order); failed && !s)
         failed = s;
     if (!failed) {
-        ShowMessageOK(failed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(failed));
+        ShowMessageOK(failed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage(failed) : messageOf(failed));
         return;
     }
     ShowMessageOK(QStringLiteral("작업을 완료하였습니다."));
@@ -223,7 +223,7 @@ void FormSGList::remove()
         return;
     const xb::Status s = DeleteLocked(table_);
     if (!s)
-        ShowMessageOK(s.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(s));
+        ShowMessageOK(s.kind() == xb::ErrorKind::Busy ? lockedRecordMessage(s) : messageOf(s));
     moved();
 }
 

@@ -1,6 +1,7 @@
 #include "xbase/dbf_file.h"
 
 #include "xbase/expr_environment.h"
+#include "xbase/lock_order.h"
 #include "xbase/lock_wait.h"
 
 #include <algorithm>
@@ -432,6 +433,51 @@ Status DbfFile::recoverCutWrites(bool exclusive, int timeoutMs)
     return RecordJournal::recover(path_, layout_.recordLength, records);
 }
 
+namespace {
+
+// From the header byte to the byte of the highest record number: a superset of the
+// convention's file range, so another program's file lock and ours exclude each other.
+constexpr std::uint64_t kWholeFileLength = DbfFile::kRecordLockBase + 0x100000000ULL - DbfFile::kHeaderLock;
+// A byte that only a lock of the whole table covers (ours or the convention's): no
+// table has that many records.
+constexpr std::uint64_t kWholeTableByte = DbfFile::kFileLock + DbfFile::kFileLockLength - 1;
+
+std::string fileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+std::string DbfFile::busyMessage(LockClass waitedFor, std::uint32_t recNo)
+{
+    // What another seat holds now, asked once the wait is over: a whole-table hold
+    // (a run over the table, a delete with its rows) stops records and appends
+    // alike, and the message must not send the user looking for another append.
+    const std::string table = fileNameOf(path());
+    if (!file_.tryLock(kWholeTableByte, 1, LockKind::Exclusive))
+        return "다른 사용자가 테이블 전체를 잠그고 작업 중입니다 (" + table + ")";
+    if (waitedFor == LockClass::Record)
+        return "다른 사용자가 사용 중인 레코드입니다 (" + table + " " + std::to_string(recNo) + "번)";
+    if (waitedFor == LockClass::Append || !file_.tryLock(kHeaderLock, 1, LockKind::Exclusive))
+        return "다른 사용자가 레코드를 추가하는 중입니다. 잠시 후 다시 하십시오 (" + table + ")";
+    // The lowest record another seat holds, halving the range each time.
+    const Result<std::uint32_t> count = readRecordCount();
+    std::uint32_t low = 1;
+    std::uint32_t high = count ? *count : 0;
+    if (high == 0 || file_.tryLock(kRecordLockBase + low, high - low + 1, LockKind::Exclusive))
+        return "다른 사용자가 테이블의 레코드를 사용 중입니다 (" + table + ")";
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (file_.tryLock(kRecordLockBase + low, middle - low + 1, LockKind::Exclusive))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return "다른 사용자가 사용 중인 레코드가 있습니다 (" + table + " " + std::to_string(low) + "번)";
+}
+
 Result<std::uint32_t> DbfFile::reserveRecord(const std::uint32_t* knownCount, int timeoutMs)
 {
     if (appending_)
@@ -442,9 +488,12 @@ Result<std::uint32_t> DbfFile::reserveRecord(const std::uint32_t* knownCount, in
         return *knownCount + 1;
     }
     const LockSubjectScope subject(LockSubject::Append);
-    if (!fileLocked_)
+    if (!fileLocked_) {
+        lock_order::before(LockClass::Append, path());
         if (Status s = file_.lock(kHeaderLock, 1, LockKind::Exclusive, timeoutMs); !s)
-            return lockFailure(s, "다른 사용자가 레코드를 추가하는 중입니다. 잠시 후 다시 하십시오 (" + path() + ")");
+            return lockFailure(s, busyMessage(LockClass::Append));
+        lock_order::taken(&file_, LockClass::Append, path());
+    }
     appending_ = true;
     // A record past the header's count is the remnant of an append that was cut
     // off before its header write: it was never part of the table and is overwritten.
@@ -476,8 +525,10 @@ void DbfFile::endAppend()
 {
     // The OS refuses to unlock only a range this handle does not hold; the lock goes
     // with the handle in any case, and the append it guarded is over.
-    if (appending_ && !fileLocked_)
+    if (appending_ && !fileLocked_) {
         std::ignore = file_.unlock(kHeaderLock, 1);
+        lock_order::released(&file_, LockClass::Append);
+    }
     appending_ = false;
 }
 
@@ -495,8 +546,10 @@ Status DbfFile::lockRecord(std::uint32_t recNo, int timeoutMs)
     if (fileLocked_)
         return {};
     const LockSubjectScope subject(LockSubject::Record, recNo);
+    lock_order::before(LockClass::Record, path());
     if (Status s = file_.lock(kRecordLockBase + recNo, 1, LockKind::Exclusive, timeoutMs); !s)
-        return lockFailure(s, "다른 사용자가 사용 중인 레코드입니다 (" + std::to_string(recNo) + "번)");
+        return lockFailure(s, busyMessage(LockClass::Record, recNo));
+    lock_order::taken(&file_, LockClass::Record, path(), recNo);
     return {};
 }
 
@@ -504,23 +557,19 @@ Status DbfFile::unlockRecord(std::uint32_t recNo)
 {
     if (fileLocked_)
         return {};
+    lock_order::released(&file_, LockClass::Record, recNo);
     return file_.unlock(kRecordLockBase + recNo, 1);
 }
 
-namespace {
-
-// From the header byte to the byte of the highest record number: a superset of the
-// convention's file range, so another program's file lock and ours exclude each other.
-constexpr std::uint64_t kWholeFileLength = DbfFile::kRecordLockBase + 0x100000000ULL - DbfFile::kHeaderLock;
-
-} // namespace
 
 Status DbfFile::lockFile(int timeoutMs)
 {
     if (fileLocked_)
         return {};
+    lock_order::before(LockClass::File, path());
     if (Status s = file_.lock(kHeaderLock, kWholeFileLength, LockKind::Exclusive, timeoutMs); !s)
-        return lockFailure(s, "다른 사용자가 테이블의 레코드를 사용 중입니다 (" + path() + ")");
+        return lockFailure(s, busyMessage(LockClass::File));
+    lock_order::taken(&file_, LockClass::File, path());
     fileLocked_ = true;
     return {};
 }
@@ -530,6 +579,7 @@ Status DbfFile::unlockFile()
     if (!fileLocked_)
         return {};
     fileLocked_ = false;
+    lock_order::released(&file_, LockClass::File);
     return file_.unlock(kHeaderLock, kWholeFileLength);
 }
 

@@ -32,8 +32,13 @@
 // another program's file lock of the convention excludes it. The handle that holds
 // it takes no record or header lock of its own meanwhile (the range covers them, and
 // letting one go would open a hole in it).
+//
+// A path that holds locks of several tables at once takes them in one order, written
+// down with the check that keeps it in lock_order.h: records, then file locks, then
+// appends. Every lock taken and let go here is told to that check.
 #pragma once
 
+#include "xbase/lock_order.h"
 #include "xbase/os_file.h"
 #include "xbase/record_journal.h"
 #include "xbase/result.h"
@@ -135,6 +140,8 @@ public:
     bool fileLocked() const { return fileLocked_; }
 
 private:
+    // Why a lock of this kind waited in vain: what another seat holds now.
+    std::string busyMessage(LockClass waitedFor, std::uint32_t recNo = 0);
     Status readLayout();
     Status recoverCutWrites(bool exclusive, int timeoutMs);
     Result<std::uint32_t> wholeRecords(std::uint32_t count);

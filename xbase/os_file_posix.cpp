@@ -7,6 +7,7 @@
 // platform may show above os_file.h.
 #include "xbase/os_file.h"
 
+#include "xbase/lock_order.h"
 #include "xbase/os_file_platform.h"
 
 #include <atomic>
@@ -81,6 +82,7 @@ bool OsFile::isOpen() const { return fd_ >= 0; }
 
 void OsFile::close()
 {
+    lock_order::forget(this);   // closing the handle lets every lock it holds go
     unmapFile();
     if (fd_ >= 0)
         ::close(fd_);

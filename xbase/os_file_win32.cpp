@@ -7,6 +7,7 @@
 // platform may show above os_file.h.
 #include "xbase/os_file.h"
 
+#include "xbase/lock_order.h"
 #include "xbase/os_file_platform.h"
 
 #include <algorithm>
@@ -131,6 +132,7 @@ bool OsFile::isOpen() const { return handle_ != nullptr; }
 
 void OsFile::close()
 {
+    lock_order::forget(this);   // closing the handle lets every lock it holds go
     unmapFile();
     if (handle_)
         ::CloseHandle(handleOf(handle_));   // the system lets go of the handle's locks

@@ -72,6 +72,18 @@ xb::Status DeleteLocked(QtTable& table, const std::function<xb::Status(QtTable&)
     return table.goNearest();
 }
 
+xb::Status LockToDelete(WriteUnit& unit, QtTable& table)
+{
+    if (xb::Status s = unit.lock(table); !s)
+        return s;
+    if (!table.deleted())
+        return {};
+    std::ignore = unit.undo();   // nothing was written under it
+    if (xb::Status s = table.goNearest(); !s)
+        return s;
+    return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere);
+}
+
 OwnerDelete DeleteWithChildren(QtTable& owner, QtTable& children, const RowsOf& rowsOf)
 {
     OwnerDelete out;

@@ -17,6 +17,7 @@
 namespace nq {
 
 class QtTable;
+class WriteUnit;
 
 // A record another seat deleted while this one showed it: met at a change, a cancel
 // or a delete (kDeletedElsewhere), at a save (kDeletedNotSaved).
@@ -52,6 +53,11 @@ xb::Status WriteAndRelease(QtTable& table, const FieldTexts& values);
 // deleted meanwhile is refused (NotFound, kDeletedElsewhere), the table then on the
 // nearest record left.
 xb::Status DeleteLocked(QtTable& table, const std::function<xb::Status(QtTable&)>& check = {});
+
+// Locks the current record in the unit for a delete that moves more with it. A
+// record another seat deleted meanwhile is let go (the unit undone, nothing written)
+// and refused (NotFound, kDeletedElsewhere), the table then on the nearest record left.
+xb::Status LockToDelete(WriteUnit& unit, QtTable& table);
 
 // A run that reads a table's rows and writes what it works out of them (a running
 // balance), done as one step across seats: under the table's file lock, so that no

@@ -20,9 +20,12 @@
 
 namespace nq {
 
-QString lockedRecordMessage()
+QString lockedRecordMessage(const xb::Status& why)
 {
-    return QStringLiteral("다른 곳에서 이 자료를 사용하고 있어 저장하지 못했습니다.\r잠시 후 다시 저장하십시오.");
+    const QString message = QStringLiteral("다른 곳에서 이 자료를 사용하고 있어 저장하지 못했습니다.\r잠시 후 다시 저장하십시오.");
+    if (why.message().empty())
+        return message;
+    return message + QStringLiteral("\r\r") + QString::fromStdString(why.message());
 }
 
 EntryGroup::EntryGroup(QGroupBox* box, QObject* parent)
@@ -348,7 +351,7 @@ bool EntryGroup::held(const std::function<bool()>& save)
     });
     // Refused before the save ran (the save told its own failures), or let go badly.
     if (!hold)
-        ShowMessageOK(hold.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(hold));
+        ShowMessageOK(hold.kind() == xb::ErrorKind::Busy ? lockedRecordMessage(hold) : messageOf(hold));
     return saved && hold.ok();
 }
 
@@ -372,7 +375,7 @@ bool EntryGroup::saveRecordHeld(QtTable& table, const FieldWriter& write, const 
     const std::uint32_t stoodOn = table.recNo();
     if (xb::Status placed = adding ? table.append() : table.lockRecord(); !placed) {
         // Only another seat's hold is "in use elsewhere"; a failing file says what failed.
-        ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
+        ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage(placed) : messageOf(placed));
         return false;
     }
     // The lock read the record again: one another seat deleted meanwhile is no
@@ -480,7 +483,7 @@ bool EntryGroup::saveInUnitHeld(QtTable& table, const FieldWriter& more, const U
     const std::uint32_t stoodOn = table.recNo();
     WriteUnit unit;
     if (xb::Status placed = adding ? unit.append(table) : unit.lock(table); !placed) {
-        ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage() : messageOf(placed));
+        ShowMessageOK(placed.kind() == xb::ErrorKind::Busy ? lockedRecordMessage(placed) : messageOf(placed));
         return false;
     }
     // As in saveRecord: a record deleted meanwhile, or holding another entry now, is

@@ -338,7 +338,8 @@ bool AskCancelEntry();
 bool CheckBoundDates(const FieldBindings& bindings);
 bool CheckBoundBoxes(const FieldBindings& bindings);
 
-// The message when the record to save is held by another seat.
-QString lockedRecordMessage();
+// The message when the record to save is held by another seat, with the engine's
+// words on what was waited for (which record or table) after it.
+QString lockedRecordMessage(const xb::Status& why = {});
 
 } // namespace nq

@@ -204,11 +204,16 @@ TEST_F(BookWindows, AMonthMadeNowHoldsTheBalanceOfAHundredMillionExpense)
         pressKey(&window, Qt::Key_F2);
         typeInto(&window, "xEditKVB12", "100000000");
         pressKey(&window, Qt::Key_F12);
-        EXPECT_FALSE(window.group()->editing()) << c.month;
+        EXPECT_EQ(messages.lastText().contains("잔액 항목의 자릿수를 넘으므로"), c.refused) << c.month;
+        // A balance refused stores the row neither: the entry stays to be mended.
+        EXPECT_EQ(window.group()->editing(), c.refused) << c.month;
         ASSERT_TRUE(window.table().goTop().ok());
+        if (c.refused) {
+            EXPECT_TRUE(window.table().eof()) << c.month;
+            continue;
+        }
         EXPECT_EQ(window.table().integer("KVB12"), 100000000) << c.month;
         EXPECT_EQ(window.table().integer("KVB13"), c.balance) << c.month;
-        EXPECT_EQ(messages.lastText().contains("잔액 항목의 자릿수를 넘으므로"), c.refused) << c.month;
     }
 }
 

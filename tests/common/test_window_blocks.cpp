@@ -472,7 +472,9 @@ TEST_F(WindowBlocks, FailsCleanlyOnARecordAnotherProcessHolds)
     EXPECT_FALSE(saved);
     EXPECT_EQ(group.state(), EntryGroup::State::Change);   // the user may try again
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.lastText(), lockedRecordMessage());
+    // What was waited for is named after the message: the record another PC holds.
+    EXPECT_TRUE(messages.lastText().startsWith(lockedRecordMessage())) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().contains("사용 중인 레코드입니다")) << messages.lastText().toStdString();
     EXPECT_EQ(log.recordCount(), 0u);
     QtTable fresh;
     ASSERT_TRUE(openBlockTable(fresh));

@@ -9,6 +9,7 @@
 #include "common/data/table_registry.h"
 #include "support/table_fixture.h"
 #include "xbase/environment.h"
+#include "xbase/lock_order.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,6 +28,10 @@ class WriteUnitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The cases lock and append across the two tables in whatever order shows
+        // the undo best (A's records after B's append, another seat's lock played in
+        // this process); the order of the program's own paths is checked by theirs.
+        outerCheck_ = xb::exchangeLockOrderHandler([](const std::string&) {});
         saved_ = xb::environment();
         xb::environment().lockTimeoutMs = 100;
         xb::environment().notice = [this](const std::string& line) { notices_.push_back(line); };
@@ -46,7 +51,12 @@ protected:
         }
     }
 
-    void TearDown() override { xb::environment() = saved_; }
+    void TearDown() override
+    {
+        xb::environment() = saved_;
+        xb::exchangeLockOrderHandler(outerCheck_);
+        xb::resetLockOrder();
+    }
 
     void open(QtTable& table, const char* name)
     {
@@ -108,6 +118,7 @@ protected:
     QtTable seat_, seatB_;   // another seat's data sets on the same files
     std::vector<std::string> notices_;
     xb::Environment saved_;
+    xb::LockOrderHandler outerCheck_;
 };
 
 TEST_F(WriteUnitTest, TheThirdChangeFailingPutsTheFirstTwoBack)

@@ -14,6 +14,7 @@
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
 #include "xbase/environment.h"
+#include "xbase/lock_order.h"
 #include "support/product_tables.h"
 #include "support/seats.h"
 #include "support/window_controls.h"
@@ -140,7 +141,10 @@ TEST_F(Products, ARenameThatCannotMoveEveryRowLeavesTheProductWithAllItsRows)
     ASSERT_TRUE(OpenTableNQS(QString(), seat, false, false).ok());
     ASSERT_TRUE(ScopeLedgerToProduct(seat, "볼펜").ok());
     ASSERT_TRUE(seat.goBottom().ok());
-    ASSERT_TRUE(seat.lockRecord().ok());
+    {
+        const xb::LockOrderAside otherSeat;   // its lock is not this PC's
+        ASSERT_TRUE(seat.lockRecord().ok());
+    }
     const int timeout = xb::environment().lockTimeoutMs;
     xb::environment().lockTimeoutMs = 100;
     const xb::Status renamed = rename("볼펜", "연필");

@@ -6,10 +6,16 @@
 // Every test fails on a read of an entry box while it holds typing not yet finished
 // or refused (tx_edit.h: SetUnfinishedReadCheck): the box logs such a read to its
 // category, turned on here; a test that reads so on purpose sets a check of its own.
+// The engine's lock-order check is on too: a test whose path takes two tables' locks
+// against the one order (xbase/lock_order.h), or against an order this process took
+// before, fails.
+#include "xbase/lock_order.h"
+
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -44,5 +50,9 @@ int main(int argc, char** argv)
     earlierHandler = qInstallMessageHandler(failOnUnfinishedRead);
     QLoggingCategory::setFilterRules(QStringLiteral("nq.unfinished.read.critical=true"));
     ::testing::InitGoogleTest(&argc, argv);
+    xb::setLockOrderCheck([](const std::string& report) {
+        std::fprintf(stderr, "%s\n", report.c_str());
+        ADD_FAILURE() << report;
+    });
     return RUN_ALL_TESTS();
 }
