@@ -480,14 +480,19 @@ void fillRecords()
 constexpr const char* kOffMenu = "OffMenuWindows";
 
 // A window's places are swept in three tests ("_Part1" to "_Part3"), each taking every
-// third command of every box, so that each runs within a minute beside the others.
-constexpr int kWindowParts = 3;
+// third command of every box, so that each runs within a minute beside the others; the
+// tax-invoice window, with many times the boxes and commands of any other, in eight,
+// so that none of its parts nears the test time-out on a busy machine.
+int windowParts(const QString& entry)
+{
+    return entry == QLatin1String("MenuKVTaxMain") ? 8 : 3;
+}
 
 std::vector<std::string> sweptEntries()
 {
     std::vector<std::string> entries;
     const auto inParts = [&entries](const QString& name) {
-        for (int part = 1; part <= kWindowParts; ++part)
+        for (int part = 1; part <= windowParts(name); ++part)
             entries.push_back(QStringLiteral("%1_Part%2").arg(name).arg(part).toStdString());
     };
     for (const MenuDef& menu : mainMenus())
@@ -967,7 +972,8 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
     QStringList notDriven;
     const std::vector<Place> swept = places(notDriven);
 
-    const int part = entryAndPart(GetParam()).second;
+    const auto [entry, part] = entryAndPart(GetParam());
+    const int parts = windowParts(entry);
     Counts counts;
     QStringList faults;
     QStringList sweptPlaces;
@@ -1005,7 +1011,7 @@ TEST_P(CommandSweep, ACommandStartedInAHalfTypedBoxDoesWhatItDoesAfterTab)
                 if ((way == Start::Tick || way == Start::Radio || way == Start::Menu || way == Start::DoubleClick)
                     && k % boxes.size() != b)
                     continue;
-                if (part && pair++ % kWindowParts != part - 1)
+                if (part && pair++ % parts != part - 1)
                     continue;
                 Outcome atOnce, afterTab;
                 bool driven = false, drivenAfterTab = false;
