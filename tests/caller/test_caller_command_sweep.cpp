@@ -1,6 +1,6 @@
 // NQCaller's windows, swept as NQRun's are: every command of the call window, the big
 // pop-up and what their keys, buttons, ticks, radio buttons, pop-up menus and double
-// clicks open (three steps deep), started at once while a masked, date or number box
+// clicks open (three steps deep, each page of a window's tabs chosen first), started at once while a masked, date or number box
 // holds a half-typed or a refused value of its kind, does what it does when the box is
 // left by Tab first: the same messages and dialogs, the same text printed, the same
 // files of the data and program folders, the same rows shown; and nothing reads the
@@ -10,6 +10,7 @@
 #include "caller/form_kv_caller_big.h"
 #include "caller/form_kv_caller_main.h"
 #include "caller/form_main_nq_caller.h"
+#include "caller/operator_pages.h"
 
 #include "common/settings/data_folder.h"
 #include "common/settings/file_picker.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -77,9 +79,11 @@ const Typing* typingOf(const TxEdit& box)
 }
 
 // How a command starts.
-enum class Way { Key, Click, Enter, Tick, Radio, Menu, DoubleClick };
+// A page is a tab of the window chosen first: it opens nothing, and the next step
+// runs in the same window.
+enum class Way { Key, Click, Enter, Tick, Radio, Menu, DoubleClick, Page };
 constexpr const char* kWayNames[] = {"keys", "button clicks", "Enter", "ticks", "radio buttons", "menu actions",
-                                     "double clicks"};
+                                     "double clicks", "page"};
 
 struct Step {
     Way way = Way::Key;
@@ -161,11 +165,9 @@ QString nameOf(const QObject* o, const QString& caption)
 // nothing a test reaches, and they hold no masked or number box.
 bool onOperatorPage(const QWidget* w)
 {
-    for (; w; w = w->parentWidget()) {
-        const QString name = windowName(w);
-        if (name == QLatin1String("nq::KtPage") || name == QLatin1String("nq::LgPage"))
+    for (; w; w = w->parentWidget())
+        if (dynamic_cast<const KtPage*>(w) || dynamic_cast<const LgPage*>(w))
             return true;
-    }
     return false;
 }
 
@@ -268,6 +270,11 @@ std::vector<Step> commandsOf(QWidget* window)
         if (view->window() == window && view->isVisible() && !view->objectName().isEmpty() && view->model()
             && view->model()->rowCount() > 0)
             steps.insert({Way::DoubleClick, 0, view->objectName()});
+    for (QTabBar* tabs : window->findChildren<QTabBar*>())
+        if (tabs->window() == window && tabs->isVisible())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (i != tabs->currentIndex() && tabs->isTabEnabled(i))
+                    steps.insert({Way::Page, i, tabs->tabText(i).trimmed()});
     for (QWidget* owner : menuOwners(window)) {
         if (QMenu* menu = popUp(owner)) {
             for (QAction* a : menu->actions())
@@ -318,6 +325,14 @@ void run(QWidget* window, const Step& step)
         QTest::mouseRelease(target, Qt::LeftButton, {}, at);
         return;
     }
+    case Way::Page:
+        for (QTabBar* tabs : window->findChildren<QTabBar*>())
+            if (tabs->window() == window && tabs->isVisible() && step.key < tabs->count()
+                && tabs->tabText(step.key).trimmed() == step.name) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(step.key).center());
+                QApplication::processEvents();
+            }
+        return;
     case Way::Menu: {
         QWidget* owner = childNamed(window, step.name.section(u'/', 0, 0));
         QMenu* menu = owner ? popUp(owner) : nullptr;
@@ -447,7 +462,7 @@ protected:
         // A dialog left up by a path the walk did not foresee is closed after a wait.
         QTimer stuck;
         QPointer<QWidget> seen;
-        stuck.setInterval(1000);
+        stuck.setInterval(400);
         QObject::connect(&stuck, &QTimer::timeout, [&seen, this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && modal == seen) {
@@ -471,6 +486,10 @@ protected:
         if (i == steps.size()) {
             act(front);
             return true;
+        }
+        if (steps[i].way == Way::Page) {
+            run(front, steps[i]);
+            return walk(front, steps, i + 1, act);
         }
         bool reached = false;
         const QWidgetList before = QApplication::topLevelWidgets();
@@ -581,7 +600,8 @@ protected:
     {
         std::vector<std::pair<Place, std::vector<Step>>> found;
         std::vector<Place> level{{Root::CallWindow, {}}, {Root::BigPopup, {}}};
-        std::set<QString> known;   // window classes, with what the path's last dialog was opened by
+        std::set<QString> known;                     // the windows walked, by name
+        std::map<QString, std::vector<Step>> before;   // the commands of a window before a page is chosen
         for (int depth = 0; depth <= 3 && !level.empty(); ++depth) {
             std::vector<Place> next;
             for (const Place& place : level) {
@@ -594,6 +614,7 @@ protected:
                     boxes = !sweptBoxes(w).empty();
                 });
                 restore();
+                // NQ_SWEEP_TELL=1 tells each place's commands and each case's outcome.
                 if (qEnvironmentVariableIsSet("NQ_SWEEP_TELL")) {
                     std::cout << place.describe().toStdString() << " = " << cls.toStdString() << ":";
                     for (const Step& s : steps)
@@ -605,19 +626,34 @@ protected:
                     found.push_back({place, steps});
                 if (depth == 3)
                     continue;
+                const bool onPage = !place.steps.empty() && place.steps.back().way == Way::Page;
+                if (!onPage)
+                    before[place.describe()] = steps;
+                std::vector<Step> withoutPage;
+                if (onPage) {
+                    Place parent = place;
+                    parent.steps.pop_back();
+                    withoutPage = before[parent.describe()];
+                }
                 for (const Step& step : steps) {
-                    if (step.way == Way::Enter)
+                    // A page is chosen before the other commands, once; on a page only
+                    // its own commands are walked.
+                    if (step.way == Way::Enter || (onPage && step.way == Way::Page)
+                        || std::find(withoutPage.begin(), withoutPage.end(), step) != withoutPage.end())
                         continue;
                     Place opened = place;
                     opened.steps.push_back(step);
                     QString openedClass;
+                    bool openedBoxes = false;
                     const bool reached = in(opened, [&](QWidget* w) {
                         openedClass = windowName(w);
+                        openedBoxes = !sweptBoxes(w).empty();
                     });
                     restore();
-                    // Each window is walked once, along the first path to it; a date
-                    // dialog is walked along each path, as each caller gives it its kind.
-                    if (reached && (known.insert(openedClass).second || openedClass.contains(QStringLiteral("Comp"))))
+                    // Each window is walked once, along the first path to it; one with
+                    // boxes along each path, as each opener may set it up its own way
+                    // (the bulk delete: the live calls or both tables).
+                    if (reached && (step.way == Way::Page || openedBoxes || known.insert(openedClass).second))
                         next.push_back(opened);
                 }
             }
