@@ -1,11 +1,12 @@
 // NQCaller's windows, swept as NQRun's are: every command of the call window, the big
 // pop-up and what their keys, buttons, ticks, radio buttons, pop-up menus and double
-// clicks open (three steps deep, each page of a window's tabs chosen first), started at once while a masked, date or number box
-// holds a half-typed or a refused value of its kind, does what it does when the box is
-// left by Tab first: the same messages and dialogs, the same text printed, the same
-// files of the data and program folders, the same rows shown; and nothing reads the
-// box's unfinished typing. The places are found by walking the windows, not named:
-// a new box or dialog on these windows is swept without a change here.
+// clicks open (three steps deep, each page of a window's tabs chosen first), started
+// at once while a masked, date or number box holds a half-typed or a refused value of
+// its kind, does what it does when the box is left by Tab first: the same messages
+// and dialogs, the same text printed, the same files of the data and program folders,
+// the same rows shown; and nothing reads the box's unfinished typing. The places are
+// found by walking the windows, not named: a new box or dialog there is swept
+// without a change here.
 #include "caller/call_commands.h"
 #include "caller/form_kv_caller_big.h"
 #include "caller/form_kv_caller_main.h"
