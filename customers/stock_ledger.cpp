@@ -265,6 +265,15 @@ QString ProductDeletedMessage(const QString& shownName, const QString& notSaved)
     return QStringLiteral("'%1' 제품은 다른 곳에서 삭제되었습니다.\r\r%2 저장하지 않았습니다.").arg(shownName.trimmed(), notSaved);
 }
 
+xb::Status RunStockInUnit(WriteUnit& unit, QtTable& products, QtTable& ledger, const QString& product)
+{
+    if (xb::Status s = ScopeLedgerToProduct(ledger, product); !s)
+        return unit.undo(s);
+    if (xb::Status s = stockRun(products, ledger, &unit); !s)
+        return unit.active() ? unit.undo(s) : s;
+    return {};
+}
+
 xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shownName, const StockRow& row,
                         QString* booked)
 {
@@ -284,10 +293,8 @@ xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shown
         xb::BulkCommit bulk(ledger.engine());
         if (xb::Status s = appendStockRow(unit, ledger, name, row); !s)
             return s;
-        if (xb::Status s = ScopeLedgerToProduct(ledger, name); !s)
-            return unit.undo(s);
-        if (xb::Status s = stockRun(products, ledger, &unit); !s)
-            return unit.active() ? unit.undo(s) : s;
+        if (xb::Status s = RunStockInUnit(unit, products, ledger, name); !s)
+            return s;
         if (xb::Status s = unit.commit(); !s)
             return s;
         return bulk.finish();

@@ -91,6 +91,12 @@ xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& 
 xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shownName, const StockRow& row,
                         QString* booked = nullptr);
 
+// The stock run of a row the unit writes: scopes the ledger to the product and runs
+// its stock through the unit, so the running stocks the row moves are stored with it
+// or not at all. Called under the ledger's file lock, with products standing on the
+// product, locked in the unit before that file lock (the one order of locks).
+xb::Status RunStockInUnit(WriteUnit& unit, QtTable& products, QtTable& ledger, const QString& product);
+
 // The refusal of a booking for a product deleted elsewhere, by its name; `notSaved`
 // says what was not saved ("입출고를").
 QString ProductDeletedMessage(const QString& shownName, const QString& notSaved = QStringLiteral("입출고를"));
