@@ -272,16 +272,10 @@ xb::Status DeletePointEntry(QtTable& ledger)
 {
     if (ledger.eof())
         return {};
-    if (xb::Status locked = ledger.lockRecord(); !locked)
-        return locked;
-    if (ledger.deleted()) {
-        std::ignore = ledger.unlockRecord();   // nothing was written under it
-        return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere);
-    }
-    const PointEntry old = entryOf(ledger);
-    if (xb::Status deleted = ReleaseRecord(ledger, ledger.deleteRecord()); !deleted)
-        return deleted;
-    return MarkAndRecalcProduct(old.product, old.date, old.time);
+    // The row goes together with the running stocks of the product it names.
+    const xb::Status deleted = DeleteRowWithStock(ledger.recNo());
+    std::ignore = ledger.reread();   // deleted through tables of its own: show it gone
+    return deleted;
 }
 
 } // namespace nq

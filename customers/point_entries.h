@@ -79,8 +79,9 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
                                         const PointEntry& entry, PointSave mode, const PointEntry* start = nullptr);
 
 // Deletes the ledger row the ledger stands on; the totals stay as they are. The
-// stock of the product it named is recalculated from the place it left. A row
-// another seat deleted meanwhile is NotFound (kDeletedElsewhere).
+// stock of the product it named is run again from the place it left, stored with
+// the delete or not at all (DeleteRowWithStock). A row another seat deleted
+// meanwhile is NotFound (kDeletedElsewhere).
 xb::Status DeletePointEntry(QtTable& ledger);
 
 } // namespace nq

@@ -343,6 +343,62 @@ xb::Status CancelStockRow(QtTable& ledger, const QString& product)
     return ledger.goNearest();
 }
 
+xb::Status DeleteRowWithStock(std::uint32_t record)
+{
+    QtTable products;
+    QtTable ledger;
+    if (xb::Status s = OpenTableNQG(QString(), products, false, false); !s)
+        return s;
+    if (xb::Status s = OpenTableNQS(QString(), ledger, false, false); !s)
+        return s;
+    if (xb::Status s = ledger.go(record); !s)
+        return s;
+    const QString product = ledger.trimmed(QStringLiteral("NQS06"));
+    bool found = false;
+    if (!product.isEmpty()) {
+        if (xb::Status s = products.setOrder(QStringLiteral("NQG01")); !s)
+            return s;
+        const xb::Result<bool> hit = products.seek(productKey(product));
+        if (!hit)
+            return hit.status();
+        found = *hit && products.trimmed(QStringLiteral("NQG01")) == product;
+    }
+    // The product first, then the ledger whole (the one order of locks).
+    WriteUnit unit;
+    if (found)
+        if (xb::Status s = unit.lock(products); !s)
+            return s;
+    const xb::Status stored = UnderFileLock(ledger, [&]() -> xb::Status {
+        if (xb::Status s = ledger.go(record); !s)
+            return unit.undo(s);
+        if (xb::Status s = unit.lock(ledger); !s)
+            return s;
+        if (ledger.deleted())
+            return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere));
+        const QString date = ledger.text(QStringLiteral("NQS01"));
+        const QString time = ledger.text(QStringLiteral("NQS02"));
+        if (xb::Status s = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !s)
+            return s;
+        if (found && !products.deleted()) {
+            const xb::Result<bool> at = toMarkRow(ledger, product, date, time);
+            if (!at)
+                return unit.undo(at.status());
+            if (!*at) {
+                // No row of the product left: its stock is the run over no rows.
+                if (xb::Status s = writeRunNumber(&unit, products, QStringLiteral("NQG04"), 0); !s)
+                    return s;
+            } else {
+                if (xb::Status s = MarkStockRow(unit, ledger, stockmark::Cancelled); !s)
+                    return s;
+                if (xb::Status s = RunStockInUnit(unit, products, ledger, product); !s)
+                    return s;
+            }
+        }
+        return unit.commit();
+    });
+    return !stored && unit.active() ? unit.undo(stored) : stored;
+}
+
 xb::Status MarkStockRow(WriteUnit& unit, QtTable& ledger, const char* mark)
 {
     if (xb::Status locked = unit.lock(ledger); !locked)

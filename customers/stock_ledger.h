@@ -113,6 +113,14 @@ QString ProductDeletedMessage(const QString& shownName, const QString& notSaved 
 // nearest row left.
 xb::Status CancelStockRow(QtTable& ledger, const QString& product);
 
+// Deletes the ledger row `record` (a point row naming a product, or any other) with
+// the running stocks of the product it names, one unit: the product is locked, then
+// the ledger whole, the row deleted, the place it left marked and the stocks run
+// again (no row of the product left: stock 0), all stored or none. A row another seat
+// deleted meanwhile is NotFound (kDeletedElsewhere); a ledger or product another seat
+// holds past the time-out deletes nothing, and the failure names it.
+xb::Status DeleteRowWithStock(std::uint32_t record);
+
 // Marks the row the ledger stands on (a mark of stockmark) as a step of the unit.
 xb::Status MarkStockRow(WriteUnit& unit, QtTable& ledger, const char* mark);
 

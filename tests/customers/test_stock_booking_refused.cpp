@@ -48,6 +48,22 @@ protected:
         ledger.close();
     }
 
+    // Customer 7 with its point balance, and the points window's ledger: its rows.
+    void openCustomer(QtTable& customers, QtTable& points, std::int64_t balance)
+    {
+        nq::test::createTable(dataFile("NQM.DBF"), nqmFields());
+        ASSERT_TRUE(OpenTableNQM(QString(), customers, false, false).ok());
+        ASSERT_TRUE(customers.append().ok());
+        ASSERT_TRUE(customers.setText("KVM05", number).ok());
+        ASSERT_TRUE(customers.setInteger("NQM03", balance).ok());
+        ASSERT_TRUE(customers.unlockRecord().ok());
+        ASSERT_TRUE(customers.commit().ok());
+        ASSERT_TRUE(OpenTableNQS(QString(), points, false, false).ok());
+        ASSERT_TRUE(points.setOrder("NQS03").ok());
+        ASSERT_TRUE(points.setScope(number, number + "9999.99.99").ok());
+    }
+
+    const QString number = ManagementNumber(QStringLiteral("7"));
     ScopedFixedClock clock{QDateTime(QDate(2024, 3, 1), QTime(9, 30))};
     MessageRecorder messages;
 };
@@ -111,19 +127,9 @@ TEST_F(StockBookingRefused, TheDialogKeepsTheRowAndNamesWhatItWaitedFor)
 
 TEST_F(StockBookingRefused, APointBookingWithTheProductStoresNothingUntilItCanStoreItsStockToo)
 {
-    nq::test::createTable(dataFile("NQM.DBF"), nqmFields());
-    const QString number = ManagementNumber(QStringLiteral("7"));
     QtTable customers;
-    ASSERT_TRUE(OpenTableNQM(QString(), customers, false, false).ok());
-    ASSERT_TRUE(customers.append().ok());
-    ASSERT_TRUE(customers.setText("KVM05", number).ok());
-    ASSERT_TRUE(customers.setInteger("NQM03", 100).ok());
-    ASSERT_TRUE(customers.unlockRecord().ok());
-    ASSERT_TRUE(customers.commit().ok());
-    QtTable points;   // the points window's ledger: the customer's rows
-    ASSERT_TRUE(OpenTableNQS(QString(), points, false, false).ok());
-    ASSERT_TRUE(points.setOrder("NQS03").ok());
-    ASSERT_TRUE(points.setScope(number, number + "9999.99.99").ok());
+    QtTable points;
+    ASSERT_NO_FATAL_FAILURE(openCustomer(customers, points, 100));
 
     // The other PC holds the ledger until told, then takes it again the moment it
     // sees a row stored: a stock run left for after the booking would find it held.
@@ -169,7 +175,50 @@ TEST_F(StockBookingRefused, APointBookingWithTheProductStoresNothingUntilItCanSt
     EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
 }
 
-// The other PC of the tests above: holds the ledger whole until released.
+TEST_F(StockBookingRefused, APointRowDeletedWhileAnotherPCHoldsTheProductStaysWithItsStock)
+{
+    QtTable customers;
+    QtTable points;
+    ASSERT_NO_FATAL_FAILURE(openCustomer(customers, points, 0));
+    const auto booked = SavePointEntry(customers, points, number, {"2024.03.01", "09:30:00", "적립", 30, "볼펜", 3},
+                                       PointSave::New);
+    ASSERT_TRUE(booked.ok()) << booked.message();
+    QtTable products;
+    ASSERT_TRUE(OpenTableNQG(QString(), products, false, false).ok());
+    ASSERT_TRUE(products.setOrder("NQG01").ok());
+    ASSERT_TRUE(*products.seek(QStringLiteral("볼펜")));
+    ASSERT_EQ(products.integer("NQG04"), 7);
+
+    // The other PC holds the product (its stock window changing it) until told.
+    const QString held = dataDir() + "/../held";
+    const QString release = dataDir() + "/../release";
+    auto seat = nq::test::startSeat("StockBookingRefusedSeat.HoldsTheProduct",
+                                    {{"NQ_SBR_PROGRAM", programDir()}, {"NQ_SBR_HELD", held},
+                                     {"NQ_SBR_RELEASE", release}});
+    ASSERT_TRUE(nq::test::waitForFile(held, 20000)) << seat->readAll().toStdString();
+    const int timeout = xb::environment().lockTimeoutMs;
+    xb::environment().lockTimeoutMs = 300;
+    const xb::Status refused = DeletePointEntry(points);
+    nq::test::touchFile(release);
+    EXPECT_TRUE(nq::test::seatFinished(*seat, 20000));
+    xb::environment().lockTimeoutMs = timeout;
+    // Refused whole: the row stays, and the stock is still the run over the rows.
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(refused.message().find("NQG.DBF"), std::string::npos) << refused.message();
+    ASSERT_FALSE(points.eof());
+    EXPECT_FALSE(points.deleted());
+    ASSERT_TRUE(products.reread().ok());
+    EXPECT_EQ(products.integer("NQG04"), 7);
+
+    const xb::Status deleted = DeletePointEntry(points);
+    EXPECT_TRUE(deleted.ok()) << deleted.message();
+    EXPECT_TRUE(points.deleted());
+    ASSERT_TRUE(products.reread().ok());
+    EXPECT_EQ(products.integer("NQG04"), 10);
+    EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+}
+
+// The other PC of the dialog's test: holds the ledger whole until released.
 TEST(StockBookingRefusedSeat, HoldsTheLedger)
 {
     const QString program = qEnvironmentVariable("NQ_SBR_PROGRAM");
@@ -208,4 +257,20 @@ TEST(StockBookingRefusedSeat, HoldsTheLedgerAndTakesItOnceARowIsStored)
     nq::test::touchFile(qEnvironmentVariable("NQ_SBR_TAKEN"));
     EXPECT_TRUE(nq::test::waitForFile(release + "2", 20000));
     EXPECT_TRUE(ledger.unlockFile().ok());
+}
+
+// The other PC of the point row's delete: holds the product until released.
+TEST(StockBookingRefusedSeat, HoldsTheProduct)
+{
+    const QString program = qEnvironmentVariable("NQ_SBR_PROGRAM");
+    if (program.isEmpty())
+        GTEST_SKIP() << "started by the point row's delete test";
+    setProgramFolder(program);
+    QtTable products;
+    ASSERT_TRUE(OpenTableNQG(GetDataFolder(), products, false, false).ok());
+    ASSERT_TRUE(products.go(1).ok());
+    ASSERT_TRUE(products.lockRecord().ok());
+    nq::test::touchFile(qEnvironmentVariable("NQ_SBR_HELD"));
+    EXPECT_TRUE(nq::test::waitForFile(qEnvironmentVariable("NQ_SBR_RELEASE"), 20000));
+    EXPECT_TRUE(products.unlockRecord().ok());
 }
