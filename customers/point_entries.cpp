@@ -105,8 +105,9 @@ xb::Status busy(const xb::Status& why)
 // The product chosen here as it is now: the record it was picked from (typed: the
 // product of that name) locked in the unit and read again. A picked product deleted
 // meanwhile is refused by the name shown; a typed name no product has stays as typed.
-xb::Result<QString> holdProduct(WriteUnit& unit, QtTable& products, const PointEntry& typed)
+xb::Result<QString> holdProduct(WriteUnit& unit, QtTable& products, const PointEntry& typed, bool& held)
 {
+    held = false;
     const xb::Result<bool> named = FindProduct(products, typed.product);
     if (!named)
         return named.status();
@@ -124,6 +125,7 @@ xb::Result<QString> holdProduct(WriteUnit& unit, QtTable& products, const PointE
         return locked;
     if (products.eof() || products.deleted())
         return refused;
+    held = true;
     return products.trimmed(QStringLiteral("NQG01"));
 }
 
@@ -186,8 +188,9 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
     const bool productChosen =
         !typed.product.trimmed().isEmpty() && (mode == PointSave::New || !start || start->product != typed.product);
     PointEntry chosen = typed;
+    bool productHeld = false;
     if (productChosen) {
-        const xb::Result<QString> now = holdProduct(unit, products, typed);
+        const xb::Result<QString> now = holdProduct(unit, products, typed, productHeld);
         if (!now)
             return unit.undo(now.status());
         chosen.product = *now;
@@ -218,13 +221,38 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
     if (xb::Status fit = unit.check([&] { return checkTotals(totals); }); !fit)
         return fit;
 
-    if (mode == PointSave::New)
-        if (xb::Status added = unit.append(ledger); !added)
-            return added;
     // The totals and the row stand or fall together: a row that cannot be written
     // puts the totals (and, for a change, the row's own fields) back.
     if (xb::Status written = unit.write(customers, [&](QtTable& t) { return putTotals(t, totals); }); !written)
         return written;
+    if (mode == PointSave::New && productHeld) {
+        // A new row handing out a product is stored with the running stocks it moves:
+        // the ledger whole is locked after the customer and the product (the one order
+        // of locks), and the row, the totals and the stocks are committed together or
+        // not at all. A ledger another seat holds stores nothing and says so.
+        QtTable stock;   // a ledger of its own: the window's keeps its order and scope
+        if (xb::Status opened = OpenTableNQS(QString(), stock, false, false); !opened)
+            return unit.undo(opened);
+        std::uint32_t added = 0;
+        const xb::Status stored = UnderFileLock(stock, [&]() -> xb::Status {
+            if (xb::Status s = unit.append(stock); !s)
+                return s;
+            added = stock.recNo();
+            if (xb::Status s = unit.write(stock, [&](QtTable& t) { return putRow(t, number, entry); }); !s)
+                return s;
+            if (xb::Status s = RunStockInUnit(unit, products, stock, entry.product); !s)
+                return s;
+            return unit.commit();
+        });
+        if (!stored)
+            return unit.active() ? unit.undo(stored) : stored;
+        // The window's ledger stands on the new row, as after any new booking.
+        std::ignore = ledger.go(added);   // a failed move only leaves the old view; the booking stands
+        return PointBooking{totals, {}};
+    }
+    if (mode == PointSave::New)
+        if (xb::Status added = unit.append(ledger); !added)
+            return added;
     if (xb::Status written = unit.write(ledger, [&](QtTable& t) { return putRow(t, number, entry); }); !written)
         return written;
     if (xb::Status committed = unit.commit(); !committed)
@@ -244,16 +272,10 @@ xb::Status DeletePointEntry(QtTable& ledger)
 {
     if (ledger.eof())
         return {};
-    if (xb::Status locked = ledger.lockRecord(); !locked)
-        return locked;
-    if (ledger.deleted()) {
-        std::ignore = ledger.unlockRecord();   // nothing was written under it
-        return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere);
-    }
-    const PointEntry old = entryOf(ledger);
-    if (xb::Status deleted = ReleaseRecord(ledger, ledger.deleteRecord()); !deleted)
-        return deleted;
-    return MarkAndRecalcProduct(old.product, old.date, old.time);
+    // The row goes together with the running stocks of the product it names.
+    const xb::Status deleted = DeleteRowWithStock(ledger.recNo());
+    std::ignore = ledger.reread();   // deleted through tables of its own: show it gone
+    return deleted;
 }
 
 } // namespace nq

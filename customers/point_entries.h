@@ -62,9 +62,12 @@ struct PointBooking {
 // message saying so, and nothing is written). Change: the ledger stands on the row being changed, whose old values
 // are taken back out of the totals first; a row another seat deleted meanwhile is
 // NotFound (kDeletedNotSaved) and nothing is written. The row and the totals are written as
-// one unit: when either cannot be written, both stay as they were. A row naming a
-// product is marked for the stock recalculation and the product (and, for a
-// change, the one it named before) is recalculated. A change given `start` (the row
+// one unit: when either cannot be written, both stay as they were. A new row naming
+// a product that exists is one unit with the running stocks it moves too (the
+// ledger locked whole after the customer and the product): a ledger another seat
+// holds past the time-out stores nothing, and the failure names it. A changed row
+// naming a product is marked for the stock recalculation and the product (and the
+// one it named before) is recalculated after the booking. A change given `start` (the row
 // as this seat read it when the change began) takes of `entry` only what differs from
 // it; the rest stays as the row now holds it, and the totals follow the row so merged.
 // A product chosen here (a new row's, or one changed here) is named as it is when the
@@ -76,8 +79,9 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
                                         const PointEntry& entry, PointSave mode, const PointEntry* start = nullptr);
 
 // Deletes the ledger row the ledger stands on; the totals stay as they are. The
-// stock of the product it named is recalculated from the place it left. A row
-// another seat deleted meanwhile is NotFound (kDeletedElsewhere).
+// stock of the product it named is run again from the place it left, stored with
+// the delete or not at all (DeleteRowWithStock). A row another seat deleted
+// meanwhile is NotFound (kDeletedElsewhere).
 xb::Status DeletePointEntry(QtTable& ledger);
 
 } // namespace nq

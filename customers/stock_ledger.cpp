@@ -265,6 +265,15 @@ QString ProductDeletedMessage(const QString& shownName, const QString& notSaved)
     return QStringLiteral("'%1' 제품은 다른 곳에서 삭제되었습니다.\r\r%2 저장하지 않았습니다.").arg(shownName.trimmed(), notSaved);
 }
 
+xb::Status RunStockInUnit(WriteUnit& unit, QtTable& products, QtTable& ledger, const QString& product)
+{
+    if (xb::Status s = ScopeLedgerToProduct(ledger, product); !s)
+        return unit.undo(s);
+    if (xb::Status s = stockRun(products, ledger, &unit); !s)
+        return unit.active() ? unit.undo(s) : s;
+    return {};
+}
+
 xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shownName, const StockRow& row,
                         QString* booked)
 {
@@ -284,10 +293,8 @@ xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shown
         xb::BulkCommit bulk(ledger.engine());
         if (xb::Status s = appendStockRow(unit, ledger, name, row); !s)
             return s;
-        if (xb::Status s = ScopeLedgerToProduct(ledger, name); !s)
-            return unit.undo(s);
-        if (xb::Status s = stockRun(products, ledger, &unit); !s)
-            return unit.active() ? unit.undo(s) : s;
+        if (xb::Status s = RunStockInUnit(unit, products, ledger, name); !s)
+            return s;
         if (xb::Status s = unit.commit(); !s)
             return s;
         return bulk.finish();
@@ -334,6 +341,62 @@ xb::Status CancelStockRow(QtTable& ledger, const QString& product)
     if (ledger.eof())
         return {};
     return ledger.goNearest();
+}
+
+xb::Status DeleteRowWithStock(std::uint32_t record)
+{
+    QtTable products;
+    QtTable ledger;
+    if (xb::Status s = OpenTableNQG(QString(), products, false, false); !s)
+        return s;
+    if (xb::Status s = OpenTableNQS(QString(), ledger, false, false); !s)
+        return s;
+    if (xb::Status s = ledger.go(record); !s)
+        return s;
+    const QString product = ledger.trimmed(QStringLiteral("NQS06"));
+    bool found = false;
+    if (!product.isEmpty()) {
+        if (xb::Status s = products.setOrder(QStringLiteral("NQG01")); !s)
+            return s;
+        const xb::Result<bool> hit = products.seek(productKey(product));
+        if (!hit)
+            return hit.status();
+        found = *hit && products.trimmed(QStringLiteral("NQG01")) == product;
+    }
+    // The product first, then the ledger whole (the one order of locks).
+    WriteUnit unit;
+    if (found)
+        if (xb::Status s = unit.lock(products); !s)
+            return s;
+    const xb::Status stored = UnderFileLock(ledger, [&]() -> xb::Status {
+        if (xb::Status s = ledger.go(record); !s)
+            return unit.undo(s);
+        if (xb::Status s = unit.lock(ledger); !s)
+            return s;
+        if (ledger.deleted())
+            return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere));
+        const QString date = ledger.text(QStringLiteral("NQS01"));
+        const QString time = ledger.text(QStringLiteral("NQS02"));
+        if (xb::Status s = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !s)
+            return s;
+        if (found && !products.deleted()) {
+            const xb::Result<bool> at = toMarkRow(ledger, product, date, time);
+            if (!at)
+                return unit.undo(at.status());
+            if (!*at) {
+                // No row of the product left: its stock is the run over no rows.
+                if (xb::Status s = writeRunNumber(&unit, products, QStringLiteral("NQG04"), 0); !s)
+                    return s;
+            } else {
+                if (xb::Status s = MarkStockRow(unit, ledger, stockmark::Cancelled); !s)
+                    return s;
+                if (xb::Status s = RunStockInUnit(unit, products, ledger, product); !s)
+                    return s;
+            }
+        }
+        return unit.commit();
+    });
+    return !stored && unit.active() ? unit.undo(stored) : stored;
 }
 
 xb::Status MarkStockRow(WriteUnit& unit, QtTable& ledger, const char* mark)

@@ -91,6 +91,12 @@ xb::Status AddStockRow(QtTable& ledger, const QString& product, const StockRow& 
 xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shownName, const StockRow& row,
                         QString* booked = nullptr);
 
+// The stock run of a row the unit writes: scopes the ledger to the product and runs
+// its stock through the unit, so the running stocks the row moves are stored with it
+// or not at all. Called under the ledger's file lock, with products standing on the
+// product, locked in the unit before that file lock (the one order of locks).
+xb::Status RunStockInUnit(WriteUnit& unit, QtTable& products, QtTable& ledger, const QString& product);
+
 // The refusal of a booking for a product deleted elsewhere, by its name; `notSaved`
 // says what was not saved ("입출고를").
 QString ProductDeletedMessage(const QString& shownName, const QString& notSaved = QStringLiteral("입출고를"));
@@ -106,6 +112,14 @@ QString ProductDeletedMessage(const QString& shownName, const QString& notSaved 
 // cancelled again: NotFound (kDeletedElsewhere), nothing written, the ledger on the
 // nearest row left.
 xb::Status CancelStockRow(QtTable& ledger, const QString& product);
+
+// Deletes the ledger row `record` (a point row naming a product, or any other) with
+// the running stocks of the product it names, one unit: the product is locked, then
+// the ledger whole, the row deleted, the place it left marked and the stocks run
+// again (no row of the product left: stock 0), all stored or none. A row another seat
+// deleted meanwhile is NotFound (kDeletedElsewhere); a ledger or product another seat
+// holds past the time-out deletes nothing, and the failure names it.
+xb::Status DeleteRowWithStock(std::uint32_t record);
 
 // Marks the row the ledger stands on (a mark of stockmark) as a step of the unit.
 xb::Status MarkStockRow(WriteUnit& unit, QtTable& ledger, const char* mark);
