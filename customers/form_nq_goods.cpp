@@ -217,11 +217,8 @@ void FormNQGoods::startChange()
 
 void FormNQGoods::save()
 {
-    const bool adding = group_->state() == EntryGroup::State::New;
-    const QString name = name_->text().trimmed();
-    const QString oldName = adding ? QString() : table_.trimmed(QStringLiteral("NQG01"));
-    // A rename takes the product's ledger rows along in the same unit; the name is
-    // tested again under the hold (the group's check).
+    // A rename takes the product's ledger rows along in the same unit, with the stock
+    // of a ledger it merges with; the name is tested again under the hold (the group's check).
     const EntryGroup::FieldWriter write = [this](QtTable& t) {
         return WriteProduct(t, [this](QtTable& p) { return group_->writeBound(p); });
     };
@@ -232,8 +229,6 @@ void FormNQGoods::save()
         }
         return;
     }
-    if (!adding && name != oldName)
-        ShowTableError(RecalcProduct(name));
     showRecord();
 }
 

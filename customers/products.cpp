@@ -3,9 +3,11 @@
 #include "customers/stock_ledger.h"
 
 #include "common/data/customer_tables.h"
+#include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
 #include "common/data/write_unit.h"
 #include "common/text/routines_text.h"
+#include "xbase/bulk_commit.h"
 
 #include <vector>
 
@@ -63,36 +65,48 @@ xb::Status WriteProduct(QtTable& products, const std::function<xb::Status(QtTabl
 
     if (xb::Status s = OpenTableNQS(QString(), ledger, false, false); !s)
         return unit.undo(s);
-    if (xb::Status s = ScopeLedgerToProduct(ledger, to); !s)
-        return unit.undo(s);
-    const bool merging = !ledger.eof();
-    // The rows leave the scope as they are renamed: collect them first.
-    if (xb::Status s = ScopeLedgerToProduct(ledger, from); !s)
-        return unit.undo(s);
-    std::vector<std::uint32_t> rows;
-    xb::Status s;
-    for (s = ledger.goTop(); s && !ledger.eof(); s = ledger.skip())
-        rows.push_back(ledger.recNo());
-    if (!s)
-        return unit.undo(s);
-    ledger.clearScope();
-    for (std::uint32_t row : rows) {
-        if (xb::Status moved = ledger.go(row); !moved)
-            return unit.undo(moved);
-        if (xb::Status locked = unit.lock(ledger); !locked)
-            return locked;
-        if (xb::Status moved = unit.write(ledger, [&](QtTable& t) { return t.setText(QStringLiteral("NQS06"), to); });
-            !moved)
-            return moved;
-    }
-    if (merging && !rows.empty()) {
-        // Two ledgers became one: its running stock is counted again from the start.
-        if (xb::Status scoped = ScopeLedgerToProduct(ledger, to); !scoped)
-            return unit.undo(scoped);
-        if (xb::Status marked = MarkStockRow(unit, ledger, stockmark::Recalc); !marked)
-            return marked;
-    }
-    return unit.commit();
+    // The rows move under the ledger whole (the product held first, the one order of
+    // locks): when the new name had rows already, the two ledgers become one and its
+    // running stock, counted again from the start, is stored with the rename or not
+    // at all.
+    const xb::Status stored = UnderFileLock(ledger, [&]() -> xb::Status {
+        if (xb::Status s = ScopeLedgerToProduct(ledger, to); !s)
+            return unit.undo(s);
+        const bool merging = !ledger.eof();
+        // The rows leave the scope as they are renamed: collect them first.
+        if (xb::Status s = ScopeLedgerToProduct(ledger, from); !s)
+            return unit.undo(s);
+        std::vector<std::uint32_t> rows;
+        xb::Status s;
+        for (s = ledger.goTop(); s && !ledger.eof(); s = ledger.skip())
+            rows.push_back(ledger.recNo());
+        if (!s)
+            return unit.undo(s);
+        ledger.clearScope();
+        xb::BulkCommit bulk(ledger.engine());
+        for (std::uint32_t row : rows) {
+            if (xb::Status moved = ledger.go(row); !moved)
+                return unit.undo(moved);
+            if (xb::Status locked = unit.lock(ledger); !locked)
+                return locked;
+            if (xb::Status moved =
+                    unit.write(ledger, [&](QtTable& t) { return t.setText(QStringLiteral("NQS06"), to); });
+                !moved)
+                return moved;
+        }
+        if (merging && !rows.empty()) {
+            if (xb::Status scoped = ScopeLedgerToProduct(ledger, to); !scoped)
+                return unit.undo(scoped);
+            if (xb::Status marked = MarkStockRow(unit, ledger, stockmark::Recalc); !marked)
+                return marked;
+            if (xb::Status ran = RunStockInUnit(unit, products, ledger, to); !ran)
+                return ran;
+        }
+        if (xb::Status committed = unit.commit(); !committed)
+            return committed;
+        return bulk.finish();
+    });
+    return !stored && unit.active() ? unit.undo(stored) : stored;
 }
 
 } // namespace nq

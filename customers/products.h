@@ -6,7 +6,6 @@
 //
 //     xb::Result<bool> taken = ProductNameTaken(name, products.recNo());
 //     group_->save(table_, [&](QtTable& t) { return WriteProduct(t, writeBoundFields); });
-//     ShowTableError(RecalcProduct(newName));   // after a rename
 #pragma once
 
 #include "xbase/result.h"
@@ -36,9 +35,10 @@ xb::Result<bool> ProductNameTaken(const QString& name, std::uint32_t ownRecord);
 // rename the product, every ledger row of the old name moves to the new one in one
 // unit with it: a row that cannot be moved (another seat holds it) puts the rows
 // moved before and the product's own fields back, so a product never parts from
-// its rows. When the new name had rows already (left by a product deleted
-// earlier), the merged ledger is marked for a recalculation: call
-// RecalcProduct(newName) once the save is done.
+// its rows. The rows move under the ledger's file lock, taken after the product's
+// lock. When the new name had rows already (left by a product deleted earlier), the
+// merged ledger's running stocks and the product's stock are counted again from the
+// start in the same unit: stored with the rename or not at all.
 xb::Status WriteProduct(QtTable& products, const std::function<xb::Status(QtTable&)>& write);
 
 } // namespace nq

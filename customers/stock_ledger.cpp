@@ -201,7 +201,11 @@ xb::Status RecalcStockAfterCancel(QtTable& products, QtTable& ledger)
         return s;
     if (products.deleted())   // deleted elsewhere meanwhile: no stock to keep
         return products.unlockRecord();
-    xb::Status s = ledger.goTop();
+    // The rows of the product as it is named now: a rename elsewhere took them along,
+    // and the old name's rows are none (a stock of 0 would be written).
+    xb::Status s = ScopeLedgerToProduct(ledger, products.trimmed(QStringLiteral("NQG01")));
+    if (s)
+        s = ledger.goTop();
     if (s && !ledger.eof()) {
         s = products.unlockRecord();   // rows are left: the run over them, as always
         return s ? RecalcStock(products, ledger) : s;
@@ -343,8 +347,14 @@ xb::Status CancelStockRow(QtTable& ledger, const QString& product)
     return ledger.goNearest();
 }
 
-xb::Status DeleteRowWithStock(std::uint32_t record)
+namespace {
+
+// DeleteRowWithStock once, on the row and its product as read before the locks; a
+// rename of the product on another PC that came between (the row and the product
+// then carry another name) stores nothing and asks for another pass (`again`).
+xb::Status deleteRowOnce(std::uint32_t record, bool& again)
 {
+    again = false;
     QtTable products;
     QtTable ledger;
     if (xb::Status s = OpenTableNQG(QString(), products, false, false); !s)
@@ -375,6 +385,14 @@ xb::Status DeleteRowWithStock(std::uint32_t record)
             return s;
         if (ledger.deleted())
             return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere));
+        // Read again under the locks: a rename elsewhere took the row (and the product
+        // held here) to another name while this PC waited. The stock of the name as
+        // read would be a run over no rows: start again from the names as they are.
+        if (ledger.trimmed(QStringLiteral("NQS06")) != product
+            || (found && !products.deleted() && products.trimmed(QStringLiteral("NQG01")) != product)) {
+            again = true;
+            return unit.undo();
+        }
         const QString date = ledger.text(QStringLiteral("NQS01"));
         const QString time = ledger.text(QStringLiteral("NQS02"));
         if (xb::Status s = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !s)
@@ -397,6 +415,21 @@ xb::Status DeleteRowWithStock(std::uint32_t record)
         return unit.commit();
     });
     return !stored && unit.active() ? unit.undo(stored) : stored;
+}
+
+} // namespace
+
+xb::Status DeleteRowWithStock(std::uint32_t record)
+{
+    // A rename takes a while (every row of the product); one that slips in between
+    // the read and the locks again and again is told as busy rather than waited out.
+    for (int pass = 0; pass < 5; ++pass) {
+        bool again = false;
+        const xb::Status done = deleteRowOnce(record, again);
+        if (!again)
+            return done;
+    }
+    return xb::Status::failure(xb::ErrorKind::Busy, "다른 곳에서 이 제품의 이름을 바꾸고 있습니다.\r잠시 후 다시 작업바랍니다.");
 }
 
 xb::Status MarkStockRow(WriteUnit& unit, QtTable& ledger, const char* mark)

@@ -63,18 +63,6 @@ protected:
         return n;
     }
 
-    // Renames a product the way the window's save does: locked, written, let go.
-    xb::Status rename(const QString& from, const QString& to)
-    {
-        EXPECT_TRUE(products.setOrder("NQG01").ok());
-        EXPECT_TRUE(*products.seek(from));
-        if (xb::Status locked = products.lockRecord(); !locked)
-            return locked;
-        const xb::Status written = WriteProduct(products, [&](QtTable& t) { return t.setText("NQG01", to); });
-        const xb::Status released = products.unlockRecord();
-        return written ? released : written;
-    }
-
     std::int64_t stockOf(const QString& product)
     {
         EXPECT_TRUE(products.setOrder("NQG01").ok());
@@ -118,12 +106,12 @@ TEST_F(Products, ARenameMovesTheLedgerAndAMergedLedgerIsCountedAgain)
     // Rows an earlier product "연필" left behind when it was deleted.
     addRow("연필", "2024.01.02", "입고", 5);
 
-    ASSERT_TRUE(rename("볼펜심", "샤프심").ok());
+    ASSERT_TRUE(renameProduct("볼펜심", "샤프심").ok());
     EXPECT_EQ(rowsOf("볼펜심"), 0);
     EXPECT_EQ(rowsOf("샤프심"), 1);
 
     // The two ledgers count as one.
-    ASSERT_TRUE(rename("볼펜", "연필").ok());
+    ASSERT_TRUE(renameProduct("볼펜", "연필").ok());
     ASSERT_TRUE(RecalcProduct("연필").ok());
     EXPECT_EQ(rowsOf("볼펜"), 0);
     EXPECT_EQ(rowsOf("연필"), 3);
@@ -147,7 +135,7 @@ TEST_F(Products, ARenameThatCannotMoveEveryRowLeavesTheProductWithAllItsRows)
     }
     const int timeout = xb::environment().lockTimeoutMs;
     xb::environment().lockTimeoutMs = 100;
-    const xb::Status renamed = rename("볼펜", "연필");
+    const xb::Status renamed = renameProduct("볼펜", "연필");
     xb::environment().lockTimeoutMs = timeout;
     ASSERT_TRUE(seat.unlockRecord().ok());
 

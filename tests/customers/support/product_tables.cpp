@@ -1,6 +1,7 @@
 #include "support/product_tables.h"
 
 #include "common/data/customer_tables.h"
+#include "customers/products.h"
 
 namespace nq::test {
 
@@ -23,6 +24,20 @@ void ProductTables::addProduct(const QString& name, std::int64_t accrual, std::i
     ASSERT_TRUE(products.setInteger(QStringLiteral("NQG04"), stock).ok());
     ASSERT_TRUE(products.unlockRecord().ok());
     ASSERT_TRUE(products.commit().ok());
+}
+
+xb::Status ProductTables::renameProduct(const QString& from, const QString& to)
+{
+    EXPECT_TRUE(products.setOrder(QStringLiteral("NQG01")).ok());
+    EXPECT_TRUE(*products.seek(from));
+    if (xb::Status locked = products.lockRecord(); !locked)
+        return locked;
+    const xb::Status written =
+        WriteProduct(products, [&](QtTable& t) { return t.setText(QStringLiteral("NQG01"), to); });
+    if (products.engine().recordLocked())
+        if (xb::Status released = products.unlockRecord(); written && !released)
+            return released;
+    return written;
 }
 
 } // namespace nq::test

@@ -5,6 +5,7 @@
 
 #include "common/data/qt_table.h"
 #include "support/table_fixture.h"
+#include "xbase/result.h"
 
 #include <cstdint>
 
@@ -15,6 +16,8 @@ protected:
     void SetUp() override;
 
     void addProduct(const QString& name, std::int64_t accrual = 0, std::int64_t deduction = 0, std::int64_t stock = 0);
+    // Renames a product the way the window's save does: locked, written, let go.
+    xb::Status renameProduct(const QString& from, const QString& to);
 
     QtTable products;   // NQG.DBF, in NQG01 order after SetUp
     QtTable ledger;     // NQS.DBF
