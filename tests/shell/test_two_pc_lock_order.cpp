@@ -9,12 +9,18 @@
 // and every running value is a run over the rows as stored. Each side's time is
 // printed with the time of its path alone, for the notes.
 #include "books/form_bank_main.h"
+#include "companies/company_records.h"
 #include "companies/form_kv_lst_main.h"
 #include "companies/ledger_rules.h"
+#include "customers/form_nq_goods.h"
 #include "customers/point_entries.h"
 #include "customers/stock_ledger.h"
+#include "invoices/register_document.h"
+#include "owners/side_records.h"
 
 #include "common/data/customer_tables.h"
+#include "common/data/event_log.h"
+#include "common/data/invoice_tables.h"
 #include "common/data/ledger_tables.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
@@ -58,6 +64,10 @@ const QString kCompany = QStringLiteral("         7");
 const QString kProduct = QStringLiteral("아메리카노");
 constexpr int kRows = 3000;          // rows of the company and of the bank: a run takes a while
 constexpr int kStockRows = 20000;    // a product's rows: its run reads them all
+// A rename moves every row of the product (about 0.15 ms a row): with it a tenth of
+// the rows keeps the two PCs' work overlapping and the case short.
+constexpr int kRenamedStockRows = 2000;
+int stockRows = kStockRows;
 constexpr int kLockWaitMs = 5000;    // a ring of waits is refused after this
 
 QString customer()
@@ -100,7 +110,7 @@ void fillProduct()
     test::addRecord("NQM.DBF", {{"KVM05", customer()}, {"KVM01", "홍길동"}, {"NQM02", "1000"}, {"NQM03", "1000"},
                                 {"NQM04", "0"}});
     // Goods in, one a row; among them each seat's row to cancel and its point row to delete.
-    fill(OpenTableNQS, kStockRows, [](QtTable& t, int i) {
+    fill(OpenTableNQS, stockRows, [](QtTable& t, int i) {
         const bool point = i == 100 || i == 200;
         EXPECT_TRUE(t.setText("NQS01", dayOf(i)).ok());
         EXPECT_TRUE(t.setText("NQS02", QStringLiteral("10:00:%1").arg(i % 60, 2, 10, QLatin1Char('0'))).ok());
@@ -199,17 +209,23 @@ QStringList stockRun()
 {
     QStringList wrong;
     std::int64_t stock = 0;
-    for (const Stored& r : rowsOf(OpenTableNQS, "NQS06", {"NQS06", "NQS01", "NQS07", "NQS08", "NQS11"})) {
-        if (r.text("NQS06") != kProduct)
+    // The product as it is now (renamed: its rows went along); deleted, its rows stay
+    // as they were, right up to the first one a run has yet to reach.
+    QtTable products;
+    EXPECT_TRUE(OpenTableNQG(GetDataFolder(), products, false, false).ok());
+    EXPECT_TRUE(products.go(1).ok());
+    const bool gone = products.deleted();
+    const QString product = gone ? kProduct : products.trimmed("NQG01");
+    for (const Stored& r : rowsOf(OpenTableNQS, "NQS06", {"NQS06", "NQS01", "NQS07", "NQS08", "NQS11", "NQS77"})) {
+        if (r.text("NQS06") != product)
             continue;
+        if (gone && !r.text("NQS77").isEmpty())
+            return wrong;
         stock = StockAfter(stock, r.text("NQS08"), r("NQS11"));
         if (r("NQS07") != stock)
             wrong << QStringLiteral("재고 %1: %2, run %3").arg(r.text("NQS01")).arg(r("NQS07")).arg(stock);
     }
-    QtTable products;
-    EXPECT_TRUE(OpenTableNQG(GetDataFolder(), products, false, false).ok());
-    EXPECT_TRUE(products.go(1).ok());
-    if (products.integer("NQG04") != stock)
+    if (!gone && products.integer("NQG04") != stock)
         wrong << QStringLiteral("현재고 %1, run %2").arg(products.integer("NQG04")).arg(stock);
     return wrong;
 }
@@ -238,6 +254,107 @@ QStringList bankRun()
     return wrong;
 }
 
+const QString kDocument = QStringLiteral("1000-00001");
+
+RegisterLine documentLine(int i, long long quantity)
+{
+    RegisterLine l;
+    l.date = QStringLiteral("2026.05.01");
+    l.item = QStringLiteral("품목") + QString::number(i);
+    l.price = 1000;
+    l.quantity = quantity;
+    l.supply = l.price * quantity;
+    l.vat = l.supply / 10;
+    return l;
+}
+
+void fillDocument()
+{
+    for (const auto& [file, fields] : {std::pair{"/KVTAX.DBF", registerHeaderFields()}, {"/KVTAXB.DBF", registerLineFields()}})
+        if (!QFile::exists(GetDataFolder() + file))
+            test::createTable(GetDataFolder() + file, fields);
+    QtTable headers;
+    QtTable lines;
+    ASSERT_TRUE(OpenTableKVTAX(GetDataFolder(), headers, false, false).ok());
+    ASSERT_TRUE(OpenTableKVTAXB(GetDataFolder(), lines, false, false).ok());
+    QVector<std::optional<RegisterLine>> rows;
+    for (int i = 0; i < 3; ++i)
+        rows << documentLine(i, 1);
+    // A new document's totals come from its editor.
+    const SaveOutcome saved = SaveInvoice(headers, lines, {true, kDocument, kDocument, rows, [](QtTable& t) {
+                                                               xb::Status s = t.setText("KVTAX05", "가나상사");
+                                                               if (s)
+                                                                   s = t.setInteger("KVTAX13", 3000);
+                                                               if (s)
+                                                                   s = t.setInteger("KVTAX14", 300);
+                                                               return s ? t.setInteger("KVTAX15", 3300) : s;
+                                                           }});
+    ASSERT_TRUE(saved.status.ok()) << saved.status.message();
+}
+
+// The document's totals are those of its lines as stored; deleted, no line is left.
+QStringList documentRun()
+{
+    QtTable headers;
+    QtTable lines;
+    EXPECT_TRUE(OpenTableKVTAX(GetDataFolder(), headers, false, false).ok());
+    EXPECT_TRUE(OpenTableKVTAXB(GetDataFolder(), lines, false, false).ok());
+    const xb::Result<std::uint32_t> at = FindDocument(headers, kDocument);
+    EXPECT_TRUE(at.ok());
+    if (!at.ok() || *at == 0) {
+        const xb::Result<QVector<RegisterLine>> left = LoadLines(lines, kDocument);
+        return left.ok() && left->isEmpty() ? QStringList() : QStringList{QStringLiteral("삭제된 문서의 품목이 남음")};
+    }
+    EXPECT_TRUE(headers.go(*at).ok());
+    const xb::Result<PrintedDocument> doc = ReadDocument(lines, headers, SGSet{});
+    EXPECT_TRUE(doc.ok());
+    QStringList wrong;
+    if (doc.ok() && (headers.integer("KVTAX13") != doc->supplyTotal || headers.integer("KVTAX14") != doc->vatTotal))
+        wrong << QStringLiteral("합계 %1/%2, 품목 %3/%4")
+                     .arg(headers.integer("KVTAX13"))
+                     .arg(headers.integer("KVTAX14"))
+                     .arg(doc->supplyTotal)
+                     .arg(doc->vatTotal);
+    return wrong;
+}
+
+QString renamedTo(int seat)
+{
+    return QStringLiteral("라떼") + QString::number(seat);
+}
+
+// Whether anything of a seat's write is stored, for the paths the other PC's delete
+// or rename may rightly refuse.
+bool storedBy(const std::string& path, int seat)
+{
+    if (path == "StockBooking" || path == "PointBooking") {
+        const char* day = path == "StockBooking" ? "2029.06.01" : "2029.06.02";
+        for (const Stored& r : rowsOf(OpenTableNQS, "NQS06", {"NQS01", "NQS02"}))
+            if (r.text("NQS01") == QLatin1String(day) && r.text("NQS02") == "10:00:0" + QString::number(seat))
+                return true;
+        return false;
+    }
+    if (path == "LedgerSave" || path == "LedgerDelete") {
+        for (const Stored& r : rowsOf(OpenTableKVLST, "KVLST01", {"KVLST03", "KVLST06"}))
+            if (r.text("KVLST03") == seatRow("R", seat))
+                return path == "LedgerSave" && r("KVLST06") != 0;
+        return path == "LedgerDelete";
+    }
+    if (path == "DocumentSave") {
+        for (const Stored& r : rowsOf(OpenTableKVTAXB, "KVTAXB01", {"KVTAXB07"}))
+            if (r("KVTAXB07") == 2 + seat)
+                return true;
+        return false;
+    }
+    if (path == "ProductRename") {
+        for (const Stored& r : rowsOf(OpenTableNQG, "NQG01", {"NQG01"}))
+            if (r.text("NQG01") == renamedTo(seat))
+                return true;
+        return false;
+    }
+    return false;
+}
+
 // ---- the paths ----
 
 // A path made ready (tables open, a window standing on its row with the change typed)
@@ -251,13 +368,31 @@ struct Path {
     const char* name;
     const char* group;   // the owner or product both PCs work on
     std::function<Ready(int seat, MessageRecorder& messages)> ready;
+    // Deletes or renames what the group shares: the other PC's path may then be
+    // refused rightly, in the program's own words, having stored nothing.
+    bool takesAway = false;
 };
+
+// A refusal because the other PC deleted or renamed the record, not for a lock: the
+// only refusal the table lets pass, and only when it stored nothing (storedBy).
+bool rightRefusal(const std::string& why)
+{
+    const QString w = QString::fromStdString(why);
+    return !w.contains(QStringLiteral("잠금")) && !w.contains(QStringLiteral("사용 중"))
+           && (w.contains(QStringLiteral("다른 곳에서 삭제")) || w.contains(QStringLiteral("관리번호가")));
+}
 
 // A product path on its own tables, standing on the product and its rows.
 struct ProductSeat {
     QtTable products;
     QtTable ledger;
     QtTable customers;
+};
+
+// An owner (or a document's header) and the table of its rows (or the event log).
+struct OwnerSeat {
+    QtTable owner;
+    QtTable rows;
 };
 
 std::shared_ptr<ProductSeat> productSeat()
@@ -269,6 +404,17 @@ std::shared_ptr<ProductSeat> productSeat()
     EXPECT_TRUE(t->products.go(1).ok());
     EXPECT_TRUE(t->customers.go(1).ok());
     EXPECT_TRUE(ScopeLedgerToProduct(t->ledger, kProduct).ok());
+    return t;
+}
+
+// The document's header and lines, on its header.
+std::shared_ptr<OwnerSeat> documentSeat()
+{
+    auto t = std::make_shared<OwnerSeat>();
+    EXPECT_TRUE(OpenTableKVTAX(GetDataFolder(), t->owner, false, false).ok());
+    EXPECT_TRUE(OpenTableKVTAXB(GetDataFolder(), t->rows, false, false).ok());
+    const xb::Result<std::uint32_t> at = FindDocument(t->owner, kDocument);
+    EXPECT_TRUE(at.ok() && *at != 0 && t->owner.go(*at).ok());
     return t;
 }
 
@@ -409,6 +555,80 @@ const std::vector<Path>& paths()
              return windowPath<FormBankMain>(messages, [] { return std::make_unique<FormBankMain>(); }, {}, nullptr,
                                              {}, Qt::Key_F7, 0);
          }},
+        // A product renamed in its window (its rows go along), deleted in it; a customer
+        // deleted with its side records (its point rows naming the product stay).
+        {"ProductRename", "product",
+         [](int seat, MessageRecorder& messages) {
+             return windowPath<FormNQGoods>(
+                 messages, [] { return std::make_unique<FormNQGoods>(); }, kProduct, "NQG01",
+                 [seat](FormNQGoods* w) {
+                     pressKey(w, Qt::Key_F3);
+                     typeInto(w, "xEditNQG01", renamedTo(seat));
+                 },
+                 Qt::Key_F12, 0);
+         },
+         true},
+        {"ProductDelete", "product",
+         [](int, MessageRecorder& messages) -> Ready {
+             Ready r = windowPath<FormNQGoods>(messages, [] { return std::make_unique<FormNQGoods>(); }, kProduct,
+                                               "NQG01", {}, Qt::Key_F4, 1);
+             // A product gone before the question is told instead of it.
+             return {r.keep, [&messages, act = r.act]() -> xb::Status {
+                         const int before = messages.count();
+                         const xb::Status s = act();
+                         if (s && !messages.texts().value(before).contains(QStringLiteral("삭제하겠습니까")))
+                             return xb::Status::failure(xb::ErrorKind::NotFound,
+                                                        messages.texts().mid(before).join(" | ").toStdString());
+                         return s;
+                     }};
+         },
+         true},
+        {"CustomerDelete", "product",
+         [](int, MessageRecorder&) -> Ready {
+             auto t = std::make_shared<OwnerSeat>();
+             EXPECT_TRUE(OpenTableNQM(GetDataFolder(), t->owner, false, false).ok());
+             EXPECT_TRUE(OpenEventLog(GetDataFolder(), t->rows, false).ok());
+             EXPECT_TRUE(t->owner.go(1).ok());
+             return {t, [t] { return DeleteOwnerWithSideRecords(t->owner, OwnerKind::Customer, t->rows); }};
+         },
+         true},
+        {"CompanyDelete", "company",
+         [](int, MessageRecorder& messages) -> Ready {
+             auto t = std::make_shared<OwnerSeat>();
+             EXPECT_TRUE(OpenTableKVC(GetDataFolder(), t->owner, false, false).ok());
+             EXPECT_TRUE(OpenEventLog(GetDataFolder(), t->rows, false).ok());
+             EXPECT_TRUE(t->owner.go(1).ok());
+             return {t, [t, &messages]() -> xb::Status {
+                         messages.queueAnswer(true);
+                         const int before = messages.count();
+                         if (DeleteCompany(t->owner, t->rows))
+                             return {};
+                         return xb::Status::failure(xb::ErrorKind::Busy,
+                                                    messages.texts().mid(before).join(" | ").toStdString());
+                     }};
+         },
+         true},
+        // A tax invoice's document: its header and lines saved by two PCs (each its own
+        // line changed), or deleted whole.
+        {"DocumentSave", "document",
+         [](int seat, MessageRecorder&) -> Ready {
+             auto t = documentSeat();
+             const xb::Result<QVector<RegisterLine>> shown = LoadLines(t->rows, kDocument);
+             EXPECT_TRUE(shown.ok() && shown->size() == 3);
+             QVector<std::optional<RegisterLine>> rows;
+             for (int i = 0; i < 3; ++i)
+                 rows << (i == seat ? documentLine(i, 2 + seat) : shown->at(i));
+             return {t, [t, rows, shown = *shown] {
+                         return SaveInvoice(t->owner, t->rows, {false, kDocument, kDocument, rows, {}, shown})
+                             .status;
+                     }};
+         }},
+        {"DocumentDelete", "document",
+         [](int, MessageRecorder&) -> Ready {
+             auto t = documentSeat();
+             return {t, [t] { return DeleteDocument(t->owner, t->rows).status; }};
+         },
+         true},
     };
     return all;
 }
@@ -427,6 +647,8 @@ void fillGroup(const QString& group)
         fillProduct();
     else if (group == QLatin1String("company"))
         fillLedger();
+    else if (group == QLatin1String("document"))
+        fillDocument();
     else
         fillBank();
 }
@@ -437,6 +659,8 @@ QStringList runOf(const QString& group)
         return stockRun();
     if (group == QLatin1String("company"))
         return ledgerRun();
+    if (group == QLatin1String("document"))
+        return documentRun();
     return bankRun();
 }
 
@@ -463,7 +687,8 @@ std::vector<Pair> pairs()
 }
 
 // One side: made ready, let go with the other, timed; its failure written for the test.
-void side(const Path& path, int seat, const QString& markers, MessageRecorder& messages, bool alone)
+void side(const Path& path, int seat, const QString& markers, MessageRecorder& messages, bool alone,
+          const Path* other = nullptr)
 {
     Ready ready = path.ready(seat, messages);
     const QString me = QString::number(seat);
@@ -475,7 +700,13 @@ void side(const Path& path, int seat, const QString& markers, MessageRecorder& m
     timer.start();
     const xb::Status done = ready.act();
     const qint64 ms = timer.elapsed();
-    EXPECT_TRUE(done.ok()) << path.name << " (PC " << seat << "): " << done.message();
+    const bool right = !done.ok() && other && other->takesAway && rightRefusal(done.message());
+    EXPECT_TRUE(done.ok() || right) << path.name << " (PC " << seat << "): " << done.message();
+    if (right) {
+        QFile refused(markers + "/refused" + me);
+        if (refused.open(QIODevice::WriteOnly))
+            refused.write(QByteArray::fromStdString(done.message()));
+    }
     QFile out(markers + "/took" + me);
     if (out.open(QIODevice::WriteOnly))
         out.write(QByteArray::number(ms));
@@ -485,6 +716,16 @@ qint64 took(const QString& markers, int seat)
 {
     QFile in(markers + "/took" + QString::number(seat));
     return in.open(QIODevice::ReadOnly) ? in.readAll().toLongLong() : -1;
+}
+
+// A seat's right refusal as written by its side (empty: none): nothing of it stored.
+std::string refusedAndLeftNothing(const Path& path, const QString& markers, int seat)
+{
+    QFile in(markers + "/refused" + QString::number(seat));
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    EXPECT_FALSE(storedBy(path.name, seat)) << path.name << " (PC " << seat << ") refused but stored";
+    return ", refused " + QString::fromUtf8(in.readAll()).simplified().left(40).toStdString();
 }
 
 class TwoPCLockOrder : public test::DataFolderTest, public ::testing::WithParamInterface<Pair> {
@@ -513,6 +754,7 @@ TEST_P(TwoPCLockOrder, NeitherWaitsForTheOtherAndEveryRunningValueIsARun)
     const Pair& pair = GetParam();
     const Path& here = pathNamed(QString::fromStdString(pair.here));
     const QString group = QString::fromLatin1(here.group);
+    stockRows = pair.here == "ProductRename" || pair.there == "ProductRename" ? kRenamedStockRows : kStockRows;
     fillGroup(group);
     ASSERT_EQ(runOf(group).join('\n').toStdString(), "");
     const QString markers = dataDir() + QStringLiteral("/../markers");
@@ -522,16 +764,19 @@ TEST_P(TwoPCLockOrder, NeitherWaitsForTheOtherAndEveryRunningValueIsARun)
     if (!alone)
         seat = test::startSeat("TwoPCLockOrderSeat.Does", {{"NQ_2PL_PROGRAM", programDir()},
                                                            {"NQ_2PL_PATH", QString::fromStdString(pair.there)},
+                                                           {"NQ_2PL_OTHER", QString::fromStdString(pair.here)},
                                                            {"NQ_2PL_MARKERS", markers}});
-    side(here, 0, markers, messages, alone);
+    side(here, 0, markers, messages, alone, alone ? nullptr : &pathNamed(QString::fromStdString(pair.there)));
     if (seat) {
         ASSERT_TRUE(seat->waitForFinished(60000));
         EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
     }
     EXPECT_EQ(runOf(group).join('\n').toStdString(), "");
+    const std::string refusedHere = refusedAndLeftNothing(here, markers, 0);
+    const std::string refusedThere = alone ? std::string() : refusedAndLeftNothing(pathNamed(QString::fromStdString(pair.there)), markers, 1);
     std::cout << "[lock pair] " << pair.here << " | " << (alone ? "(alone)" : pair.there) << ": here "
-              << took(markers, 0) << " ms" << (alone ? "" : ", there " + std::to_string(took(markers, 1)) + " ms")
-              << std::endl;
+              << took(markers, 0) << " ms" << refusedHere
+              << (alone ? "" : ", there " + std::to_string(took(markers, 1)) + " ms" + refusedThere) << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TwoPCLockOrder, ::testing::ValuesIn(pairs()),
@@ -549,5 +794,6 @@ TEST(TwoPCLockOrderSeat, Does)
     xb::environment().lockTimeoutMs = kLockWaitMs;
     ScopedFixedClock clock{kNow};
     MessageRecorder messages;
-    side(pathNamed(qEnvironmentVariable("NQ_2PL_PATH")), 1, qEnvironmentVariable("NQ_2PL_MARKERS"), messages, false);
+    side(pathNamed(qEnvironmentVariable("NQ_2PL_PATH")), 1, qEnvironmentVariable("NQ_2PL_MARKERS"), messages, false,
+         &pathNamed(qEnvironmentVariable("NQ_2PL_OTHER")));
 }
