@@ -184,6 +184,14 @@ xb::Status RecalcStock(QtTable& products, QtTable& ledger)
     if (lockedHere)
         if (xb::Status s = products.lockRecord(); !s)
             return walk.end(s);
+    // The rows of the product as it is named under the lock: a rename elsewhere since
+    // the ledger was scoped took them (and their marks) to the new name.
+    if (!products.eof() && !products.deleted())
+        if (xb::Status s = ScopeLedgerToProduct(ledger, products.trimmed(QStringLiteral("NQG01"))); !s) {
+            if (lockedHere)
+                std::ignore = products.unlockRecord();   // nothing was written under it
+            return walk.end(s);
+        }
     xb::Status ran = UnderFileLock(ledger, [&] { return stockRun(products, ledger); });
     // The run lets the product go once its stock is written; a run that wrote
     // nothing (or stopped) lets it go here.

@@ -78,6 +78,34 @@ TEST_F(ProductRenames, ARenameOntoRowsLeftBehindStoresTheMergedStockWithIt)
     EXPECT_EQ(products.integer("NQG04"), 12);
 }
 
+TEST_F(ProductRenames, AStockRunOverTheOldNameRunsTheRowsAsRenamed)
+{
+    addProduct("볼펜");
+    ASSERT_TRUE(AddStockRow(ledger, "볼펜", {"2024.01.02", "10:00:00", "입고", 10, ""}).ok());
+    ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
+    ASSERT_TRUE(*products.seek(QStringLiteral("볼펜")));
+    ASSERT_TRUE(RecalcStock(products, ledger).ok());
+    // The stock window stands on "볼펜" while another PC renames it and books a row
+    // under the new name (marked for the run, as a booking whose run was cut short).
+    QtTable other;
+    ASSERT_TRUE(OpenTableNQG(GetDataFolder(), other, false, false).ok());
+    ASSERT_TRUE(other.go(products.recNo()).ok());
+    ASSERT_TRUE(other.lockRecord().ok());
+    ASSERT_TRUE(WriteProduct(other, [](QtTable& p) { return p.setText("NQG01", "연필"); }).ok());
+    if (other.engine().recordLocked()) {
+        ASSERT_TRUE(other.unlockRecord().ok());
+    }
+    QtTable otherLedger;
+    ASSERT_TRUE(OpenTableNQS(GetDataFolder(), otherLedger, false, false).ok());
+    ASSERT_TRUE(AddStockRow(otherLedger, "연필", {"2024.01.03", "10:00:00", "출고", 4, ""}).ok());
+
+    // Its run (재고계산) works on the product as it is now.
+    ASSERT_TRUE(RecalcStock(products, ledger).ok());
+    EXPECT_EQ(rowsOf("연필"), "10/ 6/");
+    ASSERT_TRUE(products.reread().ok());
+    EXPECT_EQ(products.integer("NQG04"), 6);
+}
+
 TEST_F(ProductRenames, TheDeleteRunsTheStockOfTheProductAsRenamed)
 {
     addProduct("볼펜");

@@ -15,6 +15,8 @@
 #include "customers/form_nq_goods.h"
 #include "customers/point_entries.h"
 #include "customers/stock_ledger.h"
+#include "invoices/form_sg_main.h"
+#include "invoices/invoice_parties.h"
 #include "invoices/register_document.h"
 #include "owners/side_records.h"
 
@@ -22,6 +24,7 @@
 #include "common/data/event_log.h"
 #include "common/data/invoice_tables.h"
 #include "common/data/ledger_tables.h"
+#include "common/data/locked_write.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
@@ -318,6 +321,34 @@ QStringList documentRun()
     return wrong;
 }
 
+// A paper invoice's party with its item lines.
+const QString kParty = QStringLiteral("77");
+constexpr int kPartyLines = 200;   // each line of a renumbering is flushed on its own: about 3 ms a line
+
+void fillParty()
+{
+    test::addRecord("JHDOC.DBF", {{"JHDOC01", PartyNumber(kParty)}, {"JHDOC03", "가나상사"}});
+    fill(OpenTableJHDOCLST, kPartyLines, [](QtTable& t, int i) {
+        EXPECT_TRUE(t.setText("LST01", PartyNumber(kParty)).ok());
+        EXPECT_TRUE(t.setText("LST02", QString::number(i)).ok());
+        EXPECT_TRUE(t.setText("LST13", "X").ok());
+    });
+}
+
+// Every line is under the number of a live party: none was left behind by a
+// renumbering nor kept by a delete.
+QStringList partyRun()
+{
+    QStringList parties;
+    for (const Stored& r : rowsOf(OpenTableJHDOC, "JHDOC01", {"JHDOC01", "JHDOC35"}))
+        if (r.text("JHDOC35").isEmpty())
+            parties << r.text("JHDOC01");
+    int orphans = 0;
+    for (const Stored& r : rowsOf(OpenTableJHDOCLST, "LST01", {"LST01"}))
+        orphans += parties.contains(r.text("LST01")) ? 0 : 1;
+    return orphans ? QStringList{QStringLiteral("업체 없는 품목 %1줄").arg(orphans)} : QStringList();
+}
+
 QString renamedTo(int seat)
 {
     return QStringLiteral("라떼") + QString::number(seat);
@@ -343,6 +374,14 @@ bool storedBy(const std::string& path, int seat)
     if (path == "DocumentSave") {
         for (const Stored& r : rowsOf(OpenTableKVTAXB, "KVTAXB01", {"KVTAXB07"}))
             if (r("KVTAXB07") == 2 + seat)
+                return true;
+        return false;
+    }
+    if (path == "PartyLineSave" || path == "PartyRenumber") {
+        const bool line = path == "PartyLineSave";
+        const QString mark = line ? seatRow("L", seat) : QString::number(80 + seat);
+        for (const Stored& r : line ? rowsOf(OpenTableJHDOCLST, "LST01", {"LST13"}) : rowsOf(OpenTableJHDOC, "JHDOC01", {"JHDOC01"}))
+            if (r.text(line ? "LST13" : "JHDOC01") == mark)
                 return true;
         return false;
     }
@@ -464,6 +503,20 @@ Ready windowPath(MessageRecorder& messages, const std::function<std::unique_ptr<
             }};
 }
 
+// A window's delete whose question must come first: a record gone before it is told
+// instead, and that is a refusal.
+Ready askedFirst(Ready r, MessageRecorder& messages)
+{
+    return {r.keep, [&messages, act = r.act]() -> xb::Status {
+                const int before = messages.count();
+                const xb::Status s = act();
+                if (s && !messages.texts().value(before).contains(QStringLiteral("삭제하겠습니까")))
+                    return xb::Status::failure(xb::ErrorKind::NotFound,
+                                               messages.texts().mid(before).join(" | ").toStdString());
+                return s;
+            }};
+}
+
 std::unique_ptr<FormKVLstMain> ledgerWindow()
 {
     auto w = std::make_unique<FormKVLstMain>();
@@ -569,18 +622,10 @@ const std::vector<Path>& paths()
          },
          true},
         {"ProductDelete", "product",
-         [](int, MessageRecorder& messages) -> Ready {
-             Ready r = windowPath<FormNQGoods>(messages, [] { return std::make_unique<FormNQGoods>(); }, kProduct,
-                                               "NQG01", {}, Qt::Key_F4, 1);
-             // A product gone before the question is told instead of it.
-             return {r.keep, [&messages, act = r.act]() -> xb::Status {
-                         const int before = messages.count();
-                         const xb::Status s = act();
-                         if (s && !messages.texts().value(before).contains(QStringLiteral("삭제하겠습니까")))
-                             return xb::Status::failure(xb::ErrorKind::NotFound,
-                                                        messages.texts().mid(before).join(" | ").toStdString());
-                         return s;
-                     }};
+         [](int, MessageRecorder& messages) {
+             return askedFirst(windowPath<FormNQGoods>(messages, [] { return std::make_unique<FormNQGoods>(); },
+                                                       kProduct, "NQG01", {}, Qt::Key_F4, 1),
+                               messages);
          },
          true},
         {"CustomerDelete", "product",
@@ -629,6 +674,47 @@ const std::vector<Path>& paths()
              return {t, [t] { return DeleteDocument(t->owner, t->rows).status; }};
          },
          true},
+        // A paper invoice's party: renumbered in its window (its lines take the number),
+        // deleted there with its lines, or a line saved under it (the item window holds
+        // the party as it writes the line).
+        {"PartyRenumber", "party",
+         [](int seat, MessageRecorder& messages) {
+             return windowPath<FormSGMain>(
+                 messages, [] { return std::make_unique<FormSGMain>(); }, kParty, "JHDOC01",
+                 [seat](FormSGMain* w) {
+                     pressKey(w, Qt::Key_F3);
+                     typeInto(w, "xEditJHDOC01", QString::number(80 + seat));
+                 },
+                 Qt::Key_F12, 0);
+         },
+         true},
+        {"PartyDelete", "party",
+         [](int, MessageRecorder& messages) {
+             return askedFirst(windowPath<FormSGMain>(messages, [] { return std::make_unique<FormSGMain>(); }, kParty,
+                                                      "JHDOC01", {}, Qt::Key_F4, 1),
+                               messages);
+         },
+         true},
+        {"PartyLineSave", "party",
+         [](int seat, MessageRecorder&) -> Ready {
+             auto t = std::make_shared<OwnerSeat>();
+             EXPECT_TRUE(OpenTableJHDOC(GetDataFolder(), t->owner, false, false).ok());
+             EXPECT_TRUE(OpenTableJHDOCLST(GetDataFolder(), t->rows, false, false).ok());
+             EXPECT_TRUE(t->owner.go(1).ok());
+             return {t, [t, seat]() -> xb::Status {
+                         const xb::Result<QString> number = HoldPartyNumber(t->owner);
+                         if (!number)
+                             return number.status();
+                         xb::Status s = t->rows.append();
+                         if (s)
+                             s = t->rows.setText("LST01", *number);
+                         if (s)
+                             s = t->rows.setText("LST13", seatRow("L", seat));
+                         s = ReleaseRecord(t->rows, s);
+                         const xb::Status released = t->owner.unlockRecord();
+                         return s ? released : s;
+                     }};
+         }},
     };
     return all;
 }
@@ -649,6 +735,8 @@ void fillGroup(const QString& group)
         fillLedger();
     else if (group == QLatin1String("document"))
         fillDocument();
+    else if (group == QLatin1String("party"))
+        fillParty();
     else
         fillBank();
 }
@@ -661,6 +749,8 @@ QStringList runOf(const QString& group)
         return ledgerRun();
     if (group == QLatin1String("document"))
         return documentRun();
+    if (group == QLatin1String("party"))
+        return partyRun();
     return bankRun();
 }
 
