@@ -635,7 +635,7 @@ TEST_P(TwoPCLockOrder, NeitherWaitsForTheOtherAndEveryRunningValueIsARun)
                                                            {"NQ_2PL_MARKERS", markers}});
     side(here, 0, markers, messages, alone);
     if (seat) {
-        ASSERT_TRUE(seat->waitForFinished(60000));
+        ASSERT_TRUE(test::seatFinished(*seat, 60000));
         EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
     }
     EXPECT_EQ(runOf(group).join('\n').toStdString(), "");
