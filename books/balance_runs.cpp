@@ -36,12 +36,14 @@ QString bankKey(const QtTable& table)
     return TrimmedEnd(table.text(kBank));
 }
 
-xb::Status tooWide(const QString& book, const QString& date, std::int64_t balance)
+xb::Status tooWide(const QString& book, const QString& date, std::int64_t balance, bool inUnit)
 {
+    // Within a write's unit the write goes back with the balances: nothing was stored.
     const QString text = book + QStringLiteral(": ") + date + QStringLiteral(" 자료의 잔액 ") +
                          QLocale(QLocale::English).toString(static_cast<qlonglong>(balance)) +
-                         QStringLiteral("원은 잔액 항목의 자릿수를 넘으므로 잔액계산을 여기서 멈춥니다.\r"
-                                        "이 자료 앞의 잔액은 바르게 계산되었습니다.");
+                         (inUnit ? QStringLiteral("원은 잔액 항목의 자릿수를 넘으므로 아무것도 저장하지 않았습니다.")
+                                 : QStringLiteral("원은 잔액 항목의 자릿수를 넘으므로 잔액계산을 여기서 멈춥니다.\r"
+                                                  "이 자료 앞의 잔액은 바르게 계산되었습니다."));
     return xb::Status::failure(xb::ErrorKind::BadInput, text.toStdString());
 }
 
@@ -51,7 +53,7 @@ xb::Status putBalance(QtTable& table, std::int64_t balance, int width, const QSt
                       WriteUnit* unit)
 {
     if (!FitsNumericWidth(balance, width))
-        return tooWide(book, date, balance);
+        return tooWide(book, date, balance, unit != nullptr);
     if (table.integer(kBalance) == balance)
         return {};
     if (unit) {

@@ -3,6 +3,7 @@
 #include "books/balance_runs.h"
 #include "books/money_book_excel.h"
 #include "common/data/qt_table.h"
+#include "common/data/write_unit.h"
 #include "common/text/routines_text.h"
 
 #include <tuple>
@@ -53,13 +54,11 @@ QString KVBankimport::ImportRow(const QString& policy, const ImportCells& cells)
 
 xb::Status KVBankimport::Run(bool perBank, QWidget* parent)
 {
-    const xb::Status imported = importRows(QStringLiteral("표준 엑셀포맷을 지원합니다."), parent);
-    if (!table_.isOpen())
-        return imported;
     // Over what was stored, whatever a row did: the sheet's balances may be anything,
     // so every row runs again, whatever BANKAUTO says.
-    const xb::Status balanced = RecalcBankBalances(table_, perBank, QString());
-    return imported ? balanced : imported;
+    return importRows(QStringLiteral("표준 엑셀포맷을 지원합니다."), parent, [this, perBank](WriteUnit& unit) {
+        return RecalcBankBalances(table_, perBank, QString(), {}, &unit);
+    });
 }
 
 xb::Status ImportBankSheet(QtTable& bank, bool perBank, QWidget* parent)

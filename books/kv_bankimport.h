@@ -5,7 +5,8 @@
 // "skip", written over under "over"; under "init" every row is stored. A date,
 // summary or bank wider than its field is refused, never cut; a note or remark longer
 // than its field is stored cut, the cut named in the summary. The balances of every
-// row are run once the sheet is in, in the book's balance mode, whatever a row did.
+// row are run once the sheet is in, in the book's balance mode, whatever a row did,
+// in one unit with the rows (BookSheetImport): all of it stored or none.
 #pragma once
 
 #include "books/money_book_excel.h"
@@ -21,7 +22,7 @@ public:
 
     QString ImportRow(const QString& policy, const ImportCells& cells) override;
 
-    // The import window over the book, then the balances of every row.
+    // The import window over the book, each run of its rows one unit with the balances of every row.
     xb::Status Run(bool perBank, QWidget* parent);
 };
 

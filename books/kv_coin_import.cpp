@@ -3,6 +3,7 @@
 #include "books/balance_runs.h"
 #include "books/money_book_excel.h"
 #include "common/data/qt_table.h"
+#include "common/data/write_unit.h"
 #include "common/text/routines_dates.h"
 #include "common/text/routines_text.h"
 
@@ -78,12 +79,9 @@ QString KVCoinImport::ImportRow(const QString& policy, const ImportCells& cells)
 
 xb::Status KVCoinImport::Run(QWidget* parent)
 {
-    const xb::Status imported = importRows(QStringLiteral(" 엑셀포맷을 지원합니다."), parent);
-    if (!table_.isOpen())
-        return imported;
     // Over what was stored, whatever a row did.
-    const xb::Status balanced = RecalcCashMonth(table_, yearMonth_);
-    return imported ? balanced : imported;
+    return importRows(QStringLiteral(" 엑셀포맷을 지원합니다."), parent,
+                      [this](WriteUnit& unit) { return RecalcCashMonth(table_, yearMonth_, &unit); });
 }
 
 xb::Status ImportCashSheet(QtTable& month, const QString& yearMonth, QWidget* parent)

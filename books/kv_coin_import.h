@@ -9,7 +9,7 @@
 // nine columns, from before the export wrote it, leaves it as it is: none on a new
 // row); another text refuses the row, named. The balances are run
 // over the month once the sheet is in, whatever the balance column said and
-// whatever a row did.
+// whatever a row did, in one unit with the rows (BookSheetImport).
 #pragma once
 
 #include "books/money_book_excel.h"
@@ -26,7 +26,7 @@ public:
 
     QString ImportRow(const QString& policy, const ImportCells& cells) override;
 
-    // The import window over the month, then its balance run.
+    // The import window over the month, each run of its rows one unit with its balance run.
     xb::Status Run(QWidget* parent);
 
 private:

@@ -1,9 +1,12 @@
 #include "books/money_book_excel.h"
 
+#include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
+#include "common/data/write_unit.h"
 #include "common/settings/messages.h"
 #include "common/settings/rights.h"
 #include "common/windows/form_dbf2_excel.h"
+#include "xbase/bulk_commit.h"
 
 namespace nq {
 
@@ -41,7 +44,7 @@ QString MemoLineEnds(const QString& cell)
     return text;
 }
 
-xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const ImportCells& cells)
+xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const ImportCells& cells, WriteUnit* unit)
 {
     QList<long long> amounts;
     for (const auto& [field, cell] : row.amounts) {
@@ -50,14 +53,25 @@ xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const I
             return amount.status();
         amounts << *amount;
     }
-    xb::Status s = over ? table.lockRecord() : table.append();
-    for (const auto& [field, text] : row.texts)
+    const auto put = [&](QtTable& t) {
+        xb::Status s;
+        for (const auto& [field, text] : row.texts)
+            if (s)
+                s = t.setText(field, text);
+        for (qsizetype i = 0; s && i < amounts.size(); ++i)
+            s = t.setInteger(row.amounts[i].first, amounts[i]);
         if (s)
-            s = table.setText(field, text);
-    for (qsizetype i = 0; s && i < amounts.size(); ++i)
-        s = table.setInteger(row.amounts[i].first, amounts[i]);
+            s = t.setMemo(QStringLiteral("KVB09"), MemoLineEnds(row.memo));
+        return s;
+    };
+    if (unit) {
+        if (xb::Status s = over ? unit->lock(table) : unit->append(table); !s)
+            return s;
+        return unit->write(table, put);
+    }
+    xb::Status s = over ? table.lockRecord() : table.append();
     if (s)
-        s = table.setMemo(QStringLiteral("KVB09"), MemoLineEnds(row.memo));
+        s = put(table);
     const xb::Status released = table.unlockRecord();
     if (s)
         s = released;
@@ -65,7 +79,9 @@ xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const I
 }
 
 xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, const ImportRowHook& hook,
-                         QWidget* parent, int columns)
+                         QWidget* parent, int columns,
+                         const std::function<xb::Status(const std::function<void()>&)>& asOne,
+                         const QString& finishing)
 {
     if (!table.isOpen())
         return {};
@@ -79,6 +95,8 @@ xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, 
         excel.Table = &table;
         excel.ReadColumns = columns;
         excel.OnImportRow = hook;
+        excel.RunAsOne = asOne;
+        excel.FinishingText = finishing;
         // Emptying the table is a deletion: only for a user who may delete.
         excel.OnAllowInit = [] {
             if (CanDelete())
@@ -97,13 +115,38 @@ xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, 
     return table.goBottom();
 }
 
-xb::Status BookSheetImport::importRows(const QString& title, QWidget* parent)
+xb::Status BookSheetImport::importRows(const QString& title, QWidget* parent, const Balances& balances)
 {
     sheetRows_.clear();
     return RunBookImport(
         table_, importOrder_, title,
         [this](const QString& policy, const ImportCells& cells, QString& result) { result = ImportRow(policy, cells); },
-        parent, sheetColumns());
+        parent, sheetColumns(), [&](const std::function<void()>& rows) { return storeAsOne(rows, balances); },
+        QStringLiteral("잔액을 계산하는 중입니다... %p%"));
+}
+
+xb::Status BookSheetImport::storeAsOne(const std::function<void()>& rows, const Balances& balances)
+{
+    // Each run (the window may run its sheet again after a refusal) a new sheet.
+    sheetRows_.clear();
+    failure_ = {};
+    broken_ = {};
+    // The book whole before the first row: no other seat's save or run comes between
+    // the rows and their balances, and a book held elsewhere stores nothing.
+    return UnderFileLock(table_, [&]() -> xb::Status {
+        xb::BulkCommit bulk(table_.engine());
+        WriteUnit unit;
+        unit_ = &unit;
+        rows();
+        unit_ = nullptr;
+        xb::Status s = unit.active() ? balances(unit) : broken_;
+        if (s)
+            s = unit.commit();
+        else if (unit.active())
+            s = unit.undo(s);
+        const xb::Status flushed = bulk.finish();
+        return s ? flushed : s;
+    });
 }
 
 QString BookSheetImport::failed(const xb::Status& status)
@@ -115,8 +158,14 @@ QString BookSheetImport::failed(const xb::Status& status)
 
 QString BookSheetImport::store(bool over, const SheetRow& row, const ImportCells& cells)
 {
-    if (xb::Status s = StoreSheetRow(table_, over, row, cells); !s)
+    // A run whose unit was undone midway stores nothing more.
+    if (unit_ && !unit_->active())
+        return failed(broken_);
+    if (xb::Status s = StoreSheetRow(table_, over, row, cells, unit_); !s) {
+        if (unit_ && !unit_->active() && broken_)
+            broken_ = s;
         return failed(s);
+    }
     return QStringLiteral("N");
 }
 

@@ -21,6 +21,7 @@ class QWidget;
 namespace nq {
 
 class QtTable;
+class WriteUnit;
 
 QList<ColumnPair> CashExportColumns();
 QList<ColumnPair> BankExportColumns();
@@ -40,17 +41,23 @@ struct SheetRow {
 };
 
 // Writes the row of these cells over the table's current record (`over`) or into a
-// new one, and commits. An amount cell that states no whole number its field holds
-// stops the row before anything is written; the message names the cell.
-xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const ImportCells& cells);
+// new one, and commits; given a unit, through it (kept for the unit's end). An amount
+// cell that states no whole number its field holds stops the row before anything is
+// written; the message names the cell.
+xb::Status StoreSheetRow(QtTable& table, bool over, const SheetRow& row, const ImportCells& cells,
+                         WriteUnit* unit = nullptr);
 
 // The import window over the table, which stands on `importOrder` meanwhile (the tag
 // its rows are sought by) with its views detached; afterwards the table is back in
 // its order, on its last row.
 // `columns`: those the rows are read from (A and on), where a formula without its
 // result refuses its row.
+// `asOne`: the rows as one unit with what follows them (FormExcel2DBF::RunAsOne),
+// `finishing` what the progress says meanwhile.
 xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, const ImportRowHook& hook,
-                         QWidget* parent, int columns = 9);
+                         QWidget* parent, int columns = 9,
+                         const std::function<xb::Status(const std::function<void()>&)>& asOne = {},
+                         const QString& finishing = {});
 
 // What the row hooks of the book imports share: the table and the order its rows are
 // sought in, the first failing step of a row (a row that fails is refused, named in
@@ -60,6 +67,13 @@ xb::Status RunBookImport(QtTable& table, int importOrder, const QString& title, 
 // sheet for the n-th of the book (in the order rows of one key keep: as entered), so
 // that a book's own export imported again leaves the book as it was under every
 // policy; under "init" (the book emptied first) every row of the sheet is new.
+//
+// Run through importRows, a sheet and the balances it moves are one unit: the book's
+// file lock is taken before the first row (a book another seat holds longer than the
+// time-out stores nothing, and the window says what it holds), every row is written
+// through one write unit and the balance run through the same, and either all of it
+// is stored or none (a balance too wide for its field, a failing write put every row
+// back). Rows handed to ImportRow outside a run are stored one by one.
 class BookSheetImport {
 public:
     BookSheetImport(QtTable& table, int importOrder) : table_(table), importOrder_(importOrder) {}
@@ -74,8 +88,11 @@ public:
     const xb::Status& failure() const { return failure_; }
 
 protected:
-    // The import window (each run a new sheet); its own failure, if any.
-    xb::Status importRows(const QString& title, QWidget* parent);
+    // The balance run over the rows stored, through the import's unit.
+    using Balances = std::function<xb::Status(WriteUnit& unit)>;
+    // The import window (each run a new sheet), each run of its rows one unit with
+    // `balances`; the window's own failure, if any (a run's is shown there).
+    xb::Status importRows(const QString& title, QWidget* parent, const Balances& balances);
     // The columns a row is read from (A and on).
     virtual int sheetColumns() const { return 9; }
     // The row's failing step, kept when it is the first: the refusal naming it.
@@ -93,8 +110,13 @@ protected:
     QtTable& table_;
 
 private:
+    // One run of the window's rows with the balances, under the file lock, one unit.
+    xb::Status storeAsOne(const std::function<void()>& rows, const Balances& balances);
+
     int importOrder_;
     xb::Status failure_;
+    WriteUnit* unit_ = nullptr;   // the run's, while its rows are stored
+    xb::Status broken_;           // why the run's unit was undone midway
     QHash<QString, int> sheetRows_;   // key -> rows of the sheet so far
 };
 

@@ -278,6 +278,15 @@ QString ImportSummaryText(const ImportCounts& counts)
     return text;
 }
 
+QString NothingImportedText(const xb::Status& why, int rows)
+{
+    QString text = messageOf(why) +
+                   QStringLiteral("\r\r엑셀 자료 %1개 중 아무것도 저장하지 않았습니다.").arg(rows);
+    if (why.kind() == xb::ErrorKind::Busy)
+        text += QStringLiteral("\r다른 곳의 작업이 끝난 뒤 자료저장[F12]을 다시 누르십시오.");
+    return text;
+}
+
 QString NamedRefusalLines(const QStringList& refusals)
 {
     QString text;
@@ -449,22 +458,40 @@ void FormExcel2DBF::ImportRows()
     if (OnHeader)
         OnHeader(rows_.rows().value(0));
     ImportCounts counts;
+    xb::Status stored;
     runBusy({open_, save_, close_, help_}, [&] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        progress_->setRange(0, std::max(0, rows_.rowCount() - 1));
+        const int rows = std::max(0, rows_.rowCount() - 1);
+        // Work after the rows (RunAsOne's) takes the bar's last step.
+        progress_->setRange(0, RunAsOne ? rows + 1 : rows);
         progress_->setValue(0);
+        progress_->resetFormat();
         progress_->show();
-        counts = ImportSheetRows(
-            rows_.rows(), policy, OnImportRow,
-            [this](int row) {
+        const auto importRows = [&] {
+            counts = ImportSheetRows(
+                rows_.rows(), policy, OnImportRow,
+                [this](int row) {
+                    QApplication::processEvents();
+                    progress_->setValue(row);
+                },
+                formulasWithoutResult_, ReadColumns);
+            if (RunAsOne && !FinishingText.isEmpty()) {
+                progress_->setFormat(FinishingText);
                 QApplication::processEvents();
-                progress_->setValue(row);
-            },
-            formulasWithoutResult_, ReadColumns);
+            }
+        };
+        if (RunAsOne)
+            stored = RunAsOne(importRows);
+        else
+            importRows();
         progress_->hide();
         QApplication::restoreOverrideCursor();
     });
 
+    if (!stored) {
+        ShowMessageOK(NothingImportedText(stored, std::max(0, rows_.rowCount() - 1)));
+        return;
+    }
     ShowMessageOK(ImportSummaryText(counts));
     accept();
 }

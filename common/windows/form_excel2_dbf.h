@@ -152,6 +152,10 @@ ImportCounts ImportSheetRows(const QList<QStringList>& rows, const QString& poli
 // Refused rows as the summary names them: the first ones a line each, then how many more.
 QString NamedRefusalLines(const QStringList& refusals);
 
+// What an import that RunAsOne gave up says: why, that nothing of the sheet was
+// stored, and (where another seat held the table) that it can be run again.
+QString NothingImportedText(const xb::Status& why, int rows);
+
 // The summary the import ends with: five lines, and when rows were refused their
 // count among the reasons and the first of them named with their sheet rows; then
 // the cells stored cut, named with their sheet rows and the text kept.
@@ -193,6 +197,14 @@ public:
     // The columns the importer reads (A and on, at most 100): a formula without its
     // result refuses its row only there.
     int ReadColumns = 100;
+    // The rows as one unit with what the importer does after them (a balance run):
+    // called with the row loop, it takes what the unit needs before the first row
+    // (the table's file lock), runs the loop, then finishes, storing all of it or
+    // none. Its failure stored nothing: the window says why and stays open, so that
+    // the import can be run again. Unset: the rows alone, each stored as it comes.
+    std::function<xb::Status(const std::function<void()>& rows)> RunAsOne;
+    // What the progress bar says while RunAsOne finishes after the last row.
+    QString FinishingText;
 
     // F2: asks for a workbook and loads its first sheet into the grid.
     void OpenWorkbook();

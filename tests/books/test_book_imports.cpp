@@ -14,7 +14,6 @@
 #include "common/data/table_open.h"
 #include "common/settings/messages.h"
 #include "common/windows/form_dbf2_excel.h"
-#include "platform/xlsx_book.h"
 #include "support/book_rows.h"
 #include "support/import_window.h"
 #include "support/table_fixture.h"
@@ -75,13 +74,7 @@ protected:
     QString workbook(const QList<QStringList>& rows)
     {
         const QString path = dataFile(QStringLiteral("sheet%1.xlsx").arg(++books_));
-        XlsxBook book;
-        EXPECT_TRUE(book.open(path));
-        EXPECT_TRUE(book.addSheet());
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                EXPECT_TRUE(book.writeText(r, c, rows[r][c], true));
-        EXPECT_TRUE(book.close());
+        nq::test::writeSheet(path, rows);
         return path;
     }
 

@@ -56,23 +56,6 @@ void putRows(QtTable& t, std::initializer_list<StoredRow> rows, bool bank)
     }
 }
 
-// The live records as stored (a new row undone leaves a blank deleted one).
-QString stored(QtTable& t)
-{
-    QStringList out;
-    for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
-        EXPECT_TRUE(t.go(r).ok());
-        if (t.deleted())
-            continue;
-        out << QStringLiteral("%1:%2,%3,%4,%5")
-                   .arg(r)
-                   .arg(t.trimmed("KVB01"), t.trimmed("KVB02"))
-                   .arg(t.integer("KVB11"))
-                   .arg(t.integer("KVB13"));
-    }
-    return out.join(" | ");
-}
-
 class BookSaveUnits : public nq::test::DataFolderTest {
 protected:
     void SetUp() override
@@ -115,7 +98,7 @@ TEST_F(BookSaveUnits, ABalanceThatCannotBeStoredStoresNothing)
                  {"2024.03.05", "출금", 0, 100, kNearlyFull - 100},
                  {"2024.03.09", "입금", 50, 0, kNearlyFull - 50}},
                 true);
-        const QString before = stored(bank);
+        const QString before = nq::test::liveBookRows(bank);
         messages.clear();
 
         FormBankMain window;
@@ -141,7 +124,7 @@ TEST_F(BookSaveUnits, ABalanceThatCannotBeStoredStoresNothing)
             }
         }
         EXPECT_TRUE(messages.lastText().contains("잔액 항목의 자릿수를 넘으므로")) << messages.lastText().toStdString();
-        EXPECT_EQ(stored(bank).toStdString(), before.toStdString());
+        EXPECT_EQ(nq::test::liveBookRows(bank).toStdString(), before.toStdString());
         if (c.act != Act::Delete) {
             // The entry is still there to be mended or cancelled.
             EXPECT_TRUE(window.group()->editing());
@@ -159,7 +142,7 @@ TEST_F(BookSaveUnits, ACashMonthSaveOutgrowingANinePlaceBalanceStoresNothing)
     QtTable month;
     ASSERT_TRUE(OpenTableCoinMonth(GetDataFolder(), month, false, false, QStringLiteral("202403")).ok());
     putRows(month, {{"01", "매출", 900'000'000, 0, 900'000'000}}, false);
-    const QString before = stored(month);
+    const QString before = nq::test::liveBookRows(month);
 
     FormCoinMain window;
     nq::test::showActive(&window);
@@ -169,6 +152,6 @@ TEST_F(BookSaveUnits, ACashMonthSaveOutgrowingANinePlaceBalanceStoresNothing)
     typeInto(&window, "xEditKVB11", "200000000");
     pressKey(&window, Qt::Key_F12);
     EXPECT_TRUE(messages.lastText().contains("잔액 항목의 자릿수를 넘으므로")) << messages.lastText().toStdString();
-    EXPECT_EQ(stored(month).toStdString(), before.toStdString());
+    EXPECT_EQ(nq::test::liveBookRows(month).toStdString(), before.toStdString());
     EXPECT_TRUE(window.group()->editing());
 }

@@ -2,14 +2,19 @@
 // on the same owner or product, run by two processes released at the same moment:
 // the product's (the stock run, a goods in/out booking, a stock row cancelled, a
 // point booking naming the product, a point row deleted), the company ledger's (a
-// row saved, a row deleted, 잔액계산) and the bank book's (a row saved, a row deleted,
-// 잔액계산), each through the program's own routine or window. The lock time-out is a
+// row saved, a row deleted, 잔액계산) the bank book's (a row saved, a row deleted,
+// 잔액계산, a sheet imported) and the cash book month's (a row saved, last month's row
+// taken by 전월자료 가져오기 and saved, a row deleted, 잔액계산, a sheet imported), each
+// through the program's own routine or window. The lock time-out is a
 // few seconds here: two paths that took the same two locks in opposite orders would
 // wait for each other until it and one would be refused. So: neither PC is refused,
 // and every running value is a run over the rows as stored. Each side's time is
 // printed with the time of its path alone, for the notes.
 #include "books/form_bank_main.h"
 #include "companies/company_records.h"
+#include "books/form_coin_main.h"
+#include "books/kv_bankimport.h"
+#include "books/kv_coin_import.h"
 #include "companies/form_kv_lst_main.h"
 #include "companies/ledger_rules.h"
 #include "customers/form_nq_goods.h"
@@ -25,13 +30,17 @@
 #include "common/data/invoice_tables.h"
 #include "common/data/ledger_tables.h"
 #include "common/data/locked_write.h"
+#include "common/data/period_tables.h"
 #include "common/data/person_keys.h"
 #include "common/data/qt_table.h"
 #include "common/data/table_open.h"
 #include "common/settings/app_folders.h"
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
+#include "common/widgets/tx_edit.h"
 #include "platform/clock.h"
+#include "support/book_rows.h"
+#include "support/import_window.h"
 #include "support/seats.h"
 #include "support/side_fixture.h"
 #include "support/table_fixture.h"
@@ -182,6 +191,43 @@ void fillBank()
     });
 }
 
+xb::Status openCashMonth(const QString& folder, QtTable& t, bool fullCommit, bool rebuild)
+{
+    return OpenTableCoinMonth(folder, t, fullCommit, rebuild, kNow.toString(QStringLiteral("yyyyMM")));
+}
+
+void fillCash()
+{
+    // The month shown (today's), a day's hundred rows; and last month's row to take.
+    fill(openCashMonth, kRows, [](QtTable& t, int i) {
+        EXPECT_TRUE(t.setText("KVB01", QStringLiteral("%1").arg(1 + i / 100, 2, 10, QLatin1Char('0'))).ok());
+        EXPECT_TRUE(t.setText("KVB02", i == 100 || i == 200 ? seatRow("R", i == 100 ? 0 : 1) : QStringLiteral("X")).ok());
+        EXPECT_TRUE(t.setInteger("KVB11", 10).ok());
+        EXPECT_TRUE(t.setInteger("KVB12", 0).ok());
+        EXPECT_TRUE(t.setInteger("KVB13", 10 * (i + 1)).ok());
+    });
+    QtTable before;
+    ASSERT_TRUE(OpenTableCoinMonth(GetDataFolder(), before, false, false, kNow.addMonths(-1).toString("yyyyMM")).ok());
+    ASSERT_TRUE(before.append().ok());
+    for (const auto& [field, text] : {std::pair{"KVB01", "05"}, {"KVB02", "월세"}, {"KVB12", "500"}})
+        ASSERT_TRUE(before.setText(field, QString::fromUtf8(text)).ok());
+    ASSERT_TRUE(before.unlockRecord().ok());
+    ASSERT_TRUE(before.commit().ok());
+}
+
+// A sheet of twenty rows marked by the seat, in the export's columns of the book.
+QString seatSheet(int seat, bool bank)
+{
+    const QString path = GetDataFolder() + QStringLiteral("/sheet%1.xlsx").arg(seat);
+    QList<QStringList> rows{bank ? QStringList{"적요일", "적요", "거래은행", "출금액", "입금액", "잔액"}
+                                 : QStringList{"일자", "적요", "비고", "지출", "수입", "잔액"}};
+    for (int r = 1; r <= 20; ++r)
+        rows << QStringList{bank ? dayOf(1000 + 10 * r) : QString::number(5 + r), seatRow("I", seat),
+                            bank ? "국민" : "", "0", "7", "0"};
+    test::writeSheet(path, rows);
+    return path;
+}
+
 // ---- the runs over the stored rows ----
 
 struct Stored {
@@ -245,11 +291,11 @@ QStringList ledgerRun()
     return wrong;
 }
 
-QStringList bankRun()
+QStringList bankRun(Opener open = OpenTableKVBANK)
 {
     QStringList wrong;
     std::int64_t balance = 0;
-    for (const Stored& r : rowsOf(OpenTableKVBANK, "KVB01", {"KVB01", "KVB11", "KVB12", "KVB13"})) {
+    for (const Stored& r : rowsOf(open, "KVB01", {"KVB01", "KVB11", "KVB12", "KVB13"})) {
         balance += r("KVB11") - r("KVB12");
         if (r("KVB13") != balance)
             wrong << QStringLiteral("잔액 %1: %2, run %3").arg(r.text("KVB01")).arg(r("KVB13")).arg(balance);
@@ -517,6 +563,22 @@ Ready askedFirst(Ready r, MessageRecorder& messages)
             }};
 }
 
+// A sheet imported through the import window: ok once its summary says every row went in.
+template <typename Import>
+Ready importPath(MessageRecorder& messages, int seat, Opener open, bool bank, Import import)
+{
+    auto t = std::make_shared<QtTable>();
+    EXPECT_TRUE(open(GetDataFolder(), *t, false, false).ok());
+    const QString sheet = seatSheet(seat, bank);
+    return {t, [&messages, t, sheet, import]() -> xb::Status {
+                xb::Status s;
+                test::runImportWindow(sheet, 0, [&] { s = import(*t); });
+                if (s && !messages.lastText().contains("정상적으로 20개의 자료가 처리되었습니다."))
+                    return xb::Status::failure(xb::ErrorKind::Busy, messages.texts().join(" | ").toStdString());
+                return s;
+            }};
+}
+
 std::unique_ptr<FormKVLstMain> ledgerWindow()
 {
     auto w = std::make_unique<FormKVLstMain>();
@@ -714,6 +776,49 @@ const std::vector<Path>& paths()
                          const xb::Status released = t->owner.unlockRecord();
                          return s ? released : s;
                      }};
+        {"BankImport", "bank",
+         [](int seat, MessageRecorder& messages) {
+             return importPath(messages, seat, OpenTableKVBANK, true,
+                               [](QtTable& t) { return ImportBankSheet(t, true, nullptr); });
+         }},
+        {"CashSave", "cash",
+         [](int seat, MessageRecorder& messages) {
+             return windowPath<FormCoinMain>(
+                 messages, [] { return std::make_unique<FormCoinMain>(); }, seatRow("R", seat), "KVB02",
+                 [seat](FormCoinMain* w) {
+                     pressKey(w, Qt::Key_F3);
+                     typeInto(w, "xEditKVB11", QString::number(30 + seat));
+                 },
+                 Qt::Key_F12, 0);
+         }},
+        {"CashFromLastMonth", "cash",
+         [](int, MessageRecorder& messages) {
+             // 전월자료 가져오기 takes last month's row into a new entry, which the save stores.
+             return windowPath<FormCoinMain>(
+                 messages, [] { return std::make_unique<FormCoinMain>(); }, {}, nullptr,
+                 [](FormCoinMain* w) {
+                     pressKey(w, Qt::Key_F2);
+                     test::inNextModal([](QWidget* pick) { pressKey(pick, Qt::Key_F12); });
+                     pressKey(w, Qt::Key_F11);
+                     EXPECT_EQ(test::control<TxEdit>(w, "xEditKVB02")->text().trimmed(), "월세");
+                 },
+                 Qt::Key_F12, 0);
+         }},
+        {"CashDelete", "cash",
+         [](int seat, MessageRecorder& messages) {
+             return windowPath<FormCoinMain>(messages, [] { return std::make_unique<FormCoinMain>(); },
+                                             seatRow("R", seat), "KVB02", {}, Qt::Key_F4, 1);
+         }},
+        {"CashBalances", "cash",
+         [](int, MessageRecorder& messages) {
+             return windowPath<FormCoinMain>(messages, [] { return std::make_unique<FormCoinMain>(); }, {}, nullptr,
+                                             {}, Qt::Key_F7, 0);
+         }},
+        {"CashImport", "cash",
+         [](int seat, MessageRecorder& messages) {
+             return importPath(messages, seat, openCashMonth, false, [](QtTable& t) {
+                 return ImportCashSheet(t, kNow.toString(QStringLiteral("yyyy.MM")), nullptr);
+             });
          }},
     };
     return all;
@@ -737,6 +842,8 @@ void fillGroup(const QString& group)
         fillDocument();
     else if (group == QLatin1String("party"))
         fillParty();
+    else if (group == QLatin1String("cash"))
+        fillCash();
     else
         fillBank();
 }
@@ -751,6 +858,8 @@ QStringList runOf(const QString& group)
         return documentRun();
     if (group == QLatin1String("party"))
         return partyRun();
+    if (group == QLatin1String("cash"))
+        return bankRun(openCashMonth);
     return bankRun();
 }
 
@@ -858,7 +967,7 @@ TEST_P(TwoPCLockOrder, NeitherWaitsForTheOtherAndEveryRunningValueIsARun)
                                                            {"NQ_2PL_MARKERS", markers}});
     side(here, 0, markers, messages, alone, alone ? nullptr : &pathNamed(QString::fromStdString(pair.there)));
     if (seat) {
-        ASSERT_TRUE(seat->waitForFinished(60000));
+        ASSERT_TRUE(test::seatFinished(*seat, 60000));
         EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
     }
     EXPECT_EQ(runOf(group).join('\n').toStdString(), "");

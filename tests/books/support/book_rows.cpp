@@ -2,6 +2,7 @@
 
 #include "common/data/period_tables.h"
 #include "common/data/qt_table.h"
+#include "platform/xlsx_book.h"
 #include "support/table_fixture.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,22 @@ void addBookRows(QtTable& table, std::initializer_list<BookRow> rows)
     ASSERT_TRUE(table.commit().ok());
 }
 
+QString liveBookRows(QtTable& t)
+{
+    QStringList out;
+    for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
+        EXPECT_TRUE(t.go(r).ok());
+        if (t.deleted())
+            continue;
+        out << QStringLiteral("%1:%2,%3,%4,%5")
+                   .arg(r)
+                   .arg(t.trimmed("KVB01"), t.trimmed("KVB02"))
+                   .arg(t.integer("KVB11"))
+                   .arg(t.integer("KVB13"));
+    }
+    return out.join(" | ");
+}
+
 ImportCells cellsOf(std::initializer_list<const char*> values)
 {
     ImportCells cells;
@@ -34,6 +51,17 @@ ImportCells cellsOf(std::initializer_list<const char*> values)
     for (const char* v : values)
         cells[std::size_t(i++)] = QString::fromUtf8(v);
     return cells;
+}
+
+void writeSheet(const QString& path, const QList<QStringList>& rows)
+{
+    XlsxBook book;
+    ASSERT_TRUE(book.open(path));
+    ASSERT_TRUE(book.addSheet());
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            ASSERT_TRUE(book.writeText(r, c, rows[r][c], true));
+    ASSERT_TRUE(book.close());
 }
 
 void createNinePlaceCashMonth(const QString& path)

@@ -3,7 +3,9 @@
 
 #include "common/windows/form_excel2_dbf.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <initializer_list>
@@ -24,8 +26,15 @@ struct BookRow {
 
 void addBookRows(QtTable& table, std::initializer_list<BookRow> rows);
 
+// The live records as stored, "recno:date,summary,in,balance" joined by " | " (a
+// new row undone leaves a blank deleted record, not shown).
+QString liveBookRows(QtTable& table);
+
 // A sheet row's cells for an import, from the first column on.
 ImportCells cellsOf(std::initializer_list<const char*> values);
+
+// A workbook at `path` of one sheet holding these rows, every cell as text.
+void writeSheet(const QString& path, const QList<QStringList>& rows);
 
 // A cash month table at `path` as months were made before the balance took twelve
 // places: nine.
