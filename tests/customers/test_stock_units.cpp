@@ -18,8 +18,12 @@
 #include "xbase/environment.h"
 #include "xbase/lock_order.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 using namespace nq;
 using nq::test::control;
@@ -162,7 +166,7 @@ TEST_F(StockUnits, AChangedPointRowMovesTheStocksOfBothProductsWithIt)
 TEST_F(StockUnits, AChangeRefusedForALockStoresNothingAndNamesWhatTheOtherPCHolds)
 {
     const int timeout = xb::environment().lockTimeoutMs;
-    xb::environment().lockTimeoutMs = 300;
+    xb::environment().lockTimeoutMs = 200;
     const auto quantity = [](PointEntry& e) { e.quantity = 5; };
     const auto toPencil = [](PointEntry& e) {
         e.product = kPencil;
@@ -201,6 +205,48 @@ TEST_F(StockUnits, AChangeRefusedForALockStoresNothingAndNamesWhatTheOtherPCHold
     EXPECT_EQ(stocks(kPencil), (std::vector<std::int64_t>{20, 17}));
 }
 
+// Two PCs moving rows the opposite ways between two products each take the lower
+// record first: while this change waits for the product another PC holds (record 1),
+// it holds nothing, so the other PC can still take record 2 and finish.
+TEST_F(StockUnits, AChangeTakesTheProductsLowestRecordFirst)
+{
+    const auto toPencil = [](PointEntry& e) {
+        e.product = kPencil;
+        e.productRecord = 2;
+    };
+    ASSERT_TRUE(change(toPencil).ok());
+    QtTable pen;
+    ASSERT_NO_FATAL_FAILURE(take({"NQG.DBF", 1}, pen));
+    const int timeout = xb::environment().lockTimeoutMs;
+    xb::environment().lockTimeoutMs = 1500;
+    xb::Result<PointBooking> changed = xb::Status();
+    std::thread otherPC([&] {
+        changed = change([](PointEntry& e) {
+            e.product = kPen;
+            e.productRecord = 1;
+        });
+    });
+    QThread::msleep(200);   // the change is waiting for the pen by now
+    QtTable pencil;
+    QElapsedTimer waited;
+    {
+        const xb::LockOrderAside aside;
+        ASSERT_TRUE(OpenTableNQG(QString(), pencil, false, false).ok());
+        ASSERT_TRUE(pencil.go(2).ok());
+        waited.start();
+        EXPECT_TRUE(pencil.lockRecord().ok());
+    }
+    const qint64 ms = waited.elapsed();
+    pencil.close();
+    pen.close();
+    otherPC.join();
+    xb::environment().lockTimeoutMs = timeout;
+    EXPECT_LT(ms, 1000) << "the change held the pencil while it waited for the pen";
+    ASSERT_TRUE(changed.ok()) << changed.message();
+    EXPECT_EQ(stocks(kPen), (std::vector<std::int64_t>{10, 7, 12}));
+    EXPECT_EQ(stocks(kPencil), (std::vector<std::int64_t>{20}));
+}
+
 // The stock window's 입출고취소: refused whole while the product or the ledger is
 // held elsewhere (the row stays, the window on it with the stock as stored); then the
 // row goes with its stocks, and the window stands on the nearest row with the count
@@ -219,7 +265,7 @@ TEST_F(StockUnits, TheStockWindowsCancelIsOneUnitWithTheStocks)
     const std::uint32_t first = window.ledger().recNo();
 
     const int timeout = xb::environment().lockTimeoutMs;
-    xb::environment().lockTimeoutMs = 300;
+    xb::environment().lockTimeoutMs = 200;
     for (const Hold& hold : {Hold{"NQG.DBF", 1}, Hold{"NQS.DBF"}}) {
         SCOPED_TRACE(hold.table);
         QtTable other;
