@@ -247,6 +247,46 @@ TEST_F(StockUnits, AChangeTakesTheProductsLowestRecordFirst)
     EXPECT_EQ(stocks(kPencil), (std::vector<std::int64_t>{20}));
 }
 
+// A row another PC moved to another product while this PC waited for the product it
+// read is refused by what happened (not a lock), nothing stored: its change and its
+// delete would otherwise move a stock this PC does not hold.
+TEST_F(StockUnits, ARowMovedToAnotherProductMeanwhileIsRefusedByThat)
+{
+    const std::function<xb::Status()> writes[] = {
+        [&] { return change([](PointEntry& e) { e.quantity = 5; }).status(); },
+        [&] { return DeletePointEntry(points); },
+    };
+    for (const auto& write : writes) {
+        QtTable pen;
+        ASSERT_NO_FATAL_FAILURE(take({"NQG.DBF", 1}, pen));
+        ASSERT_TRUE(points.goTop().ok());
+        const std::uint32_t record = points.recNo();
+        xb::Status done;
+        std::thread thisPC([&] { done = write(); });
+        QThread::msleep(200);   // waiting for the pen by now
+        {
+            // The other PC moves the row to the pencil, then lets the pen go.
+            const xb::LockOrderAside otherPC;
+            QtTable row;
+            ASSERT_TRUE(OpenTableNQS(QString(), row, false, false).ok());
+            ASSERT_TRUE(row.go(record).ok());
+            ASSERT_TRUE(row.lockRecord().ok());
+            ASSERT_TRUE(row.setText("NQS06", kPencil).ok());
+            ASSERT_TRUE(row.unlockRecord().ok());
+            ASSERT_TRUE(row.commit().ok());
+            pen.close();
+        }
+        thisPC.join();
+        EXPECT_EQ(done.kind(), xb::ErrorKind::NotFound);
+        EXPECT_NE(done.message().find("제품이 다른 곳에서 바뀌었습니다"), std::string::npos) << done.message();
+        ASSERT_TRUE(points.goTop().ok());
+        EXPECT_FALSE(points.eof());
+        EXPECT_EQ(points.integer("NQS11"), 3);
+        EXPECT_EQ(points.trimmed("NQS06"), kPencil);
+        ASSERT_TRUE(change([](PointEntry& e) { e.product = kPen; }).ok());   // back, for the next
+    }
+}
+
 // The stock window's 입출고취소: refused whole while the product or the ledger is
 // held elsewhere (the row stays, the window on it with the stock as stored); then the
 // row goes with its stocks, and the window stands on the nearest row with the count
