@@ -3,6 +3,7 @@
 // stock window. With a product or the ledger held by another PC past the lock wait,
 // nothing is stored, the message names what is held, and the window keeps what it
 // showed; once the other PC is done the same write stores the row with every stock.
+#include "customers/form_nq_books.h"
 #include "customers/form_nq_g_out.h"
 #include "customers/point_entries.h"
 #include "customers/stock_ledger.h"
@@ -28,6 +29,7 @@
 using namespace nq;
 using nq::test::control;
 using nq::test::pressKey;
+using nq::test::typeInto;
 
 namespace {
 
@@ -203,6 +205,39 @@ TEST_F(StockUnits, AChangeRefusedForALockStoresNothingAndNamesWhatTheOtherPCHold
     ASSERT_TRUE(changed.ok()) << changed.message();
     EXPECT_EQ(stocks(kPen), (std::vector<std::int64_t>{10, 15}));
     EXPECT_EQ(stocks(kPencil), (std::vector<std::int64_t>{20, 17}));
+}
+
+// The point window's change refused for the ledger another PC holds whole: the
+// message names it, the window stays in its change with the quantity as typed, and
+// F12 once the other PC is done stores it with the stocks.
+TEST_F(StockUnits, ThePointWindowKeepsARefusedChangeAsTyped)
+{
+    FormNQBooks window;
+    window.Number = number;
+    window.CustomerTable = &customers;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.ledger().integer("NQS11"), 3);
+    pressKey(&window, Qt::Key_F3);
+    typeInto(&window, "xEditNQS11", "5");
+    QtTable other;
+    ASSERT_NO_FATAL_FAILURE(take({"NQS.DBF"}, other));
+    const int timeout = xb::environment().lockTimeoutMs;
+    xb::environment().lockTimeoutMs = 200;
+    pressKey(&window, Qt::Key_F12);
+    xb::environment().lockTimeoutMs = timeout;
+    other.close();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().contains("NQS.DBF")) << messages.lastText().toStdString();
+    EXPECT_EQ(control<TxEdit>(&window, "xEditNQS11")->text().trimmed(), "5");
+    EXPECT_FALSE(control<TxEdit>(&window, "xEditNQS11")->isReadOnly());
+    EXPECT_EQ(stocks(kPen), (std::vector<std::int64_t>{10, 7, 12}));
+    ASSERT_TRUE(customers.reread().ok());
+    EXPECT_EQ(customers.integer("NQM03"), 70);
+
+    pressKey(&window, Qt::Key_F12);
+    EXPECT_EQ(messages.count(), 1) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(stocks(kPen), (std::vector<std::int64_t>{10, 5, 10}));
 }
 
 // Two PCs moving rows the opposite ways between two products each take the lower
