@@ -254,11 +254,6 @@ void FormNQGOut::productMoved()
 
 void FormNQGOut::RecalcStock()
 {
-    recalc(false);
-}
-
-void FormNQGOut::recalc(bool afterCancel)
-{
     if (!products_.isOpen() || products_.eof())
         return;
     WaitCursor wait;
@@ -267,7 +262,7 @@ void FormNQGOut::recalc(bool afterCancel)
     ShowTableError(products_.reread());
     if (!products_.deleted() && productName() != name_->text().trimmed())
         showProduct();
-    ShowTableError(afterCancel ? RecalcStockAfterCancel(products_, ledger_) : nq::RecalcStock(products_, ledger_));
+    ShowTableError(nq::RecalcStock(products_, ledger_));
     ShowTableError(products_.reread());
     ShowTableError(fields_.show(products_));
 }
@@ -356,11 +351,22 @@ void FormNQGOut::cancelRow()
         return;
     if (!AskYesNo(QStringLiteral("확실히 입출고취소를 하겠습니까 ?\r\r입출고취소를 할 경우 자료삭제와 재고조정이 이루어집니다.")))
         return;
-    // The row names its product as it is now; the product is shown as it is now.
-    const xb::Status cancelled = CancelStockRow(ledger_, productName());
+    // The row goes with the running stocks it moves, one unit: the product it names
+    // now, the ledger whole, the delete and the run (DeleteRowWithStock). Refused,
+    // nothing is stored and the row stays where it is.
+    WaitCursor wait;
+    const xb::Status cancelled = DeleteRowWithStock(ledger_.recNo());
+    // Cancelled here or elsewhere meanwhile: the window stands on the nearest row.
+    ShowTableError(ledger_.reread());
+    if (ledger_.deleted())
+        ShowTableError(ledger_.goNearest());
     countLedgerRows();
-    if (ShowTableError(cancelled) && productStillThere())
-        recalc(true);
+    ShowTableError(cancelled);
+    // The product as it is now, with its stock as stored.
+    if (productStillThere()) {
+        ShowTableError(products_.reread());
+        ShowTableError(fields_.show(products_));
+    }
 }
 
 void FormNQGOut::recalcFromFirst()

@@ -52,8 +52,6 @@ protected:
     void confirm() override {}
 
 private:
-    // RecalcStock; after a cancel, a product left without rows gets stock 0.
-    void recalc(bool afterCancel);
     bool openTables();
     void showProduct();
     void countLedgerRows();

@@ -129,6 +129,104 @@ xb::Result<QString> holdProduct(WriteUnit& unit, QtTable& products, const PointE
     return products.trimmed(QStringLiteral("NQG01"));
 }
 
+// A change of the row the window's ledger stands on, in the unit that holds the
+// customer. The products the row names before and after the change are held (in
+// record order), then the ledger whole, under it the row read again and written, the
+// place it left marked and the running stocks of both run: one commit, the totals
+// with it. A row naming no product takes only its own lock, as any point row.
+xb::Result<PointBooking> changeRow(WriteUnit& unit, QtTable& customers, QtTable& ledger, const QString& number,
+                                   const PointEntry& typed, const PointEntry* start, PointTotals totals)
+{
+    if (ledger.eof())
+        return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, "수정할 자료가 없습니다."));
+    const std::uint32_t record = ledger.recNo();
+    QtTable stock;   // a ledger of its own: the window's keeps its order and scope
+    if (xb::Status s = OpenTableNQS(QString(), stock, false, false); !s)
+        return unit.undo(s);
+    if (xb::Status s = stock.go(record); !s)
+        return unit.undo(s);
+    // The product the row names as it stands, and one chosen here (picked: by its record).
+    const bool productChosen = !typed.product.trimmed().isEmpty() && (!start || start->product != typed.product);
+    HeldProducts held;
+    if (const xb::Result<std::uint32_t> named = held.add(stock.trimmed(QStringLiteral("NQS06"))); !named)
+        return unit.undo(named.status());
+    std::uint32_t chosenRecord = 0;
+    const xb::Status productGone =
+        xb::Status::failure(xb::ErrorKind::NotFound, ProductDeletedMessage(typed.product, "포인트 내역을").toStdString());
+    if (productChosen && typed.productRecord != 0) {
+        chosenRecord = typed.productRecord;
+        if (xb::Status s = held.addRecord(chosenRecord); !s)
+            return unit.undo(s.kind() == xb::ErrorKind::NotFound ? productGone : s);
+    } else if (productChosen) {
+        const xb::Result<std::uint32_t> found = held.add(typed.product);
+        if (!found)
+            return unit.undo(found.status());
+        chosenRecord = *found;   // 0: a name no product has, booked as typed
+    }
+    if (xb::Status s = held.lock(unit); !s)
+        return s;
+    QString chosenName = typed.product.trimmed();
+    if (chosenRecord != 0) {
+        const QtTable* product = held.atRecord(chosenRecord);
+        if (!product)
+            return unit.undo(productGone);
+        chosenName = product->trimmed(QStringLiteral("NQG01"));   // a rename elsewhere is followed
+    }
+
+    const auto write = [&]() -> xb::Status {
+        if (xb::Status s = stock.go(record); !s)
+            return unit.undo(s);
+        if (xb::Status locked = unit.lock(stock); !locked)
+            return locked.kind() == xb::ErrorKind::Busy ? busy(locked) : locked;
+        // Read again under the lock: a row another seat deleted since is written
+        // nowhere, and its points are not taken out of the totals a second time.
+        if (stock.deleted())
+            return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved));
+        const PointEntry old = entryOf(stock);
+        const xb::Result<bool> covered = held.covers(old.product);
+        if (!covered || !*covered)
+            return unit.undo(covered ? RowProductChanged(QStringLiteral("저장하지 않았습니다.")) : covered.status());
+        totals = ApplyPointEntry(totals, old.kind, old.points, -1);
+        // What this seat did not change stays as the row now holds it (another seat
+        // may have changed it meanwhile), and the totals count the row as merged.
+        PointEntry entry = typed;
+        entry.product = chosenName;
+        if (start)
+            entry = {MergedValue(start->date, typed.date, old.date), MergedValue(start->time, typed.time, old.time),
+                     MergedValue(start->kind, typed.kind, old.kind), MergedValue(start->points, typed.points, old.points),
+                     productChosen ? chosenName : MergedValue(start->product, typed.product, old.product),
+                     MergedValue(start->quantity, typed.quantity, old.quantity)};
+        totals = ApplyPointEntry(totals, entry.kind, entry.points, +1);
+        if (xb::Status fit = unit.check([&] { return checkTotals(totals); }); !fit)
+            return fit;
+        if (xb::Status s = unit.write(customers, [&](QtTable& t) { return putTotals(t, totals); }); !s)
+            return s;
+        if (xb::Status s = unit.write(stock, [&](QtTable& t) { return putRow(t, number, entry); }); !s)
+            return s;
+        // The stocks the change moves: the place the row left, then where it now is.
+        QtTable* before = held.named(old.product);
+        QtTable* after = held.named(entry.product);
+        if (before && before != after) {
+            if (xb::Status s = RunStockAfterLeaving(unit, *before, stock, old.product, old.date, old.time); !s)
+                return s;
+        } else if (before) {
+            if (const xb::Result<bool> marked = MarkPlaceLeft(unit, stock, old.product, old.date, old.time); !marked)
+                return marked.status();
+        }
+        if (after)
+            if (xb::Status s = RunStockInUnit(unit, *after, stock, entry.product); !s)
+                return s;
+        return unit.commit();
+    };
+    xb::Status stored = held.empty() ? write() : UnderFileLock(stock, write);
+    if (!stored && unit.active())
+        stored = unit.undo(stored);
+    std::ignore = ledger.reread();   // written through a ledger of its own: show the row as it now is
+    if (!stored)
+        return stored;
+    return PointBooking{totals, {}};
+}
+
 } // namespace
 
 PointTotals ApplyPointEntry(PointTotals t, const QString& kind, std::int64_t points, int sign)
@@ -183,49 +281,26 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
         return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, why.toStdString()));
     }
     PointTotals totals = totalsOf(customers);
+    if (mode == PointSave::Change)
+        return changeRow(unit, customers, ledger, number, typed, start, totals);
 
     // A product chosen here is held before the row: a rename locks the product first too.
-    const bool productChosen =
-        !typed.product.trimmed().isEmpty() && (mode == PointSave::New || !start || start->product != typed.product);
-    PointEntry chosen = typed;
     bool productHeld = false;
-    if (productChosen) {
+    if (!typed.product.trimmed().isEmpty()) {
         const xb::Result<QString> now = holdProduct(unit, products, typed, productHeld);
         if (!now)
             return unit.undo(now.status());
-        chosen.product = *now;
         entry.product = *now;
-    }
-
-    PointEntry old;
-    if (mode == PointSave::Change) {
-        if (ledger.eof())
-            return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, "수정할 자료가 없습니다."));
-        if (xb::Status locked = unit.lock(ledger); !locked)
-            return locked.kind() == xb::ErrorKind::Busy ? busy(locked) : locked;
-        // Read again under the lock: a row another seat deleted since is written
-        // nowhere, and its points are not taken out of the totals a second time.
-        if (ledger.deleted())
-            return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, kDeletedNotSaved));
-        old = entryOf(ledger);
-        totals = ApplyPointEntry(totals, old.kind, old.points, -1);
-        // What this seat did not change stays as the row now holds it (another seat
-        // may have changed it meanwhile), and the totals count the row as merged.
-        if (start)
-            entry = {MergedValue(start->date, typed.date, old.date), MergedValue(start->time, typed.time, old.time),
-                     MergedValue(start->kind, typed.kind, old.kind), MergedValue(start->points, typed.points, old.points),
-                     productChosen ? chosen.product : MergedValue(start->product, typed.product, old.product),
-                     MergedValue(start->quantity, typed.quantity, old.quantity)};
     }
     totals = ApplyPointEntry(totals, entry.kind, entry.points, +1);
     if (xb::Status fit = unit.check([&] { return checkTotals(totals); }); !fit)
         return fit;
 
     // The totals and the row stand or fall together: a row that cannot be written
-    // puts the totals (and, for a change, the row's own fields) back.
+    // puts the totals back.
     if (xb::Status written = unit.write(customers, [&](QtTable& t) { return putTotals(t, totals); }); !written)
         return written;
-    if (mode == PointSave::New && productHeld) {
+    if (productHeld) {
         // A new row handing out a product is stored with the running stocks it moves:
         // the ledger whole is locked after the customer and the product (the one order
         // of locks), and the row, the totals and the stocks are committed together or
@@ -250,22 +325,13 @@ xb::Result<PointBooking> SavePointEntry(QtTable& customers, QtTable& ledger, con
         std::ignore = ledger.go(added);   // a failed move only leaves the old view; the booking stands
         return PointBooking{totals, {}};
     }
-    if (mode == PointSave::New)
-        if (xb::Status added = unit.append(ledger); !added)
-            return added;
+    if (xb::Status added = unit.append(ledger); !added)
+        return added;
     if (xb::Status written = unit.write(ledger, [&](QtTable& t) { return putRow(t, number, entry); }); !written)
         return written;
     if (xb::Status committed = unit.commit(); !committed)
         return committed;
-
-    PointBooking booking{totals, {}};
-    if (mode == PointSave::Change && !old.product.isEmpty())
-        booking.stock = MarkAndRecalcProduct(old.product, old.date, old.time);
-    if (booking.stock && !entry.product.trimmed().isEmpty())
-        booking.stock = RecalcProduct(entry.product);
-    // The recalculation wrote through tables of its own: show the row as it now is.
-    std::ignore = ledger.reread();   // a failed read only leaves the old view; the booking stands
-    return booking;
+    return PointBooking{totals, {}};
 }
 
 xb::Status DeletePointEntry(QtTable& ledger)

@@ -54,7 +54,7 @@ enum class PointSave { New, Change };
 
 struct PointBooking {
     PointTotals totals;       // as written to the customer
-    xb::Status stock;         // the stock recalculation of the products involved
+    xb::Status stock;         // ok: the running stocks are stored with the row or not at all
 };
 
 // Books the entry for the customer the customer table stands on (its KVM05 is
@@ -65,9 +65,12 @@ struct PointBooking {
 // one unit: when either cannot be written, both stay as they were. A new row naming
 // a product that exists is one unit with the running stocks it moves too (the
 // ledger locked whole after the customer and the product): a ledger another seat
-// holds past the time-out stores nothing, and the failure names it. A changed row
-// naming a product is marked for the stock recalculation and the product (and the
-// one it named before) is recalculated after the booking. A change given `start` (the row
+// holds past the time-out stores nothing, and the failure names it. A change of a
+// row naming a product (before or after) is one unit with the running stocks too:
+// the customer, then both products (the lower record first, so two seats moving rows
+// the opposite ways between two products never wait on each other), then the ledger
+// whole, under it the row read again; one another seat moved meanwhile to a product
+// not held is refused (RowProductChanged), nothing written. A change given `start` (the row
 // as this seat read it when the change began) takes of `entry` only what differs from
 // it; the rest stays as the row now holds it, and the totals follow the row so merged.
 // A product chosen here (a new row's, or one changed here) is named as it is when the

@@ -1,5 +1,7 @@
 #include "customers/stock_ledger.h"
 
+#include "customers/products.h"
+
 #include "common/data/customer_tables.h"
 #include "common/data/locked_write.h"
 #include "common/data/qt_table.h"
@@ -8,6 +10,8 @@
 #include "common/text/routines_text.h"
 #include "xbase/bulk_commit.h"
 #include "xbase/table.h"
+
+#include <algorithm>
 
 namespace nq {
 namespace {
@@ -67,7 +71,7 @@ struct ProductTables {
     }
 };
 
-// Stands the ledger on the row MarkStockFrom marks; false when the product has no rows.
+// Stands the ledger on the row MarkPlaceLeft marks; false when the product has no rows.
 xb::Result<bool> toMarkRow(QtTable& ledger, const QString& product, const QString& date, const QString& time)
 {
     if (xb::Status s = ScopeLedgerToProduct(ledger, product); !s)
@@ -201,38 +205,6 @@ xb::Status RecalcStock(QtTable& products, QtTable& ledger)
     return walk.end(ran);
 }
 
-xb::Status RecalcStockAfterCancel(QtTable& products, QtTable& ledger)
-{
-    if (products.eof() || products.deleted())
-        return RecalcStock(products, ledger);
-    if (xb::Status s = products.lockRecord(); !s)
-        return s;
-    if (products.deleted())   // deleted elsewhere meanwhile: no stock to keep
-        return products.unlockRecord();
-    // The rows of the product as it is named now: a rename elsewhere took them along,
-    // and the old name's rows are none (a stock of 0 would be written).
-    xb::Status s = ScopeLedgerToProduct(ledger, products.trimmed(QStringLiteral("NQG01")));
-    if (s)
-        s = ledger.goTop();
-    if (s && !ledger.eof()) {
-        s = products.unlockRecord();   // rows are left: the run over them, as always
-        return s ? RecalcStock(products, ledger) : s;
-    }
-    if (s && (products.integer(QStringLiteral("NQG04")) != 0 || products.trimmed(QStringLiteral("NQG04")).isEmpty()))
-        s = products.setInteger(QStringLiteral("NQG04"), 0);
-    return ReleaseRecord(products, s);
-}
-
-xb::Status MarkStockFrom(QtTable& ledger, const QString& product, const QString& date, const QString& time)
-{
-    const xb::Result<bool> at = toMarkRow(ledger, product, date, time);
-    if (!at)
-        return at.status();
-    if (!*at)
-        return {};
-    return WriteLocked(ledger, {{QStringLiteral("NQS77"), QString::fromUtf8(stockmark::Cancelled)}});
-}
-
 namespace {
 
 // The row's fields, appended through the unit.
@@ -286,6 +258,106 @@ xb::Status RunStockInUnit(WriteUnit& unit, QtTable& products, QtTable& ledger, c
     return {};
 }
 
+HeldProducts::HeldProducts() = default;
+HeldProducts::~HeldProducts() = default;
+
+xb::Result<std::uint32_t> HeldProducts::add(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return std::uint32_t{0};
+    auto table = std::make_unique<QtTable>();
+    const xb::Result<bool> hit = FindProduct(*table, name);
+    if (!hit)
+        return hit.status();
+    if (!*hit)
+        return std::uint32_t{0};
+    const std::uint32_t record = table->recNo();
+    if (!atRecord(record))
+        tables_.push_back(std::move(table));
+    return record;
+}
+
+xb::Status HeldProducts::addRecord(std::uint32_t record)
+{
+    if (atRecord(record))
+        return {};
+    auto table = std::make_unique<QtTable>();
+    if (xb::Status s = OpenTableNQG(QString(), *table, false, false); !s)
+        return s;
+    if (record == 0 || record > table->recordCount())
+        return xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere);
+    if (xb::Status s = table->go(record); !s)
+        return s;
+    tables_.push_back(std::move(table));
+    return {};
+}
+
+xb::Status HeldProducts::lock(WriteUnit& unit)
+{
+    std::sort(tables_.begin(), tables_.end(), [](const auto& a, const auto& b) { return a->recNo() < b->recNo(); });
+    for (const auto& table : tables_)
+        if (xb::Status s = unit.lock(*table); !s)
+            return s;
+    return {};
+}
+
+QtTable* HeldProducts::atRecord(std::uint32_t record)
+{
+    for (const auto& table : tables_)
+        if (table->recNo() == record)
+            return table->deleted() ? nullptr : table.get();
+    return nullptr;
+}
+
+QtTable* HeldProducts::named(const QString& name)
+{
+    for (const auto& table : tables_)
+        if (!table->deleted() && table->trimmed(QStringLiteral("NQG01")) == name.trimmed())
+            return table.get();
+    return nullptr;
+}
+
+xb::Result<bool> HeldProducts::covers(const QString& name)
+{
+    if (name.trimmed().isEmpty() || named(name))
+        return true;
+    QtTable look;
+    const xb::Result<bool> hit = FindProduct(look, name);
+    if (!hit)
+        return hit.status();
+    return !*hit;
+}
+
+xb::Status RowProductChanged(const QString& notDone)
+{
+    return xb::Status::failure(
+        xb::ErrorKind::NotFound,
+        QStringLiteral("이 내역의 제품이 다른 곳에서 바뀌었습니다.\r\r%1 내역을 다시 확인하십시오.").arg(notDone).toStdString());
+}
+
+xb::Result<bool> MarkPlaceLeft(WriteUnit& unit, QtTable& ledger, const QString& product, const QString& date,
+                               const QString& time)
+{
+    const xb::Result<bool> at = toMarkRow(ledger, product, date, time);
+    if (!at)
+        return unit.undo(at.status());
+    if (*at)
+        if (xb::Status s = MarkStockRow(unit, ledger, stockmark::Cancelled); !s)
+            return s;
+    return *at;
+}
+
+xb::Status RunStockAfterLeaving(WriteUnit& unit, QtTable& products, QtTable& ledger, const QString& product,
+                                const QString& date, const QString& time)
+{
+    const xb::Result<bool> left = MarkPlaceLeft(unit, ledger, product, date, time);
+    if (!left)
+        return left.status();
+    if (!*left)   // no row of the product left: its stock is the run over no rows
+        return writeRunNumber(&unit, products, QStringLiteral("NQG04"), 0);
+    return RunStockInUnit(unit, products, ledger, product);
+}
+
 xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shownName, const StockRow& row,
                         QString* booked)
 {
@@ -318,74 +390,20 @@ xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shown
     return ScopeLedgerToProduct(ledger, name);
 }
 
-xb::Status CancelStockRow(QtTable& ledger, const QString& product)
+xb::Status DeleteRowWithStock(std::uint32_t record)
 {
-    if (ledger.eof() || ledger.bof())
-        return {};
-    // The row goes together with the mark that makes the next recalculation pass
-    // over its place: a cancel never leaves the running stocks wrong unmarked.
-    WriteUnit unit;
-    if (xb::Status locked = unit.lock(ledger); !locked)
-        return locked;
-    const xb::Status there = unit.check([&ledger] {
-        return ledger.deleted() ? xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere) : xb::Status();
-    });
-    if (!there) {
-        if (xb::Status moved = ledger.goNearest(); !moved)
-            return moved;
-        return there;
-    }
-    const QString date = ledger.text(QStringLiteral("NQS01"));
-    const QString time = ledger.text(QStringLiteral("NQS02"));
-    // The product the row names now: a rename elsewhere took the row along.
-    const QString named = ledger.trimmed(QStringLiteral("NQS06"));
-    const QString rowProduct = named.isEmpty() ? product : named;
-    if (xb::Status deleted = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !deleted)
-        return deleted;
-    const xb::Result<bool> at = toMarkRow(ledger, rowProduct, date, time);
-    if (!at)
-        return unit.undo(at.status());
-    if (*at)
-        if (xb::Status marked = MarkStockRow(unit, ledger, stockmark::Cancelled); !marked)
-            return marked;
-    if (xb::Status committed = unit.commit(); !committed)
-        return committed;
-    if (ledger.eof())
-        return {};
-    return ledger.goNearest();
-}
-
-namespace {
-
-// DeleteRowWithStock once, on the row and its product as read before the locks; a
-// rename of the product on another PC that came between (the row and the product
-// then carry another name) stores nothing and asks for another pass (`again`).
-xb::Status deleteRowOnce(std::uint32_t record, bool& again)
-{
-    again = false;
-    QtTable products;
     QtTable ledger;
-    if (xb::Status s = OpenTableNQG(QString(), products, false, false); !s)
-        return s;
     if (xb::Status s = OpenTableNQS(QString(), ledger, false, false); !s)
         return s;
     if (xb::Status s = ledger.go(record); !s)
         return s;
-    const QString product = ledger.trimmed(QStringLiteral("NQS06"));
-    bool found = false;
-    if (!product.isEmpty()) {
-        if (xb::Status s = products.setOrder(QStringLiteral("NQG01")); !s)
-            return s;
-        const xb::Result<bool> hit = products.seek(productKey(product));
-        if (!hit)
-            return hit.status();
-        found = *hit && products.trimmed(QStringLiteral("NQG01")) == product;
-    }
     // The product first, then the ledger whole (the one order of locks).
+    HeldProducts held;
+    if (const xb::Result<std::uint32_t> found = held.add(ledger.trimmed(QStringLiteral("NQS06"))); !found)
+        return found.status();
     WriteUnit unit;
-    if (found)
-        if (xb::Status s = unit.lock(products); !s)
-            return s;
+    if (xb::Status s = held.lock(unit); !s)
+        return s;
     const xb::Status stored = UnderFileLock(ledger, [&]() -> xb::Status {
         if (xb::Status s = ledger.go(record); !s)
             return unit.undo(s);
@@ -393,51 +411,22 @@ xb::Status deleteRowOnce(std::uint32_t record, bool& again)
             return s;
         if (ledger.deleted())
             return unit.undo(xb::Status::failure(xb::ErrorKind::NotFound, kDeletedElsewhere));
-        // Read again under the locks: a rename elsewhere took the row (and the product
-        // held here) to another name while this PC waited. The stock of the name as
-        // read would be a run over no rows: start again from the names as they are.
-        if (ledger.trimmed(QStringLiteral("NQS06")) != product
-            || (found && !products.deleted() && products.trimmed(QStringLiteral("NQG01")) != product)) {
-            again = true;
-            return unit.undo();
-        }
+        // The product the row names now: a rename elsewhere took it along; a change
+        // elsewhere that moved it to a product not held here is refused.
+        const QString product = ledger.trimmed(QStringLiteral("NQS06"));
+        const xb::Result<bool> covered = held.covers(product);
+        if (!covered || !*covered)
+            return unit.undo(covered ? RowProductChanged(QStringLiteral("삭제하지 않았습니다.")) : covered.status());
         const QString date = ledger.text(QStringLiteral("NQS01"));
         const QString time = ledger.text(QStringLiteral("NQS02"));
         if (xb::Status s = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !s)
             return s;
-        if (found && !products.deleted()) {
-            const xb::Result<bool> at = toMarkRow(ledger, product, date, time);
-            if (!at)
-                return unit.undo(at.status());
-            if (!*at) {
-                // No row of the product left: its stock is the run over no rows.
-                if (xb::Status s = writeRunNumber(&unit, products, QStringLiteral("NQG04"), 0); !s)
-                    return s;
-            } else {
-                if (xb::Status s = MarkStockRow(unit, ledger, stockmark::Cancelled); !s)
-                    return s;
-                if (xb::Status s = RunStockInUnit(unit, products, ledger, product); !s)
-                    return s;
-            }
-        }
+        if (QtTable* products = held.named(product))
+            if (xb::Status s = RunStockAfterLeaving(unit, *products, ledger, product, date, time); !s)
+                return s;
         return unit.commit();
     });
     return !stored && unit.active() ? unit.undo(stored) : stored;
-}
-
-} // namespace
-
-xb::Status DeleteRowWithStock(std::uint32_t record)
-{
-    // A rename takes a while (every row of the product); one that slips in between
-    // the read and the locks again and again is told as busy rather than waited out.
-    for (int pass = 0; pass < 5; ++pass) {
-        bool again = false;
-        const xb::Status done = deleteRowOnce(record, again);
-        if (!again)
-            return done;
-    }
-    return xb::Status::failure(xb::ErrorKind::Busy, "다른 곳에서 이 제품의 이름을 바꾸고 있습니다.\r잠시 후 다시 작업바랍니다.");
 }
 
 xb::Status MarkStockRow(WriteUnit& unit, QtTable& ledger, const char* mark)
@@ -470,20 +459,6 @@ xb::Status RecalcProduct(const QString& product)
     if (!tables.found)
         return {};
     return RecalcStock(tables.products, tables.ledger);
-}
-
-xb::Status MarkAndRecalcProduct(const QString& product, const QString& date, const QString& time)
-{
-    if (product.trimmed().isEmpty())
-        return {};
-    ProductTables tables;
-    if (xb::Status s = tables.open(product); !s)
-        return s;
-    if (xb::Status s = MarkStockFrom(tables.ledger, product, date, time); !s)
-        return s;
-    if (!tables.found)
-        return {};
-    return RecalcStockAfterCancel(tables.products, tables.ledger);
 }
 
 } // namespace nq

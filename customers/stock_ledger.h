@@ -19,6 +19,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace nq {
 
@@ -53,19 +55,6 @@ xb::Status ScopeLedgerToProduct(QtTable& ledger, const QString& product);
 // lock, so two seats' runs never interleave and each reads the rows as stored.
 xb::Status RecalcStock(QtTable& products, QtTable& ledger);
 
-// RecalcStock after a row of the product was cancelled or moved away: when no row
-// of the product is left, its stock is 0, the run over no rows (RecalcStock alone
-// keeps the stock of a product without rows, which a product never booked relies
-// on). Whether a row is left is judged under the product's lock, which every booking
-// of a row for it holds.
-xb::Status RecalcStockAfterCancel(QtTable& products, QtTable& ledger);
-
-// Marks the row at which a change at (date, time) of the product begins to matter:
-// the last row before that moment, or the first row of the product when none is
-// before it; nothing when the product has no rows. Used after a row was cancelled
-// or moved away, so the recalculation passes over the place it left.
-xb::Status MarkStockFrom(QtTable& ledger, const QString& product, const QString& date, const QString& time);
-
 // A goods in/out or stock-take row as its dialog gives it.
 struct StockRow {
     QString date;                // NQS01 "YYYY.MM.DD"
@@ -97,28 +86,65 @@ xb::Status BookStockRow(QtTable& products, QtTable& ledger, const QString& shown
 // product, locked in the unit before that file lock (the one order of locks).
 xb::Status RunStockInUnit(WriteUnit& unit, QtTable& products, QtTable& ledger, const QString& product);
 
+// The products a write of ledger rows moves the stock of (the one a row names before
+// a change and the one after it), each on a table of its own. They are locked in the
+// unit in the one order every PC takes them, the lowest record first, and before
+// the ledger is locked whole: two PCs moving rows the opposite ways between the
+// same two products never hold one each while waiting for the other.
+class HeldProducts {
+public:
+    HeldProducts();
+    ~HeldProducts();
+    HeldProducts(const HeldProducts&) = delete;
+    HeldProducts& operator=(const HeldProducts&) = delete;
+
+    // Adds the product of this name: its record, 0 (nothing added) when no product has it.
+    xb::Result<std::uint32_t> add(const QString& name);
+    // Adds the product at this record (one picked from the table); NotFound past the end.
+    xb::Status addRecord(std::uint32_t record);
+    // Locks every product added, in record order, each read again.
+    xb::Status lock(WriteUnit& unit);
+    bool empty() const { return tables_.empty(); }
+
+    // Once locked: the held product at this record, or the one now named so; null
+    // when none is held there or it was deleted elsewhere meanwhile.
+    QtTable* atRecord(std::uint32_t record);
+    QtTable* named(const QString& name);
+    // Whether a row naming `name` moves no stock but the held ones': it names no
+    // product, a held one, or a name no product has.
+    xb::Result<bool> covers(const QString& name);
+
+private:
+    std::vector<std::unique_ptr<QtTable>> tables_;
+};
+
+// The refusal of a write to a ledger row whose product another PC changed since the
+// row was read (its product then was the one held); `notDone`: "저장하지 않았습니다.".
+xb::Status RowProductChanged(const QString& notDone);
+
+// The place a row of the product at (date, time) left, marked in the unit (the row
+// before that moment, or the first row): false when the product has no row left.
+xb::Result<bool> MarkPlaceLeft(WriteUnit& unit, QtTable& ledger, const QString& product, const QString& date,
+                               const QString& time);
+
+// MarkPlaceLeft, then the product's stock run in the unit (RunStockInUnit); with no
+// row of the product left, its stock is 0, the run over no rows.
+xb::Status RunStockAfterLeaving(WriteUnit& unit, QtTable& products, QtTable& ledger, const QString& product,
+                                const QString& date, const QString& time);
+
 // The refusal of a booking for a product deleted elsewhere, by its name; `notSaved`
 // says what was not saved ("입출고를").
 QString ProductDeletedMessage(const QString& shownName, const QString& notSaved = QStringLiteral("입출고를"));
-
-// Cancels the row the ledger stands on (any row of the product, point rows too; a
-// customer's totals are not touched): deletes it and marks the row before it, or
-// the new first row, for the recalculation, both or neither (a mark that cannot be
-// written brings the row back). The row's product is the name the row holds as read
-// under its lock (a rename elsewhere took it along); `product` only where it holds
-// none. The ledger then stands on the row after
-// the cancelled one (the last row when it was the last). Nothing when it stands on
-// no row. A row another seat cancelled meanwhile (read again under the lock) is not
-// cancelled again: NotFound (kDeletedElsewhere), nothing written, the ledger on the
-// nearest row left.
-xb::Status CancelStockRow(QtTable& ledger, const QString& product);
 
 // Deletes the ledger row `record` (a point row naming a product, or any other) with
 // the running stocks of the product it names, one unit: the product is locked, then
 // the ledger whole, the row deleted, the place it left marked and the stocks run
 // again (no row of the product left: stock 0), all stored or none. A row another seat
 // deleted meanwhile is NotFound (kDeletedElsewhere); a ledger or product another seat
-// holds past the time-out deletes nothing, and the failure names it.
+// holds past the time-out deletes nothing, and the failure names it. The stock
+// window's cancel and the point window's delete. The product is the one the row
+// names under the ledger's lock (a rename elsewhere took it along); one another seat
+// moved the row to since it was read is refused (RowProductChanged), nothing deleted.
 xb::Status DeleteRowWithStock(std::uint32_t record);
 
 // Marks the row the ledger stands on (a mark of stockmark) as a step of the unit.
@@ -132,9 +158,5 @@ xb::Status MarkFirstStockRow(QtTable& ledger);
 // named product when it exists and closes them again. For the point entries, which
 // do not hold the stock window's tables.
 xb::Status RecalcProduct(const QString& product);
-
-// The same as RecalcProduct after marking the place a row at (date, time) left, as
-// RecalcStockAfterCancel does (no row left: stock 0).
-xb::Status MarkAndRecalcProduct(const QString& product, const QString& date, const QString& time);
 
 } // namespace nq

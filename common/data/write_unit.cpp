@@ -181,10 +181,17 @@ WriteUnit::Step* WriteUnit::stepOn(QtTable& table)
 {
     if (!table.isOpen() || table.eof())
         return nullptr;
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
-        if ((*it)->table == &table && (*it)->recNo == table.recNo())
-            return it->get();
-    return nullptr;
+    const auto it = stepIndex_.find({&table, table.recNo()});
+    return it == stepIndex_.end() ? nullptr : it->second;
+}
+
+void WriteUnit::addStep(QtTable& table, bool appended)
+{
+    steps_.push_back(std::make_unique<Step>());
+    steps_.back()->table = &table;
+    steps_.back()->recNo = table.recNo();
+    steps_.back()->appended = appended;
+    stepIndex_[{&table, table.recNo()}] = steps_.back().get();
 }
 
 xb::Status WriteUnit::misuse(const char* what)
@@ -198,11 +205,8 @@ xb::Status WriteUnit::lock(QtTable& table)
         return misuse("끝난 작업 단위로는 쓸 수 없습니다.");
     if (xb::Status locked = table.lockRecord(); !locked)
         return undo(locked);
-    if (!stepOn(table)) {
-        steps_.push_back(std::make_unique<Step>());
-        steps_.back()->table = &table;
-        steps_.back()->recNo = table.recNo();
-    }
+    if (!stepOn(table))
+        addStep(table, false);
     return {};
 }
 
@@ -212,10 +216,7 @@ xb::Status WriteUnit::append(QtTable& table)
         return misuse("끝난 작업 단위로는 쓸 수 없습니다.");
     if (xb::Status added = table.append(); !added)
         return undo(added);
-    steps_.push_back(std::make_unique<Step>());
-    steps_.back()->table = &table;
-    steps_.back()->recNo = table.recNo();
-    steps_.back()->appended = true;
+    addStep(table, true);
     return {};
 }
 
@@ -264,6 +265,7 @@ xb::Status WriteUnit::commit()
             return undo(committed);
     active_ = false;
     steps_.clear();
+    stepIndex_.clear();
     return {};
 }
 
@@ -291,6 +293,7 @@ xb::Status WriteUnit::undo(const xb::Status& why)
         if (xb::Status released = table->unlockRecord(); !released)
             failed(table->tableName(), released);
     steps_.clear();
+    stepIndex_.clear();
     if (failures.isEmpty())
         return why;
     const QString undone = QStringLiteral("쓴 내용을 모두 되돌리지는 못했습니다.\r") + failures.join(QStringLiteral("\r"));

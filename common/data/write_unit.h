@@ -34,7 +34,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace nq {
@@ -80,7 +82,11 @@ public:
 private:
     struct Step;
     std::vector<std::unique_ptr<Step>> steps_;
+    // The steps by table and record: a run writes thousands of records in one unit.
+    std::map<std::pair<const QtTable*, std::uint32_t>, Step*> stepIndex_;
     bool active_ = true;
+
+    void addStep(QtTable& table, bool appended);
 
     Step* stepOn(QtTable& table);
     xb::Status misuse(const char* what);

@@ -8,6 +8,7 @@
 #include "common/data/qt_table.h"
 #include "support/table_fixture.h"
 #include "xbase/environment.h"
+#include "xbase/lock_order.h"
 
 #include <vector>
 
@@ -161,15 +162,9 @@ TEST_F(StockLedger, ACancelledFirstRowRecalculatesFromZeroAndAnUnmarkedLedgerIsN
     ASSERT_TRUE(recalc().ok());
     EXPECT_EQ(productStock(), 999);
 
-    // Cancel the first row, then mark where it was.
+    // Cancel the first row: the run starts again from the new first row, at 0.
     ASSERT_TRUE(ScopeLedgerToProduct(ledger, QStringLiteral("볼펜")).ok());
-    ASSERT_TRUE(ledger.lockRecord().ok());
-    ASSERT_TRUE(ledger.deleteRecord().ok());
-    ASSERT_TRUE(ledger.unlockRecord().ok());
-    ASSERT_TRUE(MarkStockFrom(ledger, QStringLiteral("볼펜"), "2024.01.01", "10:00:00").ok());
-    ASSERT_TRUE(ledger.goTop().ok());
-    EXPECT_EQ(ledger.trimmed("NQS77"), "D");
-    ASSERT_TRUE(recalc().ok());
+    ASSERT_TRUE(DeleteRowWithStock(ledger.recNo()).ok());
     EXPECT_EQ(runningStocks(), (std::vector<std::int64_t>{-3, -5, 20, 15}));
     EXPECT_EQ(productStock(), 15);
 }
@@ -182,12 +177,15 @@ TEST_F(StockLedger, ACancelWhoseMarkCannotBeWrittenKeepsTheRow)
     QtTable seat;
     ASSERT_TRUE(OpenTableNQS(QString(), seat, false, false).ok());
     ASSERT_TRUE(ScopeLedgerToProduct(seat, QStringLiteral("볼펜")).ok());
-    ASSERT_TRUE(seat.lockRecord().ok());
+    {
+        const xb::LockOrderAside otherPC;
+        ASSERT_TRUE(seat.lockRecord().ok());
+    }
     ASSERT_TRUE(ScopeLedgerToProduct(ledger, QStringLiteral("볼펜")).ok());
     ASSERT_TRUE(ledger.skip().ok());
     const int timeout = xb::environment().lockTimeoutMs;
     xb::environment().lockTimeoutMs = 100;
-    const xb::Status cancelled = CancelStockRow(ledger, QStringLiteral("볼펜"));
+    const xb::Status cancelled = DeleteRowWithStock(ledger.recNo());
     xb::environment().lockTimeoutMs = timeout;
     ASSERT_TRUE(seat.unlockRecord().ok());
 

@@ -87,16 +87,8 @@ protected:
         ASSERT_TRUE(RecalcStock(products, ledger).ok());
     }
 
-    // The stock window's F4 on the row, then the recalculation after a cancel.
-    void cancel(const QString& product, std::uint32_t recNo)
-    {
-        ASSERT_TRUE(standOnProduct(product));
-        ASSERT_TRUE(ScopeLedgerToProduct(ledger, product).ok());
-        ASSERT_TRUE(ledger.go(recNo).ok());
-        ASSERT_TRUE(CancelStockRow(ledger, product).ok());
-        ASSERT_TRUE(standOnProduct(product));
-        ASSERT_TRUE(RecalcStockAfterCancel(products, ledger).ok());
-    }
+    // The stock window's F4 on the row: cancelled with the stocks it moves.
+    void cancel(const QString&, std::uint32_t recNo) { ASSERT_TRUE(DeleteRowWithStock(recNo).ok()); }
 
     void savePoint(const PointEntry& entry, PointSave mode, std::uint32_t recNo = 0)
     {

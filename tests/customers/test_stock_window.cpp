@@ -104,10 +104,7 @@ TEST_F(StockWindow, RowsAddedAndCancelledRecalculateFromWhereTheyMatter)
 
     // Cancelling the first row marks the new first row and counts from 0.
     ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
-    ASSERT_TRUE(CancelStockRow(ledger, "볼펜").ok());
-    EXPECT_EQ(ledger.text("NQS01"), "2024.01.03");   // the row after the new first one
-    EXPECT_EQ(rows(), (Rows{{14, "D"}, {11, ""}, {9, ""}}));
-    ASSERT_TRUE(RecalcStock(products, ledger).ok());
+    ASSERT_TRUE(DeleteRowWithStock(ledger.recNo()).ok());
     EXPECT_EQ(rows(), (Rows{{10, ""}, {7, ""}, {5, ""}}));
     EXPECT_EQ(stock(), 5);
 
@@ -366,10 +363,9 @@ TEST_F(StockWindow, ARowCancelledElsewhereIsToldAndNotCancelledAgain)
     const Rows before = rows();
     ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
     ASSERT_TRUE(ledger.go(shown).ok());   // as the window stood on it when asking
-    const xb::Status cancelled = CancelStockRow(ledger, QStringLiteral("볼펜"));
+    const xb::Status cancelled = DeleteRowWithStock(shown);
     EXPECT_EQ(cancelled.kind(), xb::ErrorKind::NotFound);
     EXPECT_EQ(QString::fromStdString(cancelled.message()), QString::fromUtf8(kDeletedElsewhere));
-    EXPECT_EQ(ledger.text("NQS01"), "2024.01.02");
     EXPECT_EQ(rows(), before);
 }
 
@@ -385,7 +381,7 @@ TEST(StockWindowSeat, CancelsTheLastRow)
     ASSERT_TRUE(OpenTableNQS(QString(), ledger, false, false).ok());
     ASSERT_TRUE(ScopeLedgerToProduct(ledger, "볼펜").ok());
     ASSERT_TRUE(ledger.goBottom().ok());
-    ASSERT_TRUE(CancelStockRow(ledger, QStringLiteral("볼펜")).ok());
+    ASSERT_TRUE(DeleteRowWithStock(ledger.recNo()).ok());
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // Every write path that holds more than one lock at a time, paired with every other
 // on the same owner or product, run by two processes released at the same moment:
-// the product's (the stock run, a goods in/out booking, a stock row cancelled, a
-// point booking naming the product, a point row deleted), the company ledger's (a
-// row saved, a row deleted, 잔액계산) the bank book's (a row saved, a row deleted,
-// 잔액계산, a sheet imported) and the cash book month's (a row saved, last month's row
-// taken by 전월자료 가져오기 and saved, a row deleted, 잔액계산, a sheet imported), each
-// through the program's own routine or window. The lock time-out is a
+// the product's (the stock run, a goods in/out booking, a stock row cancelled in the
+// stock window, a point booking naming the product, a point row changed, a point row
+// moved to the other product against the opposite move, a point row deleted, the
+// product renamed or deleted, the customer deleted), the company ledger's (a row
+// saved, a row deleted, 잔액계산, the company deleted), the bank book's (a row saved,
+// a row deleted, 잔액계산, a sheet imported), the cash book month's (a row saved, last
+// month's row taken by 전월자료 가져오기 and saved, a row deleted, 잔액계산, a sheet
+// imported), a tax invoice's document and a paper invoice's party, each through the
+// program's own routine or window. The lock time-out is a
 // few seconds here: two paths that took the same two locks in opposite orders would
 // wait for each other until it and one would be refused. So: neither PC is refused,
 // and every running value is a run over the rows as stored. Each side's time is
@@ -18,6 +21,7 @@
 #include "companies/form_kv_lst_main.h"
 #include "companies/ledger_rules.h"
 #include "customers/form_nq_goods.h"
+#include "customers/form_nq_g_out.h"
 #include "customers/point_entries.h"
 #include "customers/stock_ledger.h"
 #include "invoices/form_sg_main.h"
@@ -60,6 +64,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,6 +79,7 @@ namespace {
 const QDateTime kNow(QDate(2026, 6, 1), QTime(9, 0));
 const QString kCompany = QStringLiteral("         7");
 const QString kProduct = QStringLiteral("아메리카노");
+const QString kProduct2 = QStringLiteral("카페라떼");   // a point row moves between the two
 constexpr int kRows = 3000;          // rows of the company and of the bank: a run takes a while
 constexpr int kStockRows = 20000;    // a product's rows: its run reads them all
 // A rename moves every row of the product (about 0.15 ms a row): with it a tenth of
@@ -85,6 +91,12 @@ constexpr int kLockWaitMs = 5000;    // a ring of waits is refused after this
 QString customer()
 {
     return ManagementNumber("7");
+}
+
+// The customer of the point row seat 1 moves the opposite way (its own lock).
+QString customer2()
+{
+    return ManagementNumber("8");
 }
 
 // ---- the rows, put straight into the tables ----
@@ -119,10 +131,28 @@ QString seatRow(const char* what, int seat)
 void fillProduct()
 {
     test::addRecord("NQG.DBF", {{"NQG01", kProduct}, {"NQG02", "10"}, {"NQG04", "0"}});
+    test::addRecord("NQG.DBF", {{"NQG01", kProduct2}, {"NQG02", "10"}, {"NQG04", "0"}});
     test::addRecord("NQM.DBF", {{"KVM05", customer()}, {"KVM01", "홍길동"}, {"NQM02", "1000"}, {"NQM03", "1000"},
                                 {"NQM04", "0"}});
-    // Goods in, one a row; among them each seat's row to cancel and its point row to delete.
-    fill(OpenTableNQS, stockRows, [](QtTable& t, int i) {
+    test::addRecord("NQM.DBF", {{"KVM05", customer2()}, {"KVM01", "임꺽정"}, {"NQM02", "1000"}, {"NQM03", "1000"},
+                                {"NQM04", "0"}});
+    // Goods in, one a row; among them each seat's row to cancel, its point row to
+    // delete, its point row to change (Q) and seat 0's point row to move (M).
+    const auto pointRow = [](QtTable& t, const QString& number, const QString& mark, std::int64_t quantity) {
+        EXPECT_TRUE(t.setText("NQS03", number).ok());
+        EXPECT_TRUE(t.setText("NQS04", "차감").ok());
+        EXPECT_TRUE(t.setInteger("NQS05", 0).ok());
+        EXPECT_TRUE(t.setText("NQS12", mark).ok());
+        EXPECT_TRUE(t.setInteger("NQS11", quantity).ok());
+    };
+    fill(OpenTableNQS, stockRows, [&pointRow](QtTable& t, int i) {
+        if (i == 500 || i == 600 || i == 700) {
+            EXPECT_TRUE(t.setText("NQS01", dayOf(i)).ok());
+            EXPECT_TRUE(t.setText("NQS02", "10:00:00").ok());
+            EXPECT_TRUE(t.setText("NQS06", kProduct).ok());
+            pointRow(t, customer(), i == 700 ? seatRow("M", 0) : seatRow("Q", i == 500 ? 0 : 1), 2);
+            return;
+        }
         const bool point = i == 100 || i == 200;
         EXPECT_TRUE(t.setText("NQS01", dayOf(i)).ok());
         EXPECT_TRUE(t.setText("NQS02", QStringLiteral("10:00:%1").arg(i % 60, 2, 10, QLatin1Char('0'))).ok());
@@ -133,8 +163,7 @@ void fillProduct()
             EXPECT_TRUE(t.setText("NQS03", customer()).ok());
             EXPECT_TRUE(t.setText("NQS04", "차감").ok());
             EXPECT_TRUE(t.setInteger("NQS05", 0).ok());
-            EXPECT_TRUE(t.setText("NQS12", seatRow("P", i == 100 ? 0 : 1)).ok());
-            EXPECT_TRUE(t.setInteger("NQS11", 0).ok());
+            pointRow(t, customer(), seatRow("P", i == 100 ? 0 : 1), 0);
         } else {
             EXPECT_TRUE(t.setText("NQS08", "입고").ok());
             if (i == 300 || i == 400) {
@@ -142,14 +171,26 @@ void fillProduct()
             }
         }
     });
-    // The running stocks as the rows give them (the point rows hand out nothing).
+    // The other product's few rows, seat 1's point row to move among them.
+    fill(OpenTableNQS, 50, [&pointRow](QtTable& t, int i) {
+        EXPECT_TRUE(t.setText("NQS01", dayOf(i * 10)).ok());
+        EXPECT_TRUE(t.setText("NQS02", "11:00:00").ok());
+        EXPECT_TRUE(t.setText("NQS06", kProduct2).ok());
+        EXPECT_TRUE(t.setInteger("NQS11", 1).ok());
+        if (i == 30)
+            pointRow(t, customer2(), seatRow("M", 1), 3);
+        else
+            EXPECT_TRUE(t.setText("NQS08", "입고").ok());
+    });
+    // The running stocks as the rows give them (rows of a product are in date order).
     QtTable t;
     ASSERT_TRUE(OpenTableNQS(GetDataFolder(), t, false, false).ok());
     xb::BulkCommit bulk(t.engine());
-    std::int64_t stock = 0;
+    std::map<QString, std::int64_t> stocks;
     for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
         ASSERT_TRUE(t.go(r).ok());
-        stock = t.trimmed("NQS08").isEmpty() ? stock : StockAfter(stock, t.text("NQS08"), t.integer("NQS11"));
+        std::int64_t& stock = stocks[t.trimmed("NQS06")];
+        stock = StockAfter(stock, t.text("NQS08"), t.integer("NQS11"));
         ASSERT_TRUE(t.lockRecord().ok());
         ASSERT_TRUE(t.setInteger("NQS07", stock).ok());
         ASSERT_TRUE(t.unlockRecord().ok());
@@ -157,10 +198,12 @@ void fillProduct()
     ASSERT_TRUE(bulk.finish().ok());
     QtTable products;
     ASSERT_TRUE(OpenTableNQG(GetDataFolder(), products, false, false).ok());
-    ASSERT_TRUE(products.go(1).ok());
-    ASSERT_TRUE(products.lockRecord().ok());
-    ASSERT_TRUE(products.setInteger("NQG04", stock).ok());
-    ASSERT_TRUE(products.unlockRecord().ok());
+    for (std::uint32_t r : {1u, 2u}) {
+        ASSERT_TRUE(products.go(r).ok());
+        ASSERT_TRUE(products.lockRecord().ok());
+        ASSERT_TRUE(products.setInteger("NQG04", stocks[products.trimmed("NQG01")]).ok());
+        ASSERT_TRUE(products.unlockRecord().ok());
+    }
 }
 
 void fillLedger()
@@ -257,25 +300,37 @@ std::vector<Stored> rowsOf(Opener open, const char* tag, const QStringList& fiel
 QStringList stockRun()
 {
     QStringList wrong;
-    std::int64_t stock = 0;
-    // The product as it is now (renamed: its rows went along); deleted, its rows stay
-    // as they were, right up to the first one a run has yet to reach.
+    // Each product as it is now (renamed: its rows went along); a deleted one's rows
+    // stay as they were, right up to the first one a run has yet to reach.
     QtTable products;
     EXPECT_TRUE(OpenTableNQG(GetDataFolder(), products, false, false).ok());
-    EXPECT_TRUE(products.go(1).ok());
-    const bool gone = products.deleted();
-    const QString product = gone ? kProduct : products.trimmed("NQG01");
+    std::set<QString> deleted;
+    for (std::uint32_t p : {1u, 2u}) {
+        EXPECT_TRUE(products.go(p).ok());
+        if (products.deleted())
+            deleted.insert(products.trimmed("NQG01"));
+    }
+    std::map<QString, std::int64_t> stocks;
+    std::set<QString> unrun;
     for (const Stored& r : rowsOf(OpenTableNQS, "NQS06", {"NQS06", "NQS01", "NQS07", "NQS08", "NQS11", "NQS77"})) {
-        if (r.text("NQS06") != product)
+        const QString name = r.text("NQS06");
+        if (deleted.count(name) && (unrun.count(name) || !r.text("NQS77").isEmpty())) {
+            unrun.insert(name);
             continue;
-        if (gone && !r.text("NQS77").isEmpty())
-            return wrong;
+        }
+        std::int64_t& stock = stocks[name];
         stock = StockAfter(stock, r.text("NQS08"), r("NQS11"));
         if (r("NQS07") != stock)
-            wrong << QStringLiteral("재고 %1: %2, run %3").arg(r.text("NQS01")).arg(r("NQS07")).arg(stock);
+            wrong << QStringLiteral("재고 %1 %2: %3, run %4").arg(r.text("NQS06"), r.text("NQS01")).arg(r("NQS07")).arg(stock);
     }
-    if (!gone && products.integer("NQG04") != stock)
-        wrong << QStringLiteral("현재고 %1, run %2").arg(products.integer("NQG04")).arg(stock);
+    for (std::uint32_t p : {1u, 2u}) {
+        EXPECT_TRUE(products.go(p).ok());
+        if (products.deleted())
+            continue;
+        const std::int64_t stock = stocks[products.trimmed("NQG01")];
+        if (products.integer("NQG04") != stock)
+            wrong << QStringLiteral("현재고 %1 %2, run %3").arg(products.trimmed("NQG01")).arg(products.integer("NQG04")).arg(stock);
+    }
     return wrong;
 }
 
@@ -513,6 +568,13 @@ void toRow(QtTable& ledger, const QString& mark)
     ADD_FAILURE() << "no row " << mark.toStdString();
 }
 
+// The point row the ledger stands on, as the point window reads it when a change begins.
+PointEntry pointRowOf(const QtTable& ledger)
+{
+    return {ledger.text("NQS01"),    ledger.text("NQS02"),    ledger.trimmed("NQS04"),
+            ledger.integer("NQS05"), ledger.trimmed("NQS06"), ledger.integer("NQS11")};
+}
+
 xb::Status refusedBy(MessageRecorder& messages, int expected)
 {
     if (messages.count() == expected)
@@ -609,13 +671,16 @@ const std::vector<Path>& paths()
                      }};
          }},
         {"StockCancel", "product",
-         [](int seat, MessageRecorder&) -> Ready {
-             auto t = productSeat();
-             toRow(t->ledger, seatRow("C", seat));
-             return {t, [t] {
-                         if (xb::Status s = CancelStockRow(t->ledger, kProduct); !s)
-                             return s;
-                         return RecalcStockAfterCancel(t->products, t->ledger);
+         [](int seat, MessageRecorder& messages) -> Ready {
+             // The stock window's 입출고취소[F4] on the seat's row, its question answered yes.
+             std::shared_ptr<FormNQGOut> window = std::make_shared<FormNQGOut>();
+             showActive(window.get());
+             toRow(window->ledger(), seatRow("C", seat));
+             return {window, [&messages, window] {
+                         messages.queueAnswer(true);
+                         const int before = messages.count();
+                         pressKey(window.get(), Qt::Key_F4);
+                         return refusedBy(messages, before + 1);
                      }};
          }},
         {"PointBooking", "product",
@@ -624,6 +689,37 @@ const std::vector<Path>& paths()
              return {t, [t, seat]() -> xb::Status {
                          const PointEntry e{"2029.06.02", "10:00:0" + QString::number(seat), "적립", 10, kProduct, 1};
                          return SavePointEntry(t->customers, t->ledger, customer(), e, PointSave::New).status();
+                     }};
+         }},
+        {"PointChange", "product",
+         [](int seat, MessageRecorder&) -> Ready {
+             // The point window's change of its row: the quantity, the product kept.
+             auto t = productSeat();
+             toRow(t->ledger, seatRow("Q", seat));
+             return {t, [t, seat]() -> xb::Status {
+                         const PointEntry start = pointRowOf(t->ledger);
+                         PointEntry typed = start;
+                         typed.quantity = 3 + seat;
+                         return SavePointEntry(t->customers, t->ledger, customer(), typed, PointSave::Change, &start)
+                             .status();
+                     }};
+         }},
+        {"PointMove", "product",
+         [](int seat, MessageRecorder&) -> Ready {
+             // A point row moved to the other product, picked: seat 0 from the first
+             // to the second, seat 1 (another customer) the other way.
+             auto t = productSeat();
+             EXPECT_TRUE(t->customers.go(seat + 1).ok());
+             EXPECT_TRUE(ScopeLedgerToProduct(t->ledger, seat == 0 ? kProduct : kProduct2).ok());
+             toRow(t->ledger, seatRow("M", seat));
+             return {t, [t, seat]() -> xb::Status {
+                         const PointEntry start = pointRowOf(t->ledger);
+                         PointEntry typed = start;
+                         typed.product = seat == 0 ? kProduct2 : kProduct;
+                         typed.productRecord = seat == 0 ? 2 : 1;
+                         return SavePointEntry(t->customers, t->ledger, seat == 0 ? customer() : customer2(), typed,
+                                               PointSave::Change, &start)
+                             .status();
                      }};
          }},
         {"PointDelete", "product",
@@ -776,6 +872,7 @@ const std::vector<Path>& paths()
                          const xb::Status released = t->owner.unlockRecord();
                          return s ? released : s;
                      }};
+         }},
         {"BankImport", "bank",
          [](int seat, MessageRecorder& messages) {
              return importPath(messages, seat, OpenTableKVBANK, true,
