@@ -754,9 +754,18 @@ xb::Status settle(QtTable& moveTable, const NotedMove& m, const Owner* locked)
             return dropNote(moveTable, m.recNo);
         }
     }
-    if (xb::Status s = moveAll(from, m.to); !s)
-        return s;
-    return dropNote(moveTable, m.recNo);
+    // The owner has its new number: its records follow under its lock, as a number
+    // change moves them, so that no write for it finds them half moved.
+    const bool held = locked && locked->kind == m.kind
+                      && (locked->paddedNumber() == from.paddedNumber() || locked->paddedNumber() == to.paddedNumber());
+    if (!held) {
+        if (xb::Status s = owners.lockRecord(); !s)
+            return s;
+    }
+    xb::Status s = moveAll(from, m.to);
+    if (s)
+        s = dropNote(moveTable, m.recNo);
+    return held ? s : ReleaseRecord(owners, s);
 }
 
 xb::Status noteMove(OwnerKind kind, const QString& from, const QString& to)
@@ -945,6 +954,10 @@ xb::Status PrepareNumberMove(OwnerKind kind, const QString& from, const QString&
     const Owner owner{kind, from};
     if (xb::Status s = FinishPendingMoves(&owner); !s)
         return s;
+    // An owner given the number it has (a run over owners that already stand in
+    // order) keeps its records where they are: what lies under the new number is its own.
+    if (ManagementNumber(from) == ManagementNumber(to))
+        return {};
     // A deleted company keeps its side records (its receivables among them): a
     // number under which they lie is refused, before anything moves, rather than
     // cleared or handed to this company.
@@ -967,6 +980,8 @@ xb::Status PrepareNumberMove(OwnerKind kind, const QString& from, const QString&
 
 xb::Status FinishNumberMove(OwnerKind kind, const QString& from, const QString& to)
 {
+    if (ManagementNumber(from) == ManagementNumber(to))
+        return {};
     if (xb::Status s = moveAll(Owner{kind, from}, to); !s)
         return s;
     return dropNotesOf(kind, from, to);
@@ -1001,9 +1016,9 @@ void AttachSideRecordMoves(LibProcChange& change, OwnerKind kind)
     change.BeforeNumberWritten = [kind](const QString& from, const QString& to) {
         return PrepareNumberMove(kind, from, to);
     };
-    change.OnNumberChanged = [kind](const QString& from, const QString& to) {
+    change.AfterNumberWritten = [kind](const QString& from, const QString& to) {
         stepDone(QStringLiteral("number written"));
-        ShowTableError(FinishNumberMove(kind, from, to));
+        return FinishNumberMove(kind, from, to);
     };
 }
 

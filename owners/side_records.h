@@ -14,7 +14,7 @@
 //   the owner's lock, before the number is written, what lies under the new number
 //   (leftovers nobody holds) is cleared (a company is refused such a number
 //   instead) and the move is noted in KVMOVE.DBF; after
-//   the write everything moves and the note goes. A note left by a stop is finished
+//   the write, still under the lock, everything moves and the note goes. A note left by a stop is finished
 //   by the next cascade on any seat and at start-up (FinishPendingMoves). Every step
 //   can run twice.
 //
@@ -79,13 +79,14 @@ xb::Result<QString> EmptyingRefusal(OwnerKind kind);
 // under it, naming them), or empty.
 xb::Result<QString> TakingRefusal(const Owner& owner);
 
-// Fills the renumbering hooks of `change` so that side records follow the number.
-// A move that fails after the number was written is shown as a message and stays
-// noted, to be finished later.
+// Fills the renumbering hooks of `change` so that side records follow the number,
+// under the owner's lock: another seat's write for the owner, under the old number or
+// the new, waits for the move. A move that fails after the number was written is
+// shown as a message and stays noted, to be finished later.
 void AttachSideRecordMoves(LibProcChange& change, OwnerKind kind);
 
 // The two halves, for callers that write the number themselves. Prepare runs under
-// the owner's record lock before the write; Finish after it. A company is refused a
+// the owner's record lock before the write; Finish after it, under the same lock. A company is refused a
 // number under which side records still lie (BadInput, kTargetKeepsSideRecords):
 // they belong to a deleted company, which keeps them. A customer's leftovers are
 // cleared instead.

@@ -34,6 +34,23 @@ const QString kRunRecordBusy = QStringLiteral(
     "다시 부여하여 작업을 진행하면 됩니다");
 const QString kRunStopped = QStringLiteral("작업을 중단합니다.\r\r");
 
+// Why the locked record must not take a new number when another seat changed it
+// since its number was read (`read`): deleted, or renumbered (its side records went
+// along with that change, so a move from `read` would leave them under the other
+// seat's number, and `read`'s new number given again would clear what lies under
+// it). Empty: still as read.
+QString changedElsewhere(const QtTable& table, const QString& numberField, const QString& read)
+{
+    if (table.deleted())
+        return QStringLiteral("이 자료(관리번호 %1)는 다른 곳에서 삭제되었습니다.\r\r관리번호를 변경하지 않았습니다.")
+            .arg(read.trimmed());
+    const QString now = table.text(numberField);
+    if (now == read)
+        return QString();
+    return QStringLiteral("이 자료의 관리번호가 다른 곳에서 %1에서 %2(으)로 바뀌었습니다.\r\r관리번호를 변경하지 않았습니다.")
+        .arg(read.trimmed(), now.trimmed());
+}
+
 // A record another seat holds gets the routine's own words with the engine's after
 // them; any other failure is told by its kind.
 QString lockRefusal(const QString& busyMessage, const xb::Status& status)
@@ -50,6 +67,29 @@ QString releasing(QtTable& table, const QString& reason)
     if (const xb::Status unlocked = table.unlockRecord(); !unlocked)
         return reason + QStringLiteral("\r\r") + messageOf(unlocked);
     return reason;
+}
+
+// Writes the new number (`values`) into the record locked for it. With a move that
+// goes along (AfterNumberWritten), the number is committed, the move runs and only
+// then does the lock go: no other seat writes for the owner, under either number,
+// while part of what it owns is moved. `moved` is the move's outcome; the number
+// stays written whatever it says.
+xb::Status writeNumber(LibProcChange& change, const FieldTexts& values, const QString& from, const QString& to,
+                       xb::Status& moved)
+{
+    QtTable& table = *change.Table;
+    if (!change.AfterNumberWritten)
+        return WriteAndRelease(table, values);
+    xb::Status status;
+    for (const auto& [field, value] : values)
+        if (status = table.setText(field, value); !status)
+            break;
+    if (status)
+        status = table.commit();
+    if (!status)
+        return ReleaseRecord(table, status);
+    moved = change.AfterNumberWritten(from, to);
+    return table.unlockRecord();
 }
 
 // An audit row into the caller's log; a caller without one gets the log's own
@@ -179,29 +219,39 @@ public:
                 ahead = table_.go(current);
             if (!ahead)
                 return kRunStopped + messageOf(ahead);
-            const xb::Result<bool> taken = probe_.takenByOther(newNumber, current);
-
             progress.StepIt();
             if (progress.Cancelled)
                 return kUserStopped;
-            if (!taken)
-                return messageOf(taken.status());
-            if (*taken)
-                return kNumberTaken;
 
             if (xb::Status locked = table_.lockRecord(); !locked)
                 return lockRefusal(kRunRecordBusy, locked);
+            // Under the lock: another seat may have renumbered this record, or taken
+            // the new number, since the run read them (its side records move from
+            // the number the record holds now).
+            if (table_.deleted())
+                return releasing(table_, kRunStopped + changedElsewhere(table_, change_.NumberField, oldNumber));
+            oldNumber = table_.text(change_.NumberField);
+            const xb::Result<bool> taken = probe_.takenByOther(newNumber, current);
+            if (!taken)
+                return releasing(table_, messageOf(taken.status()));
+            if (*taken)
+                return releasing(table_, kNumberTaken);
             if (change_.BeforeNumberWritten) {
                 if (xb::Status prepared = change_.BeforeNumberWritten(oldNumber, newNumber); !prepared)
                     return releasing(table_, messageOf(prepared));
             }
-            if (xb::Status written = WriteAndRelease(table_, {{change_.NumberField, newNumber}}); !written)
+            xb::Status moved;
+            if (xb::Status written = writeNumber(change_, {{change_.NumberField, newNumber}}, oldNumber, newNumber, moved);
+                !written)
                 return messageOf(written);
             ++changed_;
             if (change_.OnNumberChanged)
                 change_.OnNumberChanged(oldNumber, newNumber);
             if (xb::Status logged = writeEvent(kEventOneNumber, kChangeAction, oldNumber, newNumber); !logged)
                 return messageOf(logged);
+            // What did not move stays noted, to be finished later; the run goes no further.
+            if (!moved)
+                return kRunStopped + messageOf(moved);
             QCoreApplication::processEvents();
 
             if (following == 0)
@@ -240,8 +290,10 @@ bool standsOnRecord(const LibProcChange& change)
 
 // Writes the confirmed change: lock, audit row, new number, unlock, commit. The lock
 // comes first, so a record another seat holds is neither changed nor logged. Returns
-// the message that tells why nothing was changed (empty: changed).
-QString applyNumberChange(LibProcChange& change, const NumberChangeRequest& request, const NumberChangeAnswer& answer)
+// the message that tells why nothing was changed (empty: changed); `moved` is what
+// the move that went along with the number said.
+QString applyNumberChange(LibProcChange& change, const NumberChangeRequest& request, const NumberChangeAnswer& answer,
+                          xb::Status& moved)
 {
     WaitCursor hourglass;
     QtTable& table = *change.Table;
@@ -250,6 +302,8 @@ QString applyNumberChange(LibProcChange& change, const NumberChangeRequest& requ
         status = table.lockRecord();
     if (!status)
         return lockRefusal(kRecordBusy, status);
+    if (const QString changed = changedElsewhere(table, change.NumberField, request.currentNumber); !changed.isEmpty())
+        return releasing(table, changed);
     // Asked again under the lock and past the view's filter: the dialog sees only the
     // records in view, and another seat may have taken the number since.
     NumberProbe probe;
@@ -265,9 +319,10 @@ QString applyNumberChange(LibProcChange& change, const NumberChangeRequest& requ
     status = logEvent(change.EventTable, kEventOneNumber, kChangeAction, request.currentNumber, answer.newNumber);
     if (!status)
         return releasing(table, messageOf(status));
-    status = request.hasSubNumber ? WriteAndRelease(table, {{change.NumberField, answer.newNumber},
-                                                            {change.SubNumberField, answer.newSubNumber}})
-                                  : WriteAndRelease(table, {{change.NumberField, answer.newNumber}});
+    FieldTexts values{{change.NumberField, answer.newNumber}};
+    if (request.hasSubNumber)
+        values.append({change.SubNumberField, answer.newSubNumber});
+    status = writeNumber(change, values, request.currentNumber, answer.newNumber, moved);
     return status ? QString() : messageOf(status);
 }
 
@@ -306,7 +361,8 @@ bool ChangeNumber(LibProcChange& change)
     // A record that did not come back is no matter now: the change goes to the
     // answer's record and says so when it cannot.
 
-    const QString failure = applyNumberChange(change, request, *answer);
+    xb::Status moved;
+    const QString failure = applyNumberChange(change, request, *answer, moved);
     if (!failure.isEmpty()) {
         ShowMessageOK(failure);
         return false;
@@ -320,6 +376,7 @@ bool ChangeNumber(LibProcChange& change)
                                  answer->newSubNumber, answer->newNumber);
     else if (change.OnNumberChanged)
         change.OnNumberChanged(request.currentNumber, answer->newNumber);
+    ShowTableError(moved);
     return true;
 }
 

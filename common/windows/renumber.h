@@ -44,6 +44,11 @@ struct LibProcChange {
     // left under it cleared, the move noted). A failure leaves the record unchanged
     // and is told like a failed write.
     std::function<xb::Status(const QString& oldNumber, const QString& newNumber)> BeforeNumberWritten;
+    // Still under the record's lock, once the new number is committed: what moves
+    // with the number (side records), so that no other seat writes for the owner
+    // while it is half moved. A failure is shown (a run stops after that record);
+    // the number stays changed.
+    std::function<xb::Status(const QString& oldNumber, const QString& newNumber)> AfterNumberWritten;
     QString NumberField;      // the number field, also the name of its index tag
     QString SubNumberField;   // an optional second key field; blank when none
 };

@@ -15,7 +15,11 @@
 #include "xbase/environment.h"
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QPushButton>
+
+#include <functional>
+#include <optional>
 
 using namespace nq;
 using namespace nq::test;
@@ -261,4 +265,102 @@ TEST_F(Renumbering, ChangeNumberLeavesARecordAnotherSeatHoldsAlone)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("다른 곳에서 사용중인 자료이므로 고유번호를 변경할 수 없습니다.")))
         << messages.lastText().toStdString();
+}
+
+namespace {
+
+// The number change dialog, with another seat changing the record while the user types.
+class TypedWhileAnotherSeatWrites : public NumberDialogs {
+public:
+    TypedWhileAnotherSeatWrites(NumberDialogs& typed, std::function<void()> meanwhile)
+        : typed_(typed), meanwhile_(std::move(meanwhile)) {}
+    std::optional<NumberChangeAnswer> askNewNumber(const NumberChangeRequest& request) override
+    {
+        std::optional<NumberChangeAnswer> answer = typed_.askNewNumber(request);
+        meanwhile_();
+        return answer;
+    }
+    std::optional<QString> askStartNumber(const QString& currentNumber) override
+    {
+        return typed_.askStartNumber(currentNumber);
+    }
+
+private:
+    NumberDialogs& typed_;
+    std::function<void()> meanwhile_;
+    ScopedNumberDialogs installed_{*this};
+};
+
+} // namespace
+
+TEST_F(Renumbering, ARecordAnotherSeatRenumberedOrDeletedMeanwhileIsRefusedByName)
+{
+    // The side records went with the other seat's change: moving them from the number
+    // shown would leave them behind, and the same number given again would clear them.
+    struct Case {
+        const char* name;
+        const char* otherNumber;   // nullptr: the other seat deletes the record
+        const char* said;
+    };
+    for (const Case& c : {Case{"renumbered", "12", "이 자료의 관리번호가 다른 곳에서 3에서 12(으)로 바뀌었습니다."},
+                          Case{"renumbered to the same", "77", "이 자료의 관리번호가 다른 곳에서 3에서 77(으)로 바뀌었습니다."},
+                          Case{"deleted", nullptr, "이 자료(관리번호 3)는 다른 곳에서 삭제되었습니다."}}) {
+        SCOPED_TRACE(c.name);
+        QtTable other;
+        openNumberedTable(dataDir(), other);
+        ASSERT_TRUE(other.go(3).ok());
+        ASSERT_TRUE(other.lockRecord().ok());
+        ASSERT_TRUE(other.setText(QStringLiteral("KVM05"), ManagementNumber(QStringLiteral("3"))).ok());
+        ASSERT_TRUE(other.unlockRecord().ok());
+        TypedWhileAnotherSeatWrites dialogs(script, [&] {
+            ASSERT_TRUE(other.lockRecord().ok());
+            if (c.otherNumber)
+                ASSERT_TRUE(other.setText(QStringLiteral("KVM05"), ManagementNumber(QString::fromLatin1(c.otherNumber))).ok());
+            else
+                ASSERT_TRUE(other.deleteRecord().ok());
+            ASSERT_TRUE(other.unlockRecord().ok());
+        });
+        ASSERT_TRUE(table.go(3).ok());
+        script.queueNewNumber(QStringLiteral("77"));
+        const int before = messages.count();
+        EXPECT_FALSE(ChangeNumber(change));
+        ASSERT_TRUE(other.reread().ok());
+        EXPECT_EQ(other.trimmed(QStringLiteral("KVM05")), QString::fromLatin1(c.otherNumber ? c.otherNumber : "3"));
+        ASSERT_EQ(messages.count(), before + 1);
+        EXPECT_TRUE(messages.lastText().startsWith(QString::fromUtf8(c.said))) << messages.lastText().toStdString();
+        if (!c.otherNumber) {
+            ASSERT_TRUE(other.lockRecord().ok());
+            ASSERT_TRUE(other.recall().ok());
+            ASSERT_TRUE(other.unlockRecord().ok());
+        }
+    }
+    EXPECT_TRUE(events().isEmpty());
+    EXPECT_TRUE(hookCalls.isEmpty());
+}
+
+TEST_F(Renumbering, ARunNumbersARecordFromTheNumberItHoldsWhenItsTurnComes)
+{
+    // Another seat renumbers record 6 to 50 while the run stands on it (between the
+    // run reading it and locking it): its side records lie under 50 now.
+    QtTable other;
+    openNumberedTable(dataDir(), other);
+    ASSERT_TRUE(other.go(6).ok());
+    change.OnNumberChanged = [&](const QString& from, const QString& to) {
+        hookCalls << from.trimmed() + u'>' + to.trimmed();
+        if (hookCalls.size() != 1)
+            return;
+        auto* bar = visibleProgress()->findChild<QProgressBar*>();
+        ASSERT_NE(bar, nullptr);
+        const int next = bar->value() + 1;
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [&other, next](int value) {
+            if (value != next)
+                return;
+            ASSERT_TRUE(other.lockRecord().ok());
+            ASSERT_TRUE(other.setText(QStringLiteral("KVM05"), ManagementNumber(QStringLiteral("50"))).ok());
+            ASSERT_TRUE(other.unlockRecord().ok());
+        });
+    };
+    EXPECT_EQ(renumber(5, QStringLiteral("100")), 6);
+    EXPECT_EQ(hookCalls, (QStringList{"5>100", "50>101", "7>102", "8>103", "9>104", "10>105"}));
+    EXPECT_EQ(fieldByRecord(table, QStringLiteral("KVM05")), numbersFrom(1, 4) + numbersFrom(100, 105));
 }

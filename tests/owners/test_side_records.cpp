@@ -24,6 +24,8 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 using namespace nq;
 using namespace nq::test;
@@ -200,6 +202,32 @@ protected:
         fill();
         company7 = inventory({OwnerKind::Company, "7"});
     }
+
+    // Runs `cascade` with another seat (the test `seatTest`) started once it reaches
+    // `step`: the seat's write then waits for the lock the cascade holds, which goes
+    // on half a second later. Returns the folder of the seat's marker files.
+    QString raceAfterStep(const char* step, const char* seatTest, const std::function<void()>& cascade)
+    {
+        const QString markers = programDir() + "/markers";
+        EXPECT_TRUE(QDir().mkpath(markers));
+        std::unique_ptr<QProcess> seat;
+        ScopedCascadeStepHook hook([&](const QString& at) {
+            if (at != QLatin1String(step))
+                return;
+            seat = startSeat(QString::fromLatin1(seatTest),
+                             {{"NQ_RACE_PROGRAM", programDir()}, {"NQ_RACE_MARKERS", markers}});
+            ASSERT_TRUE(waitForFile(markers + "/saving", 20000));
+            QThread::msleep(500);
+        });
+        cascade();
+        EXPECT_TRUE(seat);
+        if (seat) {
+            EXPECT_TRUE(seat->waitForFinished(90000));
+            EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+        }
+        return markers;
+    }
+
     QStringList company7;
     MessageRecorder messages;
 };
@@ -242,6 +270,28 @@ TEST_F(SideRecords, RenumberingMovesEverythingOntoTheClearedNumber)
     EXPECT_EQ(inventory({OwnerKind::Company, "7"}), company7);
     EXPECT_EQ(liveRows("KVMOVE.DBF"), 0);
     EXPECT_FALSE(*NumberAwaitsMove(OwnerKind::Customer, "7"));
+}
+
+TEST_F(SideRecords, ARunThatLeavesACustomerItsOwnNumberLeavesItsRecordsWithIt)
+{
+    // From customer 3 on, in number order, from 3: customer 3 keeps 3, customer 7 takes 4.
+    QtTable customers, log;
+    openCustomer(customers, N3);
+    ASSERT_TRUE(OpenEventLog(GetDataFolder(), log, true).ok());
+    NumberDialogScript dialogs;
+    dialogs.queueStartNumber("3");
+    LibProcChange change;
+    change.Table = &customers;
+    change.EventTable = &log;
+    change.NumberField = "KVM05";
+    AttachSideRecordMoves(change, OwnerKind::Customer);
+    EXPECT_EQ(RenumberAll(change), 2);
+
+    EXPECT_EQ(inventory({OwnerKind::Customer, "3"}), QStringList{"NQS.DBF:2024.03.05"});
+    QStringList expected = kCustomer7;
+    expected.replaceInStrings("KVMS.DBF:" + N7, "KVMS.DBF:" + ManagementNumber("4"));
+    EXPECT_EQ(inventory({OwnerKind::Customer, "4"}), expected);
+    EXPECT_EQ(liveRows("KVMOVE.DBF"), 0);
 }
 
 TEST_F(SideRecords, DependantsOfAnyCustomerIncludeOrphans)
@@ -394,22 +444,40 @@ TEST(CascadeSeat, SavesARelatedPerson)
 
 TEST_F(SideRecords, ARelatedPersonSavedDuringTheDeleteIsRefused)
 {
-    const QString markers = programDir() + "/markers";
-    ASSERT_TRUE(QDir().mkpath(markers));
-    std::unique_ptr<QProcess> seat;
-    ScopedCascadeStepHook hook([&](const QString& step) {
-        if (step != "remove KVREL01")
-            return;
-        // The delete is past the related persons and holds the customer: the other
-        // seat's save starts now and has to wait for the lock.
-        seat = startSeat("CascadeSeat.SavesARelatedPerson",
-                         {{"NQ_RACE_PROGRAM", programDir()}, {"NQ_RACE_MARKERS", markers}});
-        ASSERT_TRUE(waitForFile(markers + "/saving", 20000));
-        QThread::msleep(500);
-    });
-    ASSERT_TRUE(deleteCustomer(N7).ok());
-    ASSERT_TRUE(seat);
-    ASSERT_TRUE(seat->waitForFinished(90000));
-    EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+    // The delete is past the related persons and holds the customer: the other seat's
+    // save starts now and has to wait for the lock.
+    raceAfterStep("remove KVREL01", "CascadeSeat.SavesARelatedPerson", [] { ASSERT_TRUE(deleteCustomer(N7).ok()); });
     EXPECT_EQ(inventory({OwnerKind::Customer, "7"}), QStringList());
+}
+
+// Runs only inside a child process: writes for the customer under its new number 12
+// and notes how many of its point rows the write finds still under 7.
+TEST(CascadeSeat, WritesUnderTheNewNumber)
+{
+    const QString program = qEnvironmentVariable("NQ_RACE_PROGRAM");
+    if (program.isEmpty())
+        GTEST_SKIP() << "started by AWriteUnderTheNewNumberWaitsForTheWholeMove";
+    setProgramFolder(program);
+    const QString markers = qEnvironmentVariable("NQ_RACE_MARKERS");
+    touchFile(markers + "/saving");
+    int left = -1;
+    const xb::Status s = WriteForOwner({OwnerKind::Customer, N12}, [&] {
+        left = static_cast<int>(inventory({OwnerKind::Customer, "7"}).size());
+        return xb::Status{};
+    });
+    EXPECT_TRUE(s.ok()) << s.message();
+    QFile out(markers + "/left");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray::number(left));
+}
+
+TEST_F(SideRecords, AWriteUnderTheNewNumberWaitsForTheWholeMove)
+{
+    // A write for the customer (a ledger save whose balances run over its rows) must
+    // not find it with some of its records still under the old number.
+    const QString markers = raceAfterStep("number written", "CascadeSeat.WritesUnderTheNewNumber",
+                                          [] { ASSERT_TRUE(renumberCustomer(N7, "12")); });
+    QFile left(markers + "/left");
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), "0");
 }

@@ -42,6 +42,7 @@
 #include "common/settings/data_folder.h"
 #include "common/settings/messages.h"
 #include "common/widgets/tx_edit.h"
+#include "common/windows/renumber.h"
 #include "platform/clock.h"
 #include "support/book_rows.h"
 #include "support/import_window.h"
@@ -649,6 +650,34 @@ std::unique_ptr<FormKVLstMain> ledgerWindow()
     return w;
 }
 
+// The number change dialog answered with `to` for the owner of `number`, as the
+// customer and company lists run it.
+Ready renumberPath(OwnerKind kind, const QString& number, const QString& to, MessageRecorder& messages)
+{
+    struct Seat {
+        QtTable owners;
+        QtTable log;
+        NumberDialogScript dialogs;
+        LibProcChange change;
+    };
+    auto t = std::make_shared<Seat>();
+    EXPECT_TRUE((kind == OwnerKind::Customer ? OpenTableNQM : OpenTableKVC)(GetDataFolder(), t->owners, true, false).ok());
+    EXPECT_TRUE(t->owners.setOrder("KVM05").ok());
+    EXPECT_TRUE(*t->owners.seek(number));
+    EXPECT_TRUE(OpenEventLog(GetDataFolder(), t->log, true).ok());
+    t->dialogs.queueNewNumber(to);
+    t->change.Table = &t->owners;
+    t->change.EventTable = &t->log;
+    t->change.NumberField = "KVM05";
+    AttachSideRecordMoves(t->change, kind);
+    return {t, [t, &messages] {
+                const int before = messages.count();
+                if (!ChangeNumber(t->change) && messages.count() == before)
+                    return xb::Status::failure(xb::ErrorKind::Busy, "not changed, nothing said");
+                return refusedBy(messages, before);
+            }};
+}
+
 const std::vector<Path>& paths()
 {
     static const std::vector<Path> all = {
@@ -917,6 +946,13 @@ const std::vector<Path>& paths()
                  return ImportCashSheet(t, kNow.toString(QStringLiteral("yyyy.MM")), nullptr);
              });
          }},
+        // Both PCs give the customer one new number, the company each its own.
+        {"CustomerRenumber", "product",
+         [](int, MessageRecorder& messages) { return renumberPath(OwnerKind::Customer, customer(), "12", messages); }},
+        {"CompanyRenumber", "company",
+         [](int seat, MessageRecorder& messages) {
+             return renumberPath(OwnerKind::Company, kCompany, QString::number(23 + seat), messages);
+         }},
     };
     return all;
 }
@@ -982,6 +1018,29 @@ std::vector<Pair> pairs()
     return out;
 }
 
+// A refusal that is right when the other PC renumbered the owner first (the words the
+// routine or window says then; one new number given twice is taken), unlike one for
+// a lock wait.
+bool refusedRightly(const std::string& why)
+{
+    const QString m = QString::fromStdString(why);
+    return !m.contains(QStringLiteral("잠금")) && (m.contains(QStringLiteral("관리번호가 다른 곳에서")) ||
+                                                 m.contains(QString::fromUtf8(kOwnerGone)) ||
+                                                 m.contains(QStringLiteral("변경후 고유번호가 이미 존재")));
+}
+
+bool isRenumber(const std::string& path)
+{
+    return path.ends_with("Renumber");
+}
+
+// A path whose work may rightly refuse the other's: it deletes, renames or renumbers
+// what the two share.
+bool takesAway(const Path& path)
+{
+    return path.takesAway || isRenumber(path.name);
+}
+
 // One side: made ready, let go with the other, timed; its failure written for the test.
 void side(const Path& path, int seat, const QString& markers, MessageRecorder& messages, bool alone,
           const Path* other = nullptr)
@@ -996,7 +1055,8 @@ void side(const Path& path, int seat, const QString& markers, MessageRecorder& m
     timer.start();
     const xb::Status done = ready.act();
     const qint64 ms = timer.elapsed();
-    const bool right = !done.ok() && other && other->takesAway && rightRefusal(done.message());
+    const bool right = !done.ok() && other && takesAway(*other)
+                       && (rightRefusal(done.message()) || refusedRightly(done.message()));
     EXPECT_TRUE(done.ok() || right) << path.name << " (PC " << seat << "): " << done.message();
     if (right) {
         QFile refused(markers + "/refused" + me);
@@ -1022,6 +1082,91 @@ std::string refusedAndLeftNothing(const Path& path, const QString& markers, int 
         return {};
     EXPECT_FALSE(storedBy(path.name, seat)) << path.name << " (PC " << seat << ") refused but stored";
     return ", refused " + QString::fromUtf8(in.readAll()).simplified().left(40).toStdString();
+}
+
+// Whether a seat's path stored its row (by the row it marks).
+bool stored(const std::string& path, int seat)
+{
+    if (path == "PointBooking") {
+        for (const Stored& r : rowsOf(OpenTableNQS, "NQS03", {"NQS01", "NQS02", "NQS03"}))
+            if (!r.text("NQS03").isEmpty() && r.text("NQS01") == QLatin1String("2029.06.02")
+                && r.text("NQS02") == QStringLiteral("10:00:0%1").arg(seat))
+                return true;
+    } else if (path == "LedgerSave" || path == "LedgerDelete") {
+        for (const Stored& r : rowsOf(OpenTableKVLST, "KVLST01", {"KVLST03", "KVLST06"}))
+            if (r.text("KVLST03") == seatRow("R", seat))
+                return path == "LedgerSave" && r("KVLST06") != 0;
+        return path == "LedgerDelete";
+    }
+    return false;
+}
+
+// After both PCs: the owner's rows all under the number it holds (a move a stop left
+// noted finished first), the customer's point totals its fixture's plus the bookings
+// stored, a PC refused because the other renumbered the owner stored nothing, and
+// one new number given twice given once.
+QStringList afterBoth(const Pair& pair, const QString& group, const QString& markers)
+{
+    QStringList wrong;
+    const bool product = group == QLatin1String("product");
+    if (!product && group != QLatin1String("company"))
+        return wrong;
+    if (const xb::Result<bool> noted = NumberAwaitsMove(product ? OwnerKind::Customer : OwnerKind::Company, customer());
+        noted && *noted) {
+        if (const xb::Status s = FinishPendingMoves(); !s)
+            wrong << QStringLiteral("noted move: ") + QString::fromStdString(s.message());
+    }
+    QtTable owners;
+    EXPECT_TRUE((product ? OpenTableNQM : OpenTableKVC)(GetDataFolder(), owners, false, false).ok());
+    EXPECT_TRUE(owners.go(1).ok());
+    const QString number = owners.trimmed("KVM05");
+    QStringList astray;   // rows under another number than their owner's
+    // A deleted owner's rows are the delete's to settle (its point rows naming the
+    // product stay, their owner blank); the other customer's rows are his.
+    if (owners.deleted()) {
+    } else if (product) {
+        PointTotals totals{1000, 1000, 0};
+        for (const Stored& r : rowsOf(OpenTableNQS, "NQS03", {"NQS01", "NQS03", "NQS04", "NQS05", "NQS12"})) {
+            if (r.text("NQS03") == customer2())
+                continue;
+            if ((!r.text("NQS03").isEmpty() || r.text("NQS12").startsWith(QLatin1Char('P'))) && r.text("NQS03") != number)
+                astray << QStringLiteral("포인트 %1 %2: 고객 %3").arg(r.text("NQS01"), r.text("NQS03"), number);
+            if (r.text("NQS01") == QLatin1String("2029.06.02") && r.text("NQS03") == number)
+                totals = ApplyPointEntry(totals, r.text("NQS04"), r("NQS05"), +1);
+        }
+        if (totals != PointTotals{owners.integer("NQM02"), owners.integer("NQM03"), owners.integer("NQM04")})
+            wrong << QStringLiteral("포인트 합계 %1/%2/%3, run %4/%5/%6")
+                         .arg(owners.integer("NQM02")).arg(owners.integer("NQM03")).arg(owners.integer("NQM04"))
+                         .arg(totals.total).arg(totals.balance).arg(totals.deductions);
+    } else {
+        for (const Stored& r : rowsOf(OpenTableKVLST, "KVLST01", {"KVLST01", "KVLST02"}))
+            if (r.text("KVLST01") != LedgerOwnerKey(ManagementNumber(number)).trimmed())
+                astray << QStringLiteral("거래 %1 %2: 업체 %3").arg(r.text("KVLST02"), r.text("KVLST01"), number);
+    }
+    if (!astray.isEmpty())
+        wrong << QStringLiteral("%1 rows astray: ").arg(astray.size()) + astray.mid(0, 3).join(", ");
+    int renumbered = 0;
+    for (int seat = 0; seat < (pair.there.empty() ? 1 : 2); ++seat) {
+        const std::string& path = seat == 0 ? pair.here : pair.there;
+        const bool refused = QFile::exists(markers + "/refused" + QString::number(seat));
+        renumbered += isRenumber(path) && !refused;
+        if (refused && !takesAway(pathNamed(QString::fromStdString(pair.here)))
+            && (pair.there.empty() || !takesAway(pathNamed(QString::fromStdString(pair.there)))))
+            wrong << QStringLiteral("%1 refused with nothing taken away").arg(QString::fromStdString(path));
+        if (refused && (stored(path, seat) || storedBy(path, seat)))
+            wrong << QStringLiteral("%1 refused, stored all the same").arg(QString::fromStdString(path));
+    }
+    // A renumbering refused logged nothing.
+    int logged = 0;
+    QtTable log;
+    EXPECT_TRUE(OpenEventLog(GetDataFolder(), log, false).ok());
+    for (xb::Status s = log.goTop(); s && !log.eof(); s = log.skip())
+        logged += log.trimmed(eventlog::Action) == QStringLiteral("변경");
+    if (logged != renumbered)
+        wrong << QStringLiteral("%1 number changes logged, %2 made").arg(logged).arg(renumbered);
+    if (pair.here == "CustomerRenumber" && pair.there == pair.here && renumbered != 1)
+        wrong << QStringLiteral("the one new number given %1 times").arg(renumbered);
+    return wrong;
 }
 
 class TwoPCLockOrder : public test::DataFolderTest, public ::testing::WithParamInterface<Pair> {
@@ -1070,6 +1215,7 @@ TEST_P(TwoPCLockOrder, NeitherWaitsForTheOtherAndEveryRunningValueIsARun)
     EXPECT_EQ(runOf(group).join('\n').toStdString(), "");
     const std::string refusedHere = refusedAndLeftNothing(here, markers, 0);
     const std::string refusedThere = alone ? std::string() : refusedAndLeftNothing(pathNamed(QString::fromStdString(pair.there)), markers, 1);
+    EXPECT_EQ(afterBoth(pair, group, markers).join('\n').toStdString(), "");
     std::cout << "[lock pair] " << pair.here << " | " << (alone ? "(alone)" : pair.there) << ": here "
               << took(markers, 0) << " ms" << refusedHere
               << (alone ? "" : ", there " + std::to_string(took(markers, 1)) + " ms" + refusedThere) << std::endl;
