@@ -209,7 +209,9 @@ xb::Result<PointBooking> changeRow(WriteUnit& unit, QtTable& customers, QtTable&
         if (before && before != after) {
             if (xb::Status s = RunStockAfterLeaving(unit, *before, stock, old.product, old.date, old.time); !s)
                 return s;
-        } else if (before) {
+        } else if (before || !old.product.trimmed().isEmpty()) {
+            // With no product of that name (deleted elsewhere), the rows it left keep
+            // the mark, so a product given the name later runs them from there.
             if (const xb::Result<bool> marked = MarkPlaceLeft(unit, stock, old.product, old.date, old.time); !marked)
                 return marked.status();
         }

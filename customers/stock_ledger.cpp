@@ -421,9 +421,15 @@ xb::Status DeleteRowWithStock(std::uint32_t record)
         const QString time = ledger.text(QStringLiteral("NQS02"));
         if (xb::Status s = unit.write(ledger, [](QtTable& t) { return t.deleteRecord(); }); !s)
             return s;
-        if (QtTable* products = held.named(product))
+        if (QtTable* products = held.named(product)) {
             if (xb::Status s = RunStockAfterLeaving(unit, *products, ledger, product, date, time); !s)
                 return s;
+        } else if (!product.isEmpty()) {
+            // A deleted product's rows keep the mark, so a product given the name
+            // later runs them from there.
+            if (const xb::Result<bool> marked = MarkPlaceLeft(unit, ledger, product, date, time); !marked)
+                return marked.status();
+        }
         return unit.commit();
     });
     return !stored && unit.active() ? unit.undo(stored) : stored;

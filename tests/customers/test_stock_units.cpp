@@ -370,4 +370,56 @@ TEST_F(StockUnits, TheStockWindowsCancelIsOneUnitWithTheStocks)
     EXPECT_EQ(shownStock(), "2");
 }
 
+// A product deleted elsewhere keeps its rows; a point row of it changed to another
+// product or deleted leaves its place marked, so that a product given the name later
+// runs the rows after it from there (no running stock left wrong and unmarked).
+class DeletedProductRows : public StockUnits {
+protected:
+    void deletePen()
+    {
+        ASSERT_TRUE(products.go(1).ok());
+        ASSERT_TRUE(products.lockRecord().ok());
+        ASSERT_TRUE(products.deleteRecord().ok());
+        ASSERT_TRUE(products.unlockRecord().ok());
+        ASSERT_TRUE(products.commit().ok());
+    }
+
+    void expectPlaceMarked()
+    {
+        QtTable t;
+        ASSERT_TRUE(OpenTableNQS(QString(), t, false, false).ok());
+        ASSERT_TRUE(ScopeLedgerToProduct(t, kPen).ok());
+        bool marked = false;
+        std::int64_t run = 0;
+        int rows = 0;
+        for (xb::Status at = t.goTop(); at && !t.eof(); at = t.skip(), ++rows) {
+            marked = marked || !t.trimmed("NQS77").isEmpty();
+            run = StockAfter(run, t.text("NQS08"), t.integer("NQS11"));
+            EXPECT_TRUE(marked || t.integer("NQS07") == run) << t.text("NQS01").toStdString();
+        }
+        EXPECT_EQ(rows, 2);
+        EXPECT_TRUE(marked);
+    }
+};
+
+TEST_F(DeletedProductRows, ARowMovedToAnotherProductLeavesItsPlaceMarked)
+{
+    ASSERT_NO_FATAL_FAILURE(deletePen());
+    const auto changed = change([](PointEntry& e) {
+        e.product = kPencil;
+        e.productRecord = 2;
+    });
+    ASSERT_TRUE(changed.ok()) << changed.message();
+    expectPlaceMarked();
+}
+
+TEST_F(DeletedProductRows, ARowDeletedLeavesItsPlaceMarked)
+{
+    ASSERT_NO_FATAL_FAILURE(deletePen());
+    ASSERT_TRUE(points.goTop().ok());
+    const xb::Status deleted = DeletePointEntry(points);
+    ASSERT_TRUE(deleted.ok()) << deleted.message();
+    expectPlaceMarked();
+}
+
 } // namespace

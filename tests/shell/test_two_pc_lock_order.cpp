@@ -1127,7 +1127,7 @@ QStringList afterBoth(const Pair& pair, const QString& group, const QString& mar
     } else if (product) {
         PointTotals totals{1000, 1000, 0};
         for (const Stored& r : rowsOf(OpenTableNQS, "NQS03", {"NQS01", "NQS03", "NQS04", "NQS05", "NQS12"})) {
-            if (r.text("NQS03") == customer2())
+            if (r.text("NQS03") == customer2().trimmed())
                 continue;
             if ((!r.text("NQS03").isEmpty() || r.text("NQS12").startsWith(QLatin1Char('P'))) && r.text("NQS03") != number)
                 astray << QStringLiteral("포인트 %1 %2: 고객 %3").arg(r.text("NQS01"), r.text("NQS03"), number);
