@@ -5,8 +5,10 @@
 //
 // A change that makes the running stocks wrong from some row on marks that row
 // (NQS77); a recalculation rewrites from the first marked row to the last and
-// nothing before it. It never holds a lock across rows: every row is locked,
-// written and committed on its own.
+// nothing before it, under the ledger's file lock taken after the product's record.
+// A write that moves the stocks (a booking, a cancel, a point row booked, changed
+// or deleted) is stored with the run in one write unit, or nothing is stored; a
+// plain recalculation writes each row on its own.
 //
 // Never touches a customer's point totals.
 //

@@ -19,7 +19,9 @@
 // writes into another table's record (a product's stock, a company's total) is
 // locked before the file lock is taken, and held until the run is over.
 // Between locks of one kind on different tables the order is whichever the paths
-// keep: the check learns it from the first path that takes them together.
+// keep: the check learns it from the first path that takes them together. Two
+// records of one table held together (a row moved from one product to another)
+// are locked lowest record number first, on every seat.
 //
 // The check (off unless installed; the test programs install it): for every lock
 // a thread takes while it holds others, the classes (kind and table) go into one
