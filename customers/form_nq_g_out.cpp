@@ -166,6 +166,7 @@ FormNQGOut::FormNQGOut(QWidget* parent) : PlacedDialog(QStringLiteral("NQGOut"),
     connect(find, &QPushButton::clicked, this, &FormNQGOut::search);
     connect(productNavigator, &TableNavigator::moved, this, &FormNQGOut::productMoved);
     connect(ledgerNavigator, &TableNavigator::moved, this, [this] { grid_->setFocus(); });
+    connect(ledgerNavigator, &TableNavigator::refreshed, this, &FormNQGOut::countLedgerRows);   // rows of other seats
 }
 
 FormNQGOut::~FormNQGOut() = default;
@@ -265,6 +266,7 @@ void FormNQGOut::RecalcStock()
     ShowTableError(nq::RecalcStock(products_, ledger_));
     ShowTableError(products_.reread());
     ShowTableError(fields_.show(products_));
+    countLedgerRows();   // the run read the rows other seats added or cancelled
 }
 
 void FormNQGOut::SelectProduct(const QString& product)

@@ -17,6 +17,7 @@
 #include "support/seats.h"
 #include "support/window_controls.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -367,6 +368,31 @@ TEST_F(StockWindow, ARowCancelledElsewhereIsToldAndNotCancelledAgain)
     EXPECT_EQ(cancelled.kind(), xb::ErrorKind::NotFound);
     EXPECT_EQ(QString::fromStdString(cancelled.message()), QString::fromUtf8(kDeletedElsewhere));
     EXPECT_EQ(rows(), before);
+}
+
+// The row count follows what the rows are after a refresh or a recalculation that
+// read rows another PC cancelled or added.
+TEST_F(StockWindow, TheCountFollowsRowsOtherPCsCancelledOrAdded)
+{
+    add("2024.01.02", "입고", 10);
+    add("2024.01.03", "출고", 3);
+    add("2024.01.04", "입고", 5);
+    products.close();
+    ledger.close();
+    FormNQGOut window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto rowCount = [&] { return control<QLabel>(&window, "LabelRowCount")->text(); };
+    ASSERT_EQ(rowCount(), "3");
+
+    otherPCCancelsTheLastRow(programDir());
+    pressKey(&window, Qt::Key_F5);
+    EXPECT_EQ(rowCount(), "2");
+
+    ASSERT_TRUE(OpenTableNQS(QString(), ledger, false, false).ok());
+    add("2024.01.05", "입고", 1);
+    QTest::mouseClick(control<QAbstractButton>(&window, "NavRefresh"), Qt::LeftButton);
+    EXPECT_EQ(rowCount(), "3");
 }
 
 // The other PC of the test above.
