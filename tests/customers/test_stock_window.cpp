@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 using namespace nq;
@@ -45,6 +46,21 @@ protected:
         addProduct("볼펜");
         addProduct("연필");
         ASSERT_TRUE(*products.seek(QStringLiteral("볼펜")));
+    }
+
+    // Three rows of 볼펜 (10 in, 3 out, 5 in), the tables let go, the window shown on them.
+    std::unique_ptr<FormNQGOut> showThreeRows()
+    {
+        add("2024.01.02", "입고", 10);
+        add("2024.01.03", "출고", 3);
+        add("2024.01.04", "입고", 5);
+        products.close();
+        ledger.close();
+        auto window = std::make_unique<FormNQGOut>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        return window;
     }
 
     void add(const char* date, const char* kind, std::int64_t quantity, const QString& product = QStringLiteral("볼펜"))
@@ -327,14 +343,9 @@ void otherPCCancelsTheLastRow(const QString& program)
 // rows left; a row that goes between the question and the lock is refused the same.
 TEST_F(StockWindow, ARowCancelledElsewhereIsToldAndNotCancelledAgain)
 {
-    add("2024.01.02", "입고", 10);
-    add("2024.01.03", "출고", 3);
-    add("2024.01.04", "입고", 5);
-    products.close();
-    ledger.close();
-    FormNQGOut window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::unique_ptr<FormNQGOut> made = showThreeRows();
+    ASSERT_TRUE(made);
+    FormNQGOut& window = *made;
     const auto rowCount = [&] { return control<QLabel>(&window, "LabelRowCount")->text(); };
     EXPECT_EQ(rowCount(), "3");
 
@@ -374,14 +385,9 @@ TEST_F(StockWindow, ARowCancelledElsewhereIsToldAndNotCancelledAgain)
 // read rows another PC cancelled or added.
 TEST_F(StockWindow, TheCountFollowsRowsOtherPCsCancelledOrAdded)
 {
-    add("2024.01.02", "입고", 10);
-    add("2024.01.03", "출고", 3);
-    add("2024.01.04", "입고", 5);
-    products.close();
-    ledger.close();
-    FormNQGOut window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::unique_ptr<FormNQGOut> made = showThreeRows();
+    ASSERT_TRUE(made);
+    FormNQGOut& window = *made;
     const auto rowCount = [&] { return control<QLabel>(&window, "LabelRowCount")->text(); };
     ASSERT_EQ(rowCount(), "3");
 
