@@ -30,6 +30,8 @@ public:
     bool cancelled() const { return cancelled_; }
     QString text() const;
     QPushButton* cancelButton() const { return cancel_; }
+    // Esc gives the wait up as "취소" does; the window stays until the wait is over.
+    void reject() override { cancelled_ = true; }
 
 private:
     QLabel* label_;

@@ -14,8 +14,11 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace nq;
 
@@ -89,6 +92,47 @@ protected:
         return table.text("NAME").trimmed();
     }
 
+    // A wait on record 2 held by the seat, given up by `cancel` once the window is up:
+    // the window named the table and the record, the save wrote nothing.
+    void expectGivenUp(const std::function<void(LockWaitWindow*)>& cancel)
+    {
+        LockWaitWindowWatch& watch = InstallLockWaitWindow();
+        const int shownBefore = watch.windowsShown();
+        xb::environment().lockTimeoutMs = 60000;
+        QString shown;
+        bool waitCursor = false;
+        // What the user sees once the window is up, then the user gives the wait up.
+        QTimer user;
+        user.setInterval(20);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* window = dynamic_cast<LockWaitWindow*>(w);
+                if (!window || !window->isVisible())
+                    continue;
+                shown = window->text();
+                waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                cancel(window);
+            }
+        });
+        user.start();
+        MessageRecorder messages;
+        QtTable table;
+        openTable(table, dir_.path());
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(save(table));
+        EXPECT_LT(timer.elapsed(), 30000) << "the cancel ended the wait";
+        user.stop();
+        EXPECT_EQ(watch.windowsShown(), shownBefore + 1);
+        EXPECT_TRUE(shown.contains(kTable) && shown.contains(QStringLiteral("레코드 2번"))) << shown.toStdString();
+        EXPECT_TRUE(waitCursor);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(messages.count(), 1) << "the save says it did not save";
+        table.close();
+        release();
+        EXPECT_EQ(storedName(), "B");
+    }
+
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> seat_;
     int savedTimeout_ = 0;
@@ -96,41 +140,13 @@ protected:
 
 TEST_F(LockWaitWindowTest, ALongWaitNamesTableAndRecordAndCancelWritesNothing)
 {
-    LockWaitWindowWatch& watch = InstallLockWaitWindow();
-    const int shownBefore = watch.windowsShown();
-    xb::environment().lockTimeoutMs = 60000;
-    QString shown;
-    bool waitCursor = false;
-    // What the user sees once the window is up, then the click on "취소".
-    QTimer user;
-    user.setInterval(20);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* window = dynamic_cast<LockWaitWindow*>(w);
-            if (!window || !window->isVisible())
-                continue;
-            shown = window->text();
-            waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            window->cancelButton()->click();
-        }
-    });
-    user.start();
-    MessageRecorder messages;
-    QtTable table;
-    openTable(table, dir_.path());
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(save(table));
-    EXPECT_LT(timer.elapsed(), 30000) << "the cancel ended the wait";
-    user.stop();
-    EXPECT_EQ(watch.windowsShown(), shownBefore + 1);
-    EXPECT_TRUE(shown.contains(kTable) && shown.contains(QStringLiteral("레코드 2번"))) << shown.toStdString();
-    EXPECT_TRUE(waitCursor);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(messages.count(), 1) << "the save says it did not save";
-    table.close();
-    release();
-    EXPECT_EQ(storedName(), "B");
+    expectGivenUp([](LockWaitWindow* window) { window->cancelButton()->click(); });
+}
+
+// Esc gives the wait up as 취소 does (it used to hide the window, shown again at once).
+TEST_F(LockWaitWindowTest, EscGivesTheWaitUpAsCancelDoes)
+{
+    expectGivenUp([](LockWaitWindow* window) { QTest::keyClick(window, Qt::Key_Escape); });
 }
 
 TEST_F(LockWaitWindowTest, WaitsWithAShortLimitShowNothing)
